@@ -25,12 +25,60 @@ QString QtFilter(const QString& barFilter) {
     const QStringList parts = barFilter.split(u'|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters << parts[i] + QStringLiteral(" (") + patterns + u')';
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        // "*.*" is every file; on Linux that is "*", and a save dialog would
+        // otherwise give a typed name the "extension" "*".
+        for (QString& p : patterns)
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        const QString joined = patterns.join(u' ');
+        // A description that already shows its patterns ("Text file(*.txt)") keeps them once.
+        QString description = parts[i];
+        if (!description.contains(u'('))
+            description += QStringLiteral(" (") + joined + u')';
+        else if (!description.contains(joined))
+            description = description.left(description.indexOf(u'(')) + u'(' + joined + u')';
+        filters << description;
     }
     return filters.join(QStringLiteral(";;"));
 }
+
+namespace {
+
+// The extension a Qt name filter gives a typed name: "Text file(*.txt)" → "txt";
+// empty for "*" or several patterns.
+QString FilterSuffix(const QString& qtFilter) {
+    const qsizetype open = qtFilter.lastIndexOf(u'(');
+    const QString patterns = qtFilter.mid(open + 1).chopped(qtFilter.endsWith(u')') ? 1 : 0).trimmed();
+    if (patterns.contains(u' ') || !patterns.startsWith(QLatin1String("*."))) return QString();
+    const QString suffix = patterns.mid(2);
+    return suffix.contains(u'*') || suffix.contains(u'?') ? QString() : suffix;
+}
+
+// Qt's file dialog configured as the program's open and save dialogs: a
+// typed name without an extension gets the chosen filter's, else `fallbackSuffix`.
+QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& start,
+                      const QStringList& filters, int* filterIndex, const QString& fallbackSuffix) {
+    QFileDialog dialog(parent, title, start);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    const int index = filterIndex && *filterIndex >= 0 && *filterIndex < filters.size() ? *filterIndex : 0;
+    if (!filters.isEmpty()) dialog.selectNameFilter(filters[index]);
+    const auto useSuffixOf = [&dialog, fallbackSuffix](const QString& filter) {
+        const QString suffix = FilterSuffix(filter);
+        dialog.setDefaultSuffix(suffix.isEmpty() ? fallbackSuffix : suffix);
+    };
+    useSuffixOf(filters.value(index));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useSuffixOf);
+    // The proposed name as it is: selecting a filter must not have changed its extension.
+    if (mode == QFileDialog::AcceptSave && !start.isEmpty()) dialog.selectFile(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    if (filterIndex)
+        *filterIndex = static_cast<int>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
 
 QMessageBox::StandardButton TInteraction::Message(QWidget* parent, const QString& text, const QString& caption,
                                                   QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
@@ -40,18 +88,14 @@ QMessageBox::StandardButton TInteraction::Message(QWidget* parent, const QString
 
 QString TInteraction::OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                                    const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, title, folder, QtFilter(filter));
+    return RunFileDialog(parent, QFileDialog::AcceptOpen, title, folder, QtFilter(filter).split(QStringLiteral(";;")),
+                         nullptr, QStringLiteral("qbx"));
 }
 
 QString TInteraction::SaveFileName(QWidget* parent, const QString& title, const QString& proposed,
                                    const QString& filter, int* filterIndex) {
-    const QStringList filters = QtFilter(filter).split(QStringLiteral(";;"));
-    QString selected =
-        filterIndex && *filterIndex >= 0 && *filterIndex < filters.size() ? filters[*filterIndex] : QString();
-    const QString name = QFileDialog::getSaveFileName(parent, title, proposed, filters.join(";;"), &selected);
-    if (filterIndex && !name.isEmpty())
-        *filterIndex = static_cast<int>(std::max<qsizetype>(filters.indexOf(selected), 0));
-    return name;
+    return RunFileDialog(parent, QFileDialog::AcceptSave, title, proposed, QtFilter(filter).split(QStringLiteral(";;")),
+                         filterIndex, QStringLiteral("txt"));
 }
 
 QString TInteraction::ExistingDirectory(QWidget* parent, const QString& title, const QString& folder) {

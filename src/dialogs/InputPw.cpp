@@ -5,12 +5,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QValidator>
 
 #include "controls/ZqLabel.h"
 #include "settings/QbxConst.h"
 #include "settings/RegUnit.h"
+#include "text/CodePageText.h"
 
 namespace qbx {
+namespace {
+
+// A stored password fills at most 12 bytes of code page 936 (no NUL needed),
+// so the box takes what fits in 12 bytes: 12 letters or 6 Chinese characters.
+class PasswordBytesValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return UnicodeToCp936(input).size() <= TInPwForm::kMaxPasswordBytes ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
 
 TInPwForm::TInPwForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("InPwForm"));
@@ -22,7 +37,8 @@ TInPwForm::TInPwForm(QWidget* parent) : QDialog(parent) {
     Edit = new QLineEdit(this);
     Edit->setObjectName(QStringLiteral("Edit"));
     Edit->setGeometry(12, 32, 200, 22);
-    Edit->setMaxLength(11);
+    Edit->setMaxLength(kMaxPasswordBytes);
+    Edit->setValidator(new PasswordBytesValidator(Edit));
     Edit->setEchoMode(QLineEdit::Password);
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));

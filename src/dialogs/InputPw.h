@@ -1,4 +1,4 @@
-// The password dialog: a masked box of at most 11 characters. Enter is OK
+// The password dialog: a masked box of at most 12 bytes of code page 936. Enter is OK
 // (also with an empty box); Escape and Cancel empty the box and cancel; the
 // title bar's close box cancels and leaves the box as typed.
 #pragma once
@@ -16,6 +16,7 @@ class TInPwForm : public QDialog {
     Q_OBJECT
 public:
     explicit TInPwForm(QWidget* parent = nullptr);
+    static constexpr int kMaxPasswordBytes = 12;
     TZqLabel* InputLabel;
     QLineEdit* Edit;
     QPushButton* CancelSpeedButton;

@@ -67,20 +67,26 @@ void TQbxForm::OpenDocument(const QString& fileName, int64_t baseOffset) {
         }
     }
     CurrentDocument = std::move(doc);
-    EnableView();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    BuildTree();
-    findChild<QLineEdit*>(QStringLiteral("DbAuthorEdit"))->setText(Cp936ToUnicode(CurrentDocument->AuthorText()));
-    findChild<QLineEdit*>(QStringLiteral("DbBuildDateEdit"))->setText(DateText(CurrentDocument->Header.BuildDate));
-    findChild<QLineEdit*>(QStringLiteral("DbEditDateEdit"))->setText(DateText(CurrentDocument->Header.EditDate));
-    TreeView->selectionModel()->clear();
+    try {
+        EnableView();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct RestoreCursor {
+            ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        BuildTree();
+        findChild<QLineEdit*>(QStringLiteral("DbAuthorEdit"))->setText(Cp936ToUnicode(CurrentDocument->AuthorText()));
+        findChild<QLineEdit*>(QStringLiteral("DbBuildDateEdit"))->setText(DateText(CurrentDocument->Header.BuildDate));
+        findChild<QLineEdit*>(QStringLiteral("DbEditDateEdit"))->setText(DateText(CurrentDocument->Header.EditDate));
+        TreeView->selectionModel()->clear();
+    } catch (...) {
+        CloseDocument();  // a damaged catalog leaves no half-open document behind
+        throw;
+    }
 }
 
 void TQbxForm::CloseDocument() {
     CurrentDocument.reset();
+    setWindowTitle(Message(1));
     SearchListBox->clear();
     TreeView->selectionModel()->clear();
     Contents->Clear();
@@ -133,36 +139,38 @@ void TQbxForm::SetDocumentCaption(const QString& path, bool readOnlyMark) {
     setWindowTitle(Message(1) + QStringLiteral(" - ") + path + (readOnlyMark ? Message(18) : QString()));
 }
 
+bool TQbxForm::OpenPath(const QString& path, bool readOnlyMark, bool remember) {
+    // Remembered paths must work from any folder the next start runs in.
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    CloseDocument();
+    if (absolute.isEmpty()) return false;
+    // A stand-alone book's document starts after its program, however it is opened.
+    OpenDocument(absolute, DocumentBaseOffset(absolute.toStdString()));
+    if (!CurrentDocument) return false;
+    SetDocumentCaption(absolute, readOnlyMark);
+    if (remember) Mru->Add(absolute);
+    return true;
+}
+
 void TQbxForm::OpenMenuItemClick() {
     const QString path = Interaction().OpenFileName(this, Message(4), lastFolder_, Message(2));
     if (path.isEmpty()) return;
     lastFolder_ = QFileInfo(path).absolutePath();
-    CloseDocument();
-    OpenDocument(path, 0);
-    if (CurrentDocument) {
-        SetDocumentCaption(path, true);
-        Mru->Add(path);
-    } else {
-        setWindowTitle(Message(1));
-    }
+    OpenPath(path, true, true);
 }
 
-// Opens `path` in place of the open document, as the recent files and the favourite do.
-static void OpenInstead(TQbxForm& form, const QString& path) {
-    if (CurrentDocument && QString::fromStdString(CurrentDocument->FileName) == path) return;
-    form.CloseDocument();
-    if (!path.isEmpty()) form.OpenDocument(path, 0);
-    if (CurrentDocument) {
-        form.SetDocumentCaption(path, true);
-        form.Mru->Add(path);
-    } else {
-        form.setWindowTitle(Message(1));  // a path that failed stays in the list
-    }
+// Opens `path` in place of the open document, as the recent files and the
+// favourite do; a path that fails stays in the list.
+void TQbxForm::OpenInstead(const QString& path) {
+    if (CurrentDocument && !path.isEmpty() &&
+        QString::fromStdString(CurrentDocument->FileName) == QFileInfo(path).absoluteFilePath())
+        return;
+    OpenPath(path, true, true);
 }
 
-void TQbxForm::ListMenuItemClick(int tag) { OpenInstead(*this, Mru->Item(tag - 1)); }
+void TQbxForm::ListMenuItemClick(int tag) { OpenInstead(Mru->Item(tag - 1)); }
 
-void TQbxForm::MyLoveMenuItemClick() { OpenInstead(*this, AppIni->MyLoveFile); }
+void TQbxForm::MyLoveMenuItemClick() { OpenInstead(AppIni->MyLoveFile); }
 
 void TQbxForm::UpdateFavouriteItems(bool visible) {
     QAction* item = findChild<QAction*>(QStringLiteral("MyLoveMenuItem"));
@@ -176,19 +184,11 @@ void TQbxForm::UpdateFavouriteItems(bool visible) {
     if (QAction* sep = findChild<QAction*>(QStringLiteral("MyLoveNextMenuItem"))) sep->setVisible(visible);
 }
 
-void TQbxForm::CloseMenuItemClick() {
-    CloseDocument();
-    setWindowTitle(Message(1));
-}
+void TQbxForm::CloseMenuItemClick() { CloseDocument(); }
 
 void TQbxForm::OpenStartupDocument(const QStringList& arguments, const QString& executablePath) {
     if (arguments.size() == 1) {
-        // A book made on Windows given as the argument opens at its document too.
-        OpenDocument(arguments[0], DocumentBaseOffset(arguments[0].toStdString()));
-        if (CurrentDocument) {
-            SetDocumentCaption(arguments[0], false);
-            Mru->Add(arguments[0]);
-        }
+        OpenPath(arguments[0], false, true);
         show();
         return;
     }
@@ -199,13 +199,7 @@ void TQbxForm::OpenStartupDocument(const QStringList& arguments, const QString& 
             return;
         }
     }
-    if (AppIni->LoadNearFile && !AppIni->NearFile.isEmpty()) {
-        OpenDocument(AppIni->NearFile, DocumentBaseOffset(AppIni->NearFile.toStdString()));
-        if (CurrentDocument) {
-            SetDocumentCaption(AppIni->NearFile, false);
-            return;
-        }
-    }
+    if (AppIni->LoadNearFile && !AppIni->NearFile.isEmpty() && OpenPath(AppIni->NearFile, false, false)) return;
     CloseDocument();
 }
 

@@ -504,7 +504,13 @@ void TQbxForm::CreateStatusBar() {
     statusBar()->addWidget(StatusPanels, 1);
 }
 
-QMenu* TQbxForm::createPopupMenu() { return Menu(QStringLiteral("ControlPopMenu")); }
+// Qt deletes the menu it gets here once it is closed, so it gets a new one
+// each time, holding the control bar menu's items.
+QMenu* TQbxForm::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    menu->addActions(Menu(QStringLiteral("ControlPopMenu"))->actions());
+    return menu;
+}
 
 // Connects the commands this window carries out now; the others stay
 // disabled until their own units are connected.

@@ -83,6 +83,11 @@ public:
     void CloseDocument();
     void EnableView();
     void ResetView();
+    // Opens `path` (made absolute) in place of the open document, at the
+    // document's start (after the program of a stand-alone book); the caption
+    // shows it, and `remember` adds it to the recent files. False when it failed.
+    bool OpenPath(const QString& path, bool readOnlyMark, bool remember);
+    void OpenInstead(const QString& path);
     void OpenMenuItemClick();
     // The recent file at position tag - 1, and the favourite.
     void ListMenuItemClick(int tag);

@@ -24,14 +24,12 @@ std::optional<QString> SectionOf(const QString& line) {
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QString DecodeFile(const QByteArray& bytes, TIniFile::Encoding encoding) {
-    if (encoding == TIniFile::Encoding::Utf8OrCp936) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8(bytes);
-        if (!utf8.hasError()) return text;
-        return Cp936ToUnicode(bytes);
-    }
-    return QString::fromUtf8(bytes);
+// We write UTF-8; files written by the original program are code page 936.
+QString DecodeFile(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError()) return text;
+    return Cp936ToUnicode(bytes);
 }
 
 }  // namespace
@@ -52,10 +50,10 @@ std::optional<int32_t> ParseIniInteger(const QString& text) {
     return static_cast<int32_t>(static_cast<uint32_t>(v));
 }
 
-TIniFile::TIniFile(const QString& path, Encoding encoding) : path_(path) {
+TIniFile::TIniFile(const QString& path) : path_(path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return;
-    const QString text = DecodeFile(f.readAll(), encoding);
+    const QString text = DecodeFile(f.readAll());
     *this = FromText(text);
     path_ = path;
 }
@@ -115,7 +113,10 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    const QString line = key.trimmed() + u'=' + value;
+    // A line break inside a value would end the line and start another key.
+    QString oneLine = value;
+    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString line = key.trimmed() + u'=' + oneLine;
     const Found f = Find(section, key);
     if (f.keyLine >= 0) {
         lines_[f.keyLine] = line;

@@ -21,10 +21,9 @@ std::optional<int32_t> ParseIniInteger(const QString& text);
 class TIniFile {
 public:
     TIniFile() = default;
-    // Reads `path`; a missing or unreadable file is an empty one. `encoding`
-    // says how to decode the bytes.
-    enum class Encoding { Utf8, Utf8OrCp936 };
-    explicit TIniFile(const QString& path, Encoding encoding = Encoding::Utf8);
+    // Reads `path`; a missing or unreadable file is an empty one. The bytes
+    // are UTF-8, or code page 936 when they are not valid UTF-8.
+    explicit TIniFile(const QString& path);
     // The same from text already in memory (tests, the embedded English file).
     static TIniFile FromText(const QString& text);
 

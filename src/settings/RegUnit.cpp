@@ -196,7 +196,7 @@ void ApplyLanguage(QWidget* form) {
         if (mainWindow) QGuiApplication::setApplicationDisplayName(Message(1));
         return;
     }
-    const TIniFile ini(LanguageFolder() + LanguageFileName, TIniFile::Encoding::Utf8OrCp936);
+    const TIniFile ini(LanguageFolder() + LanguageFileName);
     const Lookup l(ini, form->objectName());
     form->setWindowTitle(l.Caption(form->objectName(), form->windowTitle()));
     SetLanguageFont(form);

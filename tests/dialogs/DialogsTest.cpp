@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -186,21 +187,36 @@ TEST(AboutBoxTest, TheSplashIsShorterAndHasNoButton) {
 namespace qbx {
 namespace {
 
+// Each case starts from a result no key gives, so the result seen is the one
+// the key or button set.
+constexpr int kNoResult = -1;
+
 TEST(PasswordDialogTest, KeysAndButtons) {
     {
         TInPwForm form;
         EXPECT_EQ(form.windowTitle(), Message(1));
         EXPECT_EQ(form.InputLabel->text(), Message(19));
         form.show();
-        QTest::keyClicks(form.Edit, "123456789012");
-        EXPECT_EQ(form.Edit->text(), "12345678901");  // the 12th character has no effect
+        QTest::keyClicks(form.Edit, "1234567890123");
+        EXPECT_EQ(form.Edit->text(), "123456789012");  // a stored password holds 12 bytes
         EXPECT_EQ(form.Edit->echoMode(), QLineEdit::Password);
+        form.setResult(kNoResult);
         QTest::keyClick(form.Edit, Qt::Key_Return);
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     {
+        TInPwForm form;  // Chinese characters take two bytes each: six fit
+        form.show();
+        for (QChar c : QString::fromUtf8("一二三四五六七")) {  // typed through an input method
+            QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(form.Edit, &typed);
+        }
+        EXPECT_EQ(form.Edit->text(), QString::fromUtf8("一二三四五六"));
+    }
+    {
         TInPwForm form;
         form.show();
+        form.setResult(kNoResult);
         QTest::keyClick(form.Edit, Qt::Key_Return);  // an empty text is accepted too
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
@@ -208,6 +224,7 @@ TEST(PasswordDialogTest, KeysAndButtons) {
         TInPwForm form;
         form.show();
         QTest::keyClicks(form.Edit, "secret");
+        form.setResult(kNoResult);
         QTest::keyClick(form.Edit, Qt::Key_Escape);
         EXPECT_EQ(form.result(), QDialog::Rejected);
         EXPECT_EQ(form.Edit->text(), "");
@@ -216,6 +233,7 @@ TEST(PasswordDialogTest, KeysAndButtons) {
         TInPwForm form;
         form.show();
         QTest::keyClicks(form.Edit, "secret");
+        form.setResult(kNoResult);
         form.close();  // the title bar's close box
         EXPECT_EQ(form.result(), QDialog::Rejected);
         EXPECT_EQ(form.Edit->text(), "secret");
@@ -224,6 +242,7 @@ TEST(PasswordDialogTest, KeysAndButtons) {
         TInPwForm form;
         form.show();
         QTest::keyClicks(form.Edit, "x");
+        form.setResult(kNoResult);
         form.CancelSpeedButton->click();
         EXPECT_EQ(form.result(), QDialog::Rejected);
         EXPECT_EQ(form.Edit->text(), "");

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -132,6 +133,67 @@ TEST_F(DocumentsTest, AStandAloneBookOpensItsOwnDocument) {
     EXPECT_EQ(form.Contents->Count(), 8);
 }
 
+// Whatever way a document is opened, it is remembered by its absolute path
+// and found at its start, also inside a stand-alone book.
+TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePath) {
+    const QString doc = Save(Library());
+    const QString book = dir.filePath("book");
+    WriteFile(book.toStdString(),
+              ReadFileBytes(QCoreApplication::applicationFilePath().toStdString()) + BuildDocument(Library()));
+    const QString exe = QCoreApplication::applicationFilePath();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        TQbxForm form(Ini());
+        form.OpenStartupDocument({"doc.qbx"}, exe);  // typed relative to the working folder
+        ASSERT_TRUE(CurrentDocument);
+        EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);
+        EXPECT_EQ(form.Mru->Item(0), doc);
+        form.close();
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(TIniFile(Ini()).ReadString("File", "NearFile", ""), doc);
+    EXPECT_EQ(TIniFile(Ini()).ReadString("File", "FileList0", ""), doc);
+
+    TQbxForm form(Ini());
+    script.fileNames = {book};
+    form.OpenMenuItemClick();
+    ASSERT_TRUE(CurrentDocument) << "Open read the book at offset 0";
+    EXPECT_EQ(form.Contents->Count(), 8);
+    EXPECT_EQ(form.Mru->Item(0), book);
+    form.ListMenuItemClick(2);  // the plain document, then the book again from the list
+    ASSERT_TRUE(CurrentDocument);
+    EXPECT_EQ(QString::fromStdString(CurrentDocument->FileName), doc);
+    form.ListMenuItemClick(2);
+    ASSERT_TRUE(CurrentDocument);
+    EXPECT_EQ(QString::fromStdString(CurrentDocument->FileName), book);
+    form.AppIni->MyLoveFile = book;
+    form.CloseDocument();
+    form.MyLoveMenuItemClick();
+    ASSERT_TRUE(CurrentDocument);
+    EXPECT_EQ(form.Contents->Count(), 8);
+    for (const auto& asked : script.asked) EXPECT_NE(asked.text, "InPwForm");  // the book has no password
+}
+
+// A document that cannot be read leaves neither its name nor the previous
+// document's in the title.
+TEST_F(DocumentsTest, AFailedOpenLeavesTheProgramNameAsTitle) {
+    TQbxForm form(Ini());
+    form.OpenPath(Save(Library()), true, true);
+    ASSERT_TRUE(CurrentDocument);
+    const QString shortFile = dir.filePath("short.qbx");
+    WriteFile(shortFile.toStdString(), std::string(BuildDocument(Library())).substr(0, 130));
+    script.fileNames = {shortFile};
+    try {
+        form.OpenMenuItemClick();
+    } catch (const std::exception&) {
+        // the error report's part; the window must not pretend otherwise
+    }
+    EXPECT_FALSE(CurrentDocument);
+    EXPECT_EQ(form.windowTitle(), Message(1));
+    EXPECT_EQ(form.Contents->Count(), 0);
+}
+
 TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
     WDocument protectedDoc = Library();
     protectedDoc.password = "Secret";
@@ -151,12 +213,12 @@ TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
         {"letter case differs", path, Typing("secret"), false, Message(31)},
         {"trailing blank", path, Typing("Secret "), false, Message(31)},
         {"cancelled", path, Typing("Secret", QDialog::Rejected), false, ""},
-        {"twelve characters cannot be typed", twelvePath,
+        {"twelve characters typed", twelvePath,
          [](QDialog* d) {
              QTest::keyClicks(static_cast<TInPwForm*>(d)->Edit, "123456789012");
              return QDialog::Accepted;
          },
-         false, Message(31)},
+         true, ""},
     };
     for (const auto& c : cases) {
         form.CloseDocument();

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -173,6 +176,32 @@ TEST_F(MainWindowTest, ToolbarCommandsAndTheirChecks) {
     EXPECT_TRUE(form.LeftForm->isHidden());
     form.Action("TitleAction")->trigger();
     EXPECT_FALSE(form.LeftForm->isHidden());
+}
+
+// A right-click on the control bar or the menu bar shows the toolbar menu,
+// any number of times; Qt deletes each menu it was given once it closes.
+TEST_F(MainWindowTest, TheControlBarMenuComesBackAfterEveryRightClick) {
+    TQbxForm form(Ini());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QWidget* places[] = {form.ToolBar("FileToolBar"), form.menuBar()};
+    for (int round = 0; round < 3; ++round)
+        for (QWidget* place : places) {
+            // What a right-click there delivers (the end-to-end run clicks for real).
+            const QPoint empty(place->width() - 5, place->height() / 2);
+            QContextMenuEvent click(QContextMenuEvent::Mouse, empty, place->mapToGlobal(empty));
+            QApplication::sendEvent(place, &click);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu) << "round " << round << ": no menu on " << place->objectName().toStdString();
+            EXPECT_EQ(Entries(menu->actions()),
+                      QStringList({"FileToolAction", "ViewToolAction", "OtherToolAction", "-", "ToolsAction"}));
+            QPointer<QMenu> shown = menu;
+            QTest::keyClick(menu, Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 2000));  // Qt deletes it
+        }
+    // Its items still drive the toolbars.
+    form.Action("FileToolAction")->trigger();
+    EXPECT_TRUE(form.ToolBar("FileToolBar")->isHidden());
 }
 
 TEST_F(MainWindowTest, AFloatingToolbarHasATitleAndACloseBoxAndResetDocksIt) {

@@ -164,6 +164,33 @@ TEST_F(AppIniTest, SavingWritesEveryValueAndKeepsHiddenToolbarPlaces) {
     EXPECT_EQ(next.toolbars["OtherToolBar"].Geometry.left(), 99);
 }
 
+// The original program wrote qbx.ini in code page 936: its Chinese values
+// survive a start and are saved back as UTF-8.
+TEST_F(AppIniTest, ASettingsFileInCodePage936IsReadAndSavedAsUtf8) {
+    Write("[SearchList]\r\nListValues0=\xD6\xD0\xCE\xC4\r\n[TreeView]\r\nFontName=\xCB\xCE\xCC\xE5\r\n");
+    {
+        TAppIni ini(window, mru, Path());
+        EXPECT_EQ(window.history, QStringList{QString::fromUtf8("中文")});
+        EXPECT_EQ(window.tree.Font.Name, QString::fromUtf8("宋体"));
+    }
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_TRUE(saved.contains("ListValues0=\xE4\xB8\xAD\xE6\x96\x87")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("FontName=\xE5\xAE\x8B\xE4\xBD\x93")) << saved.toStdString();
+}
+
+// A value holding a line break cannot add a key of its own to the file.
+TEST_F(AppIniTest, LineBreaksInValuesBecomeBlanks) {
+    window.history = {"a\nMyLoveFile=/evil.qbx", "b\r\\c"};
+    { TAppIni ini(window, mru, Path()); }
+    FakeWindow next;
+    TMru nextMru;
+    TAppIni again(next, nextMru, Path());
+    EXPECT_EQ(next.history, (QStringList{"a MyLoveFile=/evil.qbx", "b \\c"}));
+    EXPECT_TRUE(again.MyLoveFile.isEmpty());
+}
+
 TEST_F(AppIniTest, AnUnwritableFileIsReportedToTheCaller) {
     QFile blocker(dir.filePath("folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -82,7 +82,7 @@ TEST(IniFileTest, SavingWritesUtf8AndReportsFailure) {
     EXPECT_FALSE(unwritable.Save());
 }
 
-TEST(IniFileTest, LanguageFilesAreUtf8OrElseCodePage936) {
+TEST(IniFileTest, FilesAreUtf8OrElseCodePage936) {
     QTemporaryDir dir;
     auto write = [&](const char* name, const QByteArray& bytes) {
         QFile f(dir.filePath(name));
@@ -92,8 +92,8 @@ TEST(IniFileTest, LanguageFilesAreUtf8OrElseCodePage936) {
     };
     const QString utf8 = write("u.ini", "[s]\nk=\xE4\xB8\xAD\xE6\x96\x87\n");
     const QString gbk = write("g.ini", "[s]\nk=\xD6\xD0\xCE\xC4\n");
-    EXPECT_EQ(TIniFile(utf8, TIniFile::Encoding::Utf8OrCp936).ReadString("s", "k", ""), QString::fromUtf8("中文"));
-    EXPECT_EQ(TIniFile(gbk, TIniFile::Encoding::Utf8OrCp936).ReadString("s", "k", ""), QString::fromUtf8("中文"));
+    EXPECT_EQ(TIniFile(utf8).ReadString("s", "k", ""), QString::fromUtf8("中文"));
+    EXPECT_EQ(TIniFile(gbk).ReadString("s", "k", ""), QString::fromUtf8("中文"));
     EXPECT_EQ(TIniFile(dir.filePath("missing.ini")).ReadString("s", "k", "d"), "d");
 }
 

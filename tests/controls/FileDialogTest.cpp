@@ -1,0 +1,98 @@
+// The program's open and save dialogs are Qt's own file dialog; these tests
+// drive the real dialog as a user would: read the proposed name, type one,
+// press Return.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "controls/Interaction.h"
+
+namespace qbx {
+namespace {
+
+struct SeenDialog {
+    QString proposed;  // the file name box when the dialog came up
+    QStringList filters;
+    bool appeared = false;
+};
+
+// Answers the next file dialog: types `typed` (unless empty) and presses Return.
+void AnswerNextFileDialog(SeenDialog* seen, const QString& typed) {
+    QTimer::singleShot(0, [seen, typed] {
+        QFileDialog* dialog = nullptr;
+        for (int i = 0; i < 200 && !dialog; ++i) {
+            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) QTest::qWait(10);
+        }
+        if (!dialog) return;
+        seen->appeared = true;
+        seen->filters = dialog->nameFilters();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit) return dialog->reject();
+        seen->proposed = edit->text();
+        if (!typed.isEmpty()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        // The completer's list may take the first Return.
+        QPointer<QFileDialog> still = dialog;
+        if (!QTest::qWaitFor([still] { return !still || !still->isVisible(); }, 300) && still) {
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (!QTest::qWaitFor([still] { return !still || !still->isVisible(); }, 2000) && still) still->reject();
+        }
+    });
+}
+
+TEST(FileDialogTest, SaveKeepsTheProposedNameAndAddsTheFilterOrDefaultExtension) {
+    const struct {
+        const char* filter;
+        int filterIndex;
+        const char* proposed;
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        // "All files" must not turn the proposed name into "report.*".
+        {"所有文件|*.*", 0, "report.doc", "", "report.doc"},
+        {"所有文件|*.*", 0, "report.doc", "notes", "notes.txt"},  // the dialog's default extension
+        {"Text file(*.txt)|*.txt|Rich text file(*.rtf)|*.rtf", 0, "chapter.txt", "", "chapter.txt"},
+        {"Text file(*.txt)|*.txt|Rich text file(*.rtf)|*.rtf", 1, "chapter.rtf", "copy", "copy.rtf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + " / " + c.typed);
+        QTemporaryDir dir;
+        SeenDialog seen;
+        AnswerNextFileDialog(&seen, QString::fromUtf8(c.typed));
+        int filterIndex = c.filterIndex;
+        const QString name = TInteraction().SaveFileName(nullptr, "Save as", dir.filePath(c.proposed),
+                                                         QString::fromUtf8(c.filter), &filterIndex);
+        ASSERT_TRUE(seen.appeared);
+        EXPECT_EQ(seen.proposed, QString::fromUtf8(c.proposed));
+        EXPECT_EQ(name, dir.filePath(c.saved));
+        EXPECT_EQ(filterIndex, c.filterIndex);
+    }
+}
+
+TEST(FileDialogTest, FiltersShowTheirPatternOnceAndOpenAddsQbx) {
+    QTemporaryDir dir;
+    QFile(dir.filePath("book.qbx")).open(QIODevice::WriteOnly);
+    SeenDialog seen;
+    AnswerNextFileDialog(&seen, "book");
+    const QString name =
+        TInteraction().OpenFileName(nullptr, "Open", dir.path(), QString::fromUtf8("Quirebox文件(*.qbx)|*.qbx"));
+    ASSERT_TRUE(seen.appeared);
+    EXPECT_EQ(seen.filters, QStringList{QString::fromUtf8("Quirebox文件(*.qbx)")});
+    EXPECT_EQ(name, dir.filePath("book.qbx"));
+
+    EXPECT_EQ(QtFilter(QString::fromUtf8("Text file(*.txt)|*.txt|所有文件|*.*")),
+              QString::fromUtf8("Text file(*.txt);;所有文件 (*)"));
+}
+
+}  // namespace
+}  // namespace qbx
