@@ -117,7 +117,11 @@ TViewLook TQbxForm::ContentLook() const { return contentLook_; }
 void TQbxForm::SetContentLook(const TViewLook& look) {
     contentLook_ = look;
     SetViewColours(RichEdit, look);
-    RichEdit->document()->setDefaultFont(FontFromRecord(look.Font));
+    // The view's own font too: a font change of the window (a language
+    // switch) resets a text view's document to the view's font.
+    const QFont font = FontFromRecord(look.Font);
+    RichEdit->setFont(font);
+    RichEdit->document()->setDefaultFont(font);
 }
 
 bool TQbxForm::WordWrap() const { return RichEdit->lineWrapMode() != QTextEdit::NoWrap; }

@@ -203,7 +203,11 @@ void TQbxForm::AddEntries(QWidget* target, const std::vector<const char*>& entri
                 proxy->setToolTip(love->toolTip());
                 proxy->setStatusTip(love->statusTip());
                 connect(proxy, &QAction::triggered, love, &QAction::trigger);
-                connect(love, &QAction::changed, proxy, [proxy, love] { proxy->setText(love->text()); });
+                connect(love, &QAction::changed, proxy, [proxy, love] {
+                    proxy->setText(love->text());  // the language's texts, as the command's
+                    proxy->setToolTip(love->toolTip());
+                    proxy->setStatusTip(love->statusTip());
+                });
             }
             if (menu) menu->addAction(proxy);
             if (toolbar) toolbar->addAction(proxy);

@@ -1,7 +1,6 @@
-// The reader's main routine: the language for this start (the English file
-// written when it is used), the splash for at least a second from just before
-// the main window's creation, the main window with its start-up document, the
-// event loop, and the English file removed again at the end.
+// The reader's main routine: the language for this start, the splash for at
+// least a second from just before the main window's creation, the main window
+// with its start-up document, and the event loop.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -23,8 +22,6 @@ int main(int argc, char** argv) {
     qbx::UseWebEngineView();
     app.setApplicationName(QStringLiteral("Quirebox"));
     qbx::LanguageFileName = qbx::GetLanguageFileName();
-    const bool english = qbx::LanguageFileName == QLatin1String(qbx::kEnglishLanguageFile);
-    const bool englishWritten = english && qbx::WriteEnglishLanguageFile();
 
     auto splash = std::make_unique<qbx::TAboutForm>();
     splash->MakeSplash();
@@ -47,6 +44,5 @@ int main(int argc, char** argv) {
         splash.reset();
         result = app.exec();
     }
-    if (englishWritten) QFile::remove(qbx::ConfigDir() + QString::fromLatin1(qbx::kEnglishLanguageFile));
     return result;
 }

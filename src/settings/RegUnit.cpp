@@ -50,24 +50,30 @@ namespace {
 
 QString LanguageFolder() { return LanguageDir.isEmpty() ? ConfigDir() : LanguageDir; }
 
-}  // namespace
+// The first text a language replaces is the built-in one; it is kept on the
+// object, so a language without that key (simplified Chinese has none) brings
+// it back. Texts no language ever replaced are left as they are.
+const char* const kBuiltInCaption = "builtInCaption";
+const char* const kBuiltInToolTip = "builtInToolTip";
+const char* const kBuiltInStatusTip = "builtInStatusTip";
 
-bool WriteEnglishLanguageFile() {
-    if (!QDir().mkpath(LanguageFolder())) return false;
-    QSaveFile f(LanguageFolder() + QString::fromLatin1(kEnglishLanguageFile));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(EnglishLanguageFile());
-    return f.commit();
+QString Replaced(QObject* o, const char* kept, const QString& current, const std::optional<QString>& text) {
+    const QVariant builtIn = o->property(kept);
+    if (!text) return builtIn.isValid() ? builtIn.toString() : current;
+    if (!builtIn.isValid()) o->setProperty(kept, current);
+    return *text;
 }
 
-namespace {
-
-// Looks up one window's keys, each defaulting to the current text.
+// Looks up one window's keys.
 class Lookup {
 public:
     Lookup(const TIniFile& ini, const QString& section) : ini_(ini), section_(section) {}
-    QString Caption(const QString& name, const QString& current) const {
-        return ini_.ReadString(section_, name + QStringLiteral(".Caption"), current);
+    // The caption for `o` (named `name`): the language's, else the built-in one.
+    QString Caption(QObject* o, const QString& name, const QString& current) const {
+        const QString key = name + QStringLiteral(".Caption");
+        return Replaced(
+            o, kBuiltInCaption, current,
+            ini_.HasKey(section_, key) ? std::optional(ini_.ReadString(section_, key, QString())) : std::nullopt);
     }
     std::optional<QString> Hint(const QString& name) const {
         const QString key = name + QStringLiteral(".Hint");
@@ -89,17 +95,21 @@ void SetLanguageFont(QWidget* w) {
     w->setFont(f);
 }
 
-// "tool tip|status text"; without a bar both are the whole hint.
-void SetHint(QObject* o, const QString& hint) {
-    const qsizetype bar = hint.indexOf(u'|');
-    const QString tip = bar < 0 ? hint : hint.left(bar);
-    const QString status = bar < 0 ? hint : hint.mid(bar + 1);
+// "tool tip|status text"; without a bar both are the whole hint. Without a
+// hint in the language, the built-in one.
+void SetHint(QObject* o, const std::optional<QString>& hint) {
+    std::optional<QString> tip, status;
+    if (hint) {
+        const qsizetype bar = hint->indexOf(u'|');
+        tip = bar < 0 ? *hint : hint->left(bar);
+        status = bar < 0 ? *hint : hint->mid(bar + 1);
+    }
     if (auto* a = qobject_cast<QAction*>(o)) {
-        a->setToolTip(tip);
-        a->setStatusTip(status);
+        a->setToolTip(Replaced(a, kBuiltInToolTip, a->toolTip(), tip));
+        a->setStatusTip(Replaced(a, kBuiltInStatusTip, a->statusTip(), status));
     } else if (auto* w = qobject_cast<QWidget*>(o)) {
-        w->setToolTip(tip);
-        w->setStatusTip(status);
+        w->setToolTip(Replaced(w, kBuiltInToolTip, w->toolTip(), tip));
+        w->setStatusTip(Replaced(w, kBuiltInStatusTip, w->statusTip(), status));
     }
 }
 
@@ -109,53 +119,59 @@ QTabWidget* TabWidgetOf(QWidget* w) {
     return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
 }
 
-void ApplyToComponent(QObject* o, const Lookup& l) {
+void ApplyToComponent(QObject* o, const Lookup& l, bool setFont) {
     const QString name = o->objectName();
     if (name.isEmpty()) return;
     if (auto* a = qobject_cast<QAction*>(o)) {
-        a->setText(l.Caption(name, a->text()));
-        if (auto hint = l.Hint(name)) SetHint(a, *hint);
+        a->setText(l.Caption(a, name, a->text()));
+        SetHint(a, l.Hint(name));
         return;
     }
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return;
     if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(l.Caption(name, label->text()));
+        label->setText(l.Caption(label, name, label->text()));
     } else if (qobject_cast<QLineEdit*>(w)) {
     } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
-        b->setText(l.Caption(name, b->text()));
+        b->setText(l.Caption(b, name, b->text()));
     } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
-        r->setText(l.Caption(name, r->text()));
+        r->setText(l.Caption(r, name, r->text()));
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-        g->setTitle(l.Caption(name, g->title()));
+        g->setTitle(l.Caption(g, name, g->title()));
     } else if (auto* t = qobject_cast<QToolBar*>(w)) {
-        t->setWindowTitle(l.Caption(name, t->windowTitle()));
+        t->setWindowTitle(l.Caption(t, name, t->windowTitle()));
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        // Tool buttons that show an action take their texts from it.
-        if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->defaultAction()) return;
-        button->setText(l.Caption(name, button->text()));
-        if (auto hint = l.Hint(name)) SetHint(button, *hint);
+        // Tool buttons that show an action take their texts from it; a hint
+        // the language gives the button goes to that action.
+        if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->defaultAction()) {
+            if (auto hint = l.Hint(name)) SetHint(tool->defaultAction(), hint);
+            return;
+        }
+        button->setText(l.Caption(button, name, button->text()));
+        SetHint(button, l.Hint(name));
     } else if (QTabWidget* tabs = TabWidgetOf(w)) {
         const int index = tabs->indexOf(w);
-        tabs->setTabText(index, l.Caption(name, tabs->tabText(index)));
+        tabs->setTabText(index, l.Caption(w, name, tabs->tabText(index)));
     } else {
         return;  // other kinds keep their texts and fonts
     }
-    SetLanguageFont(w);
+    if (setFont) SetLanguageFont(w);
 }
 
 void SetMenuCaption(QWidget* form, const QString& name, const Lookup& l) {
     if (auto* menu = form->findChild<QMenu*>(name)) {
-        menu->setTitle(l.Caption(name, menu->title()));
+        menu->setTitle(l.Caption(menu, name, menu->title()));
     } else if (auto* action = form->findChild<QAction*>(name)) {
-        action->setText(l.Caption(name, action->text()));
+        action->setText(l.Caption(action, name, action->text()));
     }
 }
 
-void ApplyMainWindowExtras(QWidget* form, const TIniFile& ini, const Lookup& l) {
-    QFont menuFont = QApplication::font("QMenu");
-    menuFont.setFamilies({QString::fromLatin1(kLanguageFontFace)});
-    QApplication::setFont(menuFont, "QMenu");
+void ApplyMainWindowExtras(QWidget* form, const TIniFile& ini, const Lookup& l, bool setFont) {
+    if (setFont) {
+        QFont menuFont = QApplication::font("QMenu");
+        menuFont.setFamilies({QString::fromLatin1(kLanguageFontFace)});
+        QApplication::setFont(menuFont, "QMenu");
+    }
     // The four menus of the menu bar come first; a language file without them keeps them as they are.
     for (const char* name : {"FileMenuItem", "EditMenuItem", "ViewMenuItem", "HelpMenuItem", "RecentFileMenuitem",
                              "ToolbarsMenuitem", "togglebookmark", "gobookmark"})
@@ -169,39 +185,52 @@ void ApplyMainWindowExtras(QWidget* form, const TIniFile& ini, const Lookup& l) 
 
     SetMenuCaption(form, QStringLiteral("ExporttoNormalMenuitem"), l);
     if (auto* group = form->findChild<QGroupBox*>(QStringLiteral("ContextTypeRadioGroup"))) {
-        group->setTitle(l.Caption(group->objectName(), group->title()));
-        SetLanguageFont(group);
+        group->setTitle(l.Caption(group, group->objectName(), group->title()));
+        if (setFont) SetLanguageFont(group);
     }
-    if (auto* list = form->findChild<QWidget*>(QStringLiteral("ListView"))) SetLanguageFont(list);
+    if (auto* list = form->findChild<QWidget*>(QStringLiteral("ListView")); list && setFont) SetLanguageFont(list);
     auto* host = dynamic_cast<TLanguageHost*>(form);
     if (host) {
         QStringList headers = host->AttachmentColumnHeaders();
-        for (int i = 0; i < headers.size() && i < 4; ++i)
-            headers[i] = l.Caption(QStringLiteral("Column[%1]").arg(i), headers[i]);
+        for (int i = 0; i < headers.size() && i < 4; ++i) {
+            const QString key = QStringLiteral("Column[%1].Caption").arg(i);
+            const QByteArray kept = QByteArrayLiteral("builtInColumn") + QByteArray::number(i);
+            headers[i] = Replaced(form, kept.constData(), headers[i],
+                                  ini.HasKey(form->objectName(), key)
+                                      ? std::optional(ini.ReadString(form->objectName(), key, QString()))
+                                      : std::nullopt);
+        }
         host->SetAttachmentColumnHeaders(headers);
     }
+    ResetMessageTable();
     for (int i = 0; i < kMessageCount; ++i)
         MessageTable[i] = ini.ReadString(QStringLiteral("Strings"), QString::number(i), MessageTable[i]);
     if (host) host->RelabelSearchMode();
     form->setWindowTitle(Message(1));
-    QGuiApplication::setApplicationDisplayName(Message(1));
     if (host) host->ApplyDocumentTexts();
+}
+
+// The language table: the carried English one (never a file another instance
+// might remove), or the user's file for any other language. Simplified
+// Chinese is built in: an empty table brings every built-in text back.
+TIniFile LanguageTable() {
+    if (LanguageFileName == QLatin1String(kEnglishLanguageFile))
+        return TIniFile::FromText(QString::fromUtf8(EnglishLanguageFile()));
+    if (LanguageFileName == QLatin1String(kChineseLanguageFile)) return TIniFile();
+    return TIniFile(LanguageFolder() + LanguageFileName);
 }
 
 }  // namespace
 
 void ApplyLanguage(QWidget* form) {
     const bool mainWindow = form->objectName() == QLatin1String("QbxForm");
-    if (LanguageFileName == QLatin1String(kChineseLanguageFile)) {
-        if (mainWindow) QGuiApplication::setApplicationDisplayName(Message(1));
-        return;
-    }
-    const TIniFile ini(LanguageFolder() + LanguageFileName);
+    const bool builtIn = LanguageFileName == QLatin1String(kChineseLanguageFile);
+    const TIniFile ini = LanguageTable();
     const Lookup l(ini, form->objectName());
-    form->setWindowTitle(l.Caption(form->objectName(), form->windowTitle()));
-    SetLanguageFont(form);
-    for (QObject* o : form->findChildren<QObject*>()) ApplyToComponent(o, l);
-    if (mainWindow) ApplyMainWindowExtras(form, ini, l);
+    form->setWindowTitle(l.Caption(form, form->objectName(), form->windowTitle()));
+    if (!builtIn) SetLanguageFont(form);
+    for (QObject* o : form->findChildren<QObject*>()) ApplyToComponent(o, l, !builtIn);
+    if (mainWindow) ApplyMainWindowExtras(form, ini, l, !builtIn);
 }
 
 void SwitchLanguage(int tag, QWidget* mainWindow) {

@@ -31,10 +31,6 @@ QString GetLanguageFileName(const QLocale& locale = QLocale::system());
 // The language switch's menu tags: 0 English, 2 traditional Chinese, any other simplified Chinese.
 QString LanguageFileForTag(int tag);
 
-// Writes the carried English file as LanguageDir + "qbxeng.ini" (the
-// configuration folder when LanguageDir is empty); false when that fails.
-bool WriteEnglishLanguageFile();
-
 // The main window supplies what ApplyLanguage cannot find by name: the
 // attachment list's column headers, the search label, and the texts that
 // depend on the open document.

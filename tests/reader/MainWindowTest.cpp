@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -314,7 +315,6 @@ TEST_F(MainWindowTest, AboutAndLanguage) {
     EXPECT_EQ(script.asked[0].text, "AboutForm");
     EXPECT_EQ(form.TitleLabel->text(), QString::fromUtf8("Quirebox 阅读器 Version 1.0"));
 
-    ASSERT_TRUE(WriteEnglishLanguageFile());
     form.findChild<QAction*>("EnglishMenuItem")->trigger();
     EXPECT_EQ(LanguageFileName, "qbxeng.ini");
     EXPECT_EQ(form.Action("OpenAction")->text(), "&Open...");
@@ -331,6 +331,52 @@ TEST_F(MainWindowTest, AboutAndLanguage) {
 }
 
 // Screen readers announce the views by the captions of their pages, in the current language.
+// Every hint follows the language both ways, the favourite's menu item and
+// button and the HTML button included; the article keeps its font and zoom.
+TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
+    TQbxForm form(Ini());
+    TViewLook look = form.ContentLook();
+    look.Font.Name = "DejaVu Serif";
+    look.Font.Size = 9;
+    form.SetContentLook(look);
+    form.ZoomContent(1);
+    form.ZoomContent(1);
+    auto texts = [&form](QObject* o) {
+        if (auto* a = qobject_cast<QAction*>(o)) return QStringList{a->text(), a->toolTip(), a->statusTip()};
+        auto* w = qobject_cast<QWidget*>(o);
+        return QStringList{w->toolTip(), w->statusTip()};
+    };
+    QList<QObject*> all;
+    for (QAction* a : form.Actions()) all << a;
+    for (const char* name : {"MyLoveMenuItem", "MyLoveToolButton"}) all << form.findChild<QAction*>(name);
+    all << form.HtmSpeedBtn << form.PrevSpeedButton;
+    QMap<QObject*, QStringList> chinese;
+    for (QObject* o : all) chinese[o] = texts(o);
+
+    form.findChild<QAction*>("EnglishMenuItem")->trigger();
+    const TIniFile english = TIniFile::FromText(QString::fromUtf8(EnglishLanguageFile()));
+    for (QAction* a : form.Actions()) {
+        const QString hint = english.ReadString("QbxForm", a->objectName() + ".Hint", QString());
+        if (hint.isEmpty()) continue;
+        EXPECT_EQ(a->toolTip(), hint.section('|', 0, 0)) << a->objectName().toStdString();
+        EXPECT_EQ(a->statusTip(), hint.section('|', -1)) << a->objectName().toStdString();
+    }
+    for (const char* name : {"MyLoveMenuItem", "MyLoveToolButton"}) {
+        QAction* proxy = form.findChild<QAction*>(name);
+        EXPECT_EQ(proxy->toolTip(), "My Favorite") << name;
+        EXPECT_EQ(proxy->statusTip(), "Open my favorite Quirebox document") << name;
+    }
+    EXPECT_EQ(form.HtmSpeedBtn->toolTip(), "View as Html");
+    EXPECT_EQ(form.RichEdit->document()->defaultFont().family(), "DejaVu Serif");
+    EXPECT_EQ(form.RichEdit->document()->defaultFont().pointSize(), 11);
+
+    form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();
+    for (QObject* o : all) EXPECT_EQ(texts(o), chinese[o]) << o->objectName().toStdString();
+    EXPECT_EQ(form.RichEdit->document()->defaultFont().family(), "DejaVu Serif");
+    EXPECT_EQ(form.RichEdit->document()->defaultFont().pointSize(), 11);
+    ResetMessageTable();
+}
+
 TEST_F(MainWindowTest, ViewsHaveAccessibleNamesInTheCurrentLanguage) {
     TQbxForm form(Ini());
     const auto names = [&form] {
@@ -340,7 +386,6 @@ TEST_F(MainWindowTest, ViewsHaveAccessibleNamesInTheCurrentLanguage) {
     };
     EXPECT_EQ(names(), QString::fromUtf8("索引 查询 内容 附件 附件 标题检索").split(' '));
 
-    ASSERT_TRUE(WriteEnglishLanguageFile());
     form.findChild<QAction*>("EnglishMenuItem")->trigger();
     const QStringList english = names();
     EXPECT_EQ(english[0], form.LeftPageControl->tabText(0));

@@ -112,7 +112,6 @@ TEST_F(OptionsTest, DefaultSettingByLanguage) {
 }
 
 TEST_F(OptionsTest, TheHomePageLinkShowsWhollyInEitherLanguage) {
-    ASSERT_TRUE(WriteEnglishLanguageFile());
     for (const auto& [file, caption] : {std::pair{kChineseLanguageFile, "quirebox.example.org"},
                                         std::pair{kEnglishLanguageFile, "https://quirebox.example.org/"}}) {
         SCOPED_TRACE(file);

@@ -33,6 +33,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         open = Add<QAction>("OpenAction", this);
         open->setText(QString::fromUtf8("打开(&O)"));
+        open->setToolTip(QString::fromUtf8("打开"));
         label = Make<QLabel>("SearchLabel", layout);
         label->setText("label");
         edit = Make<QLineEdit>("ContextAuthorEdit", layout);
@@ -54,7 +55,7 @@ public:
         radio->setText("radio");
         recent = new QMenu(this);
         recent->setObjectName("RecentFileMenuitem");
-        recent->setTitle("recent");
+        recent->setTitle(QString::fromUtf8("最近文件(&R)"));
         for (int n = 1; n <= 10; ++n) {
             Add<QAction>(QStringLiteral("bookmark%1").arg(n), this)->setText("x");
             Add<QAction>(QStringLiteral("gobookmark%1").arg(n), this)->setText("y");
@@ -98,7 +99,6 @@ protected:
     void SetUp() override {
         ResetMessageTable();
         LanguageDir.clear();
-        QGuiApplication::setApplicationDisplayName(QString());
     }
     void TearDown() override {
         ResetMessageTable();
@@ -122,18 +122,20 @@ TEST_F(LanguageTest, LocaleChoosesTheLanguageFile) {
     EXPECT_EQ(LanguageFileForTag(7), "qbxchs.ini");
 }
 
-TEST_F(LanguageTest, SimplifiedChineseChangesOnlyTheApplicationTitle) {
+TEST_F(LanguageTest, SimplifiedChineseIsBuiltIn) {
     TestWindow w;
     LanguageFileName = kChineseLanguageFile;
+    WriteLanguageFile("qbxchs.ini", "[QbxForm]\r\nOpenAction.Caption=changed\r\n");  // never read
     ApplyLanguage(&w);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString::fromUtf8("Quirebox 阅读器"));
-    EXPECT_EQ(w.windowTitle(), "design caption");
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Quirebox 阅读器"));
     EXPECT_EQ(w.open->text(), QString::fromUtf8("打开(&O)"));
+    // Qt appends a display name to every window title: none is set.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QFile::remove(ConfigDir() + "qbxchs.ini");
 }
 
 TEST_F(LanguageTest, TheEnglishFileLocalisesEveryKindOfComponent) {
     LanguageFileName = kEnglishLanguageFile;
-    ASSERT_TRUE(WriteEnglishLanguageFile());
     TestWindow w;
     ApplyLanguage(&w);
     EXPECT_EQ(w.open->text(), "&Open...");
@@ -144,7 +146,8 @@ TEST_F(LanguageTest, TheEnglishFileLocalisesEveryKindOfComponent) {
     EXPECT_EQ(w.speed->text(), "prev");  // no caption key: unchanged
     EXPECT_EQ(w.tabs->tabText(0), "Index");
     EXPECT_EQ(w.group->title(), "Icon Type");
-    EXPECT_EQ(w.toolbar->windowTitle(), "View Toolbar");  // values lose their outer blanks
+    EXPECT_EQ(w.toolbar->windowTitle(), "View Toolbar");      // values lose their outer blanks
+    EXPECT_FALSE(QFile::exists(ConfigDir() + "qbxeng.ini"));  // the carried table, no file
     EXPECT_EQ(w.recent->title(), "&Recent File");
     EXPECT_EQ(w.check->text(), "check");
     EXPECT_EQ(w.findChild<QAction*>("bookmark3")->text(), "Bookmark3");
@@ -154,7 +157,6 @@ TEST_F(LanguageTest, TheEnglishFileLocalisesEveryKindOfComponent) {
     EXPECT_EQ(Message(17), "Now Searching");
     EXPECT_EQ(w.label->text(), "Title Search");  // the search label re-labelled from message 13
     EXPECT_EQ(w.windowTitle(), "Quirebox Viewer");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quirebox Viewer");
     EXPECT_TRUE(w.documentTextsApplied);
     EXPECT_EQ(w.label->font().family(), kLanguageFontFace);
     EXPECT_EQ(w.edit->font().family(), kLanguageFontFace);
@@ -182,7 +184,6 @@ TEST_F(LanguageTest, MissingKeysKeepTheCurrentTexts) {
 
 TEST_F(LanguageTest, OtherWindowsUseTheirOwnSection) {
     LanguageFileName = kEnglishLanguageFile;
-    ASSERT_TRUE(WriteEnglishLanguageFile());
     TestWindow w("OptionForm");
     auto* box = w.Make<QCheckBox>("LoadQbxCheckBox", static_cast<QVBoxLayout*>(w.layout()));
     box->setText("x");
@@ -193,15 +194,31 @@ TEST_F(LanguageTest, OtherWindowsUseTheirOwnSection) {
     EXPECT_EQ(Message(1), BuiltInMessages()[1]);               // only the main window reads [Strings]
 }
 
-TEST_F(LanguageTest, SwitchingBackToChineseKeepsReplacedTexts) {
-    LanguageFileName = kEnglishLanguageFile;
-    ASSERT_TRUE(WriteEnglishLanguageFile());
-    TestWindow w;
-    SwitchLanguage(0, &w);
-    SwitchLanguage(1, &w);
-    EXPECT_EQ(LanguageFileName, "qbxchs.ini");
-    EXPECT_EQ(w.open->text(), "&Open...");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quirebox Viewer");
+// The switch works both ways in any session, whatever the start language.
+TEST_F(LanguageTest, SwitchingLanguagesBringsTheBuiltInTextsBack) {
+    for (const char* start : {kChineseLanguageFile, kEnglishLanguageFile}) {
+        SCOPED_TRACE(start);
+        LanguageFileName = start;
+        TestWindow w;
+        ApplyLanguage(&w);
+        SwitchLanguage(0, &w);
+        EXPECT_EQ(w.open->text(), "&Open...");
+        EXPECT_EQ(w.open->toolTip(), "Open");
+        EXPECT_EQ(w.recent->title(), "&Recent File");
+        EXPECT_EQ(w.headers[0], "FileName");
+        EXPECT_EQ(Message(1), "Quirebox Viewer");
+        SwitchLanguage(1, &w);
+        EXPECT_EQ(LanguageFileName, "qbxchs.ini");
+        EXPECT_EQ(w.open->text(), QString::fromUtf8("打开(&O)"));
+        EXPECT_EQ(w.open->toolTip(), QString::fromUtf8("打开"));
+        EXPECT_EQ(w.recent->title(), QString::fromUtf8("最近文件(&R)"));
+        EXPECT_EQ(w.tabs->tabText(0), QString::fromUtf8("索引"));
+        EXPECT_EQ(w.headers[0], QString::fromUtf8("文件名"));
+        EXPECT_EQ(Message(1), QString::fromUtf8("Quirebox 阅读器"));
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Quirebox 阅读器"));
+        SwitchLanguage(0, &w);
+        EXPECT_EQ(w.open->text(), "&Open...");
+    }
 }
 
 TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
