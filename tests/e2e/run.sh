@@ -91,13 +91,28 @@ activate_main() {
   sleep 0.3
 }
 activate_main
-title=$(xdotool getwindowname "$main")
-case "$title" in *"$home/sample.qbx"*) ;; *) fail "window title '$title' lacks the path" ;; esac
+# The title the window manager shows, exactly as the program's caption.
+wm_title() { xprop -id "$1" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'; }
 case "$locale" in
-  zh_CN*) [[ "$title" == *阅读器* ]] || fail "the Chinese title is '$title'" ;;
-  *) [[ "$title" == *Viewer* ]] || fail "the English title is '$title'" ;;
+  zh_CN*) program="Quirebox 阅读器" ;;
+  *) program="Quirebox Viewer" ;;
 esac
+title=$(wm_title "$main")
+[ "$title" = "$program - $home/sample.qbx" ] || fail "the window title is '$title'"
 shot 1-main-window
+
+step "a right-click on the menu bar and on the toolbar row shows the toolbar menu, each time"
+all_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+before=$(all_windows)
+for place in "600 8" "600 40" "600 8" "600 40"; do
+  xdotool mousemove --window "$main" $place click 3
+  sleep 0.5
+  kill -0 "$app" 2>/dev/null || fail "the program ended after a right-click at $place"
+  [ "$(all_windows)" -gt "$before" ] || fail "no menu after a right-click at $place"
+  key Escape
+done
+shot 1-after-context-menus
+activate_main
 
 step "a click in the tree and arrow keys open an article"
 xdotool mousemove --window "$main" 60 200 click 1
