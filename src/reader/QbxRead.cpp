@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "MainUnit.h"
+#include "ReaderRun.h"
 #include "dialogs/ErrorShowUnit.h"
 #include "dialogs/QbxAbout.h"
 #include "settings/RegUnit.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     qbx::UseWebEngineView();
     app.setApplicationName(QStringLiteral("Quirebox"));
     qbx::LanguageFileName = qbx::GetLanguageFileName();
+    qbx::UseQtTranslations();
 
     auto splash = std::make_unique<qbx::TAboutForm>();
     splash->MakeSplash();
@@ -30,19 +32,13 @@ int main(int argc, char** argv) {
 
     QElapsedTimer shown;
     shown.start();
-    int result = 0;
-    {
-        qbx::TQbxForm form;
-        try {
-            form.OpenStartupDocument(app.arguments().mid(1), QCoreApplication::applicationFilePath());
-        } catch (const std::exception& e) {
-            qbx::ShowErrorReport(qbx::ErrorText(e.what()));  // start-up goes on with the window
-        }
-        form.show();
+    const auto closeSplash = [&] {
+        if (!splash) return;
         // The splash stays a second, without handling events meanwhile.
         if (shown.elapsed() < 1000) QThread::msleep(static_cast<unsigned long>(1000 - shown.elapsed()));
         splash.reset();
-        result = app.exec();
-    }
+    };
+    const int result = qbx::RunMainWindow([] { return std::make_unique<qbx::TQbxForm>(); }, app.arguments().mid(1),
+                                          QCoreApplication::applicationFilePath(), closeSplash);
     return result;
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWidget>
 
 #include "IniFile.h"
@@ -233,8 +235,28 @@ void ApplyLanguage(QWidget* form) {
     if (mainWindow) ApplyMainWindowExtras(form, ini, l, !builtIn);
 }
 
+bool UseQtTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    QString locale;
+    if (LanguageFileName == QLatin1String(kChineseLanguageFile)) locale = QStringLiteral("zh_CN");
+    if (LanguageFileName == QLatin1String(kTraditionalLanguageFile)) locale = QStringLiteral("zh_TW");
+    if (locale.isEmpty()) return true;  // Qt's own texts are English
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qt_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
+}
+
 void SwitchLanguage(int tag, QWidget* mainWindow) {
     LanguageFileName = LanguageFileForTag(tag);
+    UseQtTranslations();
     ApplyLanguage(mainWindow);
 }
 

@@ -51,7 +51,13 @@ public:
 // headers, the message table and its caption.
 void ApplyLanguage(QWidget* form);
 
-// Switches the language by a menu item's tag and applies it to the main window.
+// Qt's own dialogs (file, colour, font, print, message box buttons) speak the
+// interface language: Qt's translations for it, none for English. False when
+// they are not installed.
+bool UseQtTranslations();
+
+// Switches the language by a menu item's tag (Qt's own texts too) and applies
+// it to the main window.
 void SwitchLanguage(int tag, QWidget* mainWindow);
 
 }  // namespace qbx

@@ -23,9 +23,12 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <QPlainTextEdit>
 #include "controls/ZqLabel.h"
+#include "dialogs/ErrorShowUnit.h"
 #include "reader/ActionTable.h"
 #include "reader/MainUnit.h"
+#include "reader/ReaderRun.h"
 #include "reader/StatusPanels.h"
 #include "settings/IniFile.h"
 #include "settings/QbxConst.h"
@@ -438,6 +441,25 @@ TEST_F(MainWindowTest, StandardEditActionsWorkOnTheFocusedTextControl) {
     form.UpdateActions();
     form.Action("EditUndo")->trigger();
     EXPECT_EQ(edit->text(), "");
+}
+
+// An exception while the main window is made reaches the error report, with
+// the splash gone, and the program ends with status 1.
+TEST_F(MainWindowTest, AFailureWhileCreatingTheWindowReachesTheErrorReport) {
+    ScriptedInteraction script;
+    QString reported;
+    script.dialogs.push_back([&reported](QDialog* d) {
+        reported = static_cast<TErrorShowForm*>(d)->Memo->toPlainText();
+        return QDialog::Accepted;
+    });
+    int splashClosed = 0;
+    const int status = RunMainWindow([]() -> std::unique_ptr<TQbxForm> { throw std::runtime_error("no room"); }, {},
+                                     QString(), [&splashClosed] { ++splashClosed; });
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_EQ(script.asked[0].text, "ErrorShowForm");
+    EXPECT_TRUE(reported.contains("no room")) << reported.toStdString();
+    EXPECT_EQ(splashClosed, 1);
 }
 
 TEST_F(MainWindowTest, Screenshot) {

@@ -221,6 +221,18 @@ TEST_F(LanguageTest, SwitchingLanguagesBringsTheBuiltInTextsBack) {
     }
 }
 
+// Qt's own dialogs follow the interface language.
+TEST_F(LanguageTest, QtsOwnTextsFollowTheLanguage) {
+    const QString lookIn = QStringLiteral("Look in:");
+    LanguageFileName = kChineseLanguageFile;
+    ASSERT_TRUE(UseQtTranslations()) << "Qt's translations are not installed";
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("查找范围："));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QString::fromUtf8("确定"));
+    LanguageFileName = kEnglishLanguageFile;
+    EXPECT_TRUE(UseQtTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
+}
+
 TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
     const QByteArray file = EnglishLanguageFile();
     ASSERT_FALSE(file.isEmpty());

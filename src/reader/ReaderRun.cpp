@@ -1,0 +1,26 @@
+#include "ReaderRun.h"
+
+#include <QApplication>
+
+#include "MainUnit.h"
+#include "dialogs/ErrorShowUnit.h"
+
+namespace qbx {
+
+int RunMainWindow(const std::function<std::unique_ptr<TQbxForm>()>& makeWindow, const QStringList& arguments,
+                  const QString& executablePath, const std::function<void()>& shown) {
+    std::unique_ptr<TQbxForm> form;
+    try {
+        form = makeWindow();
+        form->OpenStartupDocument(arguments, executablePath);
+    } catch (const std::exception& e) {
+        if (shown) shown();  // the report is not hidden behind the splash
+        ShowErrorReport(ErrorText(e.what()));
+        if (!form) return 1;
+    }
+    form->show();
+    if (shown) shown();
+    return QApplication::exec();
+}
+
+}  // namespace qbx
