@@ -10,8 +10,9 @@ namespace qbx {
 
 extern std::unique_ptr<TQbxObject> CurrentDocument;
 
-// Date-times as the window shows them: the system's short date, and unless
-// the time is midnight a blank and the long time.
+// Date-times as the window shows them, in the program's locale: the short
+// date, and unless the time is midnight a blank and the long time without a
+// time-zone name (stored times have none).
 QString DateTimeText(double oleDate);
 QString DateText(double oleDate);
 

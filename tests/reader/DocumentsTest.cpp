@@ -74,8 +74,15 @@ protected:
         return path;
     }
     QString Ini() const { return dir.filePath("qbx.ini"); }
-    void SetUp() override { ResetMessageTable(); }
-    void TearDown() override { CurrentDocument.reset(); }
+    // Dates are compared as an English (US) desktop shows them.
+    void SetUp() override {
+        ResetMessageTable();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override {
+        CurrentDocument.reset();
+        QLocale::setDefault(QLocale::system());
+    }
     QTemporaryDir dir;
     ScriptedInteraction script;
 };
@@ -356,6 +363,22 @@ TEST_F(DocumentsTest, AskingBeforeExpanding) {
     EXPECT_TRUE(form.TreeView->isExpanded(form.Contents->IndexOf(0)));
 }
 
+// Dates in the locale the program runs in; a stored time has no zone.
+TEST_F(DocumentsTest, DatesShowWithoutATimeZone) {
+    for (const auto& [locale, pubDate] :
+         {std::pair{QLocale(QLocale::Chinese, QLocale::China), "2004/1/15 06:00:00"},
+          std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "1/15/04 6:00:00 AM"}}) {
+        QLocale::setDefault(locale);
+        TQbxForm form(Ini());
+        form.OpenDocument(Save(Library()), 0);
+        EXPECT_EQ(form.findChild<QLineEdit*>("DbBuildDateEdit")->text(),
+                  locale.language() == QLocale::Chinese ? "2004/1/14" : "1/14/04");
+        form.SelectNode(2);
+        EXPECT_EQ(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), QString::fromUtf8(pubDate));
+        CurrentDocument.reset();
+    }
+}
+
 TEST_F(DocumentsTest, NodeDisplay) {
     TQbxForm form(Ini());
     form.OpenDocument(Save(Library()), 0);
@@ -368,13 +391,13 @@ TEST_F(DocumentsTest, NodeDisplay) {
     form.SelectNode(1);  // RTF body
     EXPECT_EQ(form.RichEdit->toPlainText(), "bold text");
     EXPECT_EQ(form.RichEdit->textCursor().position(), 0);
-    EXPECT_EQ(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), DateText(38001.0));  // midnight: date only
+    EXPECT_EQ(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), "1/15/04");  // midnight: date only
     EXPECT_EQ(form.TitleLabel->text(), "rtf");
     EXPECT_EQ(checkedKind(), 1);
 
     form.SelectNode(2);  // compressed plain body
     EXPECT_EQ(form.RichEdit->toPlainText(), "line one\nline two\n");
-    EXPECT_NE(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), DateText(38001.25));
+    EXPECT_EQ(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), "1/15/04 6:00:00 AM");  // no zone
     EXPECT_EQ(form.findChild<QLineEdit*>("ContextAuthorEdit")->text(), "me");
     EXPECT_EQ(form.findChild<QLineEdit*>("ContextIndexEdit")->text(), "kw");
 
