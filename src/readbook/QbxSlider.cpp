@@ -217,7 +217,9 @@ QImage TSliderForm::Shown() const {
 }
 
 void TSliderForm::SetInterval(int ms) {
-    timer_->setInterval(ms);  // never restarts a timer the button stopped
+    // Setting a running timer's interval restarts it, even to the same value:
+    // a pointer moving all the time would hold the text still.
+    if (timer_->interval() != ms) timer_->setInterval(ms);  // never restarts a timer the button stopped
 }
 
 void TSliderForm::PlayToolButtonClick() {
@@ -253,7 +255,10 @@ void TSliderForm::mouseMoveEvent(QMouseEvent* event) { PointerMoved(event->posit
 void TSliderForm::keyPressEvent(QKeyEvent* event) {
     const int count = static_cast<int>(lines_.size());
     auto jump = [&](int target) {
-        if (target > count) return;  // beyond the end: the page stays
+        if (target > count) {
+            topLine_ = count;  // beyond the end: the page on screen stays until the next drawing
+            return;
+        }
         Jump(target);
     };
     switch (event->key()) {
@@ -278,7 +283,10 @@ void TSliderForm::WheelTurned(int delta) {
     if (++wheelCounter_ % 3 != 0) return;
     const int count = static_cast<int>(lines_.size());
     if (delta < 0) {
-        if (topLine_ + 1 <= count) Jump(topLine_ + 1);
+        if (topLine_ + 1 <= count)
+            Jump(topLine_ + 1);
+        else
+            topLine_ = count;
     } else if (topLine_ - 1 < 0) {
         topLine_ = 0;  // nothing is redrawn
     } else {

@@ -10,12 +10,14 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include "readbook/QbxSlider.h"
@@ -222,8 +224,35 @@ TEST_F(ReadBookTest, KeysAndTheirLimits) {
     EXPECT_EQ(slider.TopLine(), slider.Slots());
     EXPECT_EQ(slider.FirstSlotY(), 33 + 10);
     slider.Jump(28);
-    QCoreApplication::sendEvent(&slider, &down);  // beyond the end: the page stays
-    EXPECT_EQ(slider.TopLine(), 28);
+    const int shownFrom = slider.SliderScrollbar->value();
+    QCoreApplication::sendEvent(&slider, &down);  // beyond the end: the top line is the count,
+    EXPECT_EQ(slider.TopLine(), 30);
+    EXPECT_EQ(slider.SliderScrollbar->value(), shownFrom);  // the page and the scroll bar stay
+    QCoreApplication::sendEvent(&slider, &up);              // the next drawing starts from there
+    EXPECT_EQ(slider.TopLine(), 29);
+}
+
+// The pointer moving all the time over the page, with mouse control on,
+// must not hold the text still: time passes and the text scrolls.
+TEST_F(ReadBookTest, TheTextScrollsWhileThePointerMoves) {
+    form->AppIni->MouseControl = true;
+    TSliderForm slider(Long(100), *form->AppIni, kScreen);
+    slider.show();
+    const int startY = slider.FirstSlotY();
+    QTimer mover;
+    int step = 0;
+    QObject::connect(&mover, &QTimer::timeout, &slider, [&] {
+        // Half-way down: a 31 ms interval, moved every 10 ms a pixel to the side.
+        const QPointF at(100 + (++step % 2), 343);
+        QMouseEvent move(QEvent::MouseMove, at, slider.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&slider, &move);
+    });
+    mover.start(10);
+    QTest::qWait(600);
+    mover.stop();
+    EXPECT_EQ(slider.TrackBar1->value(), 31);
+    EXPECT_GT(step, 20);
+    EXPECT_LT(slider.FirstSlotY(), startY - 5) << "the text did not scroll while the pointer moved";
 }
 
 TEST_F(ReadBookTest, MouseHeightRightEdgeAndTheWheel) {
