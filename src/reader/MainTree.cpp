@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeView>
@@ -169,16 +170,28 @@ void TQbxForm::SelectNode(int absolute) {
     TreeView->scrollTo(index);
 }
 
+// On the search tab the buttons step through the results; the node shows
+// without its hit selected, so the list's own change handler is kept out.
+void TQbxForm::StepSearchResult(int step) {
+    if (SearchListBox->count() == 0) return;
+    {
+        const QSignalBlocker quiet(SearchListBox);
+        const int row = SearchListBox->currentRow();
+        if (row < 0 && step > 0)
+            SearchListBox->setCurrentRow(0);
+        else if (row >= 0 && row + step >= 0 && row + step < SearchListBox->count())
+            SearchListBox->setCurrentRow(row + step);
+    }
+    if (QListWidgetItem* item = SearchListBox->currentItem()) SelectNode(item->data(Qt::UserRole).toInt());
+}
+
 void TQbxForm::PrevSpeedButtonClick() {
     const QWidget* tab = LeftPageControl->currentWidget();
     if (tab->objectName() == QLatin1String("IndexTabSheet")) {
         const int node = SelectedNode();
         if (node > 0) SelectNode(node - 1);  // catalog order is the pre-order walk
     } else if (tab->objectName() == QLatin1String("SearchTabSheet")) {
-        auto* list = findChild<QListWidget*>(QStringLiteral("SearchListBox"));
-        if (!list || list->count() == 0) return;
-        if (list->currentRow() > 0) list->setCurrentRow(list->currentRow() - 1);
-        if (QListWidgetItem* item = list->currentItem()) SelectNode(item->data(Qt::UserRole).toInt());
+        StepSearchResult(-1);
     }
 }
 
@@ -188,39 +201,38 @@ void TQbxForm::NextSpeedButtonClick() {
         const int node = SelectedNode();
         if (node >= 0 && node + 1 < Contents->Count()) SelectNode(node + 1);
     } else if (tab->objectName() == QLatin1String("SearchTabSheet")) {
-        auto* list = findChild<QListWidget*>(QStringLiteral("SearchListBox"));
-        if (!list || list->count() == 0) return;
-        if (list->currentRow() < 0)
-            list->setCurrentRow(0);
-        else if (list->currentRow() < list->count() - 1)
-            list->setCurrentRow(list->currentRow() + 1);
-        if (QListWidgetItem* item = list->currentItem()) SelectNode(item->data(Qt::UserRole).toInt());
+        StepSearchResult(1);
     }
+}
+
+// A slot's two menu items show whether it holds a node; a click toggles
+// the item's tick before the command runs, so the tick is set again here.
+void TQbxForm::ShowBookmarkSlot(int slot) {
+    const int32_t stored = CurrentDocument ? CurrentDocument->Header.Bookmarks[slot - 1] : -1;
+    const bool held = stored >= 0 && stored < Contents->Count();
+    Menu(QStringLiteral("togglebookmark"))->actions()[slot - 1]->setChecked(held);
+    Menu(QStringLiteral("gobookmark"))->actions()[slot - 1]->setChecked(held);
 }
 
 void TQbxForm::setbookmark(int slot) {
     const int node = SelectedNode();
-    if (!CurrentDocument || node < 0) return;
-    QAction* set = Menu(QStringLiteral("togglebookmark"))->actions()[slot - 1];
-    QAction* go = Menu(QStringLiteral("gobookmark"))->actions()[slot - 1];
-    int32_t& stored = CurrentDocument->Header.Bookmarks[slot - 1];
-    // The menu item's tick was toggled by the click; the slot's state decides.
-    if (stored >= 0 && stored < Contents->Count()) {
-        Contents->SetBookmarkMark(stored, false);  // also when another slot still points there
-        stored = -1;
-    } else {
-        stored = node;
-        Contents->SetBookmarkMark(node, true);
+    if (CurrentDocument && node >= 0) {
+        int32_t& stored = CurrentDocument->Header.Bookmarks[slot - 1];
+        if (stored >= 0 && stored < Contents->Count()) {
+            Contents->SetBookmarkMark(stored, false);  // also when another slot still points there
+            stored = -1;
+        } else {
+            stored = node;
+            Contents->SetBookmarkMark(node, true);
+        }
     }
-    const bool ticked = stored >= 0;
-    set->setChecked(ticked);
-    go->setChecked(ticked);
+    ShowBookmarkSlot(slot);
 }
 
 void TQbxForm::gotobookmark(int slot) {
+    ShowBookmarkSlot(slot);
     if (!CurrentDocument) return;
     const int32_t stored = CurrentDocument->Header.Bookmarks[slot - 1];
-    Menu(QStringLiteral("gobookmark"))->actions()[slot - 1]->setChecked(stored >= 0 && stored < Contents->Count());
     if (stored >= 0 && stored < Contents->Count()) SelectNode(stored);
 }
 

@@ -35,6 +35,7 @@
 
 #include "ActionTable.h"
 #include "ContentsModel.h"
+#include "ContentsTreeView.h"
 #include "GuardedSelection.h"
 #include "MainFun.h"
 #include "MenuLayout.h"
@@ -304,7 +305,9 @@ void TQbxForm::CreateLeftPane() {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     LeftPageControl = Named(new QTabWidget(LeftForm), "LeftPageControl");
-    TreeView = Named(new QTreeView, "TreeView");
+    auto* tree = Named(new TContentsTreeView, "TreeView");
+    tree->AllowExpand = [this](const QModelIndex& node) { return PasswordGiven(Contents->AbsoluteIndex(node)); };
+    TreeView = tree;
     Contents = new TContentsModel(this);
     TreeView->setModel(Contents);
     auto* guarded = new TGuardedSelectionModel(Contents, TreeView);

@@ -108,8 +108,10 @@ public:
     void TreeViewChange(const QModelIndex& node);
     void PrevSpeedButtonClick();
     void NextSpeedButtonClick();
+    void StepSearchResult(int step);
     void setbookmark(int slot);  // slots 1..10
     void gotobookmark(int slot);
+    void ShowBookmarkSlot(int slot);
     // Selects the node at an absolute index, through the password check,
     // opening its ancestors without asking for theirs.
     void SelectNode(int absolute);

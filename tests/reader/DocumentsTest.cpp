@@ -351,14 +351,41 @@ TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
     EXPECT_EQ(form.SelectedNode(), -1);
 }
 
+// A click on a protected node's branch mark asks first: its children never
+// show behind the prompt.
 TEST_F(DocumentsTest, AskingBeforeExpanding) {
     TQbxForm form(Ini());
+    form.show();
     form.OpenDocument(Save(Library()), 0);
-    form.TreeView->expand(form.Contents->IndexOf(4));  // "locked" has a child
-    EXPECT_FALSE(form.TreeView->isExpanded(form.Contents->IndexOf(4)));
-    script.dialogs.push_back(Typing("pw"));
-    form.TreeView->expand(form.Contents->IndexOf(4));
-    EXPECT_TRUE(form.TreeView->isExpanded(form.Contents->IndexOf(4)));
+    const QModelIndex locked = form.Contents->IndexOf(4);  // "locked" has a child
+    const QRect row = form.TreeView->visualRect(locked);
+    const QPoint mark(row.x() - form.TreeView->indentation() / 2, row.center().y());
+    bool expandedWhileAsked = true;
+    auto answer = [&](const QString& typed, int result) {
+        return [&, typed, result](QDialog* d) {
+            expandedWhileAsked = form.TreeView->isExpanded(locked);
+            static_cast<TInPwForm*>(d)->Edit->setText(typed);
+            return result;
+        };
+    };
+    script.dialogs.push_back(answer("", QDialog::Rejected));
+    QTest::mouseClick(form.TreeView->viewport(), Qt::LeftButton, {}, mark);
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_FALSE(expandedWhileAsked);
+    EXPECT_FALSE(form.TreeView->isExpanded(locked));
+
+    expandedWhileAsked = true;
+    script.dialogs.push_back(answer("pw", QDialog::Accepted));
+    QTest::mouseClick(form.TreeView->viewport(), Qt::LeftButton, {}, mark);
+    ASSERT_EQ(script.asked.size(), 2u);
+    EXPECT_FALSE(expandedWhileAsked);
+    EXPECT_TRUE(form.TreeView->isExpanded(locked));
+    EXPECT_EQ(form.SelectedNode(), -1);  // the branch mark expands without selecting
+
+    form.TreeView->collapse(locked);  // given once per opening
+    QTest::mouseClick(form.TreeView->viewport(), Qt::LeftButton, {}, mark);
+    EXPECT_EQ(script.asked.size(), 2u);
+    EXPECT_TRUE(form.TreeView->isExpanded(locked));
     form.TreeView->expand(form.Contents->IndexOf(0));  // no password
     EXPECT_TRUE(form.TreeView->isExpanded(form.Contents->IndexOf(0)));
 }
@@ -464,6 +491,17 @@ TEST_F(DocumentsTest, Bookmarks) {
     EXPECT_FALSE(form.Contents->BookmarkMark(2));
     EXPECT_FALSE(set->actions()[4]->isChecked());
     EXPECT_FALSE(go->actions()[4]->isChecked());
+    EXPECT_EQ(CurrentDocument->Header.Bookmarks[4], -1);
+
+    // With no node selected (after a search, say) neither item of the slot ticks.
+    form.TreeView->selectionModel()->clear();
+    for (QAction* item : {set->actions()[4], go->actions()[4], set->actions()[2]}) {
+        item->trigger();
+        EXPECT_FALSE(set->actions()[4]->isChecked());
+        EXPECT_FALSE(go->actions()[4]->isChecked());
+        EXPECT_TRUE(set->actions()[2]->isChecked());  // bookmark 3 stays stored and ticked
+        EXPECT_TRUE(go->actions()[2]->isChecked());
+    }
     EXPECT_EQ(CurrentDocument->Header.Bookmarks[4], -1);
 }
 

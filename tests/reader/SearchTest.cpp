@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "controls/ZqLabel.h"
@@ -40,6 +41,14 @@ WDocument Moons() {
         {.title = "bin", .icon = 70},
     };
     return doc;
+}
+
+// Answers the next password dialog with `text`.
+std::function<int(QDialog*)> Typing(const QString& text) {
+    return [text](QDialog* d) {
+        static_cast<TInPwForm*>(d)->Edit->setText(text);
+        return QDialog::Accepted;
+    };
 }
 
 QStringList Results(const TQbxForm& form) {
@@ -167,6 +176,30 @@ TEST_F(SearchTest, AMouseClickOnAHitDisplaysItOnce) {
     QTest::mouseClick(form->SearchListBox->viewport(), Qt::LeftButton, {}, first.center());  // again
     EXPECT_EQ(form->RichEdit->textCursor().selectedText(), "moon");
     EXPECT_TRUE(script.asked.empty());
+}
+
+// Previous and Next on the search tab step through the hits and show each
+// node without selecting the word.
+TEST_F(SearchTest, PreviousAndNextStepThroughTheHitsWithoutSelectingTheWord) {
+    form->LeftPageControl->setCurrentIndex(1);
+    Search(3, "moon");
+    ASSERT_EQ(Results(*form), QStringList({"2", "4", "5"}));
+    form->NextSpeedButton->click();  // no current hit: the first
+    EXPECT_EQ(form->SearchListBox->currentRow(), 0);
+    EXPECT_EQ(form->SelectedNode(), 2);
+    EXPECT_FALSE(form->RichEdit->textCursor().hasSelection());
+    script.dialogs.push_back(Typing("pw"));
+    form->NextSpeedButton->click();  // the locked hit, through its password
+    EXPECT_EQ(form->SelectedNode(), 4);
+    form->NextSpeedButton->click();
+    EXPECT_EQ(form->SelectedNode(), 5);
+    EXPECT_FALSE(form->RichEdit->textCursor().hasSelection());
+    EXPECT_FALSE(form->PendingHighlight);
+    form->NextSpeedButton->click();  // the last stays
+    EXPECT_EQ(form->SearchListBox->currentRow(), 2);
+    form->PrevSpeedButton->click();
+    EXPECT_EQ(form->SelectedNode(), 4);
+    EXPECT_FALSE(form->RichEdit->textCursor().hasSelection());
 }
 
 TEST_F(SearchTest, CancellingKeepsTheHitsSoFar) {
