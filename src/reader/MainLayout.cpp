@@ -1,9 +1,9 @@
 // The layout commands of the main window: status bar, title bar (left pane),
 // toolbars, toolbar reset, full screen, exit; the about box and the language switch.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
@@ -31,8 +31,7 @@ QString TQbxForm::ToolbarNameOf(const QString& actionName) {
 void TQbxForm::StatusMenuItemClick() { statusBar()->setVisible(Action("StatusAction")->isChecked()); }
 
 void TQbxForm::TitleMenuItemClick() {
-    const bool shown = Action("TitleAction")->isChecked();
-    LeftForm->setVisible(shown);  // the splitter's handle goes with the pane
+    SetLeftPaneVisible(Action("TitleAction")->isChecked());  // the splitter's handle goes with the pane
 }
 
 void TQbxForm::SearchToolPopClick(QAction* action) {
@@ -57,6 +56,7 @@ void TQbxForm::ToolsMenuItemClick() {
         SetToolbarVisible(bar->objectName(), true);
         SetToolbarGeometry(bar->objectName(), QRect(r.left, r.top, r.width, 24));
     }
+    ArrangeDockedToolbars();  // the design's rows, whatever order the user dragged them into
     UpdateActions();
 }
 

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "ContentsModel.h"
 #include "MainFun.h"
@@ -84,9 +85,13 @@ void TQbxForm::SetSearchIndex(int index) {
     RelabelSearchMode();
 }
 
-int TQbxForm::LeftPaneWidth() const { return LeftForm->isHidden() ? 180 : Splitter->sizes().value(0, 180); }
+// A hidden pane keeps the width it had, for the next start too.
+int TQbxForm::LeftPaneWidth() const {
+    return LeftForm->isHidden() ? hiddenLeftWidth_ : Splitter->sizes().value(0, hiddenLeftWidth_);
+}
 
 void TQbxForm::SetLeftPaneWidth(int width) {
+    hiddenLeftWidth_ = std::max(width, 100);
     QList<int> sizes = Splitter->sizes();
     const int total = std::max(sizes.value(0) + sizes.value(1), width + 100);
     Splitter->setSizes({std::max(width, 100), std::max(total - width, 100)});
@@ -94,7 +99,10 @@ void TQbxForm::SetLeftPaneWidth(int width) {
 
 bool TQbxForm::LeftPaneVisible() const { return !LeftForm->isHidden(); }
 
-void TQbxForm::SetLeftPaneVisible(bool visible) { LeftForm->setVisible(visible); }
+void TQbxForm::SetLeftPaneVisible(bool visible) {
+    if (!visible && !LeftForm->isHidden() && Splitter->sizes().value(0) > 0) hiddenLeftWidth_ = Splitter->sizes()[0];
+    LeftForm->setVisible(visible);
+}
 
 TViewLook TQbxForm::TreeLook() const { return treeLook_; }
 
@@ -153,8 +161,8 @@ void TQbxForm::SetToolbarVisible(const QString& name, bool visible) {
     }
 }
 
-// Qt lays docked toolbars out itself; the stored place decides the order
-// (rows by top, then by left) and the width a toolbar asks for.
+// A floating toolbar moves to its stored place; a docked one takes the stored
+// width, and its row and order are set by ArrangeDockedToolbars.
 void TQbxForm::SetToolbarGeometry(const QString& name, const QRect& geometry) {
     QToolBar* bar = ToolBar(name);
     if (!bar) return;
@@ -166,11 +174,50 @@ void TQbxForm::SetToolbarGeometry(const QString& name, const QRect& geometry) {
     bar->resize(geometry.size());
 }
 
+// Qt lays docked toolbars out itself; the stored places decide the rows (by
+// their tops: a new row where a top lies half a toolbar below the row's) and
+// the order in each row (by their lefts).
+void TQbxForm::ArrangeDockedToolbars() {
+    struct Docked {
+        QToolBar* bar;
+        QRect place;
+        bool shown;
+        int row = 0;
+    };
+    std::vector<Docked> docked;
+    for (QToolBar* bar : toolbars_) {
+        if (bar->isFloating()) continue;
+        const QRect stored = bar->property("storedPlace").toRect();
+        docked.push_back({bar, stored.isValid() ? stored : bar->geometry(), !bar->isHidden()});
+    }
+    std::sort(docked.begin(), docked.end(),
+              [](const Docked& a, const Docked& b) { return a.place.top() < b.place.top(); });
+    constexpr int kHalfRow = 12;
+    for (size_t i = 1, rowTop = 0; i < docked.size(); ++i) {
+        const bool newRow = docked[i].place.top() - docked[rowTop].place.top() >= kHalfRow;
+        docked[i].row = docked[i - 1].row + (newRow ? 1 : 0);
+        if (newRow) rowTop = i;
+    }
+    std::stable_sort(docked.begin(), docked.end(), [](const Docked& a, const Docked& b) {
+        return a.row != b.row ? a.row < b.row : a.place.left() < b.place.left();
+    });
+    for (const Docked& d : docked) {
+        if (toolBarBreak(d.bar)) removeToolBarBreak(d.bar);
+        removeToolBar(d.bar);  // hides it
+    }
+    for (size_t i = 0; i < docked.size(); ++i) {
+        if (i > 0 && docked[i].row != docked[i - 1].row) addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, docked[i].bar);
+        docked[i].bar->setVisible(docked[i].shown);
+    }
+}
+
 bool TQbxForm::StatusBarVisible() const { return !statusBar()->isHidden(); }
 
 void TQbxForm::SetStatusBarVisible(bool visible) { statusBar()->setVisible(visible); }
 
 void TQbxForm::UpdateDerivedStates() {
+    ArrangeDockedToolbars();  // the settings' toolbar places are all read now
     Action("TitleAction")->setChecked(LeftPaneVisible());
     Action("WordWrapAction")->setChecked(WordWrap());
     Action("StatusAction")->setChecked(StatusBarVisible());

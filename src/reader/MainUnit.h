@@ -182,6 +182,7 @@ public:
     // A toolbar dragged out of the control bar floats in a small tool window
     // with its caption and a close box; closing it hides the toolbar.
     void ToolbarFloated(QToolBar* bar);
+    void ArrangeDockedToolbars();
     void FullScreenExecute();
     void ExitMenuItemClick();
     void AboutMenuItemClick();
@@ -301,6 +302,7 @@ private:
     bool fullScreen_ = false;
     int searchIndex_ = 0;
     int listViewStyle_ = 0;
+    int hiddenLeftWidth_ = 180;
     TViewLook treeLook_, contentLook_;
     bool documentOpen_ = false;
     bool idleDue_ = true;

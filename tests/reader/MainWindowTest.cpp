@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -172,7 +173,6 @@ TEST_F(MainWindowTest, ToolbarCommandsAndTheirChecks) {
     for (const char* name : {"FileToolBar", "ViewToolBar", "OtherToolBar"})
         EXPECT_FALSE(form.ToolBar(name)->isHidden()) << name;
     EXPECT_TRUE(file->isChecked());
-    EXPECT_EQ(form.ToolBar("FileToolBar")->property("storedPlace").toRect(), QRect(11, 30, 104, 24));
 
     form.Action("StatusAction")->trigger();
     EXPECT_TRUE(form.statusBar()->isHidden());
@@ -206,6 +206,40 @@ TEST_F(MainWindowTest, TheControlBarMenuComesBackAfterEveryRightClick) {
     // Its items still drive the toolbars.
     form.Action("FileToolAction")->trigger();
     EXPECT_TRUE(form.ToolBar("FileToolBar")->isHidden());
+}
+
+// The stored places set each toolbar's row (by Top) and its order in the
+// row (by Left); Reset gives the design's single row. A hidden left pane
+// keeps its width.
+TEST_F(MainWindowTest, ToolbarRowsAndOrderAndTheHiddenPaneWidthAreRestored) {
+    {
+        QFile f(Ini());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "[ControlBar]\nViewToolBarTop=30\nViewToolBarLeft=10\nOtherToolBarTop=31\nOtherToolBarLeft=300\n"
+            "FileToolBarTop=56\nFileToolBarLeft=11\n[LeftForm]\nWidth=250\nVisible=0\n");
+    }
+    auto place = [](TQbxForm& form, const char* name) { return form.ToolBar(name)->geometry(); };
+    {
+        TQbxForm form(Ini());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_EQ(place(form, "ViewToolBar").top(), place(form, "OtherToolBar").top());
+        EXPECT_LT(place(form, "ViewToolBar").left(), place(form, "OtherToolBar").left());
+        EXPECT_GT(place(form, "FileToolBar").top(), place(form, "ViewToolBar").top());  // a row of its own
+        EXPECT_TRUE(form.toolBarBreak(form.ToolBar("FileToolBar")));
+        EXPECT_TRUE(form.LeftForm->isHidden());
+
+        form.Action("ToolsAction")->trigger();  // Reset: one row, File, Other, View
+        QTest::qWait(50);
+        EXPECT_EQ(place(form, "FileToolBar").top(), place(form, "ViewToolBar").top());
+        EXPECT_LT(place(form, "FileToolBar").left(), place(form, "OtherToolBar").left());
+        EXPECT_LT(place(form, "OtherToolBar").left(), place(form, "ViewToolBar").left());
+        for (const char* name : {"FileToolBar", "ViewToolBar", "OtherToolBar"})
+            EXPECT_FALSE(form.toolBarBreak(form.ToolBar(name))) << name;
+        form.close();
+    }
+    EXPECT_EQ(TIniFile(Ini()).ReadInteger("LeftForm", "Width", 0), 250);
 }
 
 TEST_F(MainWindowTest, AFloatingToolbarHasATitleAndACloseBoxAndResetDocksIt) {
