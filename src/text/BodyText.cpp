@@ -27,11 +27,7 @@ QString PlainBodyText(std::string_view body) {
 }
 
 QString BodyDisplayedText(std::string_view body) {
-    if (LooksLikeRtf(body)) {
-        QString text = RtfDisplayedText(body);
-        if (!text.isEmpty()) return text;
-    }
-    return PlainBodyText(body);
+    return LooksLikeRtf(body) ? RtfDisplayedText(body) : PlainBodyText(body);
 }
 
 }  // namespace qbx

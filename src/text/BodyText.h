@@ -1,6 +1,8 @@
 // The loading rule of the content view and the text it then shows. A body
-// that begins with "{\rtf" is RTF; otherwise, or when the RTF shows nothing,
-// it is plain text in code page 936 with CR LF, lone CR or lone LF line ends.
+// that begins with "{\rtf" is RTF (also when it shows nothing: only document
+// properties or drawing objects make an empty page, not its source);
+// otherwise it is plain text in code page 936 with CR LF, lone CR or lone LF
+// line ends.
 #pragma once
 
 #include <QString>

@@ -9,7 +9,8 @@ namespace qbx {
 
 BodyKind LoadBody(QTextDocument& doc, std::string_view body) {
     BodyKind kind = BodyKind::Plain;
-    if (LooksLikeRtf(body) && LoadRtf(doc, body)) {
+    if (LooksLikeRtf(body)) {
+        LoadRtf(doc, body);
         kind = BodyKind::Rtf;
     } else {
         doc.clear();

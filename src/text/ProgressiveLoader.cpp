@@ -47,7 +47,6 @@ public:
     void Begin(const RtfTables& tables) override { source_ = &tables; }
     void Text(const QString& t, const RtfCharFormat& c, const RtfParaFormat& p) override {
         events.push_back(TextEvent{t, c, p});
-        shows = true;
     }
     void LineBreak(const RtfCharFormat& c, const RtfParaFormat& p) override { events.push_back(LineEvent{c, p}); }
     void ParagraphEnd(const RtfParaFormat& p) override { events.push_back(ParaEvent{p}); }
@@ -55,7 +54,6 @@ public:
     void RowEnd(int cells) override { events.push_back(RowEvent{cells}); }
     void Picture(const RtfPicture& pic, const RtfCharFormat& c, const RtfParaFormat& p) override {
         events.push_back(PictureEvent{pic, c, p});
-        shows = true;
     }
     void LinkStart(const QString& url) override { events.push_back(LinkStartEvent{url}); }
     void LinkEnd() override { events.push_back(LinkEndEvent{}); }
@@ -96,7 +94,6 @@ public:
     std::vector<Event> events;
     RtfTables tables;
     RtfParaFormat lastPara;
-    bool shows = false;
 
 private:
     const RtfTables* source_ = nullptr;
@@ -120,13 +117,10 @@ void TProgressiveLoader::Cancel() { state_.reset(); }
 BodyKind TProgressiveLoader::Start(QTextDocument* doc, std::string_view body) {
     Cancel();
     auto state = std::make_unique<State>();
-    bool rtf = false;
-    if (LooksLikeRtf(body)) {
+    const bool rtf = LooksLikeRtf(body);
+    if (rtf) {
         ReadRtf(body, state->log);
-        rtf = state->log.shows;
-    }
-    if (!rtf) {  // plain text: a paragraph per line
-        state->log = RtfEventLog();
+    } else {  // plain text: a paragraph per line
         const QString text = PlainBodyText(body);
         qsizetype start = 0;
         for (;;) {

@@ -19,7 +19,7 @@ TEST(LoadingRuleTest, RtfOrElsePlainText) {
         {"lone CR and lone LF", "a\rb\nc\r\n\rd", BodyKind::Plain, "a\nb\nc\n\nd"},
         {"plain code page 936", "\xD6\xD0\xCE\xC4\r\n", BodyKind::Plain, "中文\n"},
         {"undecodable bytes", "a\xFF", BodyKind::Plain, "a\xEF\xBF\xBD"},
-        {"rtf that shows nothing is plain", "{\\rtf1 {\\*\\x y}}", BodyKind::Plain, "{\\rtf1 {\\*\\x y}}"},
+        {"rtf that shows nothing is an empty page", "{\\rtf1 {\\info {\\title t}}{\\*\\x y}}", BodyKind::Rtf, ""},
         {"rtf must start the body", " {\\rtf1 x}", BodyKind::Plain, " {\\rtf1 x}"},
         {"empty", "", BodyKind::Plain, ""},
     };
