@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+#include <QLocale>
+
 #include "Json.h"
 #include "document/BookOffset.h"
 #include "document/QbxCatalog.h"
@@ -249,6 +251,13 @@ void Extract(const ToolOptions& o, std::ostream&) {
 constexpr const char* kMustSelectNode = "You must select a node";
 constexpr const char* kNodeNeedsChildren = "Selecting node must have children nodes";
 
+// The recycle bin's name as the window shows it in the locale's language.
+std::string RecycleBinName() {
+    const QLocale locale = QLocale::system();
+    const bool chinese = locale.language() == QLocale::Chinese && locale.territory() == QLocale::China;
+    return Utf8ToCp936(chinese ? "回收站" : "Recycle Bin");
+}
+
 void Search(const ToolOptions& o, std::ostream& out) {
     Expect(o, 3, "DOC KIND TEXT");
     const std::string& kind = o.args[1];
@@ -257,7 +266,7 @@ void Search(const ToolOptions& o, std::ostream& out) {
     OpenDoc d = OpenWithPassword(o, o.args[0]);
     std::vector<int> hits;
     if (kind == "title") {
-        hits = TitleSearch(d.catalog, Utf8ToCp936(o.args[2]));
+        hits = TitleSearch(d.catalog, Utf8ToCp936(o.args[2]), RecycleBinName());
     } else if (kind == "keyword") {
         const std::string needle = AsciiLower(Utf8ToCp936(o.args[2]));
         for (int i = 0; i < d.catalog.Count(); ++i) {

@@ -33,11 +33,13 @@ bool ContainsAsciiCaseless(std::string_view haystack, std::string_view lowerNeed
     return false;
 }
 
-std::vector<int> TitleSearch(const TQbxCatalog& catalog, std::string_view text) {
+std::vector<int> TitleSearch(const TQbxCatalog& catalog, std::string_view text, std::string_view recycleBinName) {
     const std::string needle = AsciiLower(text);
     std::vector<int> hits;
-    for (int i = 0; i < catalog.Count(); ++i)
-        if (ContainsAsciiCaseless(catalog.Title(i), needle)) hits.push_back(i);
+    for (int i = 0; i < catalog.Count(); ++i) {
+        const std::string_view title = i == catalog.RecycleBin ? recycleBinName : catalog.Title(i);
+        if (ContainsAsciiCaseless(title, needle)) hits.push_back(i);
+    }
     return hits;
 }
 

@@ -16,7 +16,9 @@ std::string AsciiLower(std::string_view bytes);
 // Whether `lowerNeedle` (already lower-cased) occurs in `haystack` lower-cased.
 bool ContainsAsciiCaseless(std::string_view haystack, std::string_view lowerNeedle);
 
-// Absolute indexes of the nodes whose title holds `text`, in tree order.
-std::vector<int> TitleSearch(const TQbxCatalog& catalog, std::string_view text);
+// Absolute indexes of the nodes whose title holds `text`, in tree order. The
+// recycle bin is matched by the name it is shown with, `recycleBinName`
+// (code page 936), not by its stored title.
+std::vector<int> TitleSearch(const TQbxCatalog& catalog, std::string_view text, std::string_view recycleBinName);
 
 }  // namespace qbx

@@ -64,13 +64,9 @@ void TQbxForm::GoSpeedBtnClick() {
     };
 
     if (LastSearchKind == kTitle) {
-        const std::string needle = AsciiLower(UnicodeToCp936(text).toStdString());
-        const std::string bin = UnicodeToCp936(Message(25)).toStdString();
-        for (int i = 0; i < count; ++i) {
-            const std::string_view title =
-                Contents->IsRecycleBin(i) ? std::string_view(bin) : Contents->Catalog().Title(i);
-            if (ContainsAsciiCaseless(title, needle)) addHit(i);
-        }
+        for (int node : TitleSearch(Contents->Catalog(), UnicodeToCp936(text).toStdString(),
+                                    UnicodeToCp936(Message(25)).toStdString()))
+            addHit(node);
     } else {
         // The walk keeps the window responsive and stops when the progress window is hidden.
         searching_ = true;

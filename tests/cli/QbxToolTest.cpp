@@ -26,8 +26,10 @@ std::string Quote(const std::string& s) {
 
 class QbxToolTest : public ::testing::Test {
 protected:
-    Result Run(const std::vector<std::string>& args) {
-        std::string cmd = Quote(QBXTOOL_PATH);
+    // `locale`, when given, is the one the tool runs in.
+    Result Run(const std::vector<std::string>& args, const std::string& locale = "") {
+        std::string cmd = locale.empty() ? "" : "env LC_ALL=" + Quote(locale) + " LANG=" + Quote(locale) + " ";
+        cmd += Quote(QBXTOOL_PATH);
         for (const auto& a : args) cmd += " " + Quote(a);
         const std::string errFile = dir.File("stderr.txt");
         cmd += " 2>" + Quote(errFile);
@@ -146,6 +148,28 @@ TEST_F(QbxToolTest, SearchJson) {
     EXPECT_EQ(Run({"--json", "search", path, "title", "目"}).out, "[\n{\"index\":0,\"title\":\"目录\"}\n]\n");
     EXPECT_EQ(Run({"--json", "search", path, "keyword", "alpha"}).out, "[\n{\"index\":0,\"title\":\"目录\"}\n]\n");
     EXPECT_EQ(Run({"--json", "search", path, "keyword", "Text"}).out, "[]\n");
+}
+
+// The recycle bin is found by the name the window shows in the locale's
+// language, not by its stored title; the tree still prints the stored one.
+TEST_F(QbxToolTest, TitleSearchFindsTheRecycleBinByItsShownName) {
+    const std::string path = Save(Fixture());
+    const struct {
+        const char* locale;
+        const char* text;
+        const char* hits;
+    } cases[] = {
+        {"en_US.UTF-8", "recycle", "3\tTrash\n"},
+        {"en_US.UTF-8", "Trash", ""},
+        {"zh_CN.UTF-8", "回收", "3\tTrash\n"},
+        {"zh_CN.UTF-8", "recycle", ""},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run({"search", path, "title", c.text}, c.locale);
+        EXPECT_EQ(r.status, 0) << c.locale << " " << c.text << ": " << r.err;
+        EXPECT_EQ(r.out, c.hits) << c.locale << " " << c.text;
+    }
+    EXPECT_NE(Run({"tree", path}, "en_US.UTF-8").out.find("Trash"), std::string::npos);
 }
 
 TEST_F(QbxToolTest, ExitStatuses) {

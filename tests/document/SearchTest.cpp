@@ -32,7 +32,7 @@ TEST(SearchTest, TitleSearchByteRules) {
         {"a very long text that no title holds", {}},
         {"", {0, 1, 2, 3, 4, 5}},
     };
-    for (const auto& k : cases) EXPECT_EQ(TitleSearch(c, k.text), k.hits) << k.text;
+    for (const auto& k : cases) EXPECT_EQ(TitleSearch(c, k.text, ""), k.hits) << k.text;
 }
 
 TEST(SearchTest, AsciiLowerTouchesOnlyCapitals) {
