@@ -37,6 +37,7 @@
 #include "ContentsModel.h"
 #include "ContentsTreeView.h"
 #include "GuardedSelection.h"
+#include "HotTrackDelegate.h"
 #include "MainFun.h"
 #include "MenuLayout.h"
 #include "StatusPanels.h"
@@ -108,6 +109,7 @@ TQbxForm::TQbxForm(const QString& settingsPath) {
     SetTreeLook({15785955, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}});
     SetContentLook({kClWindow, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}});
     ConnectImplemented();
+    Menu(QStringLiteral("AttachMentPopMenu"))->setDefaultAction(Action(QStringLiteral("OpenAttachmentAction")));
     ApplyLanguage(this);
     NameViewsForAssistiveTools();
     Mru = std::make_unique<TMru>();
@@ -486,6 +488,8 @@ void TQbxForm::CreateRightPane() {
     av->addWidget(AttachmentViews);
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(ListView), static_cast<QAbstractItemView*>(AttachmentIconView)}) {
+        view->viewport()->setAttribute(Qt::WA_Hover);  // the item under the pointer is highlighted
+        view->setItemDelegate(new THotTrackDelegate(view));
         connect(view, &QAbstractItemView::entered, this,
                 [view] { view->viewport()->setCursor(Qt::PointingHandCursor); });
         connect(view, &QAbstractItemView::viewportEntered, this, [view] { view->viewport()->unsetCursor(); });

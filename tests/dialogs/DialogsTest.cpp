@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -82,6 +83,31 @@ TEST(DialogKeyboardTest, TabFollowsTheLayout) {
     QAction saveAs(nullptr);
     TAttachmentpropertyForm property({}, &saveAs);
     ExpectReadingOrder(property);
+}
+
+// The property dialog has no minimise or maximise button and, in either
+// language, room for every caption.
+TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
+    for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile}) {
+        SCOPED_TRACE(language);
+        LanguageFileName = language;
+        QAction saveAs(language == kEnglishLanguageFile ? "&Save as..." : "另存为...", nullptr);
+        TAttachmentpropertyForm form({"a rather long attachment name.html", "HTML document", "1,234 bytes", "now"},
+                                     &saveAs);
+        form.show();
+        EXPECT_TRUE(form.windowFlags() & Qt::CustomizeWindowHint);  // else the window manager adds its buttons
+        EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(form.minimumSize(), form.maximumSize());
+        if (language == kEnglishLanguageFile) EXPECT_EQ(form.OpenSpeedButton->text(), "&Open Attachment");
+        for (QWidget* w : form.findChildren<QWidget*>()) {
+            if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+            EXPECT_TRUE(form.rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
+    }
+    LanguageFileName = kChineseLanguageFile;
 }
 
 TEST(ErrorReportTest, ElevenLinesInEitherLanguage) {

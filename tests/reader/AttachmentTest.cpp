@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "dialogs/AttachpropertyUnit.h"
@@ -63,6 +66,26 @@ TEST_F(AttachmentTest, OpenExtractsIntoThePrivateFolderAndOpensEach) {
     EXPECT_EQ(FileBytes(temp + "a.txt"), "second");  // the later one wins
     EXPECT_EQ(script.openedUrls[2].toLocalFile(), temp + "escape.txt");
     EXPECT_EQ(FileBytes(temp + "escape.txt"), "hostile");
+}
+
+// The item under the pointer is highlighted (hot tracking), and Open is the
+// pop-up menu's default item.
+TEST_F(AttachmentTest, HotTrackingAndTheMenusDefaultItem) {
+    EXPECT_EQ(form->Menu("AttachMentPopMenu")->defaultAction(), form->Action("OpenAttachmentAction"));
+    form->SetListViewStyle(3);  // details
+    form->resize(700, 500);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->RightPageControl->setCurrentIndex(2);
+    Select({});
+    QWidget* viewport = form->ListView->viewport();
+    const QRect row = form->ListView->visualItemRect(form->ListView->topLevelItem(1));
+    QTest::mouseMove(viewport, QPoint(5, viewport->height() - 5));  // below the items
+    QTest::qWait(50);
+    const QImage before = viewport->grab(row).toImage();
+    QTest::mouseMove(viewport, row.center());
+    QTest::qWait(50);
+    EXPECT_NE(viewport->grab(row).toImage(), before) << "the row under the pointer looks the same";
 }
 
 TEST_F(AttachmentTest, SaveOneThroughTheDialogOrSeveralIntoAFolder) {
