@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -276,6 +277,8 @@ void TQbxForm::NameViewsForAssistiveTools() {
 
 void TQbxForm::ApplyDocumentTexts() {
     NameViewsForAssistiveTools();
+    // The left pane is never narrower than its three tab captions in this language.
+    LeftForm->setMinimumWidth(std::max(100, LeftPageControl->tabBar()->sizeHint().width() + 2));
     if (!CurrentDocument) {
         TitleLabel->setText(Message(1) + u' ' + QString::fromLatin1(kVersionText));
         return;

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -411,6 +412,25 @@ TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
     for (QObject* o : all) EXPECT_EQ(texts(o), chinese[o]) << o->objectName().toStdString();
     EXPECT_EQ(form.RichEdit->document()->defaultFont().family(), "DejaVu Serif");
     EXPECT_EQ(form.RichEdit->document()->defaultFont().pointSize(), 11);
+    ResetMessageTable();
+}
+
+// At the default width the left pane's three tabs show whole in either
+// language, without scroll arrows.
+TEST_F(MainWindowTest, TheLeftTabsFitInEitherLanguage) {
+    TQbxForm form(Ini());
+    form.show();
+    for (const char* item : {"EnglishMenuItem", "SimpliedChineseMenuitem"}) {
+        SCOPED_TRACE(item);
+        form.findChild<QAction*>(item)->trigger();
+        QTest::qWait(20);
+        QTabBar* tabs = form.LeftPageControl->tabBar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+            EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)))
+                << tabs->tabText(i).toStdString();
+        }
+    }
     ResetMessageTable();
 }
 
