@@ -25,8 +25,10 @@ TEST(FontColorDialogTest, StartsFromThePresetAndKeepsTheFontPageInside) {
 
     dialog.SetColor(QColor(Qt::green));
     dialog.show();
+    dialog.setResult(-1);  // a result no key gives: Escape must set Rejected itself
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.SelectedColor(), QColor(Qt::green));
 }
 

@@ -40,16 +40,28 @@ protected:
     int count = 0;
 };
 
-TEST_F(DamagedDocumentTest, EveryTruncationIsAnErrorOrAShorterReadNeverACrash) {
+// Every byte of the sample is read by opening it and walking every part, so
+// any cut loses something: opening fails, or the walk reports the parts it
+// cannot read; every message names the damage.
+TEST_F(DamagedDocumentTest, EveryTruncationIsAnErrorThatNamesTheDamage) {
     const std::string good = BuildDocument(Sample());
+    {
+        TQbxObject whole(Save(good), 0);
+        const WalkResult complete = WalkDocument(whole);
+        ASSERT_TRUE(complete.errors.empty()) << complete.errors[0];
+    }
     for (size_t cut = 0; cut < good.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
         const std::string path = Save(good.substr(0, cut));
+        std::vector<std::string> errors;
         try {
             TQbxObject doc(path, 0);
-            WalkDocument(doc);
+            errors = WalkDocument(doc).errors;
         } catch (const QbxError& e) {
-            EXPECT_NE(std::string(e.what()).find("damaged document"), std::string::npos) << e.what();
+            errors.push_back(e.what());
         }
+        ASSERT_FALSE(errors.empty()) << "a document cut short read as if whole";
+        for (const std::string& e : errors) EXPECT_NE(e.find("damaged document"), std::string::npos) << e;
     }
 }
 

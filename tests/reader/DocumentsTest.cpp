@@ -536,16 +536,30 @@ TEST_F(DocumentsTest, ADamagedDocumentShowsTheErrorReport) {
 namespace qbx {
 namespace {
 
+// The window as it is painted: the tree shows the document's titles on its
+// own background and the article's text appears in the content view.
 TEST_F(DocumentsTest, ScreenshotWithADocument) {
     TQbxForm form(Ini());
     form.resize(800, 500);
     form.show();
     form.OpenDocument(Save(Library()), 0);
+    QTest::qWait(50);
+    auto inkIn = [&form](QWidget* view) {  // pixels of the view that differ from its background
+        const QImage picture = form.grab().toImage();
+        const QRect area(view->mapTo(&form, QPoint(0, 0)), view->size());
+        const QColor back = view->palette().color(QPalette::Base);
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) ink += picture.pixelColor(x, y) != back;
+        return ink;
+    };
+    EXPECT_EQ(inkIn(form.RichEdit->viewport()), 0);    // nothing selected: an empty page
+    EXPECT_GT(inkIn(form.TreeView->viewport()), 100);  // the titles
     form.SelectNode(1);
     QTest::qWait(50);
+    EXPECT_GT(inkIn(form.RichEdit->viewport()), 50);  // "bold text"
     const QString out = qEnvironmentVariable("QBX_SCREENSHOT_DIR");
     if (!out.isEmpty()) form.grab().save(out + "/document.png");
-    EXPECT_FALSE(form.grab().isNull());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -516,13 +517,23 @@ TEST_F(MainWindowTest, AFailureWhileCreatingTheWindowReachesTheErrorReport) {
     EXPECT_EQ(splashClosed, 1);
 }
 
+// The empty window as it is painted: the tree in its design colour, an empty
+// white page, and the title label's text.
 TEST_F(MainWindowTest, Screenshot) {
     TQbxForm form(Ini());
     form.show();
     QTest::qWait(50);
+    const QImage picture = form.grab().toImage();
+    const QPoint tree = form.TreeView->viewport()->mapTo(&form, form.TreeView->viewport()->rect().center());
+    EXPECT_EQ(picture.pixelColor(tree), QColor(0xE3, 0xDF, 0xF0));  // the design's 15785955, BGR
+    const QPoint page = form.RichEdit->viewport()->mapTo(&form, form.RichEdit->viewport()->rect().center());
+    EXPECT_EQ(picture.pixelColor(page), QColor(Qt::white));
+    const QRect title(form.TitleLabel->mapTo(&form, QPoint(0, 0)), form.TitleLabel->size());
+    QSet<QRgb> colours;
+    for (int x = title.left(); x <= title.right(); ++x) colours.insert(picture.pixel(x, title.center().y()));
+    EXPECT_GT(colours.size(), 2) << "the title label shows no text";
     const QString out = qEnvironmentVariable("QBX_SCREENSHOT_DIR");
     if (!out.isEmpty()) form.grab().save(out + "/main-window.png");
-    EXPECT_FALSE(form.grab().isNull());
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ TEST_F(OptionsTest, EnterIsOkEscapeIsCancel) {
     EXPECT_EQ(o.result(), QDialog::Accepted);
     TOptionForm p(TOptionValues{}, "/x");
     p.show();
+    p.setResult(-1);  // a result no key gives: Escape must set Rejected itself
     QTest::keyClick(&p, Qt::Key_Escape);
     EXPECT_EQ(p.result(), QDialog::Rejected);
 }

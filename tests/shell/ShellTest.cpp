@@ -58,7 +58,11 @@ TEST(ShellTest, SelectDirectoryRemembersTheFolder) {
     EXPECT_EQ(LastFolder, "/chosen");
     EXPECT_EQ(script.asked[0].caption, Message(20));
     EXPECT_EQ(SelectDirectory(nullptr), "");  // cancelled: kept
+    ASSERT_EQ(script.asked.size(), 2u);
+    EXPECT_EQ(script.asked[1].text, "/chosen");  // the second dialog starts where the first ended
     EXPECT_EQ(LastFolder, "/chosen");
+    EXPECT_EQ(SelectDirectory(nullptr), "");
+    EXPECT_EQ(script.asked[2].text, "/chosen");
 }
 
 TEST(ShellTest, OpenInBrowserMakesWebAddresses) {

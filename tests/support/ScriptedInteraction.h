@@ -39,8 +39,8 @@ public:
         asked.push_back({"save", proposed, title});
         return Next(fileNames, QString());
     }
-    QString ExistingDirectory(QWidget*, const QString& title, const QString&) override {
-        asked.push_back({"folder", QString(), title});
+    QString ExistingDirectory(QWidget*, const QString& title, const QString& folder) override {
+        asked.push_back({"folder", folder, title});  // the folder it starts in
         return Next(fileNames, QString());
     }
     std::optional<QColor> Color(QWidget*, const QColor& initial) override {
