@@ -74,7 +74,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     ZqLabel1->setGeometry(8, 132, 265, 22);
     ZqLabel1->LinkType = true;
     ZqLabel1->setToolTip(QStringLiteral("Welcome to visit our web"));
-    connect(ZqLabel1, &TZqLabel::clicked, this, [] { Interaction().OpenUrl(QUrl(QString::fromLatin1(kHomePageUrl))); });
+    connect(ZqLabel1, &TZqLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
 
     OkSpeedButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), Panel2);

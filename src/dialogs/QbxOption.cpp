@@ -75,7 +75,10 @@ TOptionForm::TOptionForm(const TOptionValues& initial, const QString& executable
     DesktopCheckBox->setGeometry(12, 48, 130, 22);
     QuickLaunchCheckbox = Named(new QCheckBox(QStringLiteral("快捷工具栏"), shortcuts), "QuickLaunchCheckbox");
     QuickLaunchCheckbox->setGeometry(150, 48, 130, 22);
-    SpeedButton6 = Named(new QPushButton(QStringLiteral("建立(&B)"), shortcuts), "SpeedButton6");
+    QuickLaunchCheckbox->hide();  // no Linux desktop has a quick launch bar
+    SpeedButton6 =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_FileLinkIcon), QStringLiteral("建立(&B)"), shortcuts),
+              "SpeedButton6");
     SpeedButton6->setGeometry(330, 34, 96, 28);
     PageControl1->addTab(general, QStringLiteral("Quirebox"));
 
@@ -122,13 +125,16 @@ TOptionForm::TOptionForm(const TOptionValues& initial, const QString& executable
     ZqLabel7 = Named(new TZqLabel(QStringLiteral("quirebox.example.org"), this), "ZqLabel7");
     ZqLabel7->setGeometry(8, 346, 150, 24);
     ZqLabel7->SetVCenter(true);
+    ZqLabel7->setAlignment(Qt::AlignHCenter);
     ZqLabel7->LinkType = true;
     ZqLabel7->SetFontColor(QColor(128, 0, 0));
     QFont bold = ZqLabel7->font();
     bold.setBold(true);
     ZqLabel7->setFont(bold);
     connect(ZqLabel7, &TZqLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
-    SpeedButton4 = Named(new QPushButton(QStringLiteral("使用默认值(&S)"), this), "SpeedButton4");
+    SpeedButton4 = Named(
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("使用默认值(&S)"), this),
+        "SpeedButton4");
     SpeedButton4->setGeometry(170, 344, 110, 28);
     SpeedButton2 =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this),
@@ -243,14 +249,14 @@ void TOptionForm::DefaultSetting() {
     SetLabelFont(SliderFontLabel, {32768, charset, face, 30, kFontBold});
 }
 
+// Start Menu and Programs both stand for the desktop's applications menu:
+// one entry there. Quick Launch has no counterpart (its box is hidden).
 void TOptionForm::BuildShortcuts() {
     const QString name = Message(1) + QStringLiteral(".desktop");
     const QString description = Message(21);
-    if (StartMenuCheckBox->isChecked()) CreateShortcut(executable_, "../" + name, description, "Programs");
-    if (ProgramCheckBox->isChecked()) CreateShortcut(executable_, name, description, "Programs");
+    if (StartMenuCheckBox->isChecked() || ProgramCheckBox->isChecked())
+        CreateShortcut(executable_, name, description, "Programs");
     if (DesktopCheckBox->isChecked()) CreateShortcut(executable_, name, description, "Desktop");
-    if (QuickLaunchCheckbox->isChecked())
-        CreateShortcut(executable_, "Microsoft/Internet Explorer/Quick Launch/" + name, description, "AppData");
 }
 
 void TOptionForm::keyPressEvent(QKeyEvent* event) {

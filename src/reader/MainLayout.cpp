@@ -112,7 +112,8 @@ void TQbxForm::OptionsMenuItemClick() {
     TOptionForm form(values, QCoreApplication::applicationFilePath(), this);
     if (Interaction().Exec(&form) == QDialog::Accepted) {
         const TOptionValues v = form.Values();
-        SetAssociation(v.Associated, QCoreApplication::applicationFilePath());
+        // Written only when changed: a system-wide install needs nothing of ours.
+        if (v.Associated != values.Associated) SetAssociation(v.Associated, QCoreApplication::applicationFilePath());
         Mru->SetVisible(v.FileListVisible);
         UpdateFavouriteItems(v.MyLoveVisible);
         AppIni->SliderFont = v.SliderFont;

@@ -7,23 +7,46 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "document/QbxError.h"
 #include "settings/IniFile.h"
 #include "settings/QbxConst.h"
 
+// Resources of a static library are registered by name, from outside any namespace.
+static void InitShellResources() { Q_INIT_RESOURCE(shell); }
+
 namespace qbx {
 namespace {
+
+constexpr const char* kIconName = "quirebox";
+constexpr const char* kMenuCategories = "Office;Viewer;";
 
 QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 QString MimePackage() { return DataHome() + QStringLiteral("/mime/packages/quirebox-qbx.xml"); }
 QString DesktopFile() { return DataHome() + QStringLiteral("/applications/") + QString::fromLatin1(kDesktopFileName); }
 QString MimeApps() { return DataHome() + QStringLiteral("/applications/mimeapps.list"); }
 
-bool WriteText(const QString& path, const QString& text) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+[[noreturn]] void CannotWrite(const QString& path) {
+    throw QbxError(QbxError::Kind::Io, "cannot write the file \"" + path.toStdString() + "\"");
+}
+
+// Writes the file whole or raises an error naming it.
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) CannotWrite(path);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) CannotWrite(path);
+}
+
+void WriteText(const QString& path, const QString& text) { WriteBytes(path, text.toUtf8()); }
+
+// Our icon, for the desktop entry and the document type, in the user's icon theme folder.
+void InstallIcon() {
+    InitShellResources();
+    QFile icon(QStringLiteral(":/quirebox/quirebox.svg"));
+    if (!icon.open(QIODevice::ReadOnly)) return;
+    const QByteArray svg = icon.readAll();
+    const QString theme = DataHome() + QStringLiteral("/icons/hicolor/scalable/");
+    WriteBytes(theme + QStringLiteral("apps/quirebox.svg"), svg);
+    WriteBytes(theme + QStringLiteral("mimetypes/application-x-quirebox.svg"), svg);
 }
 
 QString XmlEscaped(const QString& s) { return s.toHtmlEscaped(); }
@@ -68,23 +91,52 @@ void SetAssociation(bool on, const QString& executable) {
         UpdateMimeDatabase();
         return;
     }
+    InstallIcon();
     WriteText(MimePackage(),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                             "  <mime-type type=\"%1\">\n    <comment>%2</comment>\n    <glob pattern=\"*.qbx\"/>\n"
-                             "  </mime-type>\n</mime-info>\n")
-                  .arg(QString::fromLatin1(kQbxMimeType), XmlEscaped(Message(0))));
+                             "  <mime-type type=\"%1\">\n    <comment>%2</comment>\n    <icon name=\"%3\"/>\n"
+                             "    <glob pattern=\"*.qbx\"/>\n  </mime-type>\n</mime-info>\n")
+                  .arg(QString::fromLatin1(kQbxMimeType), XmlEscaped(Message(0)), QString::fromLatin1(kIconName)));
+    // The document type's handler, not a menu entry of its own (NoDisplay).
     WriteText(DesktopFile(), DesktopEntry(Message(1), Message(0), DesktopExec(executable, QStringLiteral("%f")),
-                                          QStringLiteral("MimeType=%1;\n").arg(QString::fromLatin1(kQbxMimeType))));
+                                          QStringLiteral("Icon=%1\nNoDisplay=true\nMimeType=%2;\n")
+                                              .arg(QString::fromLatin1(kIconName), QString::fromLatin1(kQbxMimeType))));
     apps.WriteString("Default Applications", kQbxMimeType, kDesktopFileName);
-    apps.Save();
+    if (!apps.Save()) CannotWrite(MimeApps());
     UpdateMimeDatabase();
 }
 
 bool IsAssociated() {
-    if (!QFile::exists(MimePackage())) return false;
-    const TIniFile entry(DesktopFile());
-    return !entry.ReadString("Desktop Entry", "Exec", QString()).isEmpty();
+    if (QFile::exists(MimePackage()) &&
+        !TIniFile(DesktopFile()).ReadString("Desktop Entry", "Exec", QString()).isEmpty())
+        return true;
+    // A system-wide install: our type's package in a data folder, and the
+    // default handler the desktop's lists name for it is our entry.
+    bool typeKnown = false;
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        typeKnown = typeKnown || QFile::exists(dir + QStringLiteral("/mime/packages/quirebox.xml"));
+    if (!typeKnown) return false;
+    QStringList lists;
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        lists << dir + QStringLiteral("/mimeapps.list");
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+        lists << dir + QStringLiteral("/mimeapps.list") << dir + QStringLiteral("/defaults.list");
+    QString handler;
+    for (const QString& list : lists) {
+        if (!QFile::exists(list)) continue;
+        handler = TIniFile(list).ReadString("Default Applications", kQbxMimeType, QString()).section(u';', 0, 0);
+        if (!handler.isEmpty()) break;
+    }
+    if (handler.isEmpty()) {  // no default named: the only entry that opens the type
+        for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+            if (TIniFile(dir + QStringLiteral("/quirebox.desktop"))
+                    .ReadString("Desktop Entry", "MimeType", QString())
+                    .contains(QLatin1String(kQbxMimeType)))
+                return true;
+        return false;
+    }
+    return handler == QLatin1String("quirebox.desktop") || handler == QLatin1String(kDesktopFileName);
 }
 
 QString ShortcutFolder(const QString& folderValue) {
@@ -101,14 +153,17 @@ void CreateShortcut(const QString& target, const QString& linkPath, const QStrin
     relative.replace(u'\\', u'/');
     const QString link = QDir::cleanPath(ShortcutFolder(folderValue) + u'/' + relative);
     const QFileInfo info(link);
-    if (!info.dir().exists() && !QDir().mkdir(info.absolutePath())) return;  // one level only
-    const QString name = info.completeBaseName();
-    const QString entry = DesktopEntry(name, description, DesktopExec(target),
-                                       QStringLiteral("Path=%1\n").arg(QFileInfo(target).absolutePath()));
-    QSaveFile f(link);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(entry.toUtf8());
-    if (!f.commit()) return;
+    if (!info.dir().exists() && !QDir().mkdir(info.absolutePath())) CannotWrite(link);  // one level only
+    InstallIcon();
+    // A menu entry needs categories, or menus leave it out.
+    const QString categories = folderValue == QLatin1String("Programs")
+                                   ? QStringLiteral("Categories=%1\n").arg(QString::fromLatin1(kMenuCategories))
+                                   : QString();
+    const QString entry =
+        DesktopEntry(info.completeBaseName(), description, DesktopExec(target),
+                     QStringLiteral("Icon=%1\nPath=%2\n%3")
+                         .arg(QString::fromLatin1(kIconName), QFileInfo(target).absolutePath(), categories));
+    WriteText(link, entry);
     QFile::setPermissions(link,
                           QFile::permissions(link) | QFile::ExeUser);  // launchers on the desktop must be executable
 }

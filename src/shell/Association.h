@@ -11,15 +11,18 @@ namespace qbx {
 inline constexpr const char* kQbxMimeType = "application/x-quirebox";
 inline constexpr const char* kDesktopFileName = "quirebox-reader.desktop";
 
-// Registers (or removes) the document type, with our executable as its program.
+// Registers (or removes) the document type, with our executable as its
+// program and our icon; a file that cannot be written raises QbxError.
 void SetAssociation(bool on, const QString& executable);
-// True when our mime package is there and the desktop entry has a command.
+// True when we are the handler of ".qbx": our own registration, or a
+// system-wide install that the desktop's default lists name.
 bool IsAssociated();
 
 // A launcher named by `linkPath` (relative to the folder that `folderValue`
-// names: "Programs", "Desktop" or "AppData"; "/" or "\" separate folders)
-// that runs `target` in its own folder. One missing folder level is created;
-// nothing is reported when it cannot be written.
+// names: "Programs" (the applications menu, with categories), "Desktop" or
+// "AppData"; "/" or "\" separate folders) that runs `target` in its own
+// folder. One missing folder level is created; a launcher that cannot be
+// written raises QbxError.
 void CreateShortcut(const QString& target, const QString& linkPath, const QString& description,
                     const QString& folderValue);
 // The folder a shortcut folder name stands for; empty for an unknown name.

@@ -197,17 +197,34 @@ TEST_F(OptionsTest, EnterIsOkEscapeIsCancel) {
     EXPECT_EQ(p.result(), QDialog::Rejected);
 }
 
-TEST_F(OptionsTest, ShortcutsInAllFourFoldersOrNone) {
-    TOptionForm none(TOptionValues{}, "/opt/q/QbxRead");
-    none.BuildShortcuts();
-    EXPECT_TRUE(QDir(data.filePath("applications")).isEmpty() || !QDir(data.filePath("applications")).exists());
-    TOptionForm all(TOptionValues{}, "/opt/q/QbxRead");
-    for (QCheckBox* b : {all.StartMenuCheckBox, all.ProgramCheckBox, all.DesktopCheckBox, all.QuickLaunchCheckbox})
-        b->setChecked(true);
-    all.BuildShortcuts();
+// Start Menu and Programs make the one menu entry, Desktop the desktop's;
+// Quick Launch has no counterpart and is not offered.
+TEST_F(OptionsTest, ShortcutsGoWhereTheDesktopFindsThem) {
     const QString name = Message(1) + ".desktop";
-    EXPECT_TRUE(QFile::exists(data.filePath("applications/" + name)));
-    EXPECT_TRUE(QFile::exists(data.filePath(name)));
+    const QString menu = data.filePath("applications/" + name);
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/" + name;
+    const struct {
+        bool startMenu, programs, desktop;
+        bool inMenu, onDesktop;
+    } cases[] = {
+        {false, false, false, false, false}, {true, false, false, true, false}, {false, true, false, true, false},
+        {false, false, true, false, true},   {true, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1%2%3").arg(c.startMenu).arg(c.programs).arg(c.desktop).toStdString());
+        QFile::remove(menu);
+        QFile::remove(desktop);
+        TOptionForm form(TOptionValues{}, "/opt/q/QbxRead");
+        form.show();
+        EXPECT_FALSE(form.QuickLaunchCheckbox->isVisible());
+        form.StartMenuCheckBox->setChecked(c.startMenu);
+        form.ProgramCheckBox->setChecked(c.programs);
+        form.DesktopCheckBox->setChecked(c.desktop);
+        form.SpeedButton6->click();
+        EXPECT_EQ(QFile::exists(menu), c.inMenu);
+        EXPECT_EQ(QFile::exists(desktop), c.onDesktop);
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList());  // nothing beside the menu folder
+    }
 }
 
 }  // namespace
