@@ -96,12 +96,15 @@ start_reader() {
     QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu" ASAN_OPTIONS="$asan" \
     "$reader" "$home/sample.qbx" >>"$home/reader.log" 2>&1) &
   app=$!
-  for _ in $(seq 100); do
-    [ -n "$(program_windows)" ] && return 0
-    kill -0 "$app" 2>/dev/null || break
+  # Starting is not a hang: the splash holds the program for its second and
+  # the main window takes its time; the monkey waits for the document's window.
+  for _ in $(seq 600); do
+    xdotool search --onlyvisible --pid "$app" --name "sample\.qbx" >/dev/null 2>&1 && break
+    kill -0 "$app" 2>/dev/null || fail "the reader ended while starting"
     sleep 0.1
   done
-  kill -0 "$app" 2>/dev/null || fail "the reader ended while starting"
+  sleep 1.5
+  last_ping=$SECONDS
 }
 # The program's visible windows that the window manager manages (the subshell
 # execs the program: same pid).
@@ -162,8 +165,9 @@ act() {
   fi
 }
 
+actions=0 last_ping=$SECONDS
 start_reader
-starts=1 actions=0 last_ping=$SECONDS
+starts=1
 end=$((SECONDS + duration))
 while [ $SECONDS -lt $end ]; do
   if ! kill -0 "$app" 2>/dev/null; then
