@@ -445,6 +445,15 @@ void TQbxForm::CreateRightPane() {
     HtmlView = MakeWebView(ContentStack);
     ContentStack->addWidget(RichEdit);
     ContentStack->addWidget(HtmlView->Widget());
+    // What the web view cannot show gets a note with a link to the user's program.
+    AttachmentNotice = Named(new QLabel(ContentStack), "AttachmentNotice");
+    AttachmentNotice->setAlignment(Qt::AlignCenter);
+    AttachmentNotice->setWordWrap(true);
+    AttachmentNotice->setTextFormat(Qt::RichText);
+    AttachmentNotice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(AttachmentNotice, &QLabel::linkActivated, this,
+            [](const QString& link) { OpenFile(QUrl(link).toLocalFile()); });
+    ContentStack->addWidget(AttachmentNotice);
     dv->addWidget(ContentStack);
     RightPageControl->addTab(draw, QStringLiteral("内容"));
 

@@ -150,6 +150,7 @@ public:
     int ViewAttachmentIndex = 0;
     std::unique_ptr<TWebView> HtmlView;
     QStackedWidget* ContentStack;
+    QLabel* AttachmentNotice;  // in place of the web view for what it cannot show
     // The four view styles of one list: large icons, small icons, list, details.
     QListView* AttachmentIconView;
     QStackedWidget* AttachmentViews;

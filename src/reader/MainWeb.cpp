@@ -2,6 +2,7 @@
 // made once per node change, and the toggle button.
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -9,6 +10,7 @@
 #include "MainFun.h"
 #include "MainUnit.h"
 #include "WebView.h"
+#include "settings/QbxConst.h"
 #include "shell/ShellUnit.h"
 
 namespace qbx {
@@ -47,6 +49,14 @@ void TQbxForm::HtmlViewActionExecute() {
     const QString name = ListView->topLevelItem(ViewAttachmentIndex)->text(0);
     const QString file = AttachmentPath(temp, name);
     CurrentDocument->ExtractAttachment(file.toStdString(), ViewAttachmentIndex);
+    if (!WebViewCanShow(name, file)) {  // a short note and a way to the user's own program
+        HtmlView->Navigate(QUrl(QStringLiteral("about:blank")));
+        AttachmentNotice->setText(QStringLiteral("<p>%1</p><p><a href=\"%2\">%3</a></p>")
+                                      .arg(Message(39).toHtmlEscaped(), QUrl::fromLocalFile(file).toString(),
+                                           Message(40).arg(SafeFileNameOfAttachment(name)).toHtmlEscaped()));
+        ContentStack->setCurrentWidget(AttachmentNotice);
+        return;
+    }
     // A page gets its pictures and other companions beside it (only an exactly
     // lower-case ".htm" or ".html" name, as pages were always made).
     if (name.endsWith(QLatin1String(".htm")) || name.endsWith(QLatin1String(".html"))) {

@@ -1,5 +1,7 @@
 #include "WebView.h"
 
+#include <QFile>
+
 #include <QTextBrowser>
 
 namespace qbx {
@@ -50,6 +52,16 @@ ViewClass ClassifyExtension(const QString& extension) {
     if (entry == QLatin1String(".doc")) return ViewClass::Document;
     if (entry == QLatin1String(".txt") || entry == QLatin1String(".rtf")) return ViewClass::None;
     return ViewClass::Viewable;
+}
+
+bool WebViewCanShow(const QString& name, const QString& file) {
+    const QString ext = name.mid(name.lastIndexOf(u'.')).toLower();
+    if (ext == QLatin1String(".doc") || ext == QLatin1String(".swf")) return false;
+    if (ext != QLatin1String(".mht") && ext != QLatin1String(".eml")) return true;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    // The archive's parts are named in its header: a plain message has none.
+    return f.read(16384).toLower().contains("multipart/");
 }
 
 ViewChoice ChooseViewAttachment(const std::vector<QString>& names) {

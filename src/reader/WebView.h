@@ -38,4 +38,9 @@ struct ViewChoice {
 // A page wins at once; else the first viewable; else the first document.
 ViewChoice ChooseViewAttachment(const std::vector<QString>& names);
 
+// Whether the web view can show the extracted attachment `file` (named
+// `name`): pages and pictures, and mail or web archives that are MIME
+// multipart; not Word documents, Flash movies or a plain mail message.
+bool WebViewCanShow(const QString& name, const QString& file);
+
 }  // namespace qbx

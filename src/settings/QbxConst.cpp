@@ -48,6 +48,8 @@ const QStringList& BuiltInMessages() {
         QStringLiteral("EXE文件已经存在，是否要覆盖它？"),
         QStringLiteral("生成EXE时发生错误！"),
         QStringLiteral("EXE文件已经产生成功，是否现在要运行？"),
+        QStringLiteral("这个附件无法在这里显示。"),
+        QStringLiteral("用系统中的程序打开 %1"),
     };
     return messages;
 }

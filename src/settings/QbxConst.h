@@ -7,9 +7,9 @@
 
 namespace qbx {
 
-constexpr int kMessageCount = 39;
+constexpr int kMessageCount = 41;
 
-// The 39 user-visible messages, built-in (simplified Chinese) until a
+// The 41 user-visible messages, built-in (simplified Chinese) until a
 // language file replaces them. Other code cites them by index.
 extern QStringList MessageTable;
 QString Message(int index);

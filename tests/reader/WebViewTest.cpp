@@ -11,6 +11,7 @@
 #include "reader/MainFun.h"
 #include "reader/MainUnit.h"
 #include "reader/WebView.h"
+#include "settings/QbxConst.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
@@ -63,7 +64,14 @@ protected:
         word.attachments = {{.name = "report.doc", .content = "DOC"}};
         WNode plain{.title = "txt only"};
         plain.attachments = {{.name = "notes.txt", .content = "notes"}};
-        doc.nodes = {text, picture, upper, word, plain};
+        WNode flash{.title = "flash"};
+        flash.attachments = {{.name = "movie.swf", .content = "FWS"}};
+        WNode mail{.title = "plain mail"};
+        mail.attachments = {{.name = "letter.eml", .content = "From: a@b\r\nSubject: hi\r\n\r\nHello"}};
+        WNode archive{.title = "web archive"};
+        archive.attachments = {{.name = "page.mht",
+                                .content = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=x\r\n\r\n"}};
+        doc.nodes = {text, picture, upper, word, plain, flash, mail, archive};
         const QString path = dir.filePath("web.qbx");
         WriteFile(path.toStdString(), BuildDocument(doc));
         form = std::make_unique<TQbxForm>(dir.filePath("qbx.ini"));
@@ -125,10 +133,36 @@ TEST_F(WebViewTest, DocumentsOnlyOnRequestAndTextFilesNever) {
     EXPECT_FALSE(WebInFront());
     EXPECT_TRUE(form->Action("HtmlViewAction")->isEnabled());
     form->Action("HtmlViewAction")->trigger();
-    EXPECT_EQ(urls.back(), QUrl::fromLocalFile(Temp("report.doc")));
+    EXPECT_EQ(form->ContentStack->currentWidget(), form->AttachmentNotice);  // the web view cannot show Word
     Show(4);
     EXPECT_FALSE(form->Action("HtmlViewAction")->isEnabled());
     EXPECT_FALSE(WebInFront());
+}
+
+// What the web view cannot show gets a note in the pane and a link that hands
+// the file to the user's program; a mail archive with parts still shows.
+TEST_F(WebViewTest, WhatTheWebViewCannotShowGetsANoteWithALink) {
+    for (const auto& [node, name] : {std::pair{5, "movie.swf"}, std::pair{6, "letter.eml"}}) {
+        SCOPED_TRACE(name);
+        Show(node);
+        form->Action("HtmlViewAction")->setChecked(true);
+        form->HtmlViewActionExecute();
+        ASSERT_EQ(form->ContentStack->currentWidget(), form->AttachmentNotice);
+        EXPECT_TRUE(form->AttachmentNotice->text().contains(Message(39)));
+        EXPECT_TRUE(form->AttachmentNotice->text().contains(name));
+        script.openedUrls.clear();
+        const QString link = QUrl::fromLocalFile(Temp(name)).toString();
+        EXPECT_TRUE(form->AttachmentNotice->text().contains(link));
+        emit form->AttachmentNotice->linkActivated(link);
+        ASSERT_EQ(script.openedUrls.size(), 1u);
+        EXPECT_EQ(script.openedUrls[0], QUrl::fromLocalFile(Temp(name)));
+        EXPECT_TRUE(QFile::exists(Temp(name)));
+    }
+    Show(7);
+    form->Action("HtmlViewAction")->setChecked(true);
+    form->HtmlViewActionExecute();
+    EXPECT_TRUE(WebInFront());
+    EXPECT_EQ(urls.back(), QUrl::fromLocalFile(Temp("page.mht")));
 }
 
 }  // namespace

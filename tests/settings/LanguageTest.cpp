@@ -278,7 +278,9 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
                              "This document was not found.",
                              "EXE file already exists! Overwrite it?",
                              "Fails to open file!",
-                             "EXE file generated successfully. Would you like to run and test it?"};
+                             "EXE file generated successfully. Would you like to run and test it?",
+                             "This attachment cannot be shown here.",
+                             "Open %1 with its application"};
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
         const char* section;
