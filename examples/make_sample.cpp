@@ -1,6 +1,8 @@
 // Writes a real-looking sample document: Chinese and English articles, RTF and
-// plain bodies, folders three levels deep, an HTML page with a picture beside
-// it, a node with a password ("quire"), a recycle bin and two bookmarks.
+// plain bodies, folders three levels deep, a long formatted RTF article
+// (headings, colour, a list, a table, a picture), a chapter long enough for
+// read-book mode, an HTML page with a picture beside it, a node with a
+// password ("quire"), a recycle bin and two bookmarks.
 #include <zlib.h>
 
 #include <cmath>
@@ -14,23 +16,31 @@ using namespace qbx::testing;
 
 namespace {
 
-// RTF with the Chinese text as \'hh escapes of its code page 936 bytes.
-std::string Rtf(const std::string& utf8Paragraphs) {
-    std::string body;
-    for (unsigned char c : Gbk(utf8Paragraphs)) {
+// RTF text: code page 936 bytes as \'hh escapes, the RTF specials escaped.
+std::string RtfText(const std::string& utf8) {
+    std::string out;
+    for (unsigned char c : Gbk(utf8)) {
         char buf[8];
-        if (c == '\n') {
-            body += "\\par\r\n";
-        } else if (c >= 0x80) {
+        if (c >= 0x80) {
             std::snprintf(buf, sizeof buf, "\\'%02x", c);
-            body += buf;
+            out += buf;
         } else if (c == '\\' || c == '{' || c == '}') {
-            body += '\\';
-            body += static_cast<char>(c);
+            out += '\\';
+            out += static_cast<char>(c);
         } else {
-            body += static_cast<char>(c);
+            out += static_cast<char>(c);
         }
     }
+    return out;
+}
+
+// A plain RTF article: one paragraph per line.
+std::string Rtf(const std::string& utf8Paragraphs) {
+    std::string body;
+    size_t start = 0;
+    for (size_t end; (end = utf8Paragraphs.find('\n', start)) != std::string::npos; start = end + 1)
+        body += RtfText(utf8Paragraphs.substr(start, end - start)) + "\\par\r\n";
+    body += RtfText(utf8Paragraphs.substr(start));
     return "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
            "{\\colortbl;\\red0\\green0\\blue0;\\red192\\green0\\blue0;}\r\n"
            "\\viewkind4\\uc1\\pard\\f0\\fs20 " +
@@ -81,6 +91,89 @@ std::string Picture() {
     PutBe32(ihdr, h);
     ihdr += std::string("\x08\x02\x00\x00\x00", 5);
     return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", z) + PngChunk("IEND", "");
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out += digits[static_cast<unsigned char>(bytes[i]) >> 4];
+        out += digits[static_cast<unsigned char>(bytes[i]) & 15];
+        if (i % 64 == 63) out += "\r\n";
+    }
+    return out;
+}
+
+// A formatted article as a word processor writes it: headings, bold and
+// colour, a bulleted list, a table and a picture.
+std::string FormattedArticle() {
+    std::string r =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}{\\f1\\fswiss Arial;}}"
+        "{\\colortbl;\\red0\\green0\\blue0;\\red192\\green0\\blue0;\\red0\\green96\\blue160;}\r\n"
+        "\\viewkind4\\uc1\\pard\\qc\\sb120\\sa120\\b\\f0\\fs36 " +
+        RtfText("书房里的四件宝") + "\\b0\\fs20\\par\r\n\\pard\\qc\\i " + RtfText("Four treasures of the study") +
+        "\\i0\\par\r\n";
+    r += "\\pard\\sa120\\fi420 " + RtfText("古人把笔、墨、纸、砚称为“文房四宝”。它们各有来历，") + "\\b\\cf2 " +
+         RtfText("缺一不可") + "\\cf0\\b0 " + RtfText("。下面分别介绍，并附一张小画，看看用它们画出的山水。") +
+         "\\par\r\n";
+    r += "\\pard\\sb240\\sa60\\b\\fs28\\cf3 " + RtfText("一、四宝一览") + "\\cf0\\b0\\fs20\\par\r\n";
+    const char* items[][2] = {{"笔", "以湖州所产最有名，称“湖笔”。"},
+                              {"墨", "以徽州所产最有名，称“徽墨”。"},
+                              {"纸", "以宣州所产最有名，称“宣纸”。"},
+                              {"砚", "以端州所产最有名，称“端砚”。"}};
+    for (const auto& item : items)
+        r += "\\pard\\li360 \\bullet  \\b " + RtfText(item[0]) + "\\b0 " + RtfText(item[1]) + "\\par\r\n";
+    r += "\\pard\\sb240\\sa60\\b\\fs28\\cf3 " + RtfText("二、产地与特点") + "\\cf0\\b0\\fs20\\par\r\n";
+    const char* rows[][3] = {{"名称", "产地", "特点"},
+                             {"湖笔", "浙江湖州", "尖、齐、圆、健"},
+                             {"徽墨", "安徽徽州", "色泽黑润，经久不褪"},
+                             {"宣纸", "安徽宣城", "柔韧洁白，久藏不腐"},
+                             {"端砚", "广东肇庆", "石质细腻，发墨不损毫"}};
+    bool header = true;
+    for (const auto& row : rows) {
+        r += "\\trowd\\trgaph108\\trleft0\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx1800"
+             "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx3800"
+             "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx7600\r\n";
+        for (const char* cell : row)
+            r += "\\pard\\intbl" + std::string(header ? "\\b " : " ") + RtfText(cell) + (header ? "\\b0" : "") +
+                 "\\cell ";
+        r += "\\row\r\n";
+        header = false;
+    }
+    r += "\\pard\\sb240\\sa60\\b\\fs28\\cf3 " + RtfText("三、一张小画") + "\\cf0\\b0\\fs20\\par\r\n";
+    r += "\\pard\\qc{\\pict\\pngblip\\picw48\\pich48\\picwgoal1440\\pichgoal1440\r\n" + Hex(Picture()) + "}\\par\r\n";
+    r += "\\pard\\qc\\i\\fs18 " + RtfText("青山绿水（示意）") + "\\i0\\fs20\\par\r\n";
+    r += "\\pard\\sa120\\fi420 " +
+         RtfText("用好四宝，先要养成好习惯：笔用完要洗净，墨要随磨随用，纸要平放防潮，砚要常保清洁。") + "\\ul " +
+         RtfText("Take care of your tools, and they will take care of your writing.") + "\\ulnone\\par\r\n}\r\n";
+    return r;
+}
+
+// A long chapter for read-book mode and searching: many paragraphs of a
+// journey along a river, in Chinese with an English line now and then.
+std::string LongChapter() {
+    const char* scenes[] = {
+        "天刚亮，船就离开了码头。江面上起了薄雾，远处的山只露出一道淡淡的影子。",
+        "船家说，顺风的话，傍晚就能到下一个渡口。我坐在船头，看两岸的竹林慢慢向后退去。",
+        "中午在一个小镇靠岸。镇上只有一条街，街边卖豆腐、卖草鞋，也卖刚出水的鲜鱼。",
+        "午后风大，船帆鼓得满满的。浪打在船舷上，溅起的水花落在书页上，留下一个个圆点。",
+        "傍晚时分，江水被夕阳染成金色。渔船一只只回来，船上的人相互招呼，声音在水面上传得很远。",
+        "夜里泊船。月亮从山后升起来，照得江面一片银白。The moon rose over the hills and the river turned to silver.",
+        "我想起小时候读过的诗：“月出惊山鸟，时鸣春涧中。”那时只觉得句子好听，现在才懂得其中的安静。",
+        "第二天下起了小雨。雨点落在篷上，沙沙作响，像有人在远处翻书。",
+        "雨停之后，空气格外清新。岸边的石阶湿漉漉的，几个孩子赤着脚在上面跑来跑去。",
+        "船过峡口，两岸的山忽然高起来，江面变窄，水流也急了。船家一声不响，只是稳稳地握着舵。",
+        "出了峡口，眼前又是一片开阔。一群白鹭从芦苇里飞起，掠过水面，向对岸飞去。",
+        "Along the river, every town keeps its own small market, its own ferry, and its own stories.",
+    };
+    std::string text;
+    int paragraph = 0;
+    for (int day = 1; day <= 6; ++day) {
+        text += "第" + std::to_string(day) + "日\n";
+        for (int i = 0; i < 12; ++i) text += std::string(scenes[(paragraph++ + day) % 12]) + "\n";
+        text += "\n";
+    }
+    return Crlf(text);
 }
 
 WNode Folder(const std::string& title, int depth) { return WNode{.title = Gbk(title), .depth = depth, .icon = 1}; }
@@ -136,10 +229,21 @@ int main(int argc, char** argv) {
     secret.password = "quire";
     secret.attachments = {{.name = "note.txt", .content = "attached to a protected node\r\n"}};
 
+    WNode study = Folder("长文", 0);
+    WNode treasures = Text("书房里的四件宝", 1, 2, FormattedArticle());
+    treasures.author = Gbk("书斋");
+    treasures.keyword = Gbk("文房四宝 笔墨纸砚");
+    treasures.pubDate = 38200.6;
+    WNode river = Text("江上行记（长篇）", 1, 3, LongChapter());
+    river.author = Gbk("书斋");
+    river.keyword = Gbk("游记 长江 moon");
+    river.pubDate = 38250.0;
+
     WNode bin = WNode{.title = Gbk("回收站"), .depth = 0, .icon = 70};
     WNode deleted = Text("已删除的文章", 1, 0, Crlf("这篇文章在回收站里。\n"));
 
-    doc.nodes = {poems, libai, jingye, early, emei, dufu, chunwang, notes, english, mixed, page, secret, bin, deleted};
+    doc.nodes = {poems, libai, jingye, early, emei,      dufu,  chunwang, notes,  english,
+                 mixed, page,  secret, study, treasures, river, bin,      deleted};
     doc.bookmarks[0] = 2;  // 静夜思
     doc.bookmarks[1] = 8;  // On reading slowly
     WriteFile(argv[1], BuildDocument(doc));

@@ -164,6 +164,11 @@ wait_windows 1 "after the password"
 sleep 0.5
 shot 6-protected-article
 
+step "a long formatted article: headings, colour, a list, a table and a picture"
+for k in Down Right Down; do key "$k"; done  # the "长文" folder, opened, its first article
+sleep 0.5
+shot 6-formatted-article
+
 step "the search page finds a full-text hit"
 activate_main
 key ctrl+Tab  # from the tree to the search page
