@@ -16,7 +16,10 @@ home=$(mktemp -d)
 chmod 755 "$home"
 app="" xvfb="" wm=""
 cleanup() {
-  [ -n "$app" ] && kill -9 "$app" 2>/dev/null || true
+  if [ -n "$app" ]; then
+    kill -9 "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+  fi
   # A book the monkey built and ran lives in the scratch folder.
   pkill -9 -f "$home" 2>/dev/null || true
   [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
@@ -39,15 +42,8 @@ stack_of() {
   gdb -p "$1" -batch -ex "bt 30" 2>/dev/null | grep "^#" >&2 || true
 }
 
-for n in $(seq 141 190); do
-  [ -e /tmp/.X$n-lock ] && continue
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  export DISPLAY=":$n"
-  break
-done
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getmouselocation >/dev/null 2>&1 || fail "the X server did not start"
+source "$(dirname "$0")/desktop.sh"
+start_x_server 141 190 /dev/null
 # A window manager that focuses, moves and closes windows, without a desktop
 # menu whose Exit the monkey could choose.
 cat >"$home/rc.xml" <<'XML'
@@ -68,6 +64,7 @@ cat >"$home/rc.xml" <<'XML'
 XML
 openbox --sm-disable --config-file "$home/rc.xml" >/dev/null 2>&1 &
 wm=$!
+disown "$wm"
 sleep 1
 
 # The program runs as an unprivileged user in a scratch home, with the
@@ -106,15 +103,8 @@ start_reader() {
   sleep 1.5
   last_ping=$SECONDS
 }
-# The program's visible windows that the window manager manages (the subshell
-# execs the program: same pid).
-program_windows() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    xprop -id "$w" WM_STATE 2>/dev/null | grep -q "window state" && echo "$w"
-  done
-  return 0
-}
+# The subshell execs the program: its pid is the program's.
+program_windows() { managed_windows "$app"; }
 
 keys=(Return Escape Escape Tab shift+Tab Up Down Left Right Home End Prior Next space BackSpace Delete
   F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 alt+F4 ctrl+o ctrl+f ctrl+c ctrl+a ctrl+y ctrl+Tab ctrl+1 ctrl+5 alt+1

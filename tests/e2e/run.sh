@@ -21,16 +21,8 @@ fail() {
 }
 step() { echo "-- $*"; }
 
-# A display number nobody else uses: ours holds its lock file.
-for n in $(seq 90 140); do
-  [ -e /tmp/.X$n-lock ] && continue
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
-  xvfb=$!
-  export DISPLAY=":$n"
-  break
-done
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getmouselocation >/dev/null 2>&1 || fail "the X server did not start"
+source "$(dirname "$0")/desktop.sh"
+start_x_server 90 140 "$home/xvfb.log"
 # A window manager, as on a desktop: it activates the window that gets the focus,
 # which Qt needs before its shortcuts work.
 openbox --sm-disable >"$home/wm.log" 2>&1 &
@@ -44,16 +36,7 @@ config="$XDG_CONFIG_HOME/quirebox"
 
 # A picture of the active window, or of the whole screen when none is active.
 shot() { "$camera" "$shots/$1.png" $(xdotool getactivewindow 2>/dev/null || true); }
-# The program's visible windows, one id per line.
-# The program's top-level windows: those the window manager manages (they have
-# WM_STATE); windows inside them, like read-book mode's text column, are not counted.
-windows() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    xprop -id "$w" WM_STATE 2>/dev/null | grep -q "window state" && echo "$w"
-  done
-  return 0
-}
+windows() { managed_windows "$app"; }
 # Waits until the program shows N visible windows.
 wait_windows() {
   for _ in $(seq 100); do

@@ -13,5 +13,5 @@ for f in bin/QbxRead bin/qbxtool share/doc/quirebox/quirebox-manual.html share/a
 done
 grep -q '^MimeType=application/x-quirebox;' "$prefix/share/applications/quirebox.desktop"
 grep -q 'pattern="\*.qbx"' "$prefix/share/mime/packages/quirebox.xml"
-"$prefix/bin/qbxtool" --json info "$build/examples/sample.qbx" | grep -q '"nodes":14'
+"$prefix/bin/qbxtool" --json info "$build/examples/sample.qbx" | grep -q '"nodes":17'
 echo "installed files: ok"
