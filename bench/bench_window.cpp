@@ -274,7 +274,6 @@ int main(int argc, char** argv) {
     std::printf("%-44s %6.3fx the bare open's peak memory (%ld KiB vs %ld KiB; target <= 2x)\n",
                 "peak memory of the window's open", static_cast<double>(window) / static_cast<double>(bare), window,
                 bare);
-    CurrentDocument.reset();
     delete folder;
     benchmark::Shutdown();
     return 0;

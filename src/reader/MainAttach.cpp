@@ -16,13 +16,13 @@
 namespace qbx {
 
 void TQbxForm::OpenAttachmentActionExecute() {
-    if (!CurrentDocument) return;
+    if (!document_) return;
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView->topLevelItem(i);
         if (!item->isSelected()) continue;
         const QString file = AttachmentPath(AppIni ? AppIni->TempDir : PrivateTempDir(), item->text(0));
         try {
-            CurrentDocument->ExtractAttachment(file.toStdString(), i);
+            document_->ExtractAttachment(file.toStdString(), i);
         } catch (const std::exception&) {
             // Ignored: an earlier copy may still be there to open.
         }
@@ -31,7 +31,7 @@ void TQbxForm::OpenAttachmentActionExecute() {
 }
 
 void TQbxForm::SaveAsAttachmentActionExecute() {
-    if (!CurrentDocument) return;
+    if (!document_) return;
     const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
     if (selected.size() == 1) {
         int filterIndex = 0;
@@ -42,7 +42,7 @@ void TQbxForm::SaveAsAttachmentActionExecute() {
         struct Restore {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        CurrentDocument->ExtractAttachment(name.toStdString(), ListView->indexOfTopLevelItem(selected[0]));
+        document_->ExtractAttachment(name.toStdString(), ListView->indexOfTopLevelItem(selected[0]));
         return;
     }
     const QString folder = SelectDirectory(this);
@@ -51,10 +51,10 @@ void TQbxForm::SaveAsAttachmentActionExecute() {
     struct Restore {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    TQbxObject* doc = CurrentDocument.get();
+    TQbxObject* doc = document_.get();
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
         QCoreApplication::processEvents();  // the window repaints during a long save
-        if (CurrentDocument.get() != doc || i >= ListView->topLevelItemCount()) break;
+        if (document_.get() != doc || i >= ListView->topLevelItemCount()) break;
         QTreeWidgetItem* item = ListView->topLevelItem(i);
         if (item->isSelected()) doc->ExtractAttachment(AttachmentPath(folder, item->text(0)).toStdString(), i);
     }

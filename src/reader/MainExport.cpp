@@ -47,7 +47,7 @@ void TQbxForm::PrintActionUpdate() {
 
 void TQbxForm::ExportMenuItemClick() {
     const int node = SelectedNode();
-    if (!CurrentDocument || node < 0) return;
+    if (!document_ || node < 0) return;
     const std::string title(Contents->Catalog().Title(node));
     if (Contents->Catalog().Nodes[static_cast<size_t>(node)].FirstChild >= 0) {
         const QString chosen = SelectDirectory(this);
@@ -59,7 +59,7 @@ void TQbxForm::ExportMenuItemClick() {
         }
         QDir().mkdir(top);
         BusyCursor busy;
-        ExportBranch(*CurrentDocument, Contents->Catalog(), node, top.toStdString());
+        ExportBranch(*document_, Contents->Catalog(), node, top.toStdString());
         return;
     }
     // A leaf: what the content view shows, as plain text or as RTF.

@@ -30,8 +30,6 @@
 
 namespace qbx {
 
-std::unique_ptr<TQbxObject> CurrentDocument;
-
 QString DateText(double oleDate) {
     const auto p = OleDateToParts(oleDate);
     if (!p) return {};
@@ -80,7 +78,7 @@ void TQbxForm::OpenDocument(const QString& fileName, int64_t baseOffset) {
             return;
         }
     }
-    CurrentDocument = std::move(doc);
+    document_ = std::move(doc);
     try {
         EnableView();
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -88,9 +86,9 @@ void TQbxForm::OpenDocument(const QString& fileName, int64_t baseOffset) {
             ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
         } restore;
         BuildTree();
-        findChild<QLineEdit*>(QStringLiteral("DbAuthorEdit"))->setText(Cp936ToUnicode(CurrentDocument->AuthorText()));
-        findChild<QLineEdit*>(QStringLiteral("DbBuildDateEdit"))->setText(DateText(CurrentDocument->Header.BuildDate));
-        findChild<QLineEdit*>(QStringLiteral("DbEditDateEdit"))->setText(DateText(CurrentDocument->Header.EditDate));
+        findChild<QLineEdit*>(QStringLiteral("DbAuthorEdit"))->setText(Cp936ToUnicode(document_->AuthorText()));
+        findChild<QLineEdit*>(QStringLiteral("DbBuildDateEdit"))->setText(DateText(document_->Header.BuildDate));
+        findChild<QLineEdit*>(QStringLiteral("DbEditDateEdit"))->setText(DateText(document_->Header.EditDate));
         TreeView->selectionModel()->clear();
     } catch (...) {
         CloseDocument();  // a damaged catalog leaves no half-open document behind
@@ -99,7 +97,7 @@ void TQbxForm::OpenDocument(const QString& fileName, int64_t baseOffset) {
 }
 
 void TQbxForm::CloseDocument() {
-    CurrentDocument.reset();
+    document_.reset();
     setWindowTitle(Message(1));
     SearchListBox->clear();
     TreeView->selectionModel()->clear();
@@ -160,7 +158,7 @@ bool TQbxForm::OpenPath(const QString& path, bool readOnlyMark, bool remember) {
     if (absolute.isEmpty()) return false;
     // A stand-alone book's document starts after its program, however it is opened.
     OpenDocument(absolute, DocumentBaseOffset(absolute.toStdString()));
-    if (!CurrentDocument) return false;
+    if (!document_) return false;
     SetDocumentCaption(absolute, readOnlyMark);
     if (remember) Mru->Add(absolute);
     return true;
@@ -176,8 +174,8 @@ void TQbxForm::OpenMenuItemClick() {
 // Opens `path` in place of the open document, as the recent files and the
 // favourite do; a path that fails stays in the list.
 void TQbxForm::OpenInstead(const QString& path) {
-    if (CurrentDocument && !path.isEmpty() &&
-        QString::fromStdString(CurrentDocument->FileName) == QFileInfo(path).absoluteFilePath())
+    if (document_ && !path.isEmpty() &&
+        QString::fromStdString(document_->FileName) == QFileInfo(path).absoluteFilePath())
         return;
     OpenPath(path, true, true);
 }
@@ -208,7 +206,7 @@ void TQbxForm::OpenStartupDocument(const QStringList& arguments, const QString& 
     }
     if (const auto offset = BookDocumentOffset(executablePath.toStdString())) {
         OpenDocument(executablePath, *offset);
-        if (CurrentDocument) {
+        if (document_) {
             SetDocumentCaption(executablePath, false);
             return;
         }

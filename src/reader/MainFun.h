@@ -8,8 +8,6 @@
 
 namespace qbx {
 
-extern std::unique_ptr<TQbxObject> CurrentDocument;
-
 // Date-times as the window shows them, in the program's locale: the short
 // date, and unless the time is midnight a blank and the long time without a
 // time-zone name (stored times have none).

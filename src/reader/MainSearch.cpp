@@ -33,7 +33,7 @@ void TQbxForm::SearchTrackBarChange(int position) {
 }
 
 void TQbxForm::GoSpeedBtnClick() {
-    if (searching_ || !CurrentDocument) return;  // one search at a time
+    if (searching_ || !document_) return;  // one search at a time
     const QString text = Edit1->currentText();
     if (text.isEmpty()) return;
     if (Edit1->findText(text, Qt::MatchFixedString) < 0) Edit1->insertItem(0, text);  // no case, no duplicates
@@ -87,8 +87,8 @@ void TQbxForm::GoSpeedBtnClick() {
                 }
             }
         } endSearch{this, progress};
-        TQbxObject* doc = CurrentDocument.get();
-        auto stillOpen = [&] { return CurrentDocument.get() == doc; };  // a command may close it meanwhile
+        TQbxObject* doc = document_.get();
+        auto stillOpen = [&] { return document_.get() == doc; };  // a command may close it meanwhile
         const std::string keyword = AsciiLower(UnicodeToCp936(text).toStdString());
         std::vector<uint8_t> body;
         for (int i = first; i < end; ++i) {
@@ -123,7 +123,7 @@ void TQbxForm::GoSpeedBtnClick() {
 
 void TQbxForm::SearchListBoxClick() {
     QListWidgetItem* item = SearchListBox->currentItem();
-    if (!item || !CurrentDocument) return;
+    if (!item || !document_) return;
     PendingHighlight = true;
     TreeView->selectionModel()->clear();  // the node is displayed afresh even when it was selected
     TreeView->selectionModel()->clearCurrentIndex();

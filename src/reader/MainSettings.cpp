@@ -279,14 +279,13 @@ void TQbxForm::ApplyDocumentTexts() {
     NameViewsForAssistiveTools();
     // The left pane is never narrower than its three tab captions in this language.
     LeftForm->setMinimumWidth(std::max(100, LeftPageControl->tabBar()->sizeHint().width() + 2));
-    if (!CurrentDocument) {
+    if (!document_) {
         TitleLabel->setText(Message(1) + u' ' + QString::fromLatin1(kVersionText));
         return;
     }
-    const int bin = CurrentDocument->RecycleBinNode;
+    const int bin = document_->RecycleBinNode;
     if (bin >= 0) emit Contents->dataChanged(Contents->IndexOf(bin), Contents->IndexOf(bin), {Qt::DisplayRole});
-    setWindowTitle(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(CurrentDocument->FileName) +
-                   Message(18));
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(document_->FileName) + Message(18));
 }
 
 int TQbxForm::NodeCount() const { return Contents->Count(); }

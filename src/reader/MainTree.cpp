@@ -32,9 +32,9 @@ namespace qbx {
 
 void TQbxForm::BuildTree() {
     std::vector<uint8_t> text, entries;
-    CurrentDocument->ReadCatalog(text, entries);
+    document_->ReadCatalog(text, entries);
     TQbxCatalog catalog = BuildCatalog(std::move(text), entries);
-    CurrentDocument->RecycleBinNode = catalog.RecycleBin;
+    document_->RecycleBinNode = catalog.RecycleBin;
     Contents->SetCatalog(std::move(catalog));
     ApplyBookmarkMarks();
 }
@@ -43,7 +43,7 @@ void TQbxForm::ApplyBookmarkMarks() {
     const QList<QAction*> set = Menu(QStringLiteral("togglebookmark"))->actions();
     const QList<QAction*> go = Menu(QStringLiteral("gobookmark"))->actions();
     for (int slot = 1; slot <= 10; ++slot) {
-        const int32_t b = CurrentDocument ? CurrentDocument->Header.Bookmarks[slot - 1] : -1;
+        const int32_t b = document_ ? document_->Header.Bookmarks[slot - 1] : -1;
         const bool valid = b >= 0 && b < Contents->Count();  // -1 or beyond the last node is no bookmark
         if (valid) Contents->SetBookmarkMark(b, true);
         set[slot - 1]->setChecked(valid);
@@ -53,9 +53,8 @@ void TQbxForm::ApplyBookmarkMarks() {
 
 // Asks for a node's password once per opening; the recycle bin never asks.
 bool TQbxForm::PasswordGiven(int absolute) {
-    if (!CurrentDocument || absolute < 0 || Contents->Unlocked(absolute) || Contents->IsRecycleBin(absolute))
-        return true;
-    const std::string password = CurrentDocument->ReadNodePassword(Contents->RecordPosition(absolute));
+    if (!document_ || absolute < 0 || Contents->Unlocked(absolute) || Contents->IsRecycleBin(absolute)) return true;
+    const std::string password = document_->ReadNodePassword(Contents->RecordPosition(absolute));
     if (password.empty()) return true;
     TInPwForm dialog(this);
     const bool cancelled = Interaction().Exec(&dialog) == QDialog::Rejected;
@@ -88,15 +87,15 @@ void TQbxForm::ClearNodeDisplay() {
 }
 
 void TQbxForm::TreeViewChange(const QModelIndex& node) {
-    if (!CurrentDocument) return;
+    if (!document_) return;
     NodeChanged = true;
     const int absolute = Contents->AbsoluteIndex(node);
     if (absolute < 0) {
         ClearNodeDisplay();  // the title label and the status bar stay
         return;
     }
-    CurrentDocument->ReadNode(Contents->RecordPosition(absolute));
-    const TNodeRecord record = CurrentDocument->Node;
+    document_->ReadNode(Contents->RecordPosition(absolute));
+    const TNodeRecord record = document_->Node;
     if (record.ContentFlag == 0) {
         BodyLoader->Cancel();
         RichEdit->clear();
@@ -104,7 +103,7 @@ void TQbxForm::TreeViewChange(const QModelIndex& node) {
         BodyLoader->Cancel();
         RichEdit->clear();
         std::vector<uint8_t> body;
-        CurrentDocument->ReadNodeContent(body);  // right after ReadNode, nothing in between
+        document_->ReadNodeContent(body);  // right after ReadNode, nothing in between
         BodyLoader->Start(RichEdit->document(), {reinterpret_cast<const char*>(body.data()), body.size()});
         RichEdit->moveCursor(QTextCursor::Start);
         if (PendingHighlight && LastSearchKind > 1) {
@@ -115,7 +114,7 @@ void TQbxForm::TreeViewChange(const QModelIndex& node) {
 
     ListView->clear();
     if (record.AttachPos != 0)
-        for (const TAttachmentItem& a : CurrentDocument->LoadAttachmentList(record.AttachPos)) {
+        for (const TAttachmentItem& a : document_->LoadAttachmentList(record.AttachPos)) {
             auto* item = new QTreeWidgetItem(ListView);
             item->setText(0, Cp936ToUnicode(a.Name));
             item->setIcon(0, FileIcon(QString::fromStdString(a.Extension)));
@@ -208,7 +207,7 @@ void TQbxForm::NextSpeedButtonClick() {
 // A slot's two menu items show whether it holds a node; a click toggles
 // the item's tick before the command runs, so the tick is set again here.
 void TQbxForm::ShowBookmarkSlot(int slot) {
-    const int32_t stored = CurrentDocument ? CurrentDocument->Header.Bookmarks[slot - 1] : -1;
+    const int32_t stored = document_ ? document_->Header.Bookmarks[slot - 1] : -1;
     const bool held = stored >= 0 && stored < Contents->Count();
     Menu(QStringLiteral("togglebookmark"))->actions()[slot - 1]->setChecked(held);
     Menu(QStringLiteral("gobookmark"))->actions()[slot - 1]->setChecked(held);
@@ -216,8 +215,8 @@ void TQbxForm::ShowBookmarkSlot(int slot) {
 
 void TQbxForm::setbookmark(int slot) {
     const int node = SelectedNode();
-    if (CurrentDocument && node >= 0) {
-        int32_t& stored = CurrentDocument->Header.Bookmarks[slot - 1];
+    if (document_ && node >= 0) {
+        int32_t& stored = document_->Header.Bookmarks[slot - 1];
         if (stored >= 0 && stored < Contents->Count()) {
             Contents->SetBookmarkMark(stored, false);  // also when another slot still points there
             stored = -1;
@@ -231,8 +230,8 @@ void TQbxForm::setbookmark(int slot) {
 
 void TQbxForm::gotobookmark(int slot) {
     ShowBookmarkSlot(slot);
-    if (!CurrentDocument) return;
-    const int32_t stored = CurrentDocument->Header.Bookmarks[slot - 1];
+    if (!document_) return;
+    const int32_t stored = document_->Header.Bookmarks[slot - 1];
     if (stored >= 0 && stored < Contents->Count()) SelectNode(stored);
 }
 

@@ -137,7 +137,7 @@ TQbxForm::TQbxForm(const QString& settingsPath) {
 TQbxForm::~TQbxForm() {
     AppIni.reset();
     Mru.reset();
-    CurrentDocument.reset();
+    document_.reset();
     TQbxApplication::ErrorReportInstalled = false;
 }
 
@@ -673,7 +673,7 @@ bool TQbxForm::event(QEvent* event) {
 // saved, the document closed. The close is always allowed.
 void TQbxForm::closeEvent(QCloseEvent* event) {
     if (AppIni) {
-        AppIni->NearFile = CurrentDocument ? QString::fromStdString(CurrentDocument->FileName) : QString();
+        AppIni->NearFile = document_ ? QString::fromStdString(document_->FileName) : QString();
         AppIni.reset();  // saving; a failure is ignored
     }
     Mru.reset();

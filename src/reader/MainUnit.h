@@ -9,6 +9,7 @@
 #include <QMap>
 #include <memory>
 
+#include "document/QbxUnit.h"
 #include "settings/AppIni.h"
 #include "settings/MruUnit.h"
 #include "settings/RegUnit.h"
@@ -65,6 +66,9 @@ public:
     // `settingsPath` empty: the configuration folder's qbx.ini.
     explicit TQbxForm(const QString& settingsPath = QString());
     ~TQbxForm() override;
+
+    // The open document, or nothing; only opening and closing change it.
+    TQbxObject* Document() const { return document_.get(); }
 
     QAction* Action(const QString& name) const;
     QMenu* Menu(const QString& name) const;
@@ -295,6 +299,7 @@ private:
     void ClearNodeDisplay();
     void Implement(const char* name, void (TQbxForm::*handler)());
 
+    std::unique_ptr<TQbxObject> document_;
     QList<QAction*> actions_;
     QMap<QString, QAction*> actionByName_;
     QMap<QString, QMenu*> menus_;

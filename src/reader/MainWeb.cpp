@@ -21,7 +21,7 @@ void TQbxForm::HtmlViewActionUpdate() {
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) names.push_back(ListView->topLevelItem(i)->text(0));
     const ViewChoice choice = ChooseViewAttachment(names);
     if (choice.index >= 0) ViewAttachmentIndex = choice.index;  // kept when there is nothing to show
-    action->setEnabled(CurrentDocument && choice.index >= 0);
+    action->setEnabled(document_ && choice.index >= 0);
     if (!NodeChanged) return;
     NodeChanged = false;
     if (action->isEnabled() && choice.automatic) {
@@ -39,7 +39,7 @@ void TQbxForm::HtmlViewActionUpdate() {
 }
 
 void TQbxForm::HtmlViewActionExecute() {
-    if (!Action(QStringLiteral("HtmlViewAction"))->isChecked() || !CurrentDocument) {
+    if (!Action(QStringLiteral("HtmlViewAction"))->isChecked() || !document_) {
         ContentStack->setCurrentWidget(RichEdit);
         HtmlView->Navigate(QUrl(QStringLiteral("about:blank")));
         return;
@@ -48,7 +48,7 @@ void TQbxForm::HtmlViewActionExecute() {
     const QString temp = AppIni ? AppIni->TempDir : PrivateTempDir();
     const QString name = ListView->topLevelItem(ViewAttachmentIndex)->text(0);
     const QString file = AttachmentPath(temp, name);
-    CurrentDocument->ExtractAttachment(file.toStdString(), ViewAttachmentIndex);
+    document_->ExtractAttachment(file.toStdString(), ViewAttachmentIndex);
     if (!WebViewCanShow(name, file)) {  // a short note and a way to the user's own program
         HtmlView->Navigate(QUrl(QStringLiteral("about:blank")));
         AttachmentNotice->setText(QStringLiteral("<p>%1</p><p><a href=\"%2\">%3</a></p>")
@@ -60,7 +60,7 @@ void TQbxForm::HtmlViewActionExecute() {
     // A page gets its pictures and other companions beside it (only an exactly
     // lower-case ".htm" or ".html" name, as pages were always made).
     if (name.endsWith(QLatin1String(".htm")) || name.endsWith(QLatin1String(".html"))) {
-        TQbxObject* doc = CurrentDocument.get();
+        TQbxObject* doc = document_.get();
         for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
             if (i == ViewAttachmentIndex) continue;
             try {
@@ -69,7 +69,7 @@ void TQbxForm::HtmlViewActionExecute() {
                 // A companion that cannot be written is left out.
             }
             QCoreApplication::processEvents();
-            if (CurrentDocument.get() != doc) return;
+            if (document_.get() != doc) return;
         }
     }
     HtmlView->Navigate(QUrl::fromLocalFile(file));

@@ -183,10 +183,11 @@ TEST_F(ReaderTest, ExtractToAnUnwritablePlaceRaises) {
     }
 }
 
-TEST_F(ReaderTest, AMissingFileLeavesTheHandleInvalidWithoutRaising) {
+TEST_F(ReaderTest, AMissingFileIsNotOpenWithoutRaising) {
     TQbxObject obj(dir.File("nothing-here.qbx"), 0);
     EXPECT_FALSE(obj.IsOpen());
-    EXPECT_EQ(obj.Handle, -1);
+    EXPECT_FALSE(obj.Document());
+    EXPECT_THROW(obj.ReadNode(120), QbxError);  // reads say so instead of reading nothing
 }
 
 TEST_F(ReaderTest, TheFileStaysReadableAndWritableByOthers) {

@@ -44,10 +44,7 @@ protected:
         form->SelectNode(0);
         ASSERT_EQ(form->ListView->topLevelItemCount(), 4);
     }
-    void TearDown() override {
-        form.reset();
-        CurrentDocument.reset();
-    }
+    void TearDown() override { form.reset(); }
     void Select(std::initializer_list<int> rows) {
         form->ListView->clearSelection();
         for (int r : rows) form->ListView->topLevelItem(r)->setSelected(true);

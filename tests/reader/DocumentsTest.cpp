@@ -79,10 +79,7 @@ protected:
         ResetMessageTable();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
-    void TearDown() override {
-        CurrentDocument.reset();
-        QLocale::setDefault(QLocale::system());
-    }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
     QTemporaryDir dir;
     ScriptedInteraction script;
 };
@@ -93,7 +90,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
     {  // one argument
         TQbxForm form(Ini());
         form.OpenStartupDocument({doc}, exe);
-        ASSERT_TRUE(CurrentDocument);
+        ASSERT_TRUE(form.Document());
         EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);  // no read-only mark
         EXPECT_EQ(form.Mru->Item(0), doc);
         form.close();
@@ -102,7 +99,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
     {  // a missing argument file: message 35, and no fall-back to the last file
         TQbxForm form(Ini());
         form.OpenStartupDocument({dir.filePath("missing.qbx")}, exe);
-        EXPECT_FALSE(CurrentDocument);
+        EXPECT_FALSE(form.Document());
         ASSERT_EQ(script.asked.size(), 1u);
         EXPECT_EQ(script.asked[0].text, Message(35));
         EXPECT_EQ(script.asked[0].caption, Message(32));
@@ -111,17 +108,17 @@ TEST_F(DocumentsTest, StartUpPaths) {
     {  // two arguments are ignored: the last file opens
         TQbxForm form(Ini());
         form.OpenStartupDocument({"a", "b"}, exe);
-        ASSERT_TRUE(CurrentDocument);
-        EXPECT_EQ(QString::fromStdString(CurrentDocument->FileName), doc);
+        ASSERT_TRUE(form.Document());
+        EXPECT_EQ(QString::fromStdString(form.Document()->FileName), doc);
         EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);
-        CurrentDocument.reset();
+        form.CloseDocument();
         form.AppIni->LoadNearFile = false;
         form.close();
     }
     {  // LoadNearFile off: no document
         TQbxForm form(Ini());
         form.OpenStartupDocument({}, exe);
-        EXPECT_FALSE(CurrentDocument);
+        EXPECT_FALSE(form.Document());
         EXPECT_EQ(form.TitleLabel->text(), Message(1) + " Version 1.0");
         form.close();
     }
@@ -134,7 +131,7 @@ TEST_F(DocumentsTest, AStandAloneBookOpensItsOwnDocument) {
               ReadFileBytes(QCoreApplication::applicationFilePath().toStdString()) + BuildDocument(Library()));
     TQbxForm form(Ini());
     form.OpenStartupDocument({}, book);
-    ASSERT_TRUE(CurrentDocument);
+    ASSERT_TRUE(form.Document());
     EXPECT_EQ(form.windowTitle(), Message(1) + " - " + book);
     EXPECT_EQ(form.Mru->Item(0), "");  // recent files unchanged
     EXPECT_EQ(form.Contents->Count(), 8);
@@ -153,7 +150,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
     {
         TQbxForm form(Ini());
         form.OpenStartupDocument({"doc.qbx"}, exe);  // typed relative to the working folder
-        ASSERT_TRUE(CurrentDocument);
+        ASSERT_TRUE(form.Document());
         EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);
         EXPECT_EQ(form.Mru->Item(0), doc);
         form.close();
@@ -165,19 +162,19 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
     TQbxForm form(Ini());
     script.fileNames = {book};
     form.OpenMenuItemClick();
-    ASSERT_TRUE(CurrentDocument) << "Open read the book at offset 0";
+    ASSERT_TRUE(form.Document()) << "Open read the book at offset 0";
     EXPECT_EQ(form.Contents->Count(), 8);
     EXPECT_EQ(form.Mru->Item(0), book);
     form.ListMenuItemClick(2);  // the plain document, then the book again from the list
-    ASSERT_TRUE(CurrentDocument);
-    EXPECT_EQ(QString::fromStdString(CurrentDocument->FileName), doc);
+    ASSERT_TRUE(form.Document());
+    EXPECT_EQ(QString::fromStdString(form.Document()->FileName), doc);
     form.ListMenuItemClick(2);
-    ASSERT_TRUE(CurrentDocument);
-    EXPECT_EQ(QString::fromStdString(CurrentDocument->FileName), book);
+    ASSERT_TRUE(form.Document());
+    EXPECT_EQ(QString::fromStdString(form.Document()->FileName), book);
     form.AppIni->MyLoveFile = book;
     form.CloseDocument();
     form.MyLoveMenuItemClick();
-    ASSERT_TRUE(CurrentDocument);
+    ASSERT_TRUE(form.Document());
     EXPECT_EQ(form.Contents->Count(), 8);
     for (const auto& asked : script.asked) EXPECT_NE(asked.text, "InPwForm");  // the book has no password
 }
@@ -187,7 +184,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
 TEST_F(DocumentsTest, AFailedOpenLeavesTheProgramNameAsTitle) {
     TQbxForm form(Ini());
     form.OpenPath(Save(Library()), true, true);
-    ASSERT_TRUE(CurrentDocument);
+    ASSERT_TRUE(form.Document());
     const QString shortFile = dir.filePath("short.qbx");
     WriteFile(shortFile.toStdString(), std::string(BuildDocument(Library())).substr(0, 130));
     script.fileNames = {shortFile};
@@ -196,7 +193,7 @@ TEST_F(DocumentsTest, AFailedOpenLeavesTheProgramNameAsTitle) {
     } catch (const std::exception&) {
         // the error report's part; the window must not pretend otherwise
     }
-    EXPECT_FALSE(CurrentDocument);
+    EXPECT_FALSE(form.Document());
     EXPECT_EQ(form.windowTitle(), Message(1));
     EXPECT_EQ(form.Contents->Count(), 0);
 }
@@ -232,7 +229,7 @@ TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
         script.asked.clear();
         script.dialogs.push_back(c.answer);
         form.OpenDocument(c.file, 0);
-        EXPECT_EQ(bool(CurrentDocument), c.opens) << c.name;
+        EXPECT_EQ(bool(form.Document()), c.opens) << c.name;
         ASSERT_GE(script.asked.size(), 1u) << c.name;
         EXPECT_EQ(script.asked[0].text, "InPwForm") << c.name;  // one attempt
         if (c.message.isEmpty()) {
@@ -251,7 +248,7 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     TQbxForm form(Ini());
     script.fileNames.push_back(path);
     form.Action("OpenAction")->trigger();
-    ASSERT_TRUE(CurrentDocument);
+    ASSERT_TRUE(form.Document());
     EXPECT_EQ(form.windowTitle(), Message(1) + " - " + path + Message(18));
     EXPECT_EQ(form.Mru->Item(0), path);
     EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), QString::fromUtf8("编者"));
@@ -261,17 +258,17 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     EXPECT_EQ(form.TitleLabel->text(), "");
 
     form.Action("OpenAction")->trigger();  // cancelled: the document stays
-    EXPECT_TRUE(CurrentDocument);
+    EXPECT_TRUE(form.Document());
     script.fileNames.push_back(dir.filePath("gone.qbx"));
     form.Action("OpenAction")->trigger();  // fails: no document, caption message 1
-    EXPECT_FALSE(CurrentDocument);
+    EXPECT_FALSE(form.Document());
     EXPECT_EQ(form.windowTitle(), Message(1));
 
     script.fileNames.push_back(path);
     form.Action("OpenAction")->trigger();
     form.SelectNode(3);
     form.Action("CloseAction")->trigger();
-    EXPECT_FALSE(CurrentDocument);
+    EXPECT_FALSE(form.Document());
     EXPECT_EQ(form.Contents->Count(), 0);
     EXPECT_EQ(form.ListView->topLevelItemCount(), 0);
     EXPECT_TRUE(form.RichEdit->toPlainText().isEmpty());
@@ -287,7 +284,7 @@ TEST_F(DocumentsTest, AnEmptyDocumentOpens) {
     empty.author = "nobody";
     TQbxForm form(Ini());
     form.OpenDocument(Save(empty), 0);
-    ASSERT_TRUE(CurrentDocument);
+    ASSERT_TRUE(form.Document());
     EXPECT_EQ(form.Contents->Count(), 0);
     EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), "nobody");
     EXPECT_TRUE(form.Action("CloseAction")->isEnabled());
@@ -402,7 +399,6 @@ TEST_F(DocumentsTest, DatesShowWithoutATimeZone) {
                   locale.language() == QLocale::Chinese ? "2004/1/14" : "1/14/04");
         form.SelectNode(2);
         EXPECT_EQ(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), QString::fromUtf8(pubDate));
-        CurrentDocument.reset();
     }
 }
 
@@ -491,7 +487,7 @@ TEST_F(DocumentsTest, Bookmarks) {
     EXPECT_FALSE(form.Contents->BookmarkMark(2));
     EXPECT_FALSE(set->actions()[4]->isChecked());
     EXPECT_FALSE(go->actions()[4]->isChecked());
-    EXPECT_EQ(CurrentDocument->Header.Bookmarks[4], -1);
+    EXPECT_EQ(form.Document()->Header.Bookmarks[4], -1);
 
     // With no node selected (after a search, say) neither item of the slot ticks.
     form.TreeView->selectionModel()->clear();
@@ -502,7 +498,7 @@ TEST_F(DocumentsTest, Bookmarks) {
         EXPECT_TRUE(set->actions()[2]->isChecked());  // bookmark 3 stays stored and ticked
         EXPECT_TRUE(go->actions()[2]->isChecked());
     }
-    EXPECT_EQ(CurrentDocument->Header.Bookmarks[4], -1);
+    EXPECT_EQ(form.Document()->Header.Bookmarks[4], -1);
 }
 
 TEST_F(DocumentsTest, ADamagedDocumentShowsTheErrorReport) {
@@ -518,7 +514,7 @@ TEST_F(DocumentsTest, ADamagedDocumentShowsTheErrorReport) {
     // Commands run from the event loop, as a user's key press or click runs them.
     QMetaObject::invokeMethod(form.Action("OpenAction"), "trigger", Qt::QueuedConnection);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(CurrentDocument);
+    ASSERT_TRUE(form.Document());
     script.asked.clear();
     // Selecting the damaged node ends in the report, and the window goes on.
     QMetaObject::invokeMethod(

@@ -55,10 +55,7 @@ protected:
         form = std::make_unique<TQbxForm>(dir.filePath("qbx.ini"));
         form->OpenDocument(docPath, 0);
     }
-    void TearDown() override {
-        form.reset();
-        CurrentDocument.reset();
-    }
+    void TearDown() override { form.reset(); }
     QTemporaryDir dir;
     QString docPath;
     ScriptedInteraction script;

@@ -40,10 +40,7 @@ protected:
         form->OpenDocument(path, 0);
         form->SelectNode(0);
     }
-    void TearDown() override {
-        form.reset();
-        CurrentDocument.reset();
-    }
+    void TearDown() override { form.reset(); }
     QString Ini() const { return dir.filePath("qbx.ini"); }
     int SelStart() const { return form->RichEdit->textCursor().selectionStart(); }
     QTemporaryDir dir;

@@ -37,7 +37,6 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        CurrentDocument.reset();
         LanguageFileName = kChineseLanguageFile;
     }
     QTemporaryDir dir, data, home;

@@ -59,10 +59,7 @@ protected:
         form->AppIni->SliderBackColor = 0x400000;  // dark blue: never-painted memory would show black
         form->AppIni->LineColor = kClRed;
     }
-    void TearDown() override {
-        form.reset();
-        CurrentDocument.reset();
-    }
+    void TearDown() override { form.reset(); }
     static QString Long(int lines) {
         QStringList l;
         for (int i = 0; i < lines; ++i) l << QString("line %1").arg(i);

@@ -32,7 +32,6 @@ protected:
             paths << dir.filePath(name);
         }
     }
-    void TearDown() override { CurrentDocument.reset(); }
     void OpenThroughTheDialog(TQbxForm& form, const QString& path) {
         script.fileNames.push_back(path);
         form.Action("OpenAction")->trigger();
@@ -49,18 +48,18 @@ TEST_F(RecentTest, RecentItemsOpenTheirDocuments) {
     OpenThroughTheDialog(form, paths[1]);
     EXPECT_EQ(Recent(form, 0)->text(), "&1 " + paths[1]);
     EXPECT_EQ(form.Menu("RecentPopupMenu")->actions()[1]->text(), "&2 " + paths[0]);
-    TQbxObject* open = CurrentDocument.get();
+    TQbxObject* open = form.Document();
     Recent(form, 0)->trigger();  // the open document: nothing happens
-    EXPECT_EQ(CurrentDocument.get(), open);
+    EXPECT_EQ(form.Document(), open);
     Recent(form, 1)->trigger();
-    ASSERT_TRUE(CurrentDocument);
-    EXPECT_EQ(QString::fromStdString(CurrentDocument->FileName), paths[0]);
+    ASSERT_TRUE(form.Document());
+    EXPECT_EQ(QString::fromStdString(form.Document()->FileName), paths[0]);
     EXPECT_EQ(form.windowTitle(), Message(1) + " - " + paths[0] + Message(18));
     EXPECT_EQ(form.Mru->Item(0), paths[0]);
 
     QFile::remove(paths[1]);
     Recent(form, 1)->trigger();  // fails: closed, caption message 1, the path stays
-    EXPECT_FALSE(CurrentDocument);
+    EXPECT_FALSE(form.Document());
     EXPECT_EQ(form.windowTitle(), Message(1));
     EXPECT_EQ(form.Mru->Item(1), paths[1]);
 }
@@ -72,8 +71,8 @@ TEST_F(RecentTest, LongPathsAreShortenedButOpenedInFull) {
     EXPECT_LE(Recent(form, 0)->text().size(), 3 + 34);
     EXPECT_TRUE(Recent(form, 0)->text().contains("..."));
     Recent(form, 0)->trigger();
-    ASSERT_TRUE(CurrentDocument);
-    EXPECT_EQ(QString::fromStdString(CurrentDocument->FileName), paths[2]);
+    ASSERT_TRUE(form.Document());
+    EXPECT_EQ(QString::fromStdString(form.Document()->FileName), paths[2]);
 }
 
 TEST_F(RecentTest, StoredListWithAGapAndAHiddenList) {
@@ -103,7 +102,7 @@ TEST_F(RecentTest, TheFavourite) {
     EXPECT_FALSE(button->isEnabled());
     OpenThroughTheDialog(form, paths[0]);
     form.Action("MyLoveAction")->trigger();  // F12 still runs: the document is closed
-    EXPECT_FALSE(CurrentDocument);
+    EXPECT_FALSE(form.Document());
     EXPECT_EQ(form.windowTitle(), Message(1));
     EXPECT_TRUE(form.Action("MyLoveAction")->isEnabled());
 
@@ -112,7 +111,7 @@ TEST_F(RecentTest, TheFavourite) {
     EXPECT_TRUE(item->isEnabled());
     EXPECT_TRUE(button->isEnabled());
     item->trigger();
-    ASSERT_TRUE(CurrentDocument);
+    ASSERT_TRUE(form.Document());
     EXPECT_EQ(form.Mru->Item(0), paths[1]);  // the favourite goes to the recent files too
     form.UpdateFavouriteItems(false);
     EXPECT_FALSE(item->isVisible());

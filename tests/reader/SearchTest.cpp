@@ -67,10 +67,7 @@ protected:
         form = std::make_unique<TQbxForm>(dir.filePath("qbx.ini"));
         form->OpenDocument(path, 0);
     }
-    void TearDown() override {
-        form.reset();
-        CurrentDocument.reset();
-    }
+    void TearDown() override { form.reset(); }
     void Search(int kind, const QString& text) {
         form->SearchTrackBar->setValue(kind);
         form->Edit1->setEditText(text);

@@ -79,7 +79,6 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        CurrentDocument.reset();
         SetWebViewFactory(nullptr);
         navigated = nullptr;
     }

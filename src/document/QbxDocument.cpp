@@ -1,0 +1,228 @@
+#include "QbxDocument.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "Descramble.h"
+#include "InflateStream.h"
+#include "QbxError.h"
+
+namespace qbx {
+namespace {
+
+std::string At(int64_t pos) { return " at position " + std::to_string(pos); }
+
+}  // namespace
+
+OpenResult QbxDocument::Open(const std::string& path, int64_t baseOffset, const std::optional<std::string>& password) {
+    OpenResult result;
+    try {
+        std::shared_ptr<QbxDocument> document = OpenFile(path, baseOffset);
+        if (!document) {
+            result.message = "cannot open the file \"" + path + "\"";
+            return result;
+        }
+        const std::string stored = document->PasswordText();
+        if (!stored.empty() && !password) {
+            result.status = OpenResult::Status::NeedsPassword;
+        } else if (!stored.empty() && *password != stored) {
+            result.status = OpenResult::Status::WrongPassword;
+        } else {
+            result.status = OpenResult::Status::Opened;
+            result.document = std::move(document);
+        }
+    } catch (const QbxError& e) {
+        result.message = e.what();
+    }
+    return result;
+}
+
+std::shared_ptr<QbxDocument> QbxDocument::OpenFile(const std::string& path, int64_t baseOffset) {
+    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block us
+    if (handle < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(handle);
+        return nullptr;
+    }
+    // Owned from here: the destructor closes the file whatever is raised next.
+    std::shared_ptr<QbxDocument> document(new QbxDocument(handle, path, baseOffset, st.st_size));
+    if (baseOffset < 0 || baseOffset > st.st_size)
+        ThrowDamaged("the document offset " + std::to_string(baseOffset) + " lies beyond the end of the file");
+    uint8_t raw[kHeaderSize];
+    document->ReadAt(0, raw, kHeaderSize, "header");
+    document->header_ = TQbxHeader::Parse(raw);
+    return document;
+}
+
+QbxDocument::QbxDocument(int handle, const std::string& fileName, int64_t baseOffset, int64_t fileSize)
+    : handle_(handle), fileName_(fileName), baseOffset_(baseOffset), fileSize_(fileSize) {}
+
+QbxDocument::~QbxDocument() { ::close(handle_); }
+
+void QbxDocument::CheckRange(int64_t pos, int64_t len, const std::string& what) const {
+    if (pos < 0) ThrowDamaged(what + " has a negative position (" + std::to_string(pos) + ")");
+    if (len < 0) ThrowDamaged(what + At(pos) + " has a negative length (" + std::to_string(len) + ")");
+    auto fits = [&](int64_t size) { return pos <= size - baseOffset_ && len <= size - baseOffset_ - pos; };
+    if (fits(fileSize_)) return;
+    struct stat st {};  // the file may have grown since it was opened
+    if (::fstat(handle_, &st) == 0) fileSize_ = st.st_size;
+    const int64_t size = fileSize_;
+    if (!fits(size))
+        ThrowDamaged(what + At(pos) + " (" + std::to_string(len) + " bytes) runs past the end of the file (" +
+                     std::to_string(size - baseOffset_) + " bytes)");
+}
+
+void QbxDocument::ReadAt(int64_t pos, void* buffer, int64_t len, const std::string& what) const {
+    CheckRange(pos, len, what);
+    auto* out = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < len) {
+        const ssize_t n = ::pread(handle_, out + done, static_cast<size_t>(len - done), baseOffset_ + pos + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowIo("cannot read " + what + At(pos) + " of", fileName_, errno);
+        if (n == 0) ThrowDamaged(what + At(pos) + " runs past the end of the file");  // the file shrank
+        done += n;
+    }
+}
+
+Bytes QbxDocument::ReadBlock(int64_t pos, const std::string& what) const {
+    uint8_t rawLength[4];
+    ReadAt(pos, rawLength, 4, what);
+    const int32_t length = LoadLE<int32_t>(rawLength);
+    CheckRange(pos + 4, length, what);  // before anything is sized after it
+    Bytes block(static_cast<size_t>(length));
+    ReadAt(pos + 4, block.data(), length, what);
+    return block;
+}
+
+RawCatalog QbxDocument::ReadCatalog() const {
+    RawCatalog catalog;
+    uint8_t raw[kCatalogHeadSize];
+    ReadAt(header_.CatalogPos, raw, kCatalogHeadSize, "catalog");
+    catalog.Head = TCatalogHead::Parse(raw);
+    const TCatalogHead& head = catalog.Head;
+    if (head.TextLength == 0) return catalog;
+    const int64_t textPos = int64_t{header_.CatalogPos} + kCatalogHeadSize;
+    if (head.EntryCount < 0)
+        ThrowDamaged("catalog" + At(header_.CatalogPos) + " has a negative entry count (" +
+                     std::to_string(head.EntryCount) + ")");
+    const int64_t entryBytes = int64_t{head.EntryCount} * kCatalogEntrySize;
+    // Both blocks are checked before anything is sized after them.
+    CheckRange(textPos, head.TextLength, "catalog text");
+    CheckRange(textPos + head.TextLength, entryBytes, "catalog entry array");
+    catalog.Text.resize(static_cast<size_t>(head.TextLength));
+    catalog.Entries.resize(static_cast<size_t>(entryBytes));
+    ReadAt(textPos, catalog.Text.data(), head.TextLength, "catalog text");
+    ReadAt(textPos + head.TextLength, catalog.Entries.data(), entryBytes, "catalog entry array");
+    Descramble(head.Key, catalog.Text.data(), head.TextLength / 4);
+    return catalog;
+}
+
+NodeRecord QbxDocument::ReadNode(int32_t position) const {
+    uint8_t raw[kNodeRecordSize];
+    ReadAt(position, raw, kNodeRecordSize, "node record");
+    NodeRecord node;
+    static_cast<TNodeRecord&>(node) = TNodeRecord::Parse(raw);
+    node.DescrambleFields();
+    node.Position = position;
+    return node;
+}
+
+std::string QbxDocument::ReadNodePassword(int32_t position) const {
+    uint8_t raw[kNodeRecordSize];
+    ReadAt(position, raw, kNodeRecordSize, "node record");
+    TNodeRecord record = TNodeRecord::Parse(raw);
+    Descramble(record.Key, record.Password, 3);
+    return FieldText(record.Password);
+}
+
+Bytes QbxDocument::ReadBody(const NodeRecord& node) const {
+    const std::string what = "body of the node" + At(node.Position);
+    Bytes body = ReadBlock(int64_t{node.Position} + kNodeRecordSize, what);
+    switch (node.ContentFormat) {
+    case 0:
+    case 1:
+    case 2:
+        Descramble(node.Key, body.data(), static_cast<int64_t>(body.size()) / 4);
+        break;
+    case 3:
+    case 4:
+        InflateStream(body, what);
+        break;
+    default:
+        break;  // stored as is
+    }
+    return body;
+}
+
+std::vector<TAttachmentItem> QbxDocument::ReadAttachments(int32_t position) const {
+    const std::string what = "attachment table" + At(position);
+    uint8_t rawCount[4];
+    ReadAt(position, rawCount, 4, what);
+    const int32_t count = LoadLE<int32_t>(rawCount);
+    if (count <= 0) return {};
+    // Entries vary in length; read what the table can span at most, clipped to
+    // the file, and parse from memory.
+    const int64_t tablePos = int64_t{position} + 4;
+    const int64_t available = fileSize_ - baseOffset_ - tablePos;
+    const int64_t span = std::clamp<int64_t>(int64_t{count} * (kAttachmentFixedSize + 255), 0, available);
+    Bytes table(static_cast<size_t>(span));
+    ReadAt(tablePos, table.data(), span, what);
+
+    std::vector<TAttachmentItem> items;
+    items.reserve(static_cast<size_t>(std::min<int64_t>(count, span / kAttachmentFixedSize + 1)));
+    size_t at = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (at + 1 > table.size() || at + kAttachmentFixedSize + table[at] > table.size())
+            ThrowDamaged(what + ": entry " + std::to_string(i) + " of " + std::to_string(count) +
+                         " runs past the end of the file");
+        const uint8_t nameLength = table[at];
+        const uint8_t* p = table.data() + at + 1;
+        TAttachmentItem item;
+        item.SaveTime = LoadLE<double>(p + nameLength);
+        item.Key = LoadLE<uint32_t>(p + nameLength + 8);
+        item.Size = LoadLE<int32_t>(p + nameLength + 12);
+        item.DataPos = LoadLE<int32_t>(p + nameLength + 16);
+        Bytes name(p, p + nameLength);
+        Descramble(item.Key, name.data(), nameLength / 4);
+        item.Name = FieldText(name.data(), name.size());
+        item.SizeText = AttachmentSizeText(item.Size);
+        item.Extension = FileExtension(item.Name);
+        items.push_back(std::move(item));
+        at += kAttachmentFixedSize + nameLength;
+    }
+    return items;
+}
+
+Bytes QbxDocument::ReadAttachmentData(const TAttachmentItem& item) const {
+    const std::string what = "data of attachment \"" + item.Name + "\"" + At(item.DataPos);
+    Bytes data = ReadBlock(item.DataPos, what);
+    Descramble(item.Key, data.data(), static_cast<int64_t>(data.size()) / 4);
+    InflateStream(data, what);
+    return data;
+}
+
+void QbxDocument::ExtractAttachment(const std::string& fileName, const TAttachmentItem& item) const {
+    const Bytes data = ReadAttachmentData(item);
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) ThrowIo("cannot create the file", fileName, errno);
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            ThrowIo("cannot write the file", fileName, err);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) ThrowIo("cannot write the file", fileName, errno);
+}
+
+}  // namespace qbx

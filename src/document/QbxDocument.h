@@ -1,0 +1,109 @@
+// QbxDocument: one open document, read-only. Every read is a const call that
+// returns its value through positioned reads of the file, so any number of
+// threads may share one document. Every stored position and length is checked
+// against the file before use; damaged data raises QbxError naming what was
+// wrong and where.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QbxFormat.h"
+#include "QbxText.h"
+
+namespace qbx {
+
+using Bytes = std::vector<uint8_t>;
+
+struct TAttachmentItem {
+    std::string Name;       // the stored name bytes (code page 936), up to a NUL
+    std::string SizeText;   // "1023 Bytes", "2 KB"
+    std::string Extension;  // from the last "." on, or empty
+    uint32_t Key = 0;
+    int32_t Size = 0;
+    int32_t DataPos = 0;
+    double SaveTime = 0;
+};
+
+// A node's record, its text fields descrambled, with the position it was read
+// from: its body block follows it there.
+struct NodeRecord : TNodeRecord {
+    int32_t Position = -1;
+};
+
+// The catalog as stored: its head, the descrambled title text and the raw
+// entry array (both empty when the text length is 0).
+struct RawCatalog {
+    TCatalogHead Head;
+    Bytes Text;
+    Bytes Entries;
+};
+
+class QbxDocument;
+
+// What opening a document came to, and the document when it opened.
+struct OpenResult {
+    enum class Status { Opened, NeedsPassword, WrongPassword, CannotRead };
+    Status status = Status::CannotRead;
+    std::string message;  // why it cannot be read
+    std::shared_ptr<const QbxDocument> document;
+};
+
+class QbxDocument {
+public:
+    // Opens `path` with its document at `baseOffset`. A document with a
+    // password opens only with that password (code page 936 bytes, compared
+    // exactly); without one given it needs a password.
+    static OpenResult Open(const std::string& path, int64_t baseOffset,
+                           const std::optional<std::string>& password = std::nullopt);
+    // Opens the file and reads its header, whatever the password: nullptr when
+    // the file cannot be opened as a regular file; a header that does not fit
+    // raises QbxError.
+    static std::shared_ptr<QbxDocument> OpenFile(const std::string& path, int64_t baseOffset);
+
+    ~QbxDocument();
+    QbxDocument(const QbxDocument&) = delete;
+    QbxDocument& operator=(const QbxDocument&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+    int64_t BaseOffset() const { return baseOffset_; }
+    const TQbxHeader& Header() const { return header_; }
+    std::string PasswordText() const { return FieldText(header_.Password); }
+    std::string AuthorText() const { return FieldText(header_.Author); }
+
+    RawCatalog ReadCatalog() const;
+    NodeRecord ReadNode(int32_t position) const;
+    // The node's own password, without the rest of its record.
+    std::string ReadNodePassword(int32_t position) const;
+    // The body block after the record: descrambled (formats 0-2), inflated (3,
+    // 4) or as stored (any other).
+    Bytes ReadBody(const NodeRecord& node) const;
+    // The attachment table at `position`, in table order.
+    std::vector<TAttachmentItem> ReadAttachments(int32_t position) const;
+    // An attachment's file content.
+    Bytes ReadAttachmentData(const TAttachmentItem& item) const;
+    // Writes the attachment to `fileName`, creating or replacing the file;
+    // damaged data is found before the file is touched.
+    void ExtractAttachment(const std::string& fileName, const TAttachmentItem& item) const;
+
+private:
+    QbxDocument(int handle, const std::string& fileName, int64_t baseOffset, int64_t fileSize);
+    // Reads `len` bytes at document position `pos`, or raises naming `what`.
+    void ReadAt(int64_t pos, void* buffer, int64_t len, const std::string& what) const;
+    // Raises unless `len` bytes at document position `pos` lie inside the file.
+    void CheckRange(int64_t pos, int64_t len, const std::string& what) const;
+    // A 32-bit length at `pos` and the block of that length after it.
+    Bytes ReadBlock(int64_t pos, const std::string& what) const;
+
+    int handle_;
+    std::string fileName_;
+    int64_t baseOffset_;
+    TQbxHeader header_;
+    mutable std::atomic<int64_t> fileSize_;  // grows when the file does
+};
+
+}  // namespace qbx

@@ -1,0 +1,122 @@
+// The shared, read-only document: opening results, and const reads that
+// threads may make at once.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "document/QbxCatalog.h"
+#include "document/QbxDocument.h"
+#include "support/QbxWriter.h"
+#include "support/TempDir.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+WDocument Articles(int count) {
+    WDocument doc;
+    for (int i = 0; i < count; ++i) {
+        WNode n{.title = "article " + std::to_string(i),
+                .contentFormat = i % 5,
+                .body = "body of article " + std::to_string(i) + std::string(static_cast<size_t>(i * 37), 'x')};
+        if (i % 3 == 0)
+            n.attachments = {{.name = "a" + std::to_string(i) + ".txt", .content = std::string(500, 'a' + i % 26)}};
+        doc.nodes.push_back(n);
+    }
+    return doc;
+}
+
+class DocumentTest : public ::testing::Test {
+protected:
+    std::string Save(const WDocument& doc, const std::string& name = "doc.qbx") {
+        const std::string path = dir.File(name);
+        WriteFile(path, BuildDocument(doc));
+        return path;
+    }
+    TempDir dir;
+};
+
+TEST_F(DocumentTest, OpeningSaysWhatCameOfIt) {
+    WDocument locked = Articles(2);
+    locked.password = "Secret";
+    const std::string lockedPath = Save(locked, "locked.qbx");
+    const std::string plainPath = Save(Articles(2), "plain.qbx");
+    WriteFile(dir.File("short.qbx"), std::string(60, '\0'));
+    using Status = OpenResult::Status;
+    const struct {
+        const char* name;
+        std::string path;
+        std::optional<std::string> password;
+        Status status;
+        const char* message;  // part of it
+    } cases[] = {
+        {"no password needed", plainPath, std::nullopt, Status::Opened, ""},
+        {"a password is ignored where none is set", plainPath, "x", Status::Opened, ""},
+        {"the right password", lockedPath, "Secret", Status::Opened, ""},
+        {"none given", lockedPath, std::nullopt, Status::NeedsPassword, ""},
+        {"letter case differs", lockedPath, "secret", Status::WrongPassword, ""},
+        {"missing file", dir.File("missing.qbx"), std::nullopt, Status::CannotRead, "cannot open the file"},
+        {"a folder", dir.Path().string(), std::nullopt, Status::CannotRead, "cannot open the file"},
+        {"too short for a header", dir.File("short.qbx"), std::nullopt, Status::CannotRead, "damaged document: header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OpenResult result = QbxDocument::Open(c.path, 0, c.password);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(bool(result.document), c.status == Status::Opened);
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+    }
+}
+
+// Every read is a const call with its own file position: two threads reading
+// the whole document at once see exactly what one thread sees.
+TEST_F(DocumentTest, ThreadsShareOneDocument) {
+    const OpenResult opened = QbxDocument::Open(Save(Articles(40)), 0);
+    ASSERT_EQ(opened.status, OpenResult::Status::Opened);
+    const QbxDocument& doc = *opened.document;
+    const RawCatalog raw = doc.ReadCatalog();
+    const TQbxCatalog catalog = BuildCatalog(raw.Text, raw.Entries);
+    ASSERT_EQ(catalog.Count(), 40);
+    auto readAll = [&doc, &catalog] {
+        std::vector<Bytes> out;
+        for (const TCatalogNode& entry : catalog.Nodes) {
+            const NodeRecord node = doc.ReadNode(entry.NodePos);
+            out.push_back(doc.ReadBody(node));
+            if (node.AttachPos != 0)
+                for (const TAttachmentItem& item : doc.ReadAttachments(node.AttachPos))
+                    out.push_back(doc.ReadAttachmentData(item));
+        }
+        return out;
+    };
+    const std::vector<Bytes> alone = readAll();
+    ASSERT_EQ(std::string(alone[0].begin(), alone[0].end()).substr(0, 17), "body of article 0");
+    std::vector<Bytes> first, second;
+    std::thread a([&] {
+        for (int round = 0; round < 20; ++round) first = readAll();
+    });
+    std::thread b([&] {
+        for (int round = 0; round < 20; ++round) second = readAll();
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, alone);
+    EXPECT_EQ(second, alone);
+}
+
+TEST_F(DocumentTest, ARecordKnowsWhereItsBodyIs) {
+    const OpenResult opened = QbxDocument::Open(Save(Articles(3)), 0);
+    ASSERT_TRUE(opened.document);
+    const RawCatalog raw = opened.document->ReadCatalog();
+    const TQbxCatalog catalog = BuildCatalog(raw.Text, raw.Entries);
+    // Read the records first and the bodies afterwards, in another order.
+    std::vector<NodeRecord> nodes;
+    for (const TCatalogNode& entry : catalog.Nodes) nodes.push_back(opened.document->ReadNode(entry.NodePos));
+    for (int i = 2; i >= 0; --i) {
+        const Bytes body = opened.document->ReadBody(nodes[static_cast<size_t>(i)]);
+        EXPECT_EQ(std::string(body.begin(), body.end()).substr(0, 17), "body of article " + std::to_string(i));
+    }
+}
+
+}  // namespace
+}  // namespace qbx
