@@ -74,7 +74,7 @@ void FullTextSearch200MB(benchmark::State& state) {
     TQbxObject doc(Search().path, 0);
     const QString absent = QString::fromUtf8("不在其中的词");
     for (auto _ : state) {
-        const auto hits = SearchBodies(doc, Search().catalog, absent, 0, Search().catalog.Count());
+        const auto hits = RunSearch(*doc.Document(), Search().catalog, {.kind = SearchKind::FullText, .text = absent});
         if (!hits.empty()) state.SkipWithError("found an absent word");
     }
 }

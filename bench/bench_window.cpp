@@ -164,7 +164,8 @@ void FullTextSearchEngine(benchmark::State& state) {
     TQbxObject doc(Corpus().path, 0);
     const QString absent = QString::fromUtf8("不在其中的词");
     for (auto _ : state)
-        benchmark::DoNotOptimize(SearchBodies(doc, Corpus().catalog, absent, 0, Corpus().catalog.Count()).size());
+        benchmark::DoNotOptimize(
+            RunSearch(*doc.Document(), Corpus().catalog, {.kind = SearchKind::FullText, .text = absent}).size());
 }
 
 void FullTextSearchInWindow(benchmark::State& state) {

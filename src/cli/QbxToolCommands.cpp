@@ -264,28 +264,22 @@ void Search(const ToolOptions& o, std::ostream& out) {
     if (kind != "title" && kind != "keyword" && kind != "local" && kind != "full")
         throw UsageError("KIND must be title, keyword, local or full, not \"" + kind + "\"");
     OpenDoc d = OpenWithPassword(o, o.args[0]);
-    std::vector<int> hits;
-    if (kind == "title") {
-        hits = TitleSearch(d.catalog, Utf8ToCp936(o.args[2]), RecycleBinName());
-    } else if (kind == "keyword") {
-        const std::string needle = AsciiLower(Utf8ToCp936(o.args[2]));
-        for (int i = 0; i < d.catalog.Count(); ++i) {
-            d.doc->ReadNode(d.catalog.Nodes[static_cast<size_t>(i)].NodePos);
-            if (ContainsAsciiCaseless(FieldText(d.doc->Node.Keyword), needle)) hits.push_back(i);
-        }
-    } else {
-        const QString text = QString::fromStdString(o.args[2]);
-        int first = 0, end = d.catalog.Count();
-        if (kind == "local") {
-            if (!o.node) throw Refusal(kMustSelectNode);
-            const TCatalogNode& node = NodeAt(d, *o.node);
-            if (node.FirstChild < 0) throw Refusal(kNodeNeedsChildren);
-            const int index = static_cast<int>(&node - d.catalog.Nodes.data());
-            first = index + 1;
-            end = d.catalog.SubtreeEnd(index);
-        }
-        hits = SearchBodies(*d.doc, d.catalog, text, first, end);
+    SearchRequest request;
+    request.text = QString::fromStdString(o.args[2]);
+    request.recycleBinName = RecycleBinName();
+    request.kind = kind == "title"     ? SearchKind::Title
+                   : kind == "keyword" ? SearchKind::Keyword
+                   : kind == "local"   ? SearchKind::Local
+                                       : SearchKind::FullText;
+    if (kind == "local") {
+        if (!o.node) throw Refusal(kMustSelectNode);
+        const TCatalogNode& node = NodeAt(d, *o.node);
+        if (node.FirstChild < 0) throw Refusal(kNodeNeedsChildren);
+        const int index = static_cast<int>(&node - d.catalog.Nodes.data());
+        request.first = index + 1;
+        request.end = d.catalog.SubtreeEnd(index);
     }
+    const std::vector<int> hits = RunSearch(*d.doc->Document(), d.catalog, request);
     std::vector<std::string> rows;
     for (int i : hits) {
         const std::string title = Utf8(d.catalog.Title(i));

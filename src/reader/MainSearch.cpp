@@ -13,19 +13,12 @@
 #include "MainUnit.h"
 #include "controls/Interaction.h"
 #include "dialogs/Nowrun.h"
-#include "document/QbxSearch.h"
 #include "document/QbxText.h"
 #include "settings/QbxConst.h"
-#include "text/BodyText.h"
 #include "text/CodePageText.h"
 #include "text/TextSearch.h"
 
 namespace qbx {
-namespace {
-
-enum SearchKind { kTitle = 0, kKeyword = 1, kLocal = 2, kFullText = 3 };
-
-}  // namespace
 
 void TQbxForm::SearchTrackBarChange(int position) {
     searchIndex_ = std::clamp(position, 0, 3);
@@ -44,7 +37,7 @@ void TQbxForm::GoSpeedBtnClick() {
 
     const int count = Contents->Count();
     int first = 0, end = count;
-    if (LastSearchKind == kLocal) {
+    if (static_cast<SearchKind>(LastSearchKind) == SearchKind::Local) {
         const int selected = SelectedNode();
         if (selected < 0) {
             Interaction().Message(this, Message(24), Message(22), QMessageBox::Warning);
@@ -62,11 +55,12 @@ void TQbxForm::GoSpeedBtnClick() {
         auto* item = new QListWidgetItem(Contents->NodeText(node), SearchListBox);
         item->setData(Qt::UserRole, node);
     };
-
-    if (LastSearchKind == kTitle) {
-        for (int node : TitleSearch(Contents->Catalog(), UnicodeToCp936(text).toStdString(),
-                                    UnicodeToCp936(Message(25)).toStdString()))
-            addHit(node);
+    SearchRequest request{static_cast<SearchKind>(LastSearchKind), text, first, end,
+                          UnicodeToCp936(Message(25)).toStdString()};
+    // Held here: the document stays readable whatever a command does meanwhile.
+    const std::shared_ptr<const QbxDocument> doc = document_->Document();
+    if (static_cast<SearchKind>(LastSearchKind) == SearchKind::Title) {
+        RunSearch(*doc, Contents->Catalog(), request, {}, addHit);
     } else {
         // The walk keeps the window responsive and stops when the progress window is hidden.
         searching_ = true;
@@ -87,30 +81,15 @@ void TQbxForm::GoSpeedBtnClick() {
                 }
             }
         } endSearch{this, progress};
-        TQbxObject* doc = document_.get();
-        auto stillOpen = [&] { return document_.get() == doc; };  // a command may close it meanwhile
-        const std::string keyword = AsciiLower(UnicodeToCp936(text).toStdString());
-        std::vector<uint8_t> body;
-        for (int i = first; i < end; ++i) {
-            if (!progress.isVisible() || !stillOpen()) break;
-            doc->ReadNode(Contents->RecordPosition(i));
-            const TNodeRecord record = doc->Node;
+        const TQbxObject* open = document_.get();
+        auto goOn = [&](int node) {  // a command run meanwhile may close the document or cancel
+            if (!progress.isVisible() || document_.get() != open) return false;
             QCoreApplication::processEvents();
-            if (!stillOpen()) break;
-            progress.nowsearchlabel->setText(Message(17) + Contents->NodeText(i));
-            if (LastSearchKind == kKeyword) {
-                if (ContainsAsciiCaseless(FieldText(record.Keyword), keyword)) addHit(i);
-                continue;
-            }
-            if (record.ContentFlag != 1) continue;       // titles are not tested here
-            doc->ReadNode(Contents->RecordPosition(i));  // the pump may have read elsewhere
-            body.clear();
-            doc->ReadNodeContent(body);
-            QCoreApplication::processEvents();
-            if (!stillOpen()) break;
-            // Matched on the displayed characters, without painting anything.
-            if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, text)) addHit(i);
-        }
+            if (!progress.isVisible() || document_.get() != open) return false;
+            progress.nowsearchlabel->setText(Message(17) + Contents->NodeText(node));
+            return true;
+        };
+        RunSearch(*doc, Contents->Catalog(), request, goOn, addHit);
     }
 
     // The display is reset: no node selected, the views empty.

@@ -1,7 +1,11 @@
 #include "TextSearch.h"
 
+#include <algorithm>
+
 #include "BodyText.h"
+#include "CodePageText.h"
 #include "FindText.h"
+#include "document/QbxSearch.h"
 
 namespace qbx {
 
@@ -10,17 +14,30 @@ bool BodyMatches(std::string_view body, QStringView text) {
     return FindText(shown, text, 0, shown.size()) >= 0;
 }
 
-std::vector<int> SearchBodies(TQbxObject& doc, const TQbxCatalog& catalog, QStringView text, int first, int end,
-                              const std::function<bool(int)>& beforeNode) {
+std::vector<int> RunSearch(const QbxDocument& doc, const TQbxCatalog& catalog, const SearchRequest& request,
+                           const std::function<bool(int)>& beforeNode, const std::function<void(int)>& onHit) {
     std::vector<int> hits;
-    std::vector<uint8_t> body;
-    for (int i = std::max(first, 0); i < std::min(end, catalog.Count()); ++i) {
+    auto hit = [&](int node) {
+        hits.push_back(node);
+        if (onHit) onHit(node);
+    };
+    const std::string bytes = UnicodeToCp936(request.text).toStdString();
+    if (request.kind == SearchKind::Title) {
+        for (int node : TitleSearch(catalog, bytes, request.recycleBinName)) hit(node);
+        return hits;
+    }
+    const std::string keyword = AsciiLower(bytes);
+    const int end = std::min(request.end, catalog.Count());
+    for (int i = std::max(request.first, 0); i < end; ++i) {
         if (beforeNode && !beforeNode(i)) break;
-        doc.ReadNode(catalog.Nodes[static_cast<size_t>(i)].NodePos);
-        if (doc.Node.ContentFlag != 1) continue;
-        body.clear();
-        doc.ReadNodeContent(body);
-        if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, text)) hits.push_back(i);
+        const NodeRecord node = doc.ReadNode(catalog.Nodes[static_cast<size_t>(i)].NodePos);
+        if (request.kind == SearchKind::Keyword) {
+            if (ContainsAsciiCaseless(FieldText(node.Keyword), keyword)) hit(i);
+            continue;
+        }
+        if (node.ContentFlag != 1) continue;  // titles are not tested here
+        const Bytes body = doc.ReadBody(node);
+        if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text)) hit(i);
     }
     return hits;
 }

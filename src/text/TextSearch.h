@@ -1,24 +1,41 @@
-// The local and full-text searches: a node matches when its body, loaded as
-// the content view would load it, contains the text (no options: any case,
-// not whole words). Titles are not tested, and nodes without a body never match.
+// The one search of the window and qbxtool: by title, by keyword, in the text
+// below a node (local) or in the whole text. Titles and keywords compare code
+// page 936 bytes with only ASCII letters folded; bodies match when their text,
+// loaded as the content view would load it, contains the text in any letter
+// case. Results are absolute node indexes in tree order.
 #pragma once
 
 #include <QString>
+#include <climits>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "document/QbxCatalog.h"
-#include "document/QbxUnit.h"
+#include "document/QbxDocument.h"
 
 namespace qbx {
 
-bool BodyMatches(std::string_view body, QStringView text);
+enum class SearchKind { Title = 0, Keyword = 1, Local = 2, FullText = 3 };
 
-// Nodes from `first` up to (not including) `end`, in tree order, whose body
-// contains `text`. `beforeNode(index)` is asked before each node and stops
-// the walk by returning false (the window's cancel button).
-std::vector<int> SearchBodies(TQbxObject& doc, const TQbxCatalog& catalog, QStringView text, int first, int end,
-                              const std::function<bool(int)>& beforeNode = {});
+struct SearchRequest {
+    SearchKind kind = SearchKind::Title;
+    QString text;
+    // The nodes searched: from `first` up to (not including) `end`; a local
+    // search passes the branch below its node.
+    int first = 0;
+    int end = INT_MAX;
+    // The recycle bin's title as shown (code page 936): titles match on it.
+    std::string recycleBinName;
+};
+
+// `beforeNode(index)` is asked before each node is read and stops the search
+// by returning false (the window's cancel button); `onHit(index)` hears of each
+// hit as it is found. Damaged data raises QbxError.
+std::vector<int> RunSearch(const QbxDocument& doc, const TQbxCatalog& catalog, const SearchRequest& request,
+                           const std::function<bool(int)>& beforeNode = {}, const std::function<void(int)>& onHit = {});
+
+bool BodyMatches(std::string_view body, QStringView text);
 
 }  // namespace qbx
