@@ -173,7 +173,10 @@ void FullTextSearchInWindow(benchmark::State& state) {
     form.OpenDocument(QString::fromStdString(Corpus().path), 0);
     form.SearchTrackBar->setValue(3);
     form.Edit1->setEditText(QString::fromUtf8("不在其中的词"));
-    for (auto _ : state) form.GoSpeedBtnClick();
+    for (auto _ : state) {
+        form.GoSpeedBtnClick();
+        while (form.Searching()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     form.CloseDocument();
 }
 

@@ -14,13 +14,13 @@ void TContentsModel::Clear() { SetCatalog(TQbxCatalog{}); }
 
 void TContentsModel::SetCatalog(TQbxCatalog catalog) {
     beginResetModel();
-    catalog_ = std::move(catalog);
-    const size_t n = catalog_.Nodes.size();
+    catalog_ = std::make_shared<const TQbxCatalog>(std::move(catalog));
+    const size_t n = catalog_->Nodes.size();
     // Children in order, grouped by parent (the root, -1, counts as node n).
     std::vector<int32_t> counts(n + 1, 0);
     row_.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        const int32_t p = catalog_.Nodes[i].Parent;
+        const int32_t p = catalog_->Nodes[i].Parent;
         const size_t slot = p < 0 ? n : static_cast<size_t>(p);
         row_[i] = counts[slot]++;
     }
@@ -28,7 +28,7 @@ void TContentsModel::SetCatalog(TQbxCatalog catalog) {
     for (size_t i = 0; i <= n; ++i) childStart_[i + 1] = childStart_[i] + counts[i];
     children_.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        const int32_t p = catalog_.Nodes[i].Parent;
+        const int32_t p = catalog_->Nodes[i].Parent;
         const size_t slot = p < 0 ? n : static_cast<size_t>(p);
         children_[static_cast<size_t>(childStart_[slot] + row_[i])] = static_cast<int32_t>(i);
     }
@@ -39,13 +39,13 @@ void TContentsModel::SetCatalog(TQbxCatalog catalog) {
 
 int TContentsModel::NodeOf(const QModelIndex& index) const {
     if (!index.isValid()) return -1;
-    return static_cast<int>(static_cast<const TCatalogNode*>(index.internalPointer()) - catalog_.Nodes.data());
+    return static_cast<int>(static_cast<const TCatalogNode*>(index.internalPointer()) - catalog_->Nodes.data());
 }
 
 QModelIndex TContentsModel::Make(int node) const {
     if (node < 0 || node >= Count()) return {};
     return createIndex(row_[static_cast<size_t>(node)], 0,
-                       const_cast<TCatalogNode*>(&catalog_.Nodes[static_cast<size_t>(node)]));
+                       const_cast<TCatalogNode*>(&catalog_->Nodes[static_cast<size_t>(node)]));
 }
 
 int TContentsModel::AbsoluteIndex(const QModelIndex& index) const { return NodeOf(index); }
@@ -53,7 +53,7 @@ int TContentsModel::AbsoluteIndex(const QModelIndex& index) const { return NodeO
 QModelIndex TContentsModel::IndexOf(int absolute) const { return Make(absolute); }
 
 uint32_t TContentsModel::DataValue(int absolute) const {
-    const auto pos = static_cast<uint32_t>(catalog_.Nodes[static_cast<size_t>(absolute)].NodePos) & 0x7FFFFFFF;
+    const auto pos = static_cast<uint32_t>(catalog_->Nodes[static_cast<size_t>(absolute)].NodePos) & 0x7FFFFFFF;
     return pos | (unlocked_[static_cast<size_t>(absolute)] ? 0x80000000u : 0);
 }
 
@@ -66,7 +66,7 @@ void TContentsModel::SetBookmarkMark(int absolute, bool on) {
 
 QString TContentsModel::NodeText(int absolute) const {
     if (IsRecycleBin(absolute)) return Message(25);
-    return Cp936ToUnicode(catalog_.Title(absolute));
+    return Cp936ToUnicode(catalog_->Title(absolute));
 }
 
 QModelIndex TContentsModel::index(int row, int column, const QModelIndex& parent) const {
@@ -79,7 +79,7 @@ QModelIndex TContentsModel::index(int row, int column, const QModelIndex& parent
 
 QModelIndex TContentsModel::parent(const QModelIndex& child) const {
     const int node = NodeOf(child);
-    return node < 0 ? QModelIndex() : Make(catalog_.Nodes[static_cast<size_t>(node)].Parent);
+    return node < 0 ? QModelIndex() : Make(catalog_->Nodes[static_cast<size_t>(node)].Parent);
 }
 
 int TContentsModel::rowCount(const QModelIndex& parent) const {
@@ -92,7 +92,7 @@ int TContentsModel::columnCount(const QModelIndex&) const { return 1; }
 
 bool TContentsModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid()) return Count() > 0;
-    return catalog_.Nodes[static_cast<size_t>(NodeOf(parent))].FirstChild >= 0;
+    return catalog_->Nodes[static_cast<size_t>(NodeOf(parent))].FirstChild >= 0;
 }
 
 QVariant TContentsModel::data(const QModelIndex& index, int role) const {
@@ -102,7 +102,7 @@ QVariant TContentsModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return NodeText(node);
     case Qt::DecorationRole:
-        return TreeIcon(catalog_.Nodes[static_cast<size_t>(node)].IconIndex, marked_[static_cast<size_t>(node)]);
+        return TreeIcon(catalog_->Nodes[static_cast<size_t>(node)].IconIndex, marked_[static_cast<size_t>(node)]);
     case Qt::UserRole:
         return DataValue(node);
     default:

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/QbxCatalog.h"
@@ -20,8 +21,10 @@ public:
     // Replaces the tree in one go; nothing is unlocked or marked.
     void SetCatalog(TQbxCatalog catalog);
     void Clear();
-    const TQbxCatalog& Catalog() const { return catalog_; }
-    int Count() const { return catalog_.Count(); }
+    const TQbxCatalog& Catalog() const { return *catalog_; }
+    // The same catalog, kept alive for work that outlives a close.
+    std::shared_ptr<const TQbxCatalog> SharedCatalog() const { return catalog_; }
+    int Count() const { return catalog_->Count(); }
 
     // The absolute index (catalog line) of a model index, or -1; and back.
     int AbsoluteIndex(const QModelIndex& index) const;
@@ -34,7 +37,7 @@ public:
     void SetUnlocked(int absolute) { unlocked_[static_cast<size_t>(absolute)] = true; }
     bool BookmarkMark(int absolute) const { return marked_[static_cast<size_t>(absolute)]; }
     void SetBookmarkMark(int absolute, bool on);
-    bool IsRecycleBin(int absolute) const { return absolute >= 0 && absolute == catalog_.RecycleBin; }
+    bool IsRecycleBin(int absolute) const { return absolute >= 0 && absolute == catalog_->RecycleBin; }
     // The text a node shows: its title, or message 25 for the recycle bin.
     QString NodeText(int absolute) const;
 
@@ -51,7 +54,7 @@ private:
     QModelIndex Make(int node) const;
     QIcon IconFor(int32_t iconIndex, bool marked) const;
 
-    TQbxCatalog catalog_;
+    std::shared_ptr<const TQbxCatalog> catalog_;
     std::vector<int32_t> row_;  // position among its siblings
     std::vector<int32_t>
         childStart_;  // children of node i: children_[childStart_[i] .. childStart_[i+1]); the root last

@@ -97,6 +97,10 @@ void TQbxForm::OpenDocument(const QString& fileName, int64_t baseOffset) {
 }
 
 void TQbxForm::CloseDocument() {
+    if (search_) {  // it finishes on its own copy; what it still finds is dropped
+        search_->stop = true;
+        search_->abandoned = true;
+    }
     document_.reset();
     setWindowTitle(Message(1));
     SearchListBox->clear();

@@ -4,14 +4,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 #include <QTreeView>
 
 #include "ContentsModel.h"
 #include "MainFun.h"
 #include "MainUnit.h"
 #include "controls/Interaction.h"
+#include "dialogs/ErrorShowUnit.h"
 #include "dialogs/Nowrun.h"
 #include "document/QbxText.h"
 #include "settings/QbxConst.h"
@@ -51,48 +55,89 @@ void TQbxForm::GoSpeedBtnClick() {
         end = Contents->Catalog().SubtreeEnd(selected);
     }
 
-    auto addHit = [this](int node) {
-        auto* item = new QListWidgetItem(Contents->NodeText(node), SearchListBox);
-        item->setData(Qt::UserRole, node);
-    };
     SearchRequest request{static_cast<SearchKind>(LastSearchKind), text, first, end,
                           UnicodeToCp936(Message(25)).toStdString()};
-    // Held here: the document stays readable whatever a command does meanwhile.
-    const std::shared_ptr<const QbxDocument> doc = document_->Document();
-    if (static_cast<SearchKind>(LastSearchKind) == SearchKind::Title) {
-        RunSearch(*doc, Contents->Catalog(), request, {}, addHit);
-    } else {
-        // The walk keeps the window responsive and stops when the progress window is hidden.
-        searching_ = true;
-        TNowRuningForm progress(this);
-        progress_ = &progress;
-        progress.show();
-        // Also when a read error ends the walk: the progress window goes, the view is reset.
-        struct End {
-            TQbxForm* form;
-            TNowRuningForm& progress;
-            ~End() {
-                progress.hide();
-                form->progress_ = nullptr;
-                form->searching_ = false;
-                if (std::uncaught_exceptions() > 0) {
-                    form->TreeView->selectionModel()->clear();
-                    form->RichEdit->clear();
-                }
-            }
-        } endSearch{this, progress};
-        const TQbxObject* open = document_.get();
-        auto goOn = [&](int node) {  // a command run meanwhile may close the document or cancel
-            if (!progress.isVisible() || document_.get() != open) return false;
-            QCoreApplication::processEvents();
-            if (!progress.isVisible() || document_.get() != open) return false;
-            progress.nowsearchlabel->setText(Message(17) + Contents->NodeText(node));
-            return true;
-        };
-        RunSearch(*doc, Contents->Catalog(), request, goOn, addHit);
+    if (request.kind == SearchKind::Title) {  // over the catalog in memory: at once
+        for (int node : RunSearch(*document_->Document(), Contents->Catalog(), request)) AddSearchHit(node);
+        ResetAfterSearch();
+        return;
     }
+    StartSearch(request);
+}
 
-    // The display is reset: no node selected, the views empty.
+// The other kinds read every node in the range: a worker thread reads them
+// through the shared document and catalog, which stay alive whatever a command
+// does meanwhile; the progress window shows where it is and its Cancel stops it.
+void TQbxForm::StartSearch(const SearchRequest& request) {
+    auto run = std::make_shared<SearchRun>();
+    search_ = run;
+    searching_ = true;
+    progress_ = new TNowRuningForm(this);
+    progress_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(progress_, &QDialog::rejected, this, [run] { run->stop = true; });
+    connect(progress_->CancelButton, &QPushButton::clicked, this, [run] { run->stop = true; });
+    progress_->show();
+    auto* ticker = new QTimer(progress_);
+    connect(ticker, &QTimer::timeout, this, [this, run] {
+        const int node = run->node;
+        if (progress_ && node >= 0 && node < Contents->Count())
+            progress_->nowsearchlabel->setText(Message(17) + Contents->NodeText(node));
+    });
+    ticker->start(50);
+
+    const std::shared_ptr<const QbxDocument> doc = document_->Document();
+    const std::shared_ptr<const TQbxCatalog> catalog = Contents->SharedCatalog();
+    QThread* worker = QThread::create([this, run, doc, catalog, request] {
+        try {
+            RunSearch(
+                *doc, *catalog, request,
+                [run](int node) {
+                    run->node = node;
+                    return !run->stop;
+                },
+                [this, run](int node) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, run, node] {
+                            if (!run->stop && search_ == run) AddSearchHit(node);
+                        },
+                        Qt::QueuedConnection);
+                });
+        } catch (const std::exception& e) {
+            run->error = ErrorText(e.what());
+        }
+    });
+    searchThread_ = worker;
+    connect(worker, &QThread::finished, this, [this, run, worker] {
+        worker->deleteLater();
+        if (searchThread_ == worker) searchThread_ = nullptr;
+        EndSearch(*run);
+    });
+    worker->start();
+}
+
+void TQbxForm::StopSearch() {
+    if (search_) search_->stop = true;
+    if (searchThread_) searchThread_->wait();
+}
+
+void TQbxForm::AddSearchHit(int node) {
+    auto* item = new QListWidgetItem(Contents->NodeText(node), SearchListBox);
+    item->setData(Qt::UserRole, node);
+}
+
+void TQbxForm::EndSearch(const SearchRun& run) {
+    if (progress_) progress_->close();
+    progress_ = nullptr;
+    searching_ = false;
+    search_.reset();
+    if (run.abandoned) return;  // its document was closed meanwhile
+    ResetAfterSearch();
+    if (!run.error.isEmpty()) ShowErrorReport(run.error);  // a damaged body ends the search
+}
+
+// The display is reset after a search: no node selected, the views empty.
+void TQbxForm::ResetAfterSearch() {
     if (TreeView->selectionModel()->currentIndex().isValid())
         TreeView->selectionModel()->clear();
     else

@@ -135,6 +135,7 @@ TQbxForm::TQbxForm(const QString& settingsPath) {
 
 // A window destroyed without its close query still saves, while its widgets exist.
 TQbxForm::~TQbxForm() {
+    StopSearch();
     AppIni.reset();
     Mru.reset();
     document_.reset();

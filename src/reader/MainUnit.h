@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
+#include <atomic>
 #include <memory>
 
 #include "document/QbxUnit.h"
@@ -32,6 +34,7 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 class QTreeWidget;
+class QThread;
 
 namespace qbx {
 
@@ -41,6 +44,7 @@ class TContentsModel;
 class TGuardedSelectionModel;
 class TProgressiveLoader;
 class TWebView;
+struct SearchRequest;
 
 // The find dialog: modeless, with match-case and whole-word boxes and no
 // direction buttons; it keeps its values between uses.
@@ -134,6 +138,8 @@ public:
     void SearchTrackBarChange(int position);
     void SearchListBoxClick();
     bool Searching() const { return searching_; }
+    // Stops a running search and waits for its worker (closing, quitting).
+    void StopSearch();
 
     // Attachments (MainAttach.cpp).
     void OpenAttachmentActionExecute();
@@ -317,7 +323,20 @@ private:
     int exportFilterIndex_ = 0;  // kept between leaf exports
     bool pressingResult_ = false;
     bool resultChangedByPress_ = false;
-    class TNowRuningForm* progress_ = nullptr;
+    // A search on its worker thread and what the worker and the window share.
+    struct SearchRun {
+        std::atomic<bool> stop{false};
+        std::atomic<int> node{-1};  // the node being read, for the progress window
+        bool abandoned = false;     // its document was closed: the results are dropped
+        QString error;              // set by the worker before it ends
+    };
+    void StartSearch(const SearchRequest& request);
+    void AddSearchHit(int node);
+    void EndSearch(const SearchRun& run);
+    void ResetAfterSearch();
+    std::shared_ptr<SearchRun> search_;
+    QPointer<QThread> searchThread_;
+    QPointer<class TNowRuningForm> progress_;
     QString lastFolder_;
 };
 

@@ -117,6 +117,7 @@ TEST_F(FindTest, FindNextFollowsTheLastSearch) {
     form->SearchTrackBar->setValue(3);
     form->Edit1->setEditText("moon");
     form->GoSpeedBtnClick();  // full text
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));
     form->SearchListBox->setCurrentRow(0);
     EXPECT_EQ(SelStart(), 4);  // the hit's first occurrence
     form->Action("FindNextAction")->trigger();

@@ -72,6 +72,7 @@ protected:
         form->SearchTrackBar->setValue(kind);
         form->Edit1->setEditText(text);
         form->GoSpeedBtnClick();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));  // the worker is done
     }
     QTemporaryDir dir;
     ScriptedInteraction script;
@@ -218,13 +219,26 @@ TEST_F(SearchTest, ADamagedBodyEndsTheSearchAndRestoresTheWindow) {
     WriteFile(path.toStdString(), bytes);
     form->CloseDocument();
     form->OpenDocument(path, 0);
-    form->SearchTrackBar->setValue(3);
-    form->Edit1->setEditText("moon");
     form->SelectNode(0);
-    EXPECT_ANY_THROW(form->GoSpeedBtnClick());
+    script.asked.clear();
+    Search(3, "moon");
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_EQ(script.asked[0].text, "ErrorShowForm");  // the error reaches the report
     EXPECT_FALSE(form->Searching());
     EXPECT_EQ(form->SelectedNode(), -1);
     EXPECT_TRUE(form->RichEdit->toPlainText().isEmpty());
+    EXPECT_EQ(form->findChild<TNowRuningForm*>(), nullptr);
+}
+
+// The search runs on a worker: the window answers meanwhile, and closing the
+// document drops what the search still finds.
+TEST_F(SearchTest, ClosingTheDocumentDuringASearchDropsItsResults) {
+    form->SearchTrackBar->setValue(3);
+    form->Edit1->setEditText("moon");
+    form->GoSpeedBtnClick();
+    form->CloseDocument();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));
+    EXPECT_EQ(form->SearchListBox->count(), 0);
     EXPECT_EQ(form->findChild<TNowRuningForm*>(), nullptr);
 }
 
