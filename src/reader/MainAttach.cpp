@@ -51,12 +51,9 @@ void TQbxForm::SaveAsAttachmentActionExecute() {
     struct Restore {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    TQbxObject* doc = document_.get();
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
-        QCoreApplication::processEvents();  // the window repaints during a long save
-        if (document_.get() != doc || i >= ListView->topLevelItemCount()) break;
         QTreeWidgetItem* item = ListView->topLevelItem(i);
-        if (item->isSelected()) doc->ExtractAttachment(AttachmentPath(folder, item->text(0)).toStdString(), i);
+        if (item->isSelected()) document_->ExtractAttachment(AttachmentPath(folder, item->text(0)).toStdString(), i);
     }
 }
 

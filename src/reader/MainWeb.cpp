@@ -1,7 +1,6 @@
 // The web view of the content tab: which attachment it can show, the switch
 // made once per node change, and the toggle button.
 #include <QAction>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -60,16 +59,13 @@ void TQbxForm::HtmlViewActionExecute() {
     // A page gets its pictures and other companions beside it (only an exactly
     // lower-case ".htm" or ".html" name, as pages were always made).
     if (name.endsWith(QLatin1String(".htm")) || name.endsWith(QLatin1String(".html"))) {
-        TQbxObject* doc = document_.get();
         for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
             if (i == ViewAttachmentIndex) continue;
             try {
-                doc->ExtractAttachment(AttachmentPath(temp, ListView->topLevelItem(i)->text(0)).toStdString(), i);
+                document_->ExtractAttachment(AttachmentPath(temp, ListView->topLevelItem(i)->text(0)).toStdString(), i);
             } catch (const std::exception&) {
                 // A companion that cannot be written is left out.
             }
-            QCoreApplication::processEvents();
-            if (document_.get() != doc) return;
         }
     }
     HtmlView->Navigate(QUrl::fromLocalFile(file));

@@ -3,7 +3,7 @@
 // with its start-up document, and the event loop.
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
+#include <QTimer>
 
 #include "MainUnit.h"
 #include "ReaderRun.h"
@@ -32,11 +32,10 @@ int main(int argc, char** argv) {
 
     QElapsedTimer shown;
     shown.start();
+    // The splash stays at least a second in all; a timer takes it down, so the
+    // window answers meanwhile.
     const auto closeSplash = [&] {
-        if (!splash) return;
-        // The splash stays a second, without handling events meanwhile.
-        if (shown.elapsed() < 1000) QThread::msleep(static_cast<unsigned long>(1000 - shown.elapsed()));
-        splash.reset();
+        QTimer::singleShot(std::max<qint64>(0, 1000 - shown.elapsed()), [&splash] { splash.reset(); });
     };
     const int result = qbx::RunMainWindow([] { return std::make_unique<qbx::TQbxForm>(); }, app.arguments().mid(1),
                                           QCoreApplication::applicationFilePath(), closeSplash);
