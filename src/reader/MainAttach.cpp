@@ -9,7 +9,7 @@
 #include "MainFun.h"
 #include "MainUnit.h"
 #include "controls/Interaction.h"
-#include "dialogs/AttachpropertyUnit.h"
+#include "dialogs/AttachmentPropertiesDialog.h"
 #include "settings/QbxConst.h"
 #include "shell/ShellUnit.h"
 
@@ -61,11 +61,11 @@ void TQbxForm::PropertyAttachmentActionExecute() {
     const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
     if (selected.size() != 1) return;
     const QTreeWidgetItem* it = selected[0];
-    TAttachmentpropertyForm::Item item{it->text(0), it->text(2), QString::number(it->data(2, Qt::UserRole).toInt()),
-                                       it->text(3), it->icon(0)};
-    TAttachmentpropertyForm form(item, Action(QStringLiteral("SaveAsAttachmentAction")), this);
+    AttachmentPropertiesDialog::Item item{it->text(0), it->text(2), QString::number(it->data(2, Qt::UserRole).toInt()),
+                                          it->text(3), it->icon(0)};
+    AttachmentPropertiesDialog form(item, Action(QStringLiteral("SaveAsAttachmentAction")), this);
     // Its Open button opens the attachment, as the list's Open command does.
-    connect(&form, &TAttachmentpropertyForm::OpenRequested, this, &TQbxForm::OpenAttachmentActionExecute);
+    connect(&form, &AttachmentPropertiesDialog::OpenRequested, this, &TQbxForm::OpenAttachmentActionExecute);
     Interaction().Exec(&form);
 }
 

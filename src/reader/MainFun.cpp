@@ -21,7 +21,7 @@
 #include "MainUnit.h"
 #include "controls/Interaction.h"
 #include "controls/ZqLabel.h"
-#include "dialogs/InputPw.h"
+#include "dialogs/PasswordDialog.h"
 #include "document/BookOffset.h"
 #include "document/QbxText.h"
 #include "settings/QbxConst.h"
@@ -71,7 +71,7 @@ void TQbxForm::OpenDocument(const QString& fileName, int64_t baseOffset) {
     }
     const std::string password = doc->PasswordText();
     if (!password.empty()) {  // one attempt
-        TInPwForm dialog(this);
+        PasswordDialog dialog(this);
         if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
         if (UnicodeToCp936(dialog.Edit->text()).toStdString() != password) {
             Interaction().Message(this, Message(31), Message(1), QMessageBox::Critical);

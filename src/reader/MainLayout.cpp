@@ -14,8 +14,8 @@
 #include "MainUnit.h"
 #include "MenuLayout.h"
 #include "controls/Interaction.h"
-#include "dialogs/QbxAbout.h"
-#include "dialogs/QbxOption.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/OptionsDialog.h"
 #include "readbook/QbxSlider.h"
 #include "settings/QbxConst.h"
 #include "shell/Association.h"
@@ -109,7 +109,7 @@ void TQbxForm::OptionsMenuItemClick() {
     values.SliderFont = AppIni->SliderFont;
     values.SliderBackColor = AppIni->SliderBackColor;
     values.LineColor = AppIni->LineColor;
-    TOptionForm form(values, QCoreApplication::applicationFilePath(), this);
+    OptionsDialog form(values, QCoreApplication::applicationFilePath(), this);
     if (Interaction().Exec(&form) == QDialog::Accepted) {
         const TOptionValues v = form.Values();
         // Written only when changed: a system-wide install needs nothing of ours.
@@ -146,7 +146,7 @@ void TQbxForm::SliderMenuItemClick() {
 }
 
 void TQbxForm::AboutMenuItemClick() {
-    TAboutForm about(this);
+    AboutDialog about(this);
     Interaction().Exec(&about);
 }
 

@@ -15,8 +15,8 @@
 #include "MainFun.h"
 #include "MainUnit.h"
 #include "controls/Interaction.h"
-#include "dialogs/ErrorShowUnit.h"
-#include "dialogs/Nowrun.h"
+#include "dialogs/ErrorReportDialog.h"
+#include "dialogs/SearchProgressDialog.h"
 #include "document/QbxText.h"
 #include "settings/QbxConst.h"
 #include "text/CodePageText.h"
@@ -72,7 +72,7 @@ void TQbxForm::StartSearch(const SearchRequest& request) {
     auto run = std::make_shared<SearchRun>();
     search_ = run;
     searching_ = true;
-    progress_ = new TNowRuningForm(this);
+    progress_ = new SearchProgressDialog(this);
     progress_->setAttribute(Qt::WA_DeleteOnClose);
     connect(progress_, &QDialog::rejected, this, [run] { run->stop = true; });
     connect(progress_->CancelButton, &QPushButton::clicked, this, [run] { run->stop = true; });

@@ -19,7 +19,7 @@
 #include "StatusPanels.h"
 #include "controls/Interaction.h"
 #include "controls/ZqLabel.h"
-#include "dialogs/InputPw.h"
+#include "dialogs/PasswordDialog.h"
 #include "document/QbxText.h"
 #include "settings/QbxConst.h"
 #include "shell/ShellUnit.h"
@@ -56,7 +56,7 @@ bool TQbxForm::PasswordGiven(int absolute) {
     if (!document_ || absolute < 0 || Contents->Unlocked(absolute) || Contents->IsRecycleBin(absolute)) return true;
     const std::string password = document_->ReadNodePassword(Contents->RecordPosition(absolute));
     if (password.empty()) return true;
-    TInPwForm dialog(this);
+    PasswordDialog dialog(this);
     const bool cancelled = Interaction().Exec(&dialog) == QDialog::Rejected;
     // The text is compared however the dialog closed: the close box leaves it as typed.
     const bool match = UnicodeToCp936(dialog.Edit->text()).toStdString() == password;

@@ -45,7 +45,7 @@
 #include "WebView.h"
 #include "controls/Interaction.h"
 #include "controls/ZqLabel.h"
-#include "dialogs/ErrorShowUnit.h"
+#include "dialogs/ErrorReportDialog.h"
 #include "settings/QbxConst.h"
 #include "shell/ShellUnit.h"
 #include "text/ProgressiveLoader.h"

@@ -336,7 +336,7 @@ private:
     void ResetAfterSearch();
     std::shared_ptr<SearchRun> search_;
     QPointer<QThread> searchThread_;
-    QPointer<class TNowRuningForm> progress_;
+    QPointer<class SearchProgressDialog> progress_;
     QString lastFolder_;
 };
 

@@ -7,8 +7,8 @@
 
 #include "MainUnit.h"
 #include "ReaderRun.h"
-#include "dialogs/ErrorShowUnit.h"
-#include "dialogs/QbxAbout.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/ErrorReportDialog.h"
 #include "settings/RegUnit.h"
 #include "webview/WebEngineView.h"
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     qbx::LanguageFileName = qbx::GetLanguageFileName();
     qbx::UseQtTranslations();
 
-    auto splash = std::make_unique<qbx::TAboutForm>();
+    auto splash = std::make_unique<qbx::AboutDialog>();
     splash->MakeSplash();
     splash->show();
     app.processEvents();  // painted at once

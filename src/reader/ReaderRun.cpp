@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "MainUnit.h"
-#include "dialogs/ErrorShowUnit.h"
+#include "dialogs/ErrorReportDialog.h"
 
 namespace qbx {
 

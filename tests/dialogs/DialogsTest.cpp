@@ -12,11 +12,11 @@
 #include <QTest>
 
 #include "controls/ZqLabel.h"
-#include "dialogs/AttachpropertyUnit.h"
-#include "dialogs/ErrorShowUnit.h"
-#include "dialogs/InputPw.h"
-#include "dialogs/QbxAbout.h"
-#include "dialogs/QbxOption.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/AttachmentPropertiesDialog.h"
+#include "dialogs/ErrorReportDialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/PasswordDialog.h"
 #include "settings/QbxConst.h"
 #include "settings/RegUnit.h"
 #include "support/QtPrinting.h"
@@ -69,11 +69,11 @@ void ExpectReadingOrder(QDialog& dialog, QWidget* start = nullptr) {
 
 TEST(DialogKeyboardTest, TabFollowsTheLayout) {
     ScriptedInteraction script;
-    TErrorShowForm error;
+    ErrorReportDialog error;
     ExpectReadingOrder(error);
-    TInPwForm password;
+    PasswordDialog password;
     ExpectReadingOrder(password);
-    TOptionForm options(TOptionValues{}, "/x");
+    OptionsDialog options(TOptionValues{}, "/x");
     auto* pages = options.findChild<QTabWidget*>();
     ASSERT_NE(pages, nullptr);
     for (int i = 0; i < pages->count(); ++i) {  // each page, starting from its tab
@@ -81,7 +81,7 @@ TEST(DialogKeyboardTest, TabFollowsTheLayout) {
         ExpectReadingOrder(options, pages->tabBar());
     }
     QAction saveAs(nullptr);
-    TAttachmentpropertyForm property({}, &saveAs);
+    AttachmentPropertiesDialog property({}, &saveAs);
     ExpectReadingOrder(property);
 }
 
@@ -92,8 +92,8 @@ TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
         SCOPED_TRACE(language);
         LanguageFileName = language;
         QAction saveAs(language == kEnglishLanguageFile ? "&Save as..." : "另存为...", nullptr);
-        TAttachmentpropertyForm form({"a rather long attachment name.html", "HTML document", "1,234 bytes", "now"},
-                                     &saveAs);
+        AttachmentPropertiesDialog form({"a rather long attachment name.html", "HTML document", "1,234 bytes", "now"},
+                                        &saveAs);
         form.show();
         EXPECT_TRUE(form.windowFlags() & Qt::CustomizeWindowHint);  // else the window manager adds its buttons
         EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -138,7 +138,7 @@ TEST(ErrorReportTest, ElevenLinesInEitherLanguage) {
 
 TEST(ErrorReportTest, EnterReportsEscapeCloses) {
     ScriptedInteraction script;
-    TErrorShowForm form;
+    ErrorReportDialog form;
     form.show();
     form.Memo->setPlainText("report");
     form.Memo->setFocus();
@@ -184,7 +184,7 @@ TEST(ErrorReportTest, ExceptionsFromEventHandlersEndInTheReport) {
 
 TEST(AboutBoxTest, VersionKeysAndLink) {
     ScriptedInteraction script;
-    TAboutForm about;
+    AboutDialog about;
     EXPECT_EQ(about.myLabel2->text(), "Version 1.0");
     EXPECT_EQ(about.windowTitle(), QString::fromUtf8("版权信息"));
     about.show();
@@ -199,7 +199,7 @@ TEST(AboutBoxTest, VersionKeysAndLink) {
 }
 
 TEST(AboutBoxTest, TheSplashIsShorterAndHasNoButton) {
-    TAboutForm splash;
+    AboutDialog splash;
     splash.MakeSplash();
     EXPECT_EQ(splash.height(), 188);
     EXPECT_TRUE(splash.OkSpeedButton->isHidden());
@@ -219,7 +219,7 @@ constexpr int kNoResult = -1;
 
 TEST(PasswordDialogTest, KeysAndButtons) {
     {
-        TInPwForm form;
+        PasswordDialog form;
         EXPECT_EQ(form.windowTitle(), Message(1));
         EXPECT_EQ(form.InputLabel->text(), Message(19));
         form.show();
@@ -231,7 +231,7 @@ TEST(PasswordDialogTest, KeysAndButtons) {
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     {
-        TInPwForm form;  // Chinese characters take two bytes each: six fit
+        PasswordDialog form;  // Chinese characters take two bytes each: six fit
         form.show();
         for (QChar c : QString::fromUtf8("一二三四五六七")) {  // typed through an input method
             QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -240,14 +240,14 @@ TEST(PasswordDialogTest, KeysAndButtons) {
         EXPECT_EQ(form.Edit->text(), QString::fromUtf8("一二三四五六"));
     }
     {
-        TInPwForm form;
+        PasswordDialog form;
         form.show();
         form.setResult(kNoResult);
         QTest::keyClick(form.Edit, Qt::Key_Return);  // an empty text is accepted too
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     {
-        TInPwForm form;
+        PasswordDialog form;
         form.show();
         QTest::keyClicks(form.Edit, "secret");
         form.setResult(kNoResult);
@@ -256,7 +256,7 @@ TEST(PasswordDialogTest, KeysAndButtons) {
         EXPECT_EQ(form.Edit->text(), "");
     }
     {
-        TInPwForm form;
+        PasswordDialog form;
         form.show();
         QTest::keyClicks(form.Edit, "secret");
         form.setResult(kNoResult);
@@ -265,7 +265,7 @@ TEST(PasswordDialogTest, KeysAndButtons) {
         EXPECT_EQ(form.Edit->text(), "secret");
     }
     {
-        TInPwForm form;
+        PasswordDialog form;
         form.show();
         QTest::keyClicks(form.Edit, "x");
         form.setResult(kNoResult);

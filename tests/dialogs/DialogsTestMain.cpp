@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "dialogs/ErrorShowUnit.h"
+#include "dialogs/ErrorReportDialog.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "dialogs/AttachpropertyUnit.h"
+#include "dialogs/AttachmentPropertiesDialog.h"
 #include "reader/MainFun.h"
 #include "reader/MainUnit.h"
 #include "support/FileBytes.h"
@@ -145,9 +145,9 @@ TEST_F(AttachmentTest, CommandStatesFollowTheSelection) {
 
 TEST_F(AttachmentTest, ThePropertyDialog) {
     Select({1});
-    TAttachmentpropertyForm* shown = nullptr;
+    AttachmentPropertiesDialog* shown = nullptr;
     script.dialogs.push_back([&](QDialog* d) {
-        shown = static_cast<TAttachmentpropertyForm*>(d);
+        shown = static_cast<AttachmentPropertiesDialog*>(d);
         EXPECT_EQ(shown->FilenameLabel->text(), "a.txt");
         EXPECT_EQ(shown->FileSizeLabel->text(), "6");  // the exact size, no unit
         EXPECT_FALSE(shown->FileTypeLabel->text().isEmpty());

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 
 #include "controls/ZqLabel.h"
-#include "dialogs/InputPw.h"
+#include "dialogs/PasswordDialog.h"
 #include "reader/ContentsModel.h"
 #include "reader/MainFun.h"
 #include "reader/MainUnit.h"
@@ -34,7 +34,7 @@ using namespace testing;
 // Answers the next password dialog with `text`, closed as `result`.
 std::function<int(QDialog*)> Typing(const QString& text, int result = QDialog::Accepted) {
     return [text, result](QDialog* d) {
-        static_cast<TInPwForm*>(d)->Edit->setText(text);
+        static_cast<PasswordDialog*>(d)->Edit->setText(text);
         return result;
     };
 }
@@ -219,7 +219,7 @@ TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
         {"cancelled", path, Typing("Secret", QDialog::Rejected), false, ""},
         {"twelve characters typed", twelvePath,
          [](QDialog* d) {
-             QTest::keyClicks(static_cast<TInPwForm*>(d)->Edit, "123456789012");
+             QTest::keyClicks(static_cast<PasswordDialog*>(d)->Edit, "123456789012");
              return QDialog::Accepted;
          },
          true, ""},
@@ -361,7 +361,7 @@ TEST_F(DocumentsTest, AskingBeforeExpanding) {
     auto answer = [&](const QString& typed, int result) {
         return [&, typed, result](QDialog* d) {
             expandedWhileAsked = form.TreeView->isExpanded(locked);
-            static_cast<TInPwForm*>(d)->Edit->setText(typed);
+            static_cast<PasswordDialog*>(d)->Edit->setText(typed);
             return result;
         };
     };

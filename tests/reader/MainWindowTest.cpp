@@ -28,7 +28,7 @@
 
 #include <QPlainTextEdit>
 #include "controls/ZqLabel.h"
-#include "dialogs/ErrorShowUnit.h"
+#include "dialogs/ErrorReportDialog.h"
 #include "reader/ActionTable.h"
 #include "reader/MainUnit.h"
 #include "reader/ReaderRun.h"
@@ -504,7 +504,7 @@ TEST_F(MainWindowTest, AFailureWhileCreatingTheWindowReachesTheErrorReport) {
     ScriptedInteraction script;
     QString reported;
     script.dialogs.push_back([&reported](QDialog* d) {
-        reported = static_cast<TErrorShowForm*>(d)->Memo->toPlainText();
+        reported = static_cast<ErrorReportDialog*>(d)->Memo->toPlainText();
         return QDialog::Accepted;
     });
     int splashClosed = 0;

@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "controls/ZqLabel.h"
-#include "dialogs/QbxOption.h"
+#include "dialogs/OptionsDialog.h"
 #include "reader/MainFun.h"
 #include "reader/MainUnit.h"
 #include "settings/QbxConst.h"
@@ -47,7 +47,7 @@ protected:
 TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
     // Cancel: nothing changes, but shortcuts built meanwhile stay.
     script.dialogs.push_back([](QDialog* d) {
-        auto* o = static_cast<TOptionForm*>(d);
+        auto* o = static_cast<OptionsDialog*>(d);
         o->FileListCheckBox->setChecked(false);
         o->ProgramCheckBox->setChecked(true);
         o->SpeedButton6->click();
@@ -58,7 +58,7 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
     EXPECT_TRUE(QFile::exists(data.filePath("applications/" + Message(1) + ".desktop")));
 
     script.dialogs.push_back([](QDialog* d) {
-        auto* o = static_cast<TOptionForm*>(d);
+        auto* o = static_cast<OptionsDialog*>(d);
         EXPECT_FALSE(o->QbxCheckBox->isChecked());
         o->QbxCheckBox->setChecked(true);
         o->FileListCheckBox->setChecked(false);
@@ -73,7 +73,7 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
     EXPECT_TRUE(form->findChild<QAction*>("MyLoveMenuItem")->isEnabled());
 
     script.dialogs.push_back([](QDialog* d) {
-        auto* o = static_cast<TOptionForm*>(d);
+        auto* o = static_cast<OptionsDialog*>(d);
         EXPECT_TRUE(o->QbxCheckBox->isChecked());
         o->QbxCheckBox->setChecked(false);  // OK with the box clear removes ours
         o->MyLoveEdit->clear();             // and no favourite disables it
@@ -90,7 +90,7 @@ TEST_F(OptionsTest, DefaultSettingByLanguage) {
     values.MyLoveFile = "/keep.qbx";
     {
         LanguageFileName = kChineseLanguageFile;
-        TOptionForm o(values, "/x");
+        OptionsDialog o(values, "/x");
         o.DefaultSetting();
         const TOptionValues v = o.Values();
         EXPECT_EQ(v.Tree.Color, 15785955);
@@ -104,7 +104,7 @@ TEST_F(OptionsTest, DefaultSettingByLanguage) {
         EXPECT_EQ(v.MyLoveFile, "/keep.qbx");
     }
     LanguageFileName = kEnglishLanguageFile;
-    TOptionForm o(values, "/x");
+    OptionsDialog o(values, "/x");
     o.DefaultSetting();
     EXPECT_EQ(o.Values().Tree.Font.Name, "MS Sans Serif");
     EXPECT_EQ(o.Values().Tree.Font.Charset, 1);
@@ -115,7 +115,7 @@ TEST_F(OptionsTest, TheHomePageLinkShowsWhollyInEitherLanguage) {
                                         std::pair{kEnglishLanguageFile, "https://quirebox.example.org/"}}) {
         SCOPED_TRACE(file);
         LanguageFileName = file;
-        TOptionForm o(TOptionValues{}, "/x");
+        OptionsDialog o(TOptionValues{}, "/x");
         EXPECT_EQ(o.ZqLabel7->text(), QString::fromLatin1(caption));
         EXPECT_LE(QFontMetrics(o.ZqLabel7->font()).horizontalAdvance(o.ZqLabel7->text()),
                   o.ZqLabel7->contentsRect().width());
@@ -134,7 +134,7 @@ TEST_F(OptionsTest, ColourPresetsComeFromTheWindowAndTheGuideLineFromRed) {
     TOptionValues values;
     values.Tree.Color = 0x0000FF;  // red in the settings' byte order
     values.LineColor = 0xFF0000;   // blue
-    TOptionForm o(values, "/x");
+    OptionsDialog o(values, "/x");
     o.PickColor(o.TvShape);
     o.PickColor(o.TvShape);  // a colour picked before is not the preset
     o.PickColor(o.Shape);
@@ -150,7 +150,7 @@ TEST_F(OptionsTest, FontPickTakesFontAndColourAndCancelKeepsBoth) {
     TOptionValues values;
     values.Content.Font = {kClWindowText, 134, "Noto Sans", 9, 0};
     values.SliderFont = {0x0000FF, 134, "Noto Sans", 30, kFontBold};
-    TOptionForm o(values, "/x");
+    OptionsDialog o(values, "/x");
 
     QFont picked("Noto Serif", 14);
     picked.setItalic(true);
@@ -173,7 +173,7 @@ TEST_F(OptionsTest, FontPickTakesFontAndColourAndCancelKeepsBoth) {
 
 TEST_F(OptionsTest, SpacePicksTheColourOrFontOfTheFocusedArea) {
     ScriptedInteraction script;
-    TOptionForm o(TOptionValues{}, "/x");
+    OptionsDialog o(TOptionValues{}, "/x");
     o.show();
     for (QWidget* w : std::initializer_list<QWidget*>{o.TvShape, o.TvLabel, o.SliderColor, o.Shape}) {
         w->setFocus(Qt::TabFocusReason);
@@ -185,11 +185,11 @@ TEST_F(OptionsTest, SpacePicksTheColourOrFontOfTheFocusedArea) {
 }
 
 TEST_F(OptionsTest, EnterIsOkEscapeIsCancel) {
-    TOptionForm o(TOptionValues{}, "/x");
+    OptionsDialog o(TOptionValues{}, "/x");
     o.show();
     QTest::keyClick(o.MyLoveEdit, Qt::Key_Return);
     EXPECT_EQ(o.result(), QDialog::Accepted);
-    TOptionForm p(TOptionValues{}, "/x");
+    OptionsDialog p(TOptionValues{}, "/x");
     p.show();
     p.setResult(-1);  // a result no key gives: Escape must set Rejected itself
     QTest::keyClick(&p, Qt::Key_Escape);
@@ -213,7 +213,7 @@ TEST_F(OptionsTest, ShortcutsGoWhereTheDesktopFindsThem) {
         SCOPED_TRACE(QString("%1%2%3").arg(c.startMenu).arg(c.programs).arg(c.desktop).toStdString());
         QFile::remove(menu);
         QFile::remove(desktop);
-        TOptionForm form(TOptionValues{}, "/opt/q/QbxRead");
+        OptionsDialog form(TOptionValues{}, "/opt/q/QbxRead");
         form.show();
         EXPECT_FALSE(form.QuickLaunchCheckbox->isVisible());
         form.StartMenuCheckBox->setChecked(c.startMenu);

@@ -14,8 +14,8 @@
 #include <QTreeView>
 
 #include "controls/ZqLabel.h"
-#include "dialogs/InputPw.h"
-#include "dialogs/Nowrun.h"
+#include "dialogs/PasswordDialog.h"
+#include "dialogs/SearchProgressDialog.h"
 #include "reader/ContentsModel.h"
 #include "reader/MainFun.h"
 #include "reader/MainUnit.h"
@@ -46,7 +46,7 @@ WDocument Moons() {
 // Answers the next password dialog with `text`.
 std::function<int(QDialog*)> Typing(const QString& text) {
     return [text](QDialog* d) {
-        static_cast<TInPwForm*>(d)->Edit->setText(text);
+        static_cast<PasswordDialog*>(d)->Edit->setText(text);
         return QDialog::Accepted;
     };
 }
@@ -203,7 +203,7 @@ TEST_F(SearchTest, PreviousAndNextStepThroughTheHitsWithoutSelectingTheWord) {
 TEST_F(SearchTest, CancellingKeepsTheHitsSoFar) {
     // Cancel as soon as the first hit is listed.
     QObject::connect(form->SearchListBox->model(), &QAbstractItemModel::rowsInserted, [this] {
-        if (auto* p = form->findChild<TNowRuningForm*>()) p->CancelButton->click();
+        if (auto* p = form->findChild<SearchProgressDialog*>()) p->CancelButton->click();
     });
     Search(3, "moon");
     EXPECT_EQ(Results(*form), QStringList{"2"});
@@ -227,7 +227,7 @@ TEST_F(SearchTest, ADamagedBodyEndsTheSearchAndRestoresTheWindow) {
     EXPECT_FALSE(form->Searching());
     EXPECT_EQ(form->SelectedNode(), -1);
     EXPECT_TRUE(form->RichEdit->toPlainText().isEmpty());
-    EXPECT_EQ(form->findChild<TNowRuningForm*>(), nullptr);
+    EXPECT_EQ(form->findChild<SearchProgressDialog*>(), nullptr);
 }
 
 // The search runs on a worker: the window answers meanwhile, and closing the
@@ -239,7 +239,7 @@ TEST_F(SearchTest, ClosingTheDocumentDuringASearchDropsItsResults) {
     form->CloseDocument();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));
     EXPECT_EQ(form->SearchListBox->count(), 0);
-    EXPECT_EQ(form->findChild<TNowRuningForm*>(), nullptr);
+    EXPECT_EQ(form->findChild<SearchProgressDialog*>(), nullptr);
 }
 
 }  // namespace

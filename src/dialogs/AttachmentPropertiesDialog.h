@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace qbx {
 
-class TAttachmentpropertyForm : public QDialog {
+class AttachmentPropertiesDialog : public QDialog {
     Q_OBJECT
 public:
     struct Item {
@@ -19,7 +19,7 @@ public:
         QIcon icon;
     };
     // `saveAs` is the main window's Save as command, which the Save button runs.
-    TAttachmentpropertyForm(const Item& item, QAction* saveAs, QWidget* parent = nullptr);
+    AttachmentPropertiesDialog(const Item& item, QAction* saveAs, QWidget* parent = nullptr);
     QLabel* IconImage;
     QLabel* FilenameLabel;
     QLabel* FileTypeLabel;

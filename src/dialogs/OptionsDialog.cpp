@@ -1,4 +1,4 @@
-#include "QbxOption.h"
+#include "OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -39,7 +39,7 @@ T* Named(T* w, const char* name) {
 
 }  // namespace
 
-TOptionForm::TOptionForm(const TOptionValues& initial, const QString& executable, QWidget* parent)
+OptionsDialog::OptionsDialog(const TOptionValues& initial, const QString& executable, QWidget* parent)
     : QDialog(parent), initial_(initial), executable_(executable) {
     setObjectName(QStringLiteral("OptionForm"));
     setWindowTitle(QStringLiteral("Option"));
@@ -145,9 +145,9 @@ TOptionForm::TOptionForm(const TOptionValues& initial, const QString& executable
               "SpeedButton3");
     SpeedButton3->setGeometry(378, 344, 86, 28);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TOptionForm::BrowseFavourite);
-    connect(SpeedButton6, &QPushButton::clicked, this, &TOptionForm::BuildShortcuts);
-    connect(SpeedButton4, &QPushButton::clicked, this, &TOptionForm::DefaultSetting);
+    connect(SpeedButton1, &QPushButton::clicked, this, &OptionsDialog::BrowseFavourite);
+    connect(SpeedButton6, &QPushButton::clicked, this, &OptionsDialog::BuildShortcuts);
+    connect(SpeedButton4, &QPushButton::clicked, this, &OptionsDialog::DefaultSetting);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton3, &QPushButton::clicked, this, &QDialog::accept);
     ApplyLanguage(this);
@@ -167,16 +167,16 @@ TOptionForm::TOptionForm(const TOptionValues& initial, const QString& executable
     SetShapeColor(Shape, initial.LineColor);
 }
 
-TColor TOptionForm::ShapeColor(const QFrame* shape) const { return shape->property("tcolor").toInt(); }
+TColor OptionsDialog::ShapeColor(const QFrame* shape) const { return shape->property("tcolor").toInt(); }
 
-void TOptionForm::SetShapeColor(QFrame* shape, TColor color) {
+void OptionsDialog::SetShapeColor(QFrame* shape, TColor color) {
     shape->setProperty("tcolor", color);
     QPalette p = shape->palette();
     p.setColor(QPalette::Window, ColorFromTColor(color));
     shape->setPalette(p);
 }
 
-void TOptionForm::SetLabelFont(TZqLabel* label, const TFontRecord& font) {
+void OptionsDialog::SetLabelFont(TZqLabel* label, const TFontRecord& font) {
     label->setFont(FontFromRecord(font));
     label->SetFontColor(ColorFromTColor(font.Color));
     label->OldColor = ColorFromTColor(font.Color);
@@ -184,13 +184,13 @@ void TOptionForm::SetLabelFont(TZqLabel* label, const TFontRecord& font) {
     label->setProperty("charset", font.Charset);
 }
 
-TFontRecord TOptionForm::LabelFont(const TZqLabel* label) const {
+TFontRecord OptionsDialog::LabelFont(const TZqLabel* label) const {
     QFont f = label->font();
     if (label->underMouse()) f.setUnderline(false);  // the hover underline is not the font's
     return RecordFromFont(f, label->property("tcolor").toInt(), label->property("charset").toInt());
 }
 
-TOptionValues TOptionForm::Values() const {
+TOptionValues OptionsDialog::Values() const {
     TOptionValues v;
     v.Associated = QbxCheckBox->isChecked();
     v.FileListVisible = FileListCheckBox->isChecked();
@@ -205,14 +205,14 @@ TOptionValues TOptionForm::Values() const {
     return v;
 }
 
-void TOptionForm::BrowseFavourite() {
+void OptionsDialog::BrowseFavourite() {
     const QString path = Interaction().OpenFileName(this, Message(4), QString(), Message(2));
     if (!path.isEmpty()) MyLoveEdit->setText(path);
 }
 
 // The presets come from the window and the settings, not from the shapes;
 // the guide line always starts from red.
-void TOptionForm::PickColor(QFrame* shape) {
+void OptionsDialog::PickColor(QFrame* shape) {
     TColor preset = kClRed;
     if (shape == TvShape) preset = initial_.Tree.Color;
     if (shape == ReShape) preset = initial_.Content.Color;
@@ -222,7 +222,7 @@ void TOptionForm::PickColor(QFrame* shape) {
 }
 
 // The dialog starts from the label's own font and normal (not hover) colour.
-void TOptionForm::PickFont(TZqLabel* label) {
+void OptionsDialog::PickFont(TZqLabel* label) {
     const TFontRecord before = LabelFont(label);
     QFont preset = label->font();
     preset.setUnderline(before.Style & kFontUnderline);  // not the hover underline
@@ -236,7 +236,7 @@ void TOptionForm::PickFont(TZqLabel* label) {
     SetLabelFont(label, updated);
 }
 
-void TOptionForm::DefaultSetting() {
+void OptionsDialog::DefaultSetting() {
     for (QCheckBox* b : {QbxCheckBox, FileListCheckBox, LoadQbxCheckBox, MyLoveCheckBox}) b->setChecked(true);
     SetShapeColor(TvShape, 15785955);
     SetShapeColor(ReShape, kClWindow);
@@ -251,7 +251,7 @@ void TOptionForm::DefaultSetting() {
 
 // Start Menu and Programs both stand for the desktop's applications menu:
 // one entry there. Quick Launch has no counterpart (its box is hidden).
-void TOptionForm::BuildShortcuts() {
+void OptionsDialog::BuildShortcuts() {
     const QString name = Message(1) + QStringLiteral(".desktop");
     const QString description = Message(21);
     if (StartMenuCheckBox->isChecked() || ProgramCheckBox->isChecked())
@@ -259,13 +259,13 @@ void TOptionForm::BuildShortcuts() {
     if (DesktopCheckBox->isChecked()) CreateShortcut(executable_, name, description, "Desktop");
 }
 
-void TOptionForm::keyPressEvent(QKeyEvent* event) {
+void OptionsDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return accept();
     if (event->key() == Qt::Key_Escape) return reject();
     QDialog::keyPressEvent(event);
 }
 
-bool TOptionForm::eventFilter(QObject* watched, QEvent* event) {
+bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     const auto shapes = {TvShape, ReShape, SliderColor, Shape};
     auto* shape = qobject_cast<QFrame*>(watched);
     const bool isShape = shape && std::find(shapes.begin(), shapes.end(), shape) != shapes.end();

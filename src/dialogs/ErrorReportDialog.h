@@ -18,10 +18,10 @@ QStringList ErrorReportLines(const QString& errorMessage);
 // "mailto:" + the author's address + "?subject=Error Report".
 QUrl ErrorReportMailUrl();
 
-class TErrorShowForm : public QDialog {
+class ErrorReportDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TErrorShowForm(QWidget* parent = nullptr);
+    explicit ErrorReportDialog(QWidget* parent = nullptr);
     QPlainTextEdit* Memo;
     QPushButton* OkSpeedButton;
     QPushButton* CancelSpeedButton;

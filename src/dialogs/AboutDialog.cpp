@@ -1,4 +1,4 @@
-#include "QbxAbout.h"
+#include "AboutDialog.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -42,7 +42,7 @@ TZqLabel* CentredLabel(const QString& name, const QString& text, int top, QWidge
 
 }  // namespace
 
-TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("版权信息"));
     setFixedSize(298, 222);
@@ -88,7 +88,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     ApplyLanguage(this);
 }
 
-void TAboutForm::MakeSplash() {
+void AboutDialog::MakeSplash() {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     OkSpeedButton->hide();
     const int height = Panel1->y() + Panel1->height() + 10;
@@ -96,7 +96,7 @@ void TAboutForm::MakeSplash() {
     Panel2->resize(width(), height);
 }
 
-void TAboutForm::keyPressEvent(QKeyEvent* event) {
+void AboutDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         accept();
         return;

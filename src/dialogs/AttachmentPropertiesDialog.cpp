@@ -1,4 +1,4 @@
-#include "AttachpropertyUnit.h"
+#include "AttachmentPropertiesDialog.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -32,7 +32,7 @@ QFrame* Bevel(QWidget* parent, const char* name) {
 
 // A small fixed dialog: a title and a close box, no minimise or maximise;
 // laid out, so longer captions (English) are never clipped.
-TAttachmentpropertyForm::TAttachmentpropertyForm(const Item& item, QAction* saveAs, QWidget* parent)
+AttachmentPropertiesDialog::AttachmentPropertiesDialog(const Item& item, QAction* saveAs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("AttachmentpropertyForm"));
     setWindowTitle(QStringLiteral("附件属性"));
@@ -79,13 +79,13 @@ TAttachmentpropertyForm::TAttachmentpropertyForm(const Item& item, QAction* save
     }
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // the size of what it holds, not resizable
-    connect(OpenSpeedButton, &QPushButton::clicked, this, &TAttachmentpropertyForm::OpenRequested);
+    connect(OpenSpeedButton, &QPushButton::clicked, this, &AttachmentPropertiesDialog::OpenRequested);
     connect(SaveasSpeedButton, &QPushButton::clicked, saveAs, &QAction::trigger);  // the dialog stays open
     connect(CancelSpeedButton, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLanguage(this);
 }
 
-void TAttachmentpropertyForm::keyPressEvent(QKeyEvent* event) {
+void AttachmentPropertiesDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         reject();
         return;

@@ -1,4 +1,4 @@
-#include "InputPw.h"
+#include "PasswordDialog.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -21,13 +21,13 @@ class PasswordBytesValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        return UnicodeToCp936(input).size() <= TInPwForm::kMaxPasswordBytes ? Acceptable : Invalid;
+        return UnicodeToCp936(input).size() <= PasswordDialog::kMaxPasswordBytes ? Acceptable : Invalid;
     }
 };
 
 }  // namespace
 
-TInPwForm::TInPwForm(QWidget* parent) : QDialog(parent) {
+PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("InPwForm"));
     setFixedSize(225, 109);
     InputLabel = new TZqLabel(this);
@@ -57,19 +57,19 @@ TInPwForm::TInPwForm(QWidget* parent) : QDialog(parent) {
         b->setAutoDefault(false);
     }
     connect(OkSpeedButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelSpeedButton, &QPushButton::clicked, this, &TInPwForm::CancelAndEmpty);
+    connect(CancelSpeedButton, &QPushButton::clicked, this, &PasswordDialog::CancelAndEmpty);
     setWindowTitle(Message(1));
     InputLabel->setText(Message(19));
     ApplyLanguage(this);
     Edit->setFocus();
 }
 
-void TInPwForm::CancelAndEmpty() {
+void PasswordDialog::CancelAndEmpty() {
     Edit->clear();
     reject();
 }
 
-void TInPwForm::keyPressEvent(QKeyEvent* event) {
+void PasswordDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -11,10 +11,10 @@ namespace qbx {
 
 class TZqLabel;
 
-class TAboutForm : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutForm(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
     // No border, no OK button, and 10 pixels below the inner panel.
     void MakeSplash();
 

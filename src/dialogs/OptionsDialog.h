@@ -27,11 +27,11 @@ struct TOptionValues {
     TColor LineColor = kClRed;
 };
 
-class TOptionForm : public QDialog {
+class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
     // `initial` presets the controls and, for the colour dialogs, their presets.
-    TOptionForm(const TOptionValues& initial, const QString& executable, QWidget* parent = nullptr);
+    OptionsDialog(const TOptionValues& initial, const QString& executable, QWidget* parent = nullptr);
     TOptionValues Values() const;
 
     void BrowseFavourite();          // SpeedButton1

@@ -12,10 +12,10 @@ namespace qbx {
 
 class TZqLabel;
 
-class TInPwForm : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TInPwForm(QWidget* parent = nullptr);
+    explicit PasswordDialog(QWidget* parent = nullptr);
     static constexpr int kMaxPasswordBytes = 12;
     TZqLabel* InputLabel;
     QLineEdit* Edit;

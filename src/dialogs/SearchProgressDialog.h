@@ -9,10 +9,10 @@ class QPushButton;
 
 namespace qbx {
 
-class TNowRuningForm : public QDialog {
+class SearchProgressDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TNowRuningForm(QWidget* parent = nullptr);
+    explicit SearchProgressDialog(QWidget* parent = nullptr);
     QLabel* nowsearchlabel;
     QPushButton* CancelButton;
 };

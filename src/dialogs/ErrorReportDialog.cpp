@@ -1,4 +1,4 @@
-#include "ErrorShowUnit.h"
+#include "ErrorReportDialog.h"
 
 #include <QDate>
 #include <QKeyEvent>
@@ -34,7 +34,7 @@ QStringList ErrorReportLines(const QString& errorMessage) {
 
 QUrl ErrorReportMailUrl() { return QUrl(QString::fromLatin1(kAuthorMail) + QStringLiteral("?subject=Error Report")); }
 
-TErrorShowForm::TErrorShowForm(QWidget* parent) : QDialog(parent) {
+ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ErrorShowForm"));
     setWindowTitle(QStringLiteral("出错"));
     setFixedSize(313, 214);
@@ -58,14 +58,14 @@ TErrorShowForm::TErrorShowForm(QWidget* parent) : QDialog(parent) {
         b->setFlat(true);
         b->setAutoDefault(false);  // Enter is the form's: it reports
     }
-    connect(OkSpeedButton, &QPushButton::clicked, this, &TErrorShowForm::Report);
+    connect(OkSpeedButton, &QPushButton::clicked, this, &ErrorReportDialog::Report);
     connect(CancelSpeedButton, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLanguage(this);
 }
 
-void TErrorShowForm::Report() { Interaction().OpenUrl(ErrorReportMailUrl()); }
+void ErrorReportDialog::Report() { Interaction().OpenUrl(ErrorReportMailUrl()); }
 
-void TErrorShowForm::keyPressEvent(QKeyEvent* event) {
+void ErrorReportDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         Report();
         return;
@@ -74,7 +74,7 @@ void TErrorShowForm::keyPressEvent(QKeyEvent* event) {
 }
 
 // The form sees Enter before the text box, reports, and lets the line break through.
-bool TErrorShowForm::eventFilter(QObject* watched, QEvent* event) {
+bool ErrorReportDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) Report();
@@ -87,7 +87,7 @@ bool TErrorShowForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowErrorReport(const QString& errorMessage) {
-    TErrorShowForm form;
+    ErrorReportDialog form;
     form.Memo->setPlainText(ErrorReportLines(errorMessage).join(u'\n'));
     Interaction().Exec(&form);
 }

@@ -1,4 +1,4 @@
-#include "Nowrun.h"
+#include "SearchProgressDialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +9,7 @@
 
 namespace qbx {
 
-TNowRuningForm::TNowRuningForm(QWidget* parent)
+SearchProgressDialog::SearchProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("NowRuningForm"));
     setModal(false);
