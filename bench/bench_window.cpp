@@ -20,9 +20,9 @@
 #include "RatioReporter.h"
 #include "document/QbxCatalog.h"
 #include "document/QbxUnit.h"
-#include "readbook/QbxSlider.h"
+#include "readbook/ReadBookWindow.h"
 #include "reader/MainFun.h"
-#include "reader/MainUnit.h"
+#include "reader/MainWindow.h"
 #include "support/QbxWriter.h"
 #include "text/BodyText.h"
 #include "text/TextSearch.h"
@@ -88,7 +88,7 @@ void BareOpen() {
     benchmark::DoNotOptimize(catalog.Nodes.data());
 }
 
-void OpenInWindow(TQbxForm& form) {
+void OpenInWindow(MainWindow& form) {
     form.OpenDocument(QString::fromStdString(BigDocument()), 0);
     form.TreeView->viewport()->repaint();  // until the tree is shown
     form.CloseDocument();
@@ -99,7 +99,7 @@ void OpenBare1MNodes(benchmark::State& state) {
 }
 
 void OpenInWindow1MNodes(benchmark::State& state) {
-    TQbxForm form(QString::fromStdString(folder->filePath("qbx.ini").toStdString()));
+    MainWindow form(QString::fromStdString(folder->filePath("qbx.ini").toStdString()));
     form.show();
     for (auto _ : state) OpenInWindow(form);
 }
@@ -110,7 +110,7 @@ void RtfToText5MB(benchmark::State& state) {
 }
 
 void ShowRtfNode5MB(benchmark::State& state) {
-    TQbxForm form(folder->filePath("qbx.ini"));
+    MainWindow form(folder->filePath("qbx.ini"));
     form.resize(800, 600);
     form.show();
     form.OpenDocument(QString::fromStdString(RtfDocument()), 0);
@@ -146,7 +146,7 @@ void TitleSearchBaseline_Memmem(benchmark::State& state) {
 }
 
 void TitleSearchInWindow1MNodes(benchmark::State& state) {
-    TQbxForm form(folder->filePath("qbx.ini"));
+    MainWindow form(folder->filePath("qbx.ini"));
     form.OpenDocument(QString::fromStdString(BigDocument()), 0);
     form.SearchTrackBar->setValue(0);
     form.Edit1->setEditText(QStringLiteral("NUMBER 99999"));
@@ -169,7 +169,7 @@ void FullTextSearchEngine(benchmark::State& state) {
 }
 
 void FullTextSearchInWindow(benchmark::State& state) {
-    TQbxForm form(folder->filePath("qbx.ini"));
+    MainWindow form(folder->filePath("qbx.ini"));
     form.OpenDocument(QString::fromStdString(Corpus().path), 0);
     form.SearchTrackBar->setValue(3);
     form.Edit1->setEditText(QString::fromUtf8("不在其中的词"));
@@ -182,14 +182,14 @@ void FullTextSearchInWindow(benchmark::State& state) {
 
 // Read-book mode on a 1920 x 1080 surface: one tick against a full page redraw.
 struct ReadBook {
-    std::unique_ptr<TQbxForm> form;
-    std::unique_ptr<TSliderForm> slider;
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<ReadBookWindow> slider;
     explicit ReadBook(TColumnKind kind) {
-        form = std::make_unique<TQbxForm>(folder->filePath("qbx.ini"));
+        form = std::make_unique<MainWindow>(folder->filePath("qbx.ini"));
         QStringList lines;
         for (int i = 0; i < 2000; ++i)
             lines << QStringLiteral("第%1行 a line of text to read in read-book mode").arg(i);
-        slider = std::make_unique<TSliderForm>(lines.join('\n'), *form->AppIni, QSize(1920, 1080), nullptr, kind);
+        slider = std::make_unique<ReadBookWindow>(lines.join('\n'), *form->AppIni, QSize(1920, 1080), nullptr, kind);
         slider->show();
         QCoreApplication::processEvents();
     }
@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
     const long bare = PeakKiB([] { BareOpen(); });
     const long window = PeakKiB([&] {
         QApplication app(argc, argv);
-        TQbxForm form(folder->filePath("qbx.ini"));
+        MainWindow form(folder->filePath("qbx.ini"));
         form.show();
         OpenInWindow(form);
     });

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "settings/IniFile.h"
-#include "settings/QbxConst.h"
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
+#include "settings/Messages.h"
 
 namespace {
 

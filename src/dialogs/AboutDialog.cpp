@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "controls/EngravedLabel.h"
 #include "controls/Interaction.h"
-#include "controls/ZqLabel.h"
-#include "settings/QbxConst.h"
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
+#include "settings/Messages.h"
 #include "shell/ShellUnit.h"
 
 namespace qbx {
@@ -32,8 +32,8 @@ QPixmap BookPicture() {
     return p;
 }
 
-TZqLabel* CentredLabel(const QString& name, const QString& text, int top, QWidget* parent) {
-    auto* label = new TZqLabel(text, parent);
+EngravedLabel* CentredLabel(const QString& name, const QString& text, int top, QWidget* parent) {
+    auto* label = new EngravedLabel(text, parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignHCenter);
     label->setGeometry(8, top, 217, 22);
@@ -74,7 +74,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     ZqLabel1->setGeometry(8, 132, 265, 22);
     ZqLabel1->LinkType = true;
     ZqLabel1->setToolTip(QStringLiteral("Welcome to visit our web"));
-    connect(ZqLabel1, &TZqLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
+    connect(ZqLabel1, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
 
     OkSpeedButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), Panel2);

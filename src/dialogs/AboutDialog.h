@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace qbx {
 
-class TZqLabel;
+class EngravedLabel;
 
 class AboutDialog : public QDialog {
     Q_OBJECT
@@ -21,10 +21,10 @@ public:
     QFrame* Panel2;
     QFrame* Panel1;
     QLabel* Image1;
-    TZqLabel* myLabel1;
-    TZqLabel* myLabel2;
-    TZqLabel* myLabel3;
-    TZqLabel* ZqLabel1;
+    EngravedLabel* myLabel1;
+    EngravedLabel* myLabel2;
+    EngravedLabel* myLabel3;
+    EngravedLabel* ZqLabel1;
     QPushButton* OkSpeedButton;
 
 protected:

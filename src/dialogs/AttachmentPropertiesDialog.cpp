@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
 
 namespace qbx {
 namespace {

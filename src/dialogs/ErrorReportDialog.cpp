@@ -10,8 +10,8 @@
 #include <QUrl>
 
 #include "controls/Interaction.h"
-#include "settings/QbxConst.h"
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
+#include "settings/Messages.h"
 #include "text/CodePageText.h"
 
 namespace qbx {

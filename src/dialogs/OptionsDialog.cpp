@@ -10,10 +10,10 @@
 #include <QTabWidget>
 #include <algorithm>
 
+#include "controls/EngravedLabel.h"
 #include "controls/Interaction.h"
-#include "controls/ZqLabel.h"
-#include "settings/QbxConst.h"
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
+#include "settings/Messages.h"
 #include "settings/ViewLook.h"
 #include "shell/Association.h"
 #include "shell/ShellUnit.h"
@@ -56,7 +56,7 @@ OptionsDialog::OptionsDialog(const TOptionValues& initial, const QString& execut
     LoadQbxCheckBox->setGeometry(16, 64, 300, 22);
     MyLoveCheckBox = Named(new QCheckBox(QStringLiteral("显示我的最爱"), general), "MyLoveCheckBox");
     MyLoveCheckBox->setGeometry(16, 90, 300, 22);
-    auto* loveLabel = Named(new TZqLabel(QStringLiteral("我的最爱："), general), "myLabel1");
+    auto* loveLabel = Named(new EngravedLabel(QStringLiteral("我的最爱："), general), "myLabel1");
     loveLabel->setGeometry(16, 122, 80, 20);
     loveLabel->Transparent = true;
     MyLoveEdit = Named(new QLineEdit(general), "MyLoveEdit");
@@ -83,7 +83,7 @@ OptionsDialog::OptionsDialog(const TOptionValues& initial, const QString& execut
     PageControl1->addTab(general, QStringLiteral("Quirebox"));
 
     auto* display = Named(new QWidget, "TabSheet2");
-    auto previewBox = [&](const char* name, const QString& title, int top, QFrame*& shape, TZqLabel*& label,
+    auto previewBox = [&](const char* name, const QString& title, int top, QFrame*& shape, EngravedLabel*& label,
                           const char* shapeName, const char* labelName, const QString& text) {
         auto* box = Named(new QGroupBox(title, display), name);
         box->setGeometry(16, top, 440, 88);
@@ -92,14 +92,14 @@ OptionsDialog::OptionsDialog(const TOptionValues& initial, const QString& execut
         shape->setAutoFillBackground(true);
         shape->setCursor(Qt::PointingHandCursor);
         shape->installEventFilter(this);
-        label = Named(new TZqLabel(text, shape), labelName);
+        label = Named(new EngravedLabel(text, shape), labelName);
         label->Transparent = true;
-        label->SetDrawType(TZqLabel::dtNone);
+        label->SetDrawType(EngravedLabel::dtNone);
         label->SetVCenter(true);
         label->setAlignment(Qt::AlignHCenter);
         label->LinkType = true;
         label->setGeometry(0, 0, 416, 56);
-        connect(label, &TZqLabel::clicked, this, [this, label] { PickFont(label); });
+        connect(label, &EngravedLabel::clicked, this, [this, label] { PickFont(label); });
         // Tab reaches the colour area and then its text; Space picks, as on a button.
         shape->setFocusPolicy(Qt::TabFocus);
         label->setFocusPolicy(Qt::TabFocus);
@@ -122,7 +122,7 @@ OptionsDialog::OptionsDialog(const TOptionValues& initial, const QString& execut
     Shape->setFocusPolicy(Qt::TabFocus);
     PageControl1->addTab(display, QStringLiteral("显示"));
 
-    ZqLabel7 = Named(new TZqLabel(QStringLiteral("quirebox.example.org"), this), "ZqLabel7");
+    ZqLabel7 = Named(new EngravedLabel(QStringLiteral("quirebox.example.org"), this), "ZqLabel7");
     ZqLabel7->setGeometry(8, 346, 150, 24);
     ZqLabel7->SetVCenter(true);
     ZqLabel7->setAlignment(Qt::AlignHCenter);
@@ -131,7 +131,7 @@ OptionsDialog::OptionsDialog(const TOptionValues& initial, const QString& execut
     QFont bold = ZqLabel7->font();
     bold.setBold(true);
     ZqLabel7->setFont(bold);
-    connect(ZqLabel7, &TZqLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
+    connect(ZqLabel7, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
     SpeedButton4 = Named(
         new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("使用默认值(&S)"), this),
         "SpeedButton4");
@@ -176,7 +176,7 @@ void OptionsDialog::SetShapeColor(QFrame* shape, TColor color) {
     shape->setPalette(p);
 }
 
-void OptionsDialog::SetLabelFont(TZqLabel* label, const TFontRecord& font) {
+void OptionsDialog::SetLabelFont(EngravedLabel* label, const TFontRecord& font) {
     label->setFont(FontFromRecord(font));
     label->SetFontColor(ColorFromTColor(font.Color));
     label->OldColor = ColorFromTColor(font.Color);
@@ -184,7 +184,7 @@ void OptionsDialog::SetLabelFont(TZqLabel* label, const TFontRecord& font) {
     label->setProperty("charset", font.Charset);
 }
 
-TFontRecord OptionsDialog::LabelFont(const TZqLabel* label) const {
+TFontRecord OptionsDialog::LabelFont(const EngravedLabel* label) const {
     QFont f = label->font();
     if (label->underMouse()) f.setUnderline(false);  // the hover underline is not the font's
     return RecordFromFont(f, label->property("tcolor").toInt(), label->property("charset").toInt());
@@ -222,7 +222,7 @@ void OptionsDialog::PickColor(QFrame* shape) {
 }
 
 // The dialog starts from the label's own font and normal (not hover) colour.
-void OptionsDialog::PickFont(TZqLabel* label) {
+void OptionsDialog::PickFont(EngravedLabel* label) {
     const TFontRecord before = LabelFont(label);
     QFont preset = label->font();
     preset.setUnderline(before.Style & kFontUnderline);  // not the hover underline
@@ -269,7 +269,7 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     const auto shapes = {TvShape, ReShape, SliderColor, Shape};
     auto* shape = qobject_cast<QFrame*>(watched);
     const bool isShape = shape && std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
-    auto* label = qobject_cast<TZqLabel*>(watched);
+    auto* label = qobject_cast<EngravedLabel*>(watched);
     const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
     if (isShape && (event->type() == QEvent::MouseButtonPress || space)) {
         PickColor(shape);

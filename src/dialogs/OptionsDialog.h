@@ -15,7 +15,7 @@ class QTabWidget;
 
 namespace qbx {
 
-class TZqLabel;
+class EngravedLabel;
 
 struct TOptionValues {
     bool Associated = false;
@@ -34,11 +34,11 @@ public:
     OptionsDialog(const TOptionValues& initial, const QString& executable, QWidget* parent = nullptr);
     TOptionValues Values() const;
 
-    void BrowseFavourite();          // SpeedButton1
-    void PickColor(QFrame* shape);   // TvShape, ReShape, SliderColor, Shape
-    void PickFont(TZqLabel* label);  // TvLabel, ReLabel, SliderFontLabel
-    void DefaultSetting();           // SpeedButton4
-    void BuildShortcuts();           // SpeedButton6
+    void BrowseFavourite();               // SpeedButton1
+    void PickColor(QFrame* shape);        // TvShape, ReShape, SliderColor, Shape
+    void PickFont(EngravedLabel* label);  // TvLabel, ReLabel, SliderFontLabel
+    void DefaultSetting();                // SpeedButton4
+    void BuildShortcuts();                // SpeedButton6
 
     QTabWidget* PageControl1;
     QCheckBox *QbxCheckBox, *FileListCheckBox, *LoadQbxCheckBox, *MyLoveCheckBox;
@@ -47,7 +47,7 @@ public:
     QCheckBox *StartMenuCheckBox, *ProgramCheckBox, *DesktopCheckBox, *QuickLaunchCheckbox;
     QPushButton* SpeedButton6;
     QFrame *TvShape, *ReShape, *SliderColor, *Shape;
-    TZqLabel *TvLabel, *ReLabel, *SliderFontLabel, *ZqLabel7;
+    EngravedLabel *TvLabel, *ReLabel, *SliderFontLabel, *ZqLabel7;
     QPushButton *SpeedButton4, *SpeedButton2, *SpeedButton3;
 
 protected:
@@ -57,8 +57,8 @@ protected:
 private:
     TColor ShapeColor(const QFrame* shape) const;
     void SetShapeColor(QFrame* shape, TColor color);
-    void SetLabelFont(TZqLabel* label, const TFontRecord& font);
-    TFontRecord LabelFont(const TZqLabel* label) const;
+    void SetLabelFont(EngravedLabel* label, const TFontRecord& font);
+    TFontRecord LabelFont(const EngravedLabel* label) const;
     TOptionValues initial_;
     QString executable_;
 };

@@ -7,9 +7,9 @@
 #include <QStyle>
 #include <QValidator>
 
-#include "controls/ZqLabel.h"
-#include "settings/QbxConst.h"
-#include "settings/RegUnit.h"
+#include "controls/EngravedLabel.h"
+#include "settings/Localization.h"
+#include "settings/Messages.h"
 #include "text/CodePageText.h"
 
 namespace qbx {
@@ -30,7 +30,7 @@ public:
 PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("InPwForm"));
     setFixedSize(225, 109);
-    InputLabel = new TZqLabel(this);
+    InputLabel = new EngravedLabel(this);
     InputLabel->setObjectName(QStringLiteral("InputLabel"));
     InputLabel->setGeometry(12, 8, 200, 20);
     InputLabel->Transparent = true;

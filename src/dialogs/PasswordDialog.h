@@ -10,14 +10,14 @@ class QPushButton;
 
 namespace qbx {
 
-class TZqLabel;
+class EngravedLabel;
 
 class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
     explicit PasswordDialog(QWidget* parent = nullptr);
     static constexpr int kMaxPasswordBytes = 12;
-    TZqLabel* InputLabel;
+    EngravedLabel* InputLabel;
     QLineEdit* Edit;
     QPushButton* CancelSpeedButton;
     QPushButton* OkSpeedButton;

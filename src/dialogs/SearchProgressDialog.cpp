@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "settings/QbxConst.h"
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
+#include "settings/Messages.h"
 
 namespace qbx {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "TreeIcons.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "text/CodePageText.h"
 
 namespace qbx {

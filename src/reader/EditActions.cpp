@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "MainUnit.h"
+#include "MainWindow.h"
 
 namespace qbx {
 namespace {
@@ -33,7 +33,7 @@ FocusedText Focused() {
 
 }  // namespace
 
-void TQbxForm::EditCommand(const QString& name) {
+void MainWindow::EditCommand(const QString& name) {
     const FocusedText f = Focused();
     if (name == QLatin1String("EditCopy")) {
         if (f.line) f.line->copy();
@@ -58,7 +58,7 @@ void TQbxForm::EditCommand(const QString& name) {
     }
 }
 
-void TQbxForm::UpdateEditActions() {
+void MainWindow::UpdateEditActions() {
     const FocusedText f = Focused();
     const bool selection = (f.line && f.line->hasSelectedText()) || (f.rich && f.rich->textCursor().hasSelection()) ||
                            (f.plain && f.plain->textCursor().hasSelection());

@@ -7,15 +7,15 @@
 #include <QTreeWidget>
 
 #include "MainFun.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "controls/Interaction.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "shell/ShellUnit.h"
 
 namespace qbx {
 
-void TQbxForm::OpenAttachmentActionExecute() {
+void MainWindow::OpenAttachmentActionExecute() {
     if (!document_) return;
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView->topLevelItem(i);
@@ -30,7 +30,7 @@ void TQbxForm::OpenAttachmentActionExecute() {
     }
 }
 
-void TQbxForm::SaveAsAttachmentActionExecute() {
+void MainWindow::SaveAsAttachmentActionExecute() {
     if (!document_) return;
     const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
     if (selected.size() == 1) {
@@ -57,7 +57,7 @@ void TQbxForm::SaveAsAttachmentActionExecute() {
     }
 }
 
-void TQbxForm::PropertyAttachmentActionExecute() {
+void MainWindow::PropertyAttachmentActionExecute() {
     const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
     if (selected.size() != 1) return;
     const QTreeWidgetItem* it = selected[0];
@@ -65,13 +65,13 @@ void TQbxForm::PropertyAttachmentActionExecute() {
                                           it->text(3), it->icon(0)};
     AttachmentPropertiesDialog form(item, Action(QStringLiteral("SaveAsAttachmentAction")), this);
     // Its Open button opens the attachment, as the list's Open command does.
-    connect(&form, &AttachmentPropertiesDialog::OpenRequested, this, &TQbxForm::OpenAttachmentActionExecute);
+    connect(&form, &AttachmentPropertiesDialog::OpenRequested, this, &MainWindow::OpenAttachmentActionExecute);
     Interaction().Exec(&form);
 }
 
 // The pop-up menu offers the view styles when nothing is selected, the file
 // commands when something is; the property only for exactly one item.
-void TQbxForm::PropertyAttachmentActionUpdate() {
+void MainWindow::PropertyAttachmentActionUpdate() {
     const int selected = static_cast<int>(ListView->selectedItems().size());
     for (const char* name : {"BigIconAction", "SmallIconAction", "ListShowAction", "DetailAction"})
         Action(QString::fromLatin1(name))->setVisible(selected == 0);
@@ -81,7 +81,7 @@ void TQbxForm::PropertyAttachmentActionUpdate() {
     if (property->property("tagEnabled").toBool()) property->setEnabled(selected == 1);
 }
 
-void TQbxForm::ListViewDblClick() {
+void MainWindow::ListViewDblClick() {
     if (!ListView->selectedItems().isEmpty()) OpenAttachmentActionExecute();
 }
 

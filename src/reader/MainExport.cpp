@@ -13,11 +13,11 @@
 
 #include "ContentsModel.h"
 #include "MainFun.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
+#include "controls/EngravedLabel.h"
 #include "controls/Interaction.h"
-#include "controls/ZqLabel.h"
 #include "document/QbxError.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "shell/ShellUnit.h"
 #include "text/BranchExport.h"
 #include "text/ContentLoader.h"
@@ -35,7 +35,7 @@ struct BusyCursor {
 }  // namespace
 
 // Export, Print and the bookmark menu work on exactly one selected node.
-void TQbxForm::PrintActionUpdate() {
+void MainWindow::PrintActionUpdate() {
     const bool one = SelectedNode() >= 0 && TreeView->selectionModel()->selectedRows().size() == 1;
     for (const char* name : {"ExportAction", "PrintAction"}) {
         QAction* a = Action(QString::fromLatin1(name));
@@ -45,7 +45,7 @@ void TQbxForm::PrintActionUpdate() {
     Menu(QStringLiteral("togglebookmark"))->setEnabled(one);
 }
 
-void TQbxForm::ExportMenuItemClick() {
+void MainWindow::ExportMenuItemClick() {
     const int node = SelectedNode();
     if (!document_ || node < 0) return;
     const std::string title(Contents->Catalog().Title(node));
@@ -76,7 +76,7 @@ void TQbxForm::ExportMenuItemClick() {
         throw QbxError(QbxError::Kind::Io, "cannot write the file \"" + name.toStdString() + "\"");
 }
 
-void TQbxForm::PrintMenuItemClick() {
+void MainWindow::PrintMenuItemClick() {
     try {
         QPrinter printer;
         printer.setDocName(TitleLabel->text());
@@ -88,7 +88,7 @@ void TQbxForm::PrintMenuItemClick() {
     }
 }
 
-void TQbxForm::MakeExeActionExecute() {
+void MainWindow::MakeExeActionExecute() {
     const QString chosen = Interaction().OpenFileName(this, Message(4), QString(), Message(2));
     if (chosen.isEmpty()) return;
     const QString output = chosen.chopped(std::min<qsizetype>(3, chosen.size())) + QStringLiteral("exe");

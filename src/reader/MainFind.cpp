@@ -15,10 +15,10 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "StatusPanels.h"
 #include "controls/Interaction.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "shell/ShellUnit.h"
 #include "text/FindText.h"
 #include "text/ProgressiveLoader.h"
@@ -59,9 +59,9 @@ void TFindDialog::UseLanguage(bool english) {
     WholeWord->setText(english ? QStringLiteral("Match &whole word only") : QStringLiteral("全字匹配(&W)"));
 }
 
-void TQbxForm::CopyMenuItemClick() { RichEdit->copy(); }
+void MainWindow::CopyMenuItemClick() { RichEdit->copy(); }
 
-void TQbxForm::SelAllMenuItemClick() { RichEdit->selectAll(); }
+void MainWindow::SelAllMenuItemClick() { RichEdit->selectAll(); }
 
 // The selection and text lengths in characters, as the view counts them.
 static int SelectionLength(const QTextEdit* edit) {
@@ -71,18 +71,18 @@ static int SelectionLength(const QTextEdit* edit) {
 
 static int TextLength(const QTextEdit* edit) { return edit->document()->characterCount() - 1; }
 
-void TQbxForm::CopyActionUpdate() {
+void MainWindow::CopyActionUpdate() {
     if (!Action(QStringLiteral("CopyAction"))->property("tagEnabled").toBool()) return;
     Action(QStringLiteral("CopyAction"))->setEnabled(SelectionLength(RichEdit) != 0);
     Action(QStringLiteral("SelAllAction"))->setEnabled(SelectionLength(RichEdit) < TextLength(RichEdit));
 }
 
-void TQbxForm::EditMenuItemClick() {
+void MainWindow::EditMenuItemClick() {
     Action(QStringLiteral("SelAllAction"))
         ->setEnabled(SelectionLength(RichEdit) < TextLength(RichEdit) && RichEdit->isEnabled());
 }
 
-void TQbxForm::FindMenuItemClick() {
+void MainWindow::FindMenuItemClick() {
     LastSearchKind = 4;
     if (RichEdit->textCursor().hasSelection()) FindDialog->FindEdit->setText(RichEdit->textCursor().selectedText());
     FindDialog->UseLanguage(LanguageFileName == QLatin1String(kEnglishLanguageFile));
@@ -90,7 +90,7 @@ void TQbxForm::FindMenuItemClick() {
     FindDialog->raise();
 }
 
-void TQbxForm::FindDialogFind() {
+void MainWindow::FindDialogFind() {
     BodyLoader->Finish();  // the whole body, not only its first screen
     int options = 0;
     if (FindDialog->MatchCase->isChecked()) options |= FindMatchCase;
@@ -110,7 +110,7 @@ void TQbxForm::FindDialogFind() {
     RichEdit->setTextCursor(c);
 }
 
-void TQbxForm::FindNextMenuItemClick() {
+void MainWindow::FindNextMenuItemClick() {
     switch (LastSearchKind) {
     case 2:
     case 3:
@@ -128,15 +128,15 @@ void TQbxForm::FindNextMenuItemClick() {
     }
 }
 
-void TQbxForm::WordWrapMenuItemClick() { SetWordWrap(Action(QStringLiteral("WordWrapAction"))->isChecked()); }
+void MainWindow::WordWrapMenuItemClick() { SetWordWrap(Action(QStringLiteral("WordWrapAction"))->isChecked()); }
 
-void TQbxForm::ZoomContent(int step) {
+void MainWindow::ZoomContent(int step) {
     TViewLook look = ContentLook();
     look.Font.Size = std::max(1, look.Font.Size + step);  // stops at 1 point
     SetContentLook(look);
 }
 
-void TQbxForm::SelectCurrentLine() {
+void MainWindow::SelectCurrentLine() {
     QTextCursor c = RichEdit->textCursor();
     const QTextBlock block = c.block();
     const int inBlock = c.position() - block.position();
@@ -155,7 +155,7 @@ void TQbxForm::SelectCurrentLine() {
     // The view is read-only: asking it to delete the selection changes nothing.
 }
 
-QString TQbxForm::CaretPositionText() const {
+QString MainWindow::CaretPositionText() const {
     const QTextCursor c = RichEdit->textCursor();
     const QTextBlock block = c.block();
     const int inBlock = c.position() - block.position();
@@ -171,12 +171,12 @@ QString TQbxForm::CaretPositionText() const {
            QString::number(column);
 }
 
-void TQbxForm::RichEditSelectionChange() {
+void MainWindow::RichEditSelectionChange() {
     StatusPanelText = CaretPositionText();
     StatusPanels->update();
 }
 
-bool TQbxForm::RichEditEvent(QObject* watched, QEvent* event) {
+bool MainWindow::RichEditEvent(QObject* watched, QEvent* event) {
     if (watched == RichEdit && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Y && (key->modifiers() & Qt::ControlModifier)) {

@@ -18,13 +18,13 @@
 #include <QTreeWidget>
 
 #include "ContentsModel.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
+#include "controls/EngravedLabel.h"
 #include "controls/Interaction.h"
-#include "controls/ZqLabel.h"
 #include "dialogs/PasswordDialog.h"
 #include "document/BookOffset.h"
 #include "document/QbxText.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "text/CodePageText.h"
 #include "text/ProgressiveLoader.h"
 
@@ -59,7 +59,7 @@ QString DateTimeText(double oleDate) {
     return text;
 }
 
-void TQbxForm::OpenDocument(const QString& fileName, int64_t baseOffset) {
+void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
     if (!QFileInfo(fileName).isFile()) {
         Interaction().Message(this, Message(35), Message(32), QMessageBox::Warning);
         return;
@@ -96,7 +96,7 @@ void TQbxForm::OpenDocument(const QString& fileName, int64_t baseOffset) {
     }
 }
 
-void TQbxForm::CloseDocument() {
+void MainWindow::CloseDocument() {
     if (search_) {  // it finishes on its own copy; what it still finds is dropped
         search_->stop = true;
         search_->abandoned = true;
@@ -122,7 +122,7 @@ void TQbxForm::CloseDocument() {
     ResetView();
 }
 
-void TQbxForm::ResetView() {
+void MainWindow::ResetView() {
     RichEdit->setEnabled(false);
     TreeView->setEnabled(false);
     ListView->setEnabled(false);
@@ -137,7 +137,7 @@ void TQbxForm::ResetView() {
     if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem"))) e->setEnabled(false);
 }
 
-void TQbxForm::EnableView() {
+void MainWindow::EnableView() {
     GoSpeedBtn->setEnabled(true);
     RichEdit->setEnabled(true);
     TreeView->setEnabled(true);
@@ -151,11 +151,11 @@ void TQbxForm::EnableView() {
         a->setEnabled(true);
 }
 
-void TQbxForm::SetDocumentCaption(const QString& path, bool readOnlyMark) {
+void MainWindow::SetDocumentCaption(const QString& path, bool readOnlyMark) {
     setWindowTitle(Message(1) + QStringLiteral(" - ") + path + (readOnlyMark ? Message(18) : QString()));
 }
 
-bool TQbxForm::OpenPath(const QString& path, bool readOnlyMark, bool remember) {
+bool MainWindow::OpenPath(const QString& path, bool readOnlyMark, bool remember) {
     // Remembered paths must work from any folder the next start runs in.
     const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     CloseDocument();
@@ -168,7 +168,7 @@ bool TQbxForm::OpenPath(const QString& path, bool readOnlyMark, bool remember) {
     return true;
 }
 
-void TQbxForm::OpenMenuItemClick() {
+void MainWindow::OpenMenuItemClick() {
     const QString path = Interaction().OpenFileName(this, Message(4), lastFolder_, Message(2));
     if (path.isEmpty()) return;
     lastFolder_ = QFileInfo(path).absolutePath();
@@ -177,18 +177,18 @@ void TQbxForm::OpenMenuItemClick() {
 
 // Opens `path` in place of the open document, as the recent files and the
 // favourite do; a path that fails stays in the list.
-void TQbxForm::OpenInstead(const QString& path) {
+void MainWindow::OpenInstead(const QString& path) {
     if (document_ && !path.isEmpty() &&
         QString::fromStdString(document_->FileName) == QFileInfo(path).absoluteFilePath())
         return;
     OpenPath(path, true, true);
 }
 
-void TQbxForm::ListMenuItemClick(int tag) { OpenInstead(Mru->Item(tag - 1)); }
+void MainWindow::ListMenuItemClick(int tag) { OpenInstead(Mru->Item(tag - 1)); }
 
-void TQbxForm::MyLoveMenuItemClick() { OpenInstead(AppIni->MyLoveFile); }
+void MainWindow::MyLoveMenuItemClick() { OpenInstead(AppIni->MyLoveFile); }
 
-void TQbxForm::UpdateFavouriteItems(bool visible) {
+void MainWindow::UpdateFavouriteItems(bool visible) {
     QAction* item = findChild<QAction*>(QStringLiteral("MyLoveMenuItem"));
     QAction* button = findChild<QAction*>(QStringLiteral("MyLoveToolButton"));
     const bool set = AppIni && !AppIni->MyLoveFile.isEmpty();
@@ -200,9 +200,9 @@ void TQbxForm::UpdateFavouriteItems(bool visible) {
     if (QAction* sep = findChild<QAction*>(QStringLiteral("MyLoveNextMenuItem"))) sep->setVisible(visible);
 }
 
-void TQbxForm::CloseMenuItemClick() { CloseDocument(); }
+void MainWindow::CloseMenuItemClick() { CloseDocument(); }
 
-void TQbxForm::OpenStartupDocument(const QStringList& arguments, const QString& executablePath) {
+void MainWindow::OpenStartupDocument(const QStringList& arguments, const QString& executablePath) {
     if (arguments.size() == 1) {
         OpenPath(arguments[0], false, true);
         show();

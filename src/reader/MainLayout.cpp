@@ -11,41 +11,41 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "MenuLayout.h"
 #include "controls/Interaction.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/OptionsDialog.h"
-#include "readbook/QbxSlider.h"
-#include "settings/QbxConst.h"
+#include "readbook/ReadBookWindow.h"
+#include "settings/Messages.h"
 #include "shell/Association.h"
 #include "shell/ShellUnit.h"
 #include "text/ProgressiveLoader.h"
 
 namespace qbx {
 
-QString TQbxForm::ToolbarNameOf(const QString& actionName) {
+QString MainWindow::ToolbarNameOf(const QString& actionName) {
     return actionName.left(std::max<qsizetype>(actionName.size() - 6, 0)) + QStringLiteral("Bar");
 }
 
-void TQbxForm::StatusMenuItemClick() { statusBar()->setVisible(Action("StatusAction")->isChecked()); }
+void MainWindow::StatusMenuItemClick() { statusBar()->setVisible(Action("StatusAction")->isChecked()); }
 
-void TQbxForm::TitleMenuItemClick() {
+void MainWindow::TitleMenuItemClick() {
     SetLeftPaneVisible(Action("TitleAction")->isChecked());  // the splitter's handle goes with the pane
 }
 
-void TQbxForm::SearchToolPopClick(QAction* action) {
+void MainWindow::SearchToolPopClick(QAction* action) {
     if (QToolBar* bar = ToolBar(ToolbarNameOf(action->objectName())))
         SetToolbarVisible(bar->objectName(), action->isChecked());
 }
 
 // The check follows the toolbar, however it was hidden.
-void TQbxForm::FileToolActionUpdate(QAction* action) {
+void MainWindow::FileToolActionUpdate(QAction* action) {
     if (QToolBar* bar = ToolBar(ToolbarNameOf(action->objectName())))
         action->setChecked(Toolbar(bar->objectName()).Visible);
 }
 
-void TQbxForm::ToolsMenuItemClick() {
+void MainWindow::ToolsMenuItemClick() {
     for (const TToolbarReset& r : ToolbarResetTable()) {
         QToolBar* bar = ToolBar(QString::fromLatin1(r.name));
         if (!bar) continue;
@@ -60,7 +60,7 @@ void TQbxForm::ToolsMenuItemClick() {
     UpdateActions();
 }
 
-void TQbxForm::ToolbarFloated(QToolBar* bar) {
+void MainWindow::ToolbarFloated(QToolBar* bar) {
     if (!bar->isWindow()) return;
     const QPoint place = bar->pos();
     bar->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -68,7 +68,7 @@ void TQbxForm::ToolbarFloated(QToolBar* bar) {
     bar->show();
 }
 
-void TQbxForm::FullScreenExecute() {
+void MainWindow::FullScreenExecute() {
     fullScreen_ = Action("FullScreen")->isChecked();
     for (QToolBar* bar : toolbars_) {
         if (fullScreen_) {
@@ -84,20 +84,20 @@ void TQbxForm::FullScreenExecute() {
         showNormal();
 }
 
-void TQbxForm::ExitMenuItemClick() { close(); }
+void MainWindow::ExitMenuItemClick() { close(); }
 
-void TQbxForm::HomePageMenuItemClick() { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); }
+void MainWindow::HomePageMenuItemClick() { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); }
 
-void TQbxForm::EMailMenuItemClick() { Interaction().OpenUrl(QUrl(QString::fromLatin1(kAuthorMail))); }
+void MainWindow::EMailMenuItemClick() { Interaction().OpenUrl(QUrl(QString::fromLatin1(kAuthorMail))); }
 
 // The HTML manual: beside the program in a build, in the documentation folder once installed.
-void TQbxForm::ReadmeMenuItemClick() {
+void MainWindow::ReadmeMenuItemClick() {
     const QString dir = QCoreApplication::applicationDirPath();
     const QString installed = dir + QStringLiteral("/../share/doc/quirebox/quirebox-manual.html");
     OpenFile(QFile::exists(installed) ? QDir::cleanPath(installed) : dir + QStringLiteral("/quirebox-manual.html"));
 }
 
-void TQbxForm::OptionsMenuItemClick() {
+void MainWindow::OptionsMenuItemClick() {
     TOptionValues values;
     values.Associated = IsAssociated();
     values.FileListVisible = AppIni->FileListVisible;
@@ -130,7 +130,7 @@ void TQbxForm::OptionsMenuItemClick() {
 }
 
 // Read-book mode takes the content view's text; with none it does not start.
-void TQbxForm::SliderMenuItemClick() {
+void MainWindow::SliderMenuItemClick() {
     QAction* action = Action(QStringLiteral("SliderAction"));
     BodyLoader->Finish();
     const QString text = RichEdit->toPlainText();
@@ -140,17 +140,17 @@ void TQbxForm::SliderMenuItemClick() {
     }
     action->setChecked(true);
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    TSliderForm form(text, *AppIni, s ? s->size() : QSize(1024, 768), this);
+    ReadBookWindow form(text, *AppIni, s ? s->size() : QSize(1024, 768), this);
     Interaction().Exec(&form);
     action->setChecked(false);
 }
 
-void TQbxForm::AboutMenuItemClick() {
+void MainWindow::AboutMenuItemClick() {
     AboutDialog about(this);
     Interaction().Exec(&about);
 }
 
-void TQbxForm::SimpliedChineseMenuitemClick(QAction* item) {
+void MainWindow::SimpliedChineseMenuitemClick(QAction* item) {
     SwitchLanguage(item->property("tag").toInt(), this);
     item->setChecked(true);
 }

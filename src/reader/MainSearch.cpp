@@ -13,23 +13,23 @@
 
 #include "ContentsModel.h"
 #include "MainFun.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "controls/Interaction.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/SearchProgressDialog.h"
 #include "document/QbxText.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "text/CodePageText.h"
 #include "text/TextSearch.h"
 
 namespace qbx {
 
-void TQbxForm::SearchTrackBarChange(int position) {
+void MainWindow::SearchTrackBarChange(int position) {
     searchIndex_ = std::clamp(position, 0, 3);
     RelabelSearchMode();  // the label only; no search starts
 }
 
-void TQbxForm::GoSpeedBtnClick() {
+void MainWindow::GoSpeedBtnClick() {
     if (searching_ || !document_) return;  // one search at a time
     const QString text = Edit1->currentText();
     if (text.isEmpty()) return;
@@ -68,7 +68,7 @@ void TQbxForm::GoSpeedBtnClick() {
 // The other kinds read every node in the range: a worker thread reads them
 // through the shared document and catalog, which stay alive whatever a command
 // does meanwhile; the progress window shows where it is and its Cancel stops it.
-void TQbxForm::StartSearch(const SearchRequest& request) {
+void MainWindow::StartSearch(const SearchRequest& request) {
     auto run = std::make_shared<SearchRun>();
     search_ = run;
     searching_ = true;
@@ -116,17 +116,17 @@ void TQbxForm::StartSearch(const SearchRequest& request) {
     worker->start();
 }
 
-void TQbxForm::StopSearch() {
+void MainWindow::StopSearch() {
     if (search_) search_->stop = true;
     if (searchThread_) searchThread_->wait();
 }
 
-void TQbxForm::AddSearchHit(int node) {
+void MainWindow::AddSearchHit(int node) {
     auto* item = new QListWidgetItem(Contents->NodeText(node), SearchListBox);
     item->setData(Qt::UserRole, node);
 }
 
-void TQbxForm::EndSearch(const SearchRun& run) {
+void MainWindow::EndSearch(const SearchRun& run) {
     if (progress_) progress_->close();
     progress_ = nullptr;
     searching_ = false;
@@ -137,7 +137,7 @@ void TQbxForm::EndSearch(const SearchRun& run) {
 }
 
 // The display is reset after a search: no node selected, the views empty.
-void TQbxForm::ResetAfterSearch() {
+void MainWindow::ResetAfterSearch() {
     if (TreeView->selectionModel()->currentIndex().isValid())
         TreeView->selectionModel()->clear();
     else
@@ -145,7 +145,7 @@ void TQbxForm::ResetAfterSearch() {
     TreeView->selectionModel()->clearCurrentIndex();
 }
 
-void TQbxForm::SearchListBoxClick() {
+void MainWindow::SearchListBoxClick() {
     QListWidgetItem* item = SearchListBox->currentItem();
     if (!item || !document_) return;
     PendingHighlight = true;

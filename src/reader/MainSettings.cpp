@@ -21,15 +21,15 @@
 
 #include "ContentsModel.h"
 #include "MainFun.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "StatusPanels.h"
-#include "controls/ZqLabel.h"
-#include "settings/QbxConst.h"
+#include "controls/EngravedLabel.h"
+#include "settings/Messages.h"
 #include "settings/ViewLook.h"
 
 namespace qbx {
 
-QString TQbxForm::SectionName(Part part) const {
+QString MainWindow::SectionName(Part part) const {
     switch (part) {
     case Part::MainWindow:
         return objectName();
@@ -47,65 +47,65 @@ QString TQbxForm::SectionName(Part part) const {
     return {};
 }
 
-QStringList TQbxForm::SearchHistory() const {
+QStringList MainWindow::SearchHistory() const {
     QStringList items;
     for (int i = 0; i < Edit1->count(); ++i) items << Edit1->itemText(i);
     return items;
 }
 
-void TQbxForm::AppendSearchHistory(const QString& text) { Edit1->addItem(text); }
+void MainWindow::AppendSearchHistory(const QString& text) { Edit1->addItem(text); }
 
-int TQbxForm::WindowStateValue() const {
+int MainWindow::WindowStateValue() const {
     if (windowState() & Qt::WindowMaximized) return 2;
     if (windowState() & Qt::WindowMinimized) return 1;
     return 0;
 }
 
-void TQbxForm::SetWindowStateValue(int state) {
+void MainWindow::SetWindowStateValue(int state) {
     setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
 }
 
-QRect TQbxForm::Bounds() const { return geometry(); }
+QRect MainWindow::Bounds() const { return geometry(); }
 
-void TQbxForm::SetBounds(const QRect& bounds) { setGeometry(bounds); }
+void MainWindow::SetBounds(const QRect& bounds) { setGeometry(bounds); }
 
-QSize TQbxForm::ScreenSize() const {
+QSize MainWindow::ScreenSize() const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     return s ? s->size() : QSize(1024, 768);
 }
 
-bool TQbxForm::IsShown() const { return isVisible(); }
+bool MainWindow::IsShown() const { return isVisible(); }
 
-void TQbxForm::ShowNow() { show(); }
+void MainWindow::ShowNow() { show(); }
 
-int TQbxForm::SearchIndex() const { return searchIndex_; }
+int MainWindow::SearchIndex() const { return searchIndex_; }
 
-void TQbxForm::SetSearchIndex(int index) {
+void MainWindow::SetSearchIndex(int index) {
     searchIndex_ = std::clamp(index, 0, 3);  // an absurd stored value falls back into range
     SearchTrackBar->setValue(searchIndex_);
     RelabelSearchMode();
 }
 
 // A hidden pane keeps the width it had, for the next start too.
-int TQbxForm::LeftPaneWidth() const {
+int MainWindow::LeftPaneWidth() const {
     return LeftForm->isHidden() ? hiddenLeftWidth_ : Splitter->sizes().value(0, hiddenLeftWidth_);
 }
 
-void TQbxForm::SetLeftPaneWidth(int width) {
+void MainWindow::SetLeftPaneWidth(int width) {
     hiddenLeftWidth_ = std::max(width, 100);
     QList<int> sizes = Splitter->sizes();
     const int total = std::max(sizes.value(0) + sizes.value(1), width + 100);
     Splitter->setSizes({std::max(width, 100), std::max(total - width, 100)});
 }
 
-bool TQbxForm::LeftPaneVisible() const { return !LeftForm->isHidden(); }
+bool MainWindow::LeftPaneVisible() const { return !LeftForm->isHidden(); }
 
-void TQbxForm::SetLeftPaneVisible(bool visible) {
+void MainWindow::SetLeftPaneVisible(bool visible) {
     if (!visible && !LeftForm->isHidden() && Splitter->sizes().value(0) > 0) hiddenLeftWidth_ = Splitter->sizes()[0];
     LeftForm->setVisible(visible);
 }
 
-TViewLook TQbxForm::TreeLook() const { return treeLook_; }
+TViewLook MainWindow::TreeLook() const { return treeLook_; }
 
 // A view's background and text colours from its look.
 static void SetViewColours(QWidget* view, const TViewLook& look) {
@@ -115,15 +115,15 @@ static void SetViewColours(QWidget* view, const TViewLook& look) {
     view->setPalette(p);
 }
 
-void TQbxForm::SetTreeLook(const TViewLook& look) {
+void MainWindow::SetTreeLook(const TViewLook& look) {
     treeLook_ = look;
     SetViewColours(TreeView, look);
     TreeView->setFont(FontFromRecord(look.Font));
 }
 
-TViewLook TQbxForm::ContentLook() const { return contentLook_; }
+TViewLook MainWindow::ContentLook() const { return contentLook_; }
 
-void TQbxForm::SetContentLook(const TViewLook& look) {
+void MainWindow::SetContentLook(const TViewLook& look) {
     contentLook_ = look;
     SetViewColours(RichEdit, look);
     // The view's own font too: a font change of the window (a language
@@ -133,27 +133,27 @@ void TQbxForm::SetContentLook(const TViewLook& look) {
     RichEdit->document()->setDefaultFont(font);
 }
 
-bool TQbxForm::WordWrap() const { return RichEdit->lineWrapMode() != QTextEdit::NoWrap; }
+bool MainWindow::WordWrap() const { return RichEdit->lineWrapMode() != QTextEdit::NoWrap; }
 
-void TQbxForm::SetWordWrap(bool wrap) {
+void MainWindow::SetWordWrap(bool wrap) {
     RichEdit->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     RichEdit->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
-QStringList TQbxForm::ToolbarNames() const {
+QStringList MainWindow::ToolbarNames() const {
     QStringList names;
     for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) names << bar->objectName();
     return names;
 }
 
-TToolbarPlace TQbxForm::Toolbar(const QString& name) const {
+TToolbarPlace MainWindow::Toolbar(const QString& name) const {
     QToolBar* bar = ToolBar(name);
     if (!bar) return {};
     const bool shown = fullScreen_ ? toolbarShown_.value(name, true) : !bar->isHidden();
     return {shown, bar->geometry()};
 }
 
-void TQbxForm::SetToolbarVisible(const QString& name, bool visible) {
+void MainWindow::SetToolbarVisible(const QString& name, bool visible) {
     if (QToolBar* bar = ToolBar(name)) {
         if (fullScreen_)
             toolbarShown_[name] = visible;
@@ -164,7 +164,7 @@ void TQbxForm::SetToolbarVisible(const QString& name, bool visible) {
 
 // A floating toolbar moves to its stored place; a docked one takes the stored
 // width, and its row and order are set by ArrangeDockedToolbars.
-void TQbxForm::SetToolbarGeometry(const QString& name, const QRect& geometry) {
+void MainWindow::SetToolbarGeometry(const QString& name, const QRect& geometry) {
     QToolBar* bar = ToolBar(name);
     if (!bar) return;
     bar->setProperty("storedPlace", geometry);
@@ -178,7 +178,7 @@ void TQbxForm::SetToolbarGeometry(const QString& name, const QRect& geometry) {
 // Qt lays docked toolbars out itself; the stored places decide the rows (by
 // their tops: a new row where a top lies half a toolbar below the row's) and
 // the order in each row (by their lefts).
-void TQbxForm::ArrangeDockedToolbars() {
+void MainWindow::ArrangeDockedToolbars() {
     struct Docked {
         QToolBar* bar;
         QRect place;
@@ -213,11 +213,11 @@ void TQbxForm::ArrangeDockedToolbars() {
     }
 }
 
-bool TQbxForm::StatusBarVisible() const { return !statusBar()->isHidden(); }
+bool MainWindow::StatusBarVisible() const { return !statusBar()->isHidden(); }
 
-void TQbxForm::SetStatusBarVisible(bool visible) { statusBar()->setVisible(visible); }
+void MainWindow::SetStatusBarVisible(bool visible) { statusBar()->setVisible(visible); }
 
-void TQbxForm::UpdateDerivedStates() {
+void MainWindow::UpdateDerivedStates() {
     ArrangeDockedToolbars();  // the settings' toolbar places are all read now
     Action("TitleAction")->setChecked(LeftPaneVisible());
     Action("WordWrapAction")->setChecked(WordWrap());
@@ -225,9 +225,9 @@ void TQbxForm::UpdateDerivedStates() {
     UpdateActions();
 }
 
-int TQbxForm::ListViewStyle() const { return listViewStyle_; }
+int MainWindow::ListViewStyle() const { return listViewStyle_; }
 
-void TQbxForm::SetListViewStyle(int style) {
+void MainWindow::SetListViewStyle(int style) {
     listViewStyle_ = std::clamp(style, 0, 3);
     const char* names[] = {"BigIconAction", "SmallIconAction", "ListShowAction", "DetailAction"};
     Action(QString::fromLatin1(names[listViewStyle_]))->setChecked(true);
@@ -244,16 +244,16 @@ void TQbxForm::SetListViewStyle(int style) {
     AttachmentIconView->setGridSize(large ? QSize(96, 64) : QSize());
 }
 
-QStringList TQbxForm::AttachmentColumnHeaders() const {
+QStringList MainWindow::AttachmentColumnHeaders() const {
     QStringList headers;
     for (int i = 0; i < ListView->columnCount(); ++i) headers << ListView->headerItem()->text(i);
     return headers;
 }
 
-void TQbxForm::SetAttachmentColumnHeaders(const QStringList& headers) { ListView->setHeaderLabels(headers); }
+void MainWindow::SetAttachmentColumnHeaders(const QStringList& headers) { ListView->setHeaderLabels(headers); }
 
 // The search label follows the track bar's position: title, keyword, local, full text.
-void TQbxForm::RelabelSearchMode() {
+void MainWindow::RelabelSearchMode() {
     static const int messages[] = {13, 16, 14, 15};
     SearchLabel->setText(Message(messages[searchIndex_]));
     NameViewsForAssistiveTools();
@@ -261,7 +261,7 @@ void TQbxForm::RelabelSearchMode() {
 
 // Assistive tools announce the views by the captions of the pages that hold
 // them, so the names follow the language.
-void TQbxForm::NameViewsForAssistiveTools() {
+void MainWindow::NameViewsForAssistiveTools() {
     const auto pageCaption = [](QTabWidget* tabs, const char* sheet) {
         return tabs->tabText(tabs->indexOf(tabs->findChild<QWidget*>(QString::fromLatin1(sheet))));
     };
@@ -275,7 +275,7 @@ void TQbxForm::NameViewsForAssistiveTools() {
     Edit1->setAccessibleName(searchCaption);
 }
 
-void TQbxForm::ApplyDocumentTexts() {
+void MainWindow::ApplyDocumentTexts() {
     NameViewsForAssistiveTools();
     // The left pane is never narrower than its three tab captions in this language.
     LeftForm->setMinimumWidth(std::max(100, LeftPageControl->tabBar()->sizeHint().width() + 2));
@@ -288,11 +288,11 @@ void TQbxForm::ApplyDocumentTexts() {
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(document_->FileName) + Message(18));
 }
 
-int TQbxForm::NodeCount() const { return Contents->Count(); }
+int MainWindow::NodeCount() const { return Contents->Count(); }
 
-int TQbxForm::ContentLength() const { return static_cast<int>(RichEdit->toPlainText().size()); }
+int MainWindow::ContentLength() const { return static_cast<int>(RichEdit->toPlainText().size()); }
 
-QString TQbxForm::PanelText(int panel) const {
+QString MainWindow::PanelText(int panel) const {
     switch (panel) {
     case 0:
         return Message(9) + QString::number(NodeCount());

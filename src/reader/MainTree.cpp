@@ -15,13 +15,13 @@
 #include "ContentsModel.h"
 #include "GuardedSelection.h"
 #include "MainFun.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "StatusPanels.h"
+#include "controls/EngravedLabel.h"
 #include "controls/Interaction.h"
-#include "controls/ZqLabel.h"
 #include "dialogs/PasswordDialog.h"
 #include "document/QbxText.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "shell/ShellUnit.h"
 #include "text/CodePageText.h"
 #include "text/ContentLoader.h"
@@ -30,7 +30,7 @@
 
 namespace qbx {
 
-void TQbxForm::BuildTree() {
+void MainWindow::BuildTree() {
     std::vector<uint8_t> text, entries;
     document_->ReadCatalog(text, entries);
     TQbxCatalog catalog = BuildCatalog(std::move(text), entries);
@@ -39,7 +39,7 @@ void TQbxForm::BuildTree() {
     ApplyBookmarkMarks();
 }
 
-void TQbxForm::ApplyBookmarkMarks() {
+void MainWindow::ApplyBookmarkMarks() {
     const QList<QAction*> set = Menu(QStringLiteral("togglebookmark"))->actions();
     const QList<QAction*> go = Menu(QStringLiteral("gobookmark"))->actions();
     for (int slot = 1; slot <= 10; ++slot) {
@@ -52,7 +52,7 @@ void TQbxForm::ApplyBookmarkMarks() {
 }
 
 // Asks for a node's password once per opening; the recycle bin never asks.
-bool TQbxForm::PasswordGiven(int absolute) {
+bool MainWindow::PasswordGiven(int absolute) {
     if (!document_ || absolute < 0 || Contents->Unlocked(absolute) || Contents->IsRecycleBin(absolute)) return true;
     const std::string password = document_->ReadNodePassword(Contents->RecordPosition(absolute));
     if (password.empty()) return true;
@@ -69,13 +69,13 @@ bool TQbxForm::PasswordGiven(int absolute) {
     return true;
 }
 
-bool TQbxForm::TreeViewChanging(const QModelIndex& node) { return PasswordGiven(Contents->AbsoluteIndex(node)); }
+bool MainWindow::TreeViewChanging(const QModelIndex& node) { return PasswordGiven(Contents->AbsoluteIndex(node)); }
 
-bool TQbxForm::TreeViewExpanding(const QModelIndex& node) {
+bool MainWindow::TreeViewExpanding(const QModelIndex& node) {
     return expandingForSelection_ || PasswordGiven(Contents->AbsoluteIndex(node));
 }
 
-void TQbxForm::ClearNodeDisplay() {
+void MainWindow::ClearNodeDisplay() {
     for (const char* name : {"ContextAuthorEdit", "ContextPubDateEdit", "ContextIndexEdit"})
         findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
     ContextTypeRadioGroup->findChildren<QRadioButton*>().value(1)->setChecked(true);
@@ -86,7 +86,7 @@ void TQbxForm::ClearNodeDisplay() {
                                  Message(5));
 }
 
-void TQbxForm::TreeViewChange(const QModelIndex& node) {
+void MainWindow::TreeViewChange(const QModelIndex& node) {
     if (!document_) return;
     NodeChanged = true;
     const int absolute = Contents->AbsoluteIndex(node);
@@ -142,7 +142,7 @@ void TQbxForm::TreeViewChange(const QModelIndex& node) {
 }
 
 // The search's hit: the searched text selected in the body.
-void TQbxForm::ApplyResultHighlight() {
+void MainWindow::ApplyResultHighlight() {
     RichEdit->setEnabled(true);
     PendingHighlight = false;
     QTextDocument* doc = RichEdit->document();
@@ -156,9 +156,9 @@ void TQbxForm::ApplyResultHighlight() {
     if (RightPageControl->currentWidget() == RichEdit->parentWidget()) RichEdit->setFocus();
 }
 
-int TQbxForm::SelectedNode() const { return Contents->AbsoluteIndex(TreeView->selectionModel()->currentIndex()); }
+int MainWindow::SelectedNode() const { return Contents->AbsoluteIndex(TreeView->selectionModel()->currentIndex()); }
 
-void TQbxForm::SelectNode(int absolute) {
+void MainWindow::SelectNode(int absolute) {
     const QModelIndex index = Contents->IndexOf(absolute);
     if (!index.isValid()) return;
     TreeView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
@@ -171,7 +171,7 @@ void TQbxForm::SelectNode(int absolute) {
 
 // On the search tab the buttons step through the results; the node shows
 // without its hit selected, so the list's own change handler is kept out.
-void TQbxForm::StepSearchResult(int step) {
+void MainWindow::StepSearchResult(int step) {
     if (SearchListBox->count() == 0) return;
     {
         const QSignalBlocker quiet(SearchListBox);
@@ -184,7 +184,7 @@ void TQbxForm::StepSearchResult(int step) {
     if (QListWidgetItem* item = SearchListBox->currentItem()) SelectNode(item->data(Qt::UserRole).toInt());
 }
 
-void TQbxForm::PrevSpeedButtonClick() {
+void MainWindow::PrevSpeedButtonClick() {
     const QWidget* tab = LeftPageControl->currentWidget();
     if (tab->objectName() == QLatin1String("IndexTabSheet")) {
         const int node = SelectedNode();
@@ -194,7 +194,7 @@ void TQbxForm::PrevSpeedButtonClick() {
     }
 }
 
-void TQbxForm::NextSpeedButtonClick() {
+void MainWindow::NextSpeedButtonClick() {
     const QWidget* tab = LeftPageControl->currentWidget();
     if (tab->objectName() == QLatin1String("IndexTabSheet")) {
         const int node = SelectedNode();
@@ -206,14 +206,14 @@ void TQbxForm::NextSpeedButtonClick() {
 
 // A slot's two menu items show whether it holds a node; a click toggles
 // the item's tick before the command runs, so the tick is set again here.
-void TQbxForm::ShowBookmarkSlot(int slot) {
+void MainWindow::ShowBookmarkSlot(int slot) {
     const int32_t stored = document_ ? document_->Header.Bookmarks[slot - 1] : -1;
     const bool held = stored >= 0 && stored < Contents->Count();
     Menu(QStringLiteral("togglebookmark"))->actions()[slot - 1]->setChecked(held);
     Menu(QStringLiteral("gobookmark"))->actions()[slot - 1]->setChecked(held);
 }
 
-void TQbxForm::setbookmark(int slot) {
+void MainWindow::setbookmark(int slot) {
     const int node = SelectedNode();
     if (document_ && node >= 0) {
         int32_t& stored = document_->Header.Bookmarks[slot - 1];
@@ -228,7 +228,7 @@ void TQbxForm::setbookmark(int slot) {
     ShowBookmarkSlot(slot);
 }
 
-void TQbxForm::gotobookmark(int slot) {
+void MainWindow::gotobookmark(int slot) {
     ShowBookmarkSlot(slot);
     if (!document_) return;
     const int32_t stored = document_->Header.Bookmarks[slot - 1];

@@ -7,14 +7,14 @@
 #include <QTreeWidget>
 
 #include "MainFun.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "WebView.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "shell/ShellUnit.h"
 
 namespace qbx {
 
-void TQbxForm::HtmlViewActionUpdate() {
+void MainWindow::HtmlViewActionUpdate() {
     QAction* action = Action(QStringLiteral("HtmlViewAction"));
     std::vector<QString> names;
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) names.push_back(ListView->topLevelItem(i)->text(0));
@@ -37,7 +37,7 @@ void TQbxForm::HtmlViewActionUpdate() {
     }
 }
 
-void TQbxForm::HtmlViewActionExecute() {
+void MainWindow::HtmlViewActionExecute() {
     if (!Action(QStringLiteral("HtmlViewAction"))->isChecked() || !document_) {
         ContentStack->setCurrentWidget(RichEdit);
         HtmlView->Navigate(QUrl(QStringLiteral("about:blank")));

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QTimer>
 
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "ReaderRun.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ErrorReportDialog.h"
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
 #include "webview/WebEngineView.h"
 
 #include <unistd.h>
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     const auto closeSplash = [&] {
         QTimer::singleShot(std::max<qint64>(0, 1000 - shown.elapsed()), [&splash] { splash.reset(); });
     };
-    const int result = qbx::RunMainWindow([] { return std::make_unique<qbx::TQbxForm>(); }, app.arguments().mid(1),
+    const int result = qbx::RunMainWindow([] { return std::make_unique<qbx::MainWindow>(); }, app.arguments().mid(1),
                                           QCoreApplication::applicationFilePath(), closeSplash);
     return result;
 }

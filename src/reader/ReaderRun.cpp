@@ -2,14 +2,14 @@
 
 #include <QApplication>
 
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "dialogs/ErrorReportDialog.h"
 
 namespace qbx {
 
-int RunMainWindow(const std::function<std::unique_ptr<TQbxForm>()>& makeWindow, const QStringList& arguments,
+int RunMainWindow(const std::function<std::unique_ptr<MainWindow>()>& makeWindow, const QStringList& arguments,
                   const QString& executablePath, const std::function<void()>& shown) {
-    std::unique_ptr<TQbxForm> form;
+    std::unique_ptr<MainWindow> form;
     try {
         form = makeWindow();
         form->OpenStartupDocument(arguments, executablePath);

@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "MruUnit.h"
-#include "RegUnit.h"
+#include "Localization.h"
+#include "RecentFiles.h"
 
 namespace qbx {
 namespace {
@@ -15,7 +15,7 @@ QString ListValues(int i) { return QStringLiteral("ListValues%1").arg(i); }
 
 }  // namespace
 
-TAppIni::TAppIni(TSettingsWindow& window, TMru& mru, const QString& path)
+TAppIni::TAppIni(TSettingsWindow& window, RecentFiles& mru, const QString& path)
     : window_(window), mru_(mru), ini_(path.isEmpty() ? ConfigDir() + QString::fromLatin1(kSettingsFileName) : path) {
     Load();
 }
@@ -113,7 +113,7 @@ void TAppIni::Load() {
     const QString file = QStringLiteral("File");
     MyLoveFile = ini_.ReadString(file, QStringLiteral("MyLoveFile"), QString());
     NearFile = ini_.ReadString(file, QStringLiteral("NearFile"), QString());
-    for (int i = TMru::kCount - 1; i >= 0; --i)
+    for (int i = RecentFiles::kCount - 1; i >= 0; --i)
         mru_.Add(ini_.ReadString(file, QStringLiteral("FileList%1").arg(i), QString()));
     LoadNearFile = ini_.ReadBool(file, QStringLiteral("LoadNearFile"), true);
     MyLoveVisible = ini_.ReadBool(file, QStringLiteral("MyLoveVisible"), true);
@@ -185,7 +185,8 @@ bool TAppIni::Save() {
     const QString file = QStringLiteral("File");
     ini_.WriteString(file, QStringLiteral("MyLoveFile"), MyLoveFile);
     ini_.WriteString(file, QStringLiteral("NearFile"), NearFile);
-    for (int i = 0; i < TMru::kCount; ++i) ini_.WriteString(file, QStringLiteral("FileList%1").arg(i), mru_.Item(i));
+    for (int i = 0; i < RecentFiles::kCount; ++i)
+        ini_.WriteString(file, QStringLiteral("FileList%1").arg(i), mru_.Item(i));
     ini_.WriteBool(file, QStringLiteral("LoadNearFile"), LoadNearFile);
     ini_.WriteBool(file, QStringLiteral("MyLoveVisible"), MyLoveVisible);
     ini_.WriteBool(file, QStringLiteral("FileListVisible"), FileListVisible);

@@ -14,7 +14,7 @@
 
 namespace qbx {
 
-class TMru;
+class RecentFiles;
 
 // Colours are stored as the 32-bit numbers documents and settings of the
 // Windows era use: 0x00BBGGRR, or the top bit and a system colour index.
@@ -94,7 +94,7 @@ public:
 class TAppIni {
 public:
     // Loads from `path` (the configuration folder's qbx.ini by default).
-    TAppIni(TSettingsWindow& window, TMru& mru, const QString& path = QString());
+    TAppIni(TSettingsWindow& window, RecentFiles& mru, const QString& path = QString());
     // Saves; see Save().
     ~TAppIni();
     TAppIni(const TAppIni&) = delete;
@@ -123,7 +123,7 @@ private:
     void WriteLook(const QString& section, const TViewLook& look);
 
     TSettingsWindow& window_;
-    TMru& mru_;
+    RecentFiles& mru_;
     TIniFile ini_;
     bool saved_ = false;
 };

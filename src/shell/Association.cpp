@@ -9,7 +9,7 @@
 
 #include "document/QbxError.h"
 #include "settings/IniFile.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 
 // Resources of a static library are registered by name, from outside any namespace.
 static void InitShellResources() { Q_INIT_RESOURCE(shell); }

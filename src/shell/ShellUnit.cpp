@@ -12,7 +12,7 @@
 #include <QUrl>
 
 #include "controls/Interaction.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 
 namespace qbx {
 

@@ -11,14 +11,14 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "controls/ZqLabel.h"
+#include "controls/EngravedLabel.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PasswordDialog.h"
-#include "settings/QbxConst.h"
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
+#include "settings/Messages.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
 

@@ -16,7 +16,7 @@
 
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "reader/MainFun.h"
-#include "reader/MainUnit.h"
+#include "reader/MainWindow.h"
 #include "support/FileBytes.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
@@ -39,7 +39,7 @@ protected:
         doc.nodes = {n};
         const QString path = dir.filePath("files.qbx");
         WriteFile(path.toStdString(), BuildDocument(doc));
-        form = std::make_unique<TQbxForm>(dir.filePath("qbx.ini"));
+        form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
         form->OpenDocument(path, 0);
         form->SelectNode(0);
         ASSERT_EQ(form->ListView->topLevelItemCount(), 4);
@@ -51,7 +51,7 @@ protected:
     }
     QTemporaryDir dir;
     ScriptedInteraction script;
-    std::unique_ptr<TQbxForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(AttachmentTest, OpenExtractsIntoThePrivateFolderAndOpensEach) {
@@ -170,7 +170,7 @@ TEST_F(AttachmentTest, ViewStylesAreRestoredAfterARestart) {
     EXPECT_EQ(form->AttachmentIconView->viewMode(), QListView::ListMode);
     form->close();
     form.reset();
-    TQbxForm again(dir.filePath("qbx.ini"));
+    MainWindow again(dir.filePath("qbx.ini"));
     EXPECT_EQ(again.ListViewStyle(), 2);
     EXPECT_TRUE(again.Action("ListShowAction")->isChecked());
 }

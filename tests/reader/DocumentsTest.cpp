@@ -15,13 +15,13 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "controls/ZqLabel.h"
+#include "controls/EngravedLabel.h"
 #include "dialogs/PasswordDialog.h"
 #include "reader/ContentsModel.h"
 #include "reader/MainFun.h"
-#include "reader/MainUnit.h"
+#include "reader/MainWindow.h"
 #include "settings/IniFile.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
@@ -88,7 +88,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
     const QString doc = Save(Library());
     const QString exe = QCoreApplication::applicationFilePath();
     {  // one argument
-        TQbxForm form(Ini());
+        MainWindow form(Ini());
         form.OpenStartupDocument({doc}, exe);
         ASSERT_TRUE(form.Document());
         EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);  // no read-only mark
@@ -97,7 +97,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
     }
     EXPECT_EQ(TIniFile(Ini()).ReadString("File", "NearFile", ""), doc);  // the close query stores it
     {  // a missing argument file: message 35, and no fall-back to the last file
-        TQbxForm form(Ini());
+        MainWindow form(Ini());
         form.OpenStartupDocument({dir.filePath("missing.qbx")}, exe);
         EXPECT_FALSE(form.Document());
         ASSERT_EQ(script.asked.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
         EXPECT_EQ(script.asked[0].icon, QMessageBox::Warning);
     }
     {  // two arguments are ignored: the last file opens
-        TQbxForm form(Ini());
+        MainWindow form(Ini());
         form.OpenStartupDocument({"a", "b"}, exe);
         ASSERT_TRUE(form.Document());
         EXPECT_EQ(QString::fromStdString(form.Document()->FileName), doc);
@@ -116,7 +116,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
         form.close();
     }
     {  // LoadNearFile off: no document
-        TQbxForm form(Ini());
+        MainWindow form(Ini());
         form.OpenStartupDocument({}, exe);
         EXPECT_FALSE(form.Document());
         EXPECT_EQ(form.TitleLabel->text(), Message(1) + " Version 1.0");
@@ -129,7 +129,7 @@ TEST_F(DocumentsTest, AStandAloneBookOpensItsOwnDocument) {
     const QString book = dir.filePath("book");
     WriteFile(book.toStdString(),
               ReadFileBytes(QCoreApplication::applicationFilePath().toStdString()) + BuildDocument(Library()));
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.OpenStartupDocument({}, book);
     ASSERT_TRUE(form.Document());
     EXPECT_EQ(form.windowTitle(), Message(1) + " - " + book);
@@ -148,7 +148,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     {
-        TQbxForm form(Ini());
+        MainWindow form(Ini());
         form.OpenStartupDocument({"doc.qbx"}, exe);  // typed relative to the working folder
         ASSERT_TRUE(form.Document());
         EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);
@@ -159,7 +159,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
     EXPECT_EQ(TIniFile(Ini()).ReadString("File", "NearFile", ""), doc);
     EXPECT_EQ(TIniFile(Ini()).ReadString("File", "FileList0", ""), doc);
 
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     script.fileNames = {book};
     form.OpenMenuItemClick();
     ASSERT_TRUE(form.Document()) << "Open read the book at offset 0";
@@ -182,7 +182,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
 // A document that cannot be read leaves neither its name nor the previous
 // document's in the title.
 TEST_F(DocumentsTest, AFailedOpenLeavesTheProgramNameAsTitle) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.OpenPath(Save(Library()), true, true);
     ASSERT_TRUE(form.Document());
     const QString shortFile = dir.filePath("short.qbx");
@@ -205,7 +205,7 @@ TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
     WDocument twelve = Library();
     twelve.password = "123456789012";
     const QString twelvePath = Save(twelve, "twelve.qbx");
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     const struct {
         const char* name;
         QString file;
@@ -245,7 +245,7 @@ TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
 
 TEST_F(DocumentsTest, OpenAndCloseCommands) {
     const QString path = Save(Library());
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     script.fileNames.push_back(path);
     form.Action("OpenAction")->trigger();
     ASSERT_TRUE(form.Document());
@@ -282,7 +282,7 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
 TEST_F(DocumentsTest, AnEmptyDocumentOpens) {
     WDocument empty;
     empty.author = "nobody";
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.OpenDocument(Save(empty), 0);
     ASSERT_TRUE(form.Document());
     EXPECT_EQ(form.Contents->Count(), 0);
@@ -291,7 +291,7 @@ TEST_F(DocumentsTest, AnEmptyDocumentOpens) {
 }
 
 TEST_F(DocumentsTest, TheTreeModel) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.OpenDocument(Save(Library()), 0);
     QAbstractItemModelTester tester(form.Contents, QAbstractItemModelTester::FailureReportingMode::Fatal);
     TContentsModel& m = *form.Contents;
@@ -308,7 +308,7 @@ TEST_F(DocumentsTest, TheTreeModel) {
 
 TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
     const QString path = Save(Library());
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.OpenDocument(path, 0);
     script.dialogs.push_back(Typing("wrong"));
     form.SelectNode(4);
@@ -351,7 +351,7 @@ TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
 // A click on a protected node's branch mark asks first: its children never
 // show behind the prompt.
 TEST_F(DocumentsTest, AskingBeforeExpanding) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.show();
     form.OpenDocument(Save(Library()), 0);
     const QModelIndex locked = form.Contents->IndexOf(4);  // "locked" has a child
@@ -393,7 +393,7 @@ TEST_F(DocumentsTest, DatesShowWithoutATimeZone) {
          {std::pair{QLocale(QLocale::Chinese, QLocale::China), "2004/1/15 06:00:00"},
           std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "1/15/04 6:00:00 AM"}}) {
         QLocale::setDefault(locale);
-        TQbxForm form(Ini());
+        MainWindow form(Ini());
         form.OpenDocument(Save(Library()), 0);
         EXPECT_EQ(form.findChild<QLineEdit*>("DbBuildDateEdit")->text(),
                   locale.language() == QLocale::Chinese ? "2004/1/14" : "1/14/04");
@@ -403,7 +403,7 @@ TEST_F(DocumentsTest, DatesShowWithoutATimeZone) {
 }
 
 TEST_F(DocumentsTest, NodeDisplay) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.OpenDocument(Save(Library()), 0);
     const QList<QRadioButton*> kinds = form.ContextTypeRadioGroup->findChildren<QRadioButton*>();
     auto checkedKind = [&] {
@@ -446,7 +446,7 @@ TEST_F(DocumentsTest, NodeDisplay) {
 }
 
 TEST_F(DocumentsTest, PreviousAndNext) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.OpenDocument(Save(Library()), 0);
     form.PrevSpeedButtonClick();  // nothing selected: nothing happens
     EXPECT_EQ(form.SelectedNode(), -1);
@@ -464,7 +464,7 @@ TEST_F(DocumentsTest, PreviousAndNext) {
 }
 
 TEST_F(DocumentsTest, Bookmarks) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.OpenDocument(Save(Library()), 0);
     QMenu* set = form.findChild<QMenu*>("togglebookmark");
     QMenu* go = form.findChild<QMenu*>("gobookmark");
@@ -508,7 +508,7 @@ TEST_F(DocumentsTest, ADamagedDocumentShowsTheErrorReport) {
     std::memcpy(bytes.data() + layout.nodePos[1] + 104, &huge, 4);  // the RTF body's length
     const QString path = dir.filePath("damaged.qbx");
     WriteFile(path.toStdString(), bytes);
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.show();
     script.fileNames.push_back(path);
     // Commands run from the event loop, as a user's key press or click runs them.
@@ -535,7 +535,7 @@ namespace {
 // The window as it is painted: the tree shows the document's titles on its
 // own background and the article's text appears in the content view.
 TEST_F(DocumentsTest, ScreenshotWithADocument) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.resize(800, 500);
     form.show();
     form.OpenDocument(Save(Library()), 0);

@@ -15,8 +15,8 @@
 #include "document/QbxCatalog.h"
 #include "reader/ContentsModel.h"
 #include "reader/MainFun.h"
-#include "reader/MainUnit.h"
-#include "settings/QbxConst.h"
+#include "reader/MainWindow.h"
+#include "settings/Messages.h"
 #include "support/FileBytes.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
@@ -52,14 +52,14 @@ protected:
         ResetMessageTable();
         docPath = dir.filePath("branch.qbx");
         WriteFile(docPath.toStdString(), BuildDocument(Branch()));
-        form = std::make_unique<TQbxForm>(dir.filePath("qbx.ini"));
+        form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
         form->OpenDocument(docPath, 0);
     }
     void TearDown() override { form.reset(); }
     QTemporaryDir dir;
     QString docPath;
     ScriptedInteraction script;
-    std::unique_ptr<TQbxForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(ExportTest, ABranchBecomesFoldersAndFiles) {

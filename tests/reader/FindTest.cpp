@@ -14,8 +14,8 @@
 #include <QTextEdit>
 
 #include "reader/MainFun.h"
-#include "reader/MainUnit.h"
-#include "settings/QbxConst.h"
+#include "reader/MainWindow.h"
+#include "settings/Messages.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
@@ -36,7 +36,7 @@ protected:
         };
         path = dir.filePath("find.qbx");
         WriteFile(path.toStdString(), BuildDocument(doc));
-        form = std::make_unique<TQbxForm>(Ini());
+        form = std::make_unique<MainWindow>(Ini());
         form->OpenDocument(path, 0);
         form->SelectNode(0);
     }
@@ -46,7 +46,7 @@ protected:
     QTemporaryDir dir;
     QString path;
     ScriptedInteraction script;
-    std::unique_ptr<TQbxForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(FindTest, FindDownwardsWithoutWrapping) {
@@ -172,7 +172,7 @@ TEST_F(FindTest, ZoomAndWordWrapPersist) {
     EXPECT_EQ(form->RichEdit->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     form->close();
     form.reset();
-    TQbxForm again(Ini());
+    MainWindow again(Ini());
     EXPECT_EQ(again.ContentLook().Font.Size, size + 5);
     EXPECT_FALSE(again.Action("WordWrapAction")->isChecked());
     for (int i = 0; i < 100; ++i) again.ZoomContent(-1);

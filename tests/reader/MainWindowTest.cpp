@@ -27,14 +27,14 @@
 #include <QTreeWidget>
 
 #include <QPlainTextEdit>
-#include "controls/ZqLabel.h"
+#include "controls/EngravedLabel.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "reader/ActionTable.h"
-#include "reader/MainUnit.h"
+#include "reader/MainWindow.h"
 #include "reader/ReaderRun.h"
 #include "reader/StatusPanels.h"
 #include "settings/IniFile.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
 
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, MenusAndToolbarsFollowTheDesign) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     const struct {
         const char* menu;
         QStringList entries;
@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, MenusAndToolbarsFollowTheDesign) {
 }
 
 TEST_F(MainWindowTest, ActionsCarryTheirDesign) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     const struct {
         const char* name;
         const char* caption;
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, ActionsCarryTheirDesign) {
 }
 
 TEST_F(MainWindowTest, WithoutADocumentOnlyOddTagsAreEnabled) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     for (QAction* a : form.Actions()) {
         if (a->property("followsFocus").toBool()) continue;
         const bool implemented = a->property("implemented").toBool();
@@ -162,8 +162,8 @@ TEST_F(MainWindowTest, WithoutADocumentOnlyOddTagsAreEnabled) {
 }
 
 TEST_F(MainWindowTest, ToolbarCommandsAndTheirChecks) {
-    TQbxForm form(Ini());
-    EXPECT_EQ(TQbxForm::ToolbarNameOf("FileToolAction"), "FileToolBar");
+    MainWindow form(Ini());
+    EXPECT_EQ(MainWindow::ToolbarNameOf("FileToolAction"), "FileToolBar");
     QAction* file = form.Action("FileToolAction");
     file->trigger();  // clears the check
     EXPECT_FALSE(file->isChecked());
@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, ToolbarCommandsAndTheirChecks) {
 // A right-click on the control bar or the menu bar shows the toolbar menu,
 // any number of times; Qt deletes each menu it was given once it closes.
 TEST_F(MainWindowTest, TheControlBarMenuComesBackAfterEveryRightClick) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QWidget* places[] = {form.ToolBar("FileToolBar"), form.menuBar()};
@@ -221,9 +221,9 @@ TEST_F(MainWindowTest, ToolbarRowsAndOrderAndTheHiddenPaneWidthAreRestored) {
             "[ControlBar]\nViewToolBarTop=30\nViewToolBarLeft=10\nOtherToolBarTop=31\nOtherToolBarLeft=300\n"
             "FileToolBarTop=56\nFileToolBarLeft=11\n[LeftForm]\nWidth=250\nVisible=0\n");
     }
-    auto place = [](TQbxForm& form, const char* name) { return form.ToolBar(name)->geometry(); };
+    auto place = [](MainWindow& form, const char* name) { return form.ToolBar(name)->geometry(); };
     {
-        TQbxForm form(Ini());
+        MainWindow form(Ini());
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         EXPECT_EQ(place(form, "ViewToolBar").top(), place(form, "OtherToolBar").top());
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, ToolbarRowsAndOrderAndTheHiddenPaneWidthAreRestored) {
 }
 
 TEST_F(MainWindowTest, AFloatingToolbarHasATitleAndACloseBoxAndResetDocksIt) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.show();
     QToolBar* bar = form.ToolBar("ViewToolBar");
     // What dragging it out of the control bar leaves: a window of its own.
@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, AFloatingToolbarHasATitleAndACloseBoxAndResetDocksIt) {
 }
 
 TEST_F(MainWindowTest, FullScreenHidesTheToolbarsAndRestores) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.show();
     form.ToolBar("OtherToolBar")->hide();
     form.Action("FullScreen")->trigger();
@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, FullScreenHidesTheToolbarsAndRestores) {
 }
 
 TEST_F(MainWindowTest, StatusPanelsAndTheHintHandler) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     EXPECT_EQ(form.PanelText(0), QString::fromUtf8("记录数：0"));
     form.RichEdit->setPlainText("12345");
     EXPECT_EQ(form.PanelText(1), QString::fromUtf8("记录长度：5"));
@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, StatusPanelsAndTheHintHandler) {
 
 TEST_F(MainWindowTest, SettingsSurviveARestart) {
     {
-        TQbxForm form(Ini());
+        MainWindow form(Ini());
         form.show();
         form.AppendSearchHistory("moon");
         form.Action("WordWrapAction")->setChecked(false);
@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, SettingsSurviveARestart) {
     EXPECT_FALSE(ini.ReadBool("RichEdit", "WordWrap", true));
     EXPECT_EQ(ini.ReadInteger("QbxForm", "SearchIndex", 0), 2);
 
-    TQbxForm again(Ini());
+    MainWindow again(Ini());
     EXPECT_EQ(again.SearchHistory(), QStringList{"moon"});
     EXPECT_TRUE(again.ToolBar("OtherToolBar")->isHidden());
     EXPECT_FALSE(again.Action("OtherToolAction")->isChecked());
@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, SettingsSurviveARestart) {
 }
 
 TEST_F(MainWindowTest, WithoutSettingsTheDesignLooksApply) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     EXPECT_EQ(form.TreeLook().Color, 15785955);
     EXPECT_EQ(form.TreeLook().Font.Name, QString::fromUtf8("宋体"));
     EXPECT_EQ(form.TreeView->palette().color(QPalette::Base), QColor(227, 223, 240));
@@ -340,7 +340,7 @@ TEST_F(MainWindowTest, AbsurdSettingsAreClamped) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[QbxForm]\nSearchIndex=99\n[File]\nListViewStyle=-4\n");
     }
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     EXPECT_EQ(form.SearchIndex(), 3);
     EXPECT_EQ(form.ListViewStyle(), 0);
     EXPECT_TRUE(form.Action("BigIconAction")->isChecked());
@@ -348,7 +348,7 @@ TEST_F(MainWindowTest, AbsurdSettingsAreClamped) {
 
 TEST_F(MainWindowTest, AboutAndLanguage) {
     ScriptedInteraction script;
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.Action("AboutAction")->trigger();
     ASSERT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(script.asked[0].text, "AboutForm");
@@ -373,7 +373,7 @@ TEST_F(MainWindowTest, AboutAndLanguage) {
 // Every hint follows the language both ways, the favourite's menu item and
 // button and the HTML button included; the article keeps its font and zoom.
 TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     TViewLook look = form.ContentLook();
     look.Font.Name = "DejaVu Serif";
     look.Font.Size = 9;
@@ -419,7 +419,7 @@ TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
 // At the default width the left pane's three tabs show whole in either
 // language, without scroll arrows.
 TEST_F(MainWindowTest, TheLeftTabsFitInEitherLanguage) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.show();
     for (const char* item : {"EnglishMenuItem", "SimpliedChineseMenuitem"}) {
         SCOPED_TRACE(item);
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, TheLeftTabsFitInEitherLanguage) {
 }
 
 TEST_F(MainWindowTest, ViewsHaveAccessibleNamesInTheCurrentLanguage) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     const auto names = [&form] {
         return QStringList{form.TreeView->accessibleName(),           form.SearchListBox->accessibleName(),
                            form.RichEdit->accessibleName(),           form.ListView->accessibleName(),
@@ -457,7 +457,7 @@ TEST_F(MainWindowTest, ViewsHaveAccessibleNamesInTheCurrentLanguage) {
 }
 
 TEST_F(MainWindowTest, TheIdleCycleRunsTheUpdateHandlers) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.ToolBar("ViewToolBar")->hide();
     QEventLoop loop;  // a real loop, which blocks between events
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
@@ -467,14 +467,14 @@ TEST_F(MainWindowTest, TheIdleCycleRunsTheUpdateHandlers) {
 
 TEST_F(MainWindowTest, TheLinkLabelOpensTheHomePage) {
     ScriptedInteraction script;
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     emit form.ZaqorLabel->clicked();
     ASSERT_EQ(script.openedUrls.size(), 1u);
     EXPECT_EQ(script.openedUrls[0].toString(), kHomePageUrl);
 }
 
 TEST_F(MainWindowTest, StandardEditActionsWorkOnTheFocusedTextControl) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -508,7 +508,7 @@ TEST_F(MainWindowTest, AFailureWhileCreatingTheWindowReachesTheErrorReport) {
         return QDialog::Accepted;
     });
     int splashClosed = 0;
-    const int status = RunMainWindow([]() -> std::unique_ptr<TQbxForm> { throw std::runtime_error("no room"); }, {},
+    const int status = RunMainWindow([]() -> std::unique_ptr<MainWindow> { throw std::runtime_error("no room"); }, {},
                                      QString(), [&splashClosed] { ++splashClosed; });
     EXPECT_EQ(status, 1);
     ASSERT_EQ(script.asked.size(), 1u);
@@ -520,7 +520,7 @@ TEST_F(MainWindowTest, AFailureWhileCreatingTheWindowReachesTheErrorReport) {
 // The empty window as it is painted: the tree in its design colour, an empty
 // white page, and the title label's text.
 TEST_F(MainWindowTest, Screenshot) {
-    TQbxForm form(Ini());
+    MainWindow form(Ini());
     form.show();
     QTest::qWait(50);
     const QImage picture = form.grab().toImage();

@@ -13,12 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "controls/ZqLabel.h"
+#include "controls/EngravedLabel.h"
 #include "dialogs/OptionsDialog.h"
 #include "reader/MainFun.h"
-#include "reader/MainUnit.h"
-#include "settings/QbxConst.h"
-#include "settings/RegUnit.h"
+#include "reader/MainWindow.h"
+#include "settings/Localization.h"
+#include "settings/Messages.h"
 #include "shell/Association.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         qputenv("HOME", home.path().toUtf8());  // the desktop folder is below it
-        form = std::make_unique<TQbxForm>(dir.filePath("qbx.ini"));
+        form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
     }
     void TearDown() override {
         form.reset();
@@ -41,7 +41,7 @@ protected:
     }
     QTemporaryDir dir, data, home;
     ScriptedInteraction script;
-    std::unique_ptr<TQbxForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {

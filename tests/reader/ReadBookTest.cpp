@@ -20,9 +20,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "readbook/QbxSlider.h"
+#include "readbook/ReadBookWindow.h"
 #include "reader/MainFun.h"
-#include "reader/MainUnit.h"
+#include "reader/MainWindow.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
@@ -54,7 +54,7 @@ QImage BackingStore(QWidget& w) {
 class ReadBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        form = std::make_unique<TQbxForm>(dir.filePath("qbx.ini"));
+        form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
         form->AppIni->SliderFont = {kClWhite, 0, "DejaVu Sans", 20, 0};
         form->AppIni->SliderBackColor = 0x400000;  // dark blue: never-painted memory would show black
         form->AppIni->LineColor = kClRed;
@@ -67,7 +67,7 @@ protected:
     }
     QTemporaryDir dir;
     ScriptedInteraction script;
-    std::unique_ptr<TQbxForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST(WrapLinesTest, LinesFitTheWidthAndNoEmptyLastLine) {
@@ -80,7 +80,7 @@ TEST(WrapLinesTest, LinesFitTheWidthAndNoEmptyLastLine) {
 }
 
 TEST_F(ReadBookTest, AShortTextAQuarterDownThenGuideLinesOnly) {
-    TSliderForm slider(QString::fromUtf8("one short line 床前明月光"), *form->AppIni, kScreen);
+    ReadBookWindow slider(QString::fromUtf8("one short line 床前明月光"), *form->AppIni, kScreen);
     slider.show();
     EXPECT_EQ(slider.TopLine(), 0);
     EXPECT_EQ(slider.FirstSlotY(), 150);
@@ -103,7 +103,7 @@ TEST_F(ReadBookTest, AShortTextAQuarterDownThenGuideLinesOnly) {
 }
 
 TEST_F(ReadBookTest, TicksScrollOnePixelAndMoveToTheNextLine) {
-    TSliderForm slider(Long(100), *form->AppIni, kScreen);
+    ReadBookWindow slider(Long(100), *form->AppIni, kScreen);
     slider.show();
     const int y = slider.FirstSlotY();
     slider.Tick();
@@ -118,7 +118,7 @@ TEST_F(ReadBookTest, TicksScrollOnePixelAndMoveToTheNextLine) {
 TEST_F(ReadBookTest, TickedPageLooksLikeThePageDrawnAnew) {
     for (const TColumnKind kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
-        TSliderForm slider(Long(200), *form->AppIni, kScreen, nullptr, kind);
+        ReadBookWindow slider(Long(200), *form->AppIni, kScreen, nullptr, kind);
         slider.show();
         const int step = slider.TextHeight() + 10;
         for (const int ticks : {1, step - 1, step, 3 * step + 5, kScreen.height() - 20, 2 * kScreen.height() + 7}) {
@@ -134,8 +134,8 @@ TEST_F(ReadBookTest, TickedPageLooksLikeThePageDrawnAnew) {
 // The column as windows and as a widget shows the very same pixels, at the
 // screen's own resolution.
 TEST_F(ReadBookTest, BothKindsShowTheSamePage) {
-    TSliderForm windows(Long(100), *form->AppIni, kScreen, nullptr, TColumnKind::Windows);
-    TSliderForm widget(Long(100), *form->AppIni, kScreen, nullptr, TColumnKind::Widget);
+    ReadBookWindow windows(Long(100), *form->AppIni, kScreen, nullptr, TColumnKind::Windows);
+    ReadBookWindow widget(Long(100), *form->AppIni, kScreen, nullptr, TColumnKind::Widget);
     windows.show();
     widget.show();
     for (int i = 0; i < 150; ++i) {
@@ -151,7 +151,7 @@ TEST_F(ReadBookTest, BothKindsShowTheSamePage) {
 TEST_F(ReadBookTest, ATickMovesTheColumnUpOnePixel) {
     for (const TColumnKind kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
-        TSliderForm slider(Long(100), *form->AppIni, kScreen, nullptr, kind);
+        ReadBookWindow slider(Long(100), *form->AppIni, kScreen, nullptr, kind);
         slider.show();
         const int step = slider.TextHeight() + 10;
         for (const int ticks : {5, kColumn.height() + 5}) {  // the second after the column started again
@@ -172,7 +172,7 @@ TEST_F(ReadBookTest, ATickMovesTheColumnUpOnePixel) {
 // Where the column is a widget, QWidget::scroll moves the pixels on screen;
 // they must stay what the column's picture says.
 TEST_F(ReadBookTest, AScrolledWidgetColumnShowsItsPicture) {
-    TSliderForm slider(Long(100), *form->AppIni, kScreen, nullptr, TColumnKind::Widget);
+    ReadBookWindow slider(Long(100), *form->AppIni, kScreen, nullptr, TColumnKind::Widget);
     slider.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
     for (const int ticks : {5, 100, kColumn.height() + 40}) {
@@ -190,7 +190,7 @@ TEST_F(ReadBookTest, AScrolledWidgetColumnShowsItsPicture) {
 TEST_F(ReadBookTest, ScrollingLeavesTheControlBarIntact) {
     for (const TColumnKind kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
-        TSliderForm slider(Long(100), *form->AppIni, kScreen, nullptr, kind);
+        ReadBookWindow slider(Long(100), *form->AppIni, kScreen, nullptr, kind);
         slider.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
         const QRect bar = slider.ControlBar1->geometry();
@@ -210,7 +210,7 @@ TEST_F(ReadBookTest, ScrollingLeavesTheControlBarIntact) {
 }
 
 TEST_F(ReadBookTest, KeysAndTheirLimits) {
-    TSliderForm slider(Long(30), *form->AppIni, kScreen);
+    ReadBookWindow slider(Long(30), *form->AppIni, kScreen);
     slider.show();
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(&slider, &up);
@@ -233,7 +233,7 @@ TEST_F(ReadBookTest, KeysAndTheirLimits) {
 // must not hold the text still: time passes and the text scrolls.
 TEST_F(ReadBookTest, TheTextScrollsWhileThePointerMoves) {
     form->AppIni->MouseControl = true;
-    TSliderForm slider(Long(100), *form->AppIni, kScreen);
+    ReadBookWindow slider(Long(100), *form->AppIni, kScreen);
     slider.show();
     const int startY = slider.FirstSlotY();
     QTimer mover;
@@ -254,7 +254,7 @@ TEST_F(ReadBookTest, TheTextScrollsWhileThePointerMoves) {
 
 TEST_F(ReadBookTest, MouseHeightRightEdgeAndTheWheel) {
     form->AppIni->MouseControl = true;
-    TSliderForm slider(Long(30), *form->AppIni, kScreen);
+    ReadBookWindow slider(Long(30), *form->AppIni, kScreen);
     slider.show();
     slider.PointerMoved(QPoint(100, 0));  // top: 71, clamped to the slowest
     EXPECT_EQ(slider.TrackBar1->value(), 70);
@@ -288,7 +288,7 @@ TEST_F(ReadBookTest, TheCommandAndTheSettingsKeptAcrossARestart) {
     EXPECT_TRUE(script.asked.empty());
     form->RichEdit->setPlainText("some text to read");
     script.dialogs.push_back([](QDialog* d) {
-        auto* s = static_cast<TSliderForm*>(d);
+        auto* s = static_cast<ReadBookWindow*>(d);
         s->MouseControl->setChecked(false);
         s->TrackBar1->setValue(33);
         s->CloseButton->click();
@@ -298,7 +298,7 @@ TEST_F(ReadBookTest, TheCommandAndTheSettingsKeptAcrossARestart) {
     EXPECT_FALSE(action->isChecked());
     form->close();
     form.reset();
-    TQbxForm again(dir.filePath("qbx.ini"));
+    MainWindow again(dir.filePath("qbx.ini"));
     EXPECT_FALSE(again.AppIni->MouseControl);
     EXPECT_EQ(again.AppIni->PlaySpeed, 33);
 }

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 
 #include "reader/MainFun.h"
-#include "reader/MainUnit.h"
-#include "settings/QbxConst.h"
+#include "reader/MainWindow.h"
+#include "settings/Messages.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
@@ -32,18 +32,18 @@ protected:
             paths << dir.filePath(name);
         }
     }
-    void OpenThroughTheDialog(TQbxForm& form, const QString& path) {
+    void OpenThroughTheDialog(MainWindow& form, const QString& path) {
         script.fileNames.push_back(path);
         form.Action("OpenAction")->trigger();
     }
-    QAction* Recent(TQbxForm& form, int position) { return form.Menu("RecentFileMenuitem")->actions()[position]; }
+    QAction* Recent(MainWindow& form, int position) { return form.Menu("RecentFileMenuitem")->actions()[position]; }
     QTemporaryDir dir;
     QStringList paths;
     ScriptedInteraction script;
 };
 
 TEST_F(RecentTest, RecentItemsOpenTheirDocuments) {
-    TQbxForm form(dir.filePath("qbx.ini"));
+    MainWindow form(dir.filePath("qbx.ini"));
     OpenThroughTheDialog(form, paths[0]);
     OpenThroughTheDialog(form, paths[1]);
     EXPECT_EQ(Recent(form, 0)->text(), "&1 " + paths[1]);
@@ -65,7 +65,7 @@ TEST_F(RecentTest, RecentItemsOpenTheirDocuments) {
 }
 
 TEST_F(RecentTest, LongPathsAreShortenedButOpenedInFull) {
-    TQbxForm form(dir.filePath("qbx.ini"));
+    MainWindow form(dir.filePath("qbx.ini"));
     OpenThroughTheDialog(form, paths[2]);
     form.CloseDocument();
     EXPECT_LE(Recent(form, 0)->text().size(), 3 + 34);
@@ -81,7 +81,7 @@ TEST_F(RecentTest, StoredListWithAGapAndAHiddenList) {
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(("[File]\nFileList0=\nFileList1=" + paths[0] + "\nFileListVisible=0\n").toUtf8());
     }
-    TQbxForm form(dir.filePath("qbx.ini"));
+    MainWindow form(dir.filePath("qbx.ini"));
     EXPECT_FALSE(form.Menu("RecentFileMenuitem")->menuAction()->isVisible());
     form.Mru->SetVisible(true);
     EXPECT_FALSE(Recent(form, 0)->isVisible());
@@ -94,7 +94,7 @@ TEST_F(RecentTest, StoredListWithAGapAndAHiddenList) {
 }
 
 TEST_F(RecentTest, TheFavourite) {
-    TQbxForm form(dir.filePath("qbx.ini"));
+    MainWindow form(dir.filePath("qbx.ini"));
     QAction* item = form.findChild<QAction*>("MyLoveMenuItem");
     QAction* button = form.findChild<QAction*>("MyLoveToolButton");
     ASSERT_TRUE(item && button);

@@ -13,13 +13,13 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "controls/ZqLabel.h"
+#include "controls/EngravedLabel.h"
 #include "dialogs/PasswordDialog.h"
 #include "dialogs/SearchProgressDialog.h"
 #include "reader/ContentsModel.h"
 #include "reader/MainFun.h"
-#include "reader/MainUnit.h"
-#include "settings/QbxConst.h"
+#include "reader/MainWindow.h"
+#include "settings/Messages.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
@@ -51,7 +51,7 @@ std::function<int(QDialog*)> Typing(const QString& text) {
     };
 }
 
-QStringList Results(const TQbxForm& form) {
+QStringList Results(const MainWindow& form) {
     QStringList out;
     for (int i = 0; i < form.SearchListBox->count(); ++i)
         out << QString::number(form.SearchListBox->item(i)->data(Qt::UserRole).toInt());
@@ -64,7 +64,7 @@ protected:
         ResetMessageTable();
         const QString path = dir.filePath("moons.qbx");
         WriteFile(path.toStdString(), BuildDocument(Moons()));
-        form = std::make_unique<TQbxForm>(dir.filePath("qbx.ini"));
+        form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
         form->OpenDocument(path, 0);
     }
     void TearDown() override { form.reset(); }
@@ -76,7 +76,7 @@ protected:
     }
     QTemporaryDir dir;
     ScriptedInteraction script;
-    std::unique_ptr<TQbxForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(SearchTest, TheFourKinds) {

@@ -9,9 +9,9 @@
 #include <QTextEdit>
 
 #include "reader/MainFun.h"
-#include "reader/MainUnit.h"
+#include "reader/MainWindow.h"
 #include "reader/WebView.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
@@ -74,7 +74,7 @@ protected:
         doc.nodes = {text, picture, upper, word, plain, flash, mail, archive};
         const QString path = dir.filePath("web.qbx");
         WriteFile(path.toStdString(), BuildDocument(doc));
-        form = std::make_unique<TQbxForm>(dir.filePath("qbx.ini"));
+        form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
         form->OpenDocument(path, 0);
     }
     void TearDown() override {
@@ -92,7 +92,7 @@ protected:
     QTemporaryDir dir;
     std::vector<QUrl> urls;
     ScriptedInteraction script;
-    std::unique_ptr<TQbxForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(WebViewTest, TextFirstAndTheButtonShowsThePage) {

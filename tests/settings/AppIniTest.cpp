@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "settings/MruUnit.h"
+#include "settings/RecentFiles.h"
 
 namespace qbx {
 namespace {
@@ -73,7 +73,7 @@ protected:
     }
     QTemporaryDir dir;
     FakeWindow window;
-    TMru mru;
+    RecentFiles mru;
 };
 
 TEST_F(AppIniTest, NoFileGivesTheDefaults) {
@@ -157,7 +157,7 @@ TEST_F(AppIniTest, SavingWritesEveryValueAndKeepsHiddenToolbarPlaces) {
     EXPECT_EQ(saved.ReadString("File", "LanguageIniFile", ""), "qbxchs.ini");
 
     FakeWindow next;
-    TMru nextMru;
+    RecentFiles nextMru;
     TAppIni again(next, nextMru, Path());
     EXPECT_EQ(next.history.size(), 10);  // only ListValues0..9 are read back
     EXPECT_EQ(nextMru.Item(0), "/r.qbx");
@@ -185,7 +185,7 @@ TEST_F(AppIniTest, LineBreaksInValuesBecomeBlanks) {
     window.history = {"a\nMyLoveFile=/evil.qbx", "b\r\\c"};
     { TAppIni ini(window, mru, Path()); }
     FakeWindow next;
-    TMru nextMru;
+    RecentFiles nextMru;
     TAppIni again(next, nextMru, Path());
     EXPECT_EQ(next.history, (QStringList{"a MyLoveFile=/evil.qbx", "b \\c"}));
     EXPECT_TRUE(again.MyLoveFile.isEmpty());

@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 
 #include "settings/IniFile.h"
-#include "settings/QbxConst.h"
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
+#include "settings/Messages.h"
 
 namespace qbx {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "document/QbxError.h"
 #include "settings/IniFile.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "support/QtPrinting.h"
 
 namespace qbx {

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
 

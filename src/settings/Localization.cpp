@@ -1,4 +1,4 @@
-#include "RegUnit.h"
+#include "Localization.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,7 +21,7 @@
 #include <QWidget>
 
 #include "IniFile.h"
-#include "QbxConst.h"
+#include "Messages.h"
 
 namespace qbx {
 

@@ -1,4 +1,4 @@
-#include "MruUnit.h"
+#include "RecentFiles.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,13 +20,13 @@ QString CompactPath(const QString& path, int maxLength) {
     return name.left(std::max<qsizetype>(maxLength - ellipsis.size(), 0)) + ellipsis;
 }
 
-QString TMru::Caption(int position, const QString& path) {
+QString RecentFiles::Caption(int position, const QString& path) {
     QString shown = CompactPath(path);
     shown.replace(u'&', QStringLiteral("&&"));  // a "&" in the path is no accelerator
     return QStringLiteral("&%1 %2").arg(position + 1).arg(shown);
 }
 
-void TMru::Add(const QString& path) {
+void RecentFiles::Add(const QString& path) {
     if (entries_[order_[0]] == path) return;
     int found = -1;
     for (int i = 1; i < kCount && found < 0; ++i)
@@ -39,11 +39,11 @@ void TMru::Add(const QString& path) {
     if (visible_) Rebuild();
 }
 
-QString TMru::Item(int position) const {
+QString RecentFiles::Item(int position) const {
     return position >= 0 && position < kCount ? entries_[order_[position]] : QString();
 }
 
-void TMru::ShowItems(QMenu* menu) {
+void RecentFiles::ShowItems(QMenu* menu) {
     if (!menu) return;
     const QList<QAction*> actions = menu->actions();
     for (int p = 0; p < kCount && p < actions.size(); ++p) {
@@ -53,12 +53,12 @@ void TMru::ShowItems(QMenu* menu) {
     }
 }
 
-void TMru::Rebuild() {
+void RecentFiles::Rebuild() {
     ShowItems(ParentItem);
     ShowItems(PopupMenu);
 }
 
-void TMru::SetVisible(bool visible) {
+void RecentFiles::SetVisible(bool visible) {
     visible_ = visible;
     if (ParentItem) ParentItem->menuAction()->setVisible(visible);
     Rebuild();

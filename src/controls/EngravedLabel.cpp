@@ -1,4 +1,4 @@
-#include "ZqLabel.h"
+#include "EngravedLabel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -8,38 +8,38 @@
 
 namespace qbx {
 
-TZqLabel::TZqLabel(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
+EngravedLabel::EngravedLabel(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
 
-TZqLabel::TZqLabel(const QString& text, QWidget* parent) : TZqLabel(parent) { setText(text); }
+EngravedLabel::EngravedLabel(const QString& text, QWidget* parent) : EngravedLabel(parent) { setText(text); }
 
-void TZqLabel::SetDrawType(TDrawType type) {
+void EngravedLabel::SetDrawType(TDrawType type) {
     drawType_ = type;
     update();
 }
 
-void TZqLabel::SetVCenter(bool on) {
+void EngravedLabel::SetVCenter(bool on) {
     vCenter_ = on;
     setWordWrap(!on);
     update();
 }
 
-QColor TZqLabel::Color() const { return palette().color(QPalette::Window); }
+QColor EngravedLabel::Color() const { return palette().color(QPalette::Window); }
 
-void TZqLabel::SetColor(const QColor& color) {
+void EngravedLabel::SetColor(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::Window, color);
     setPalette(p);
 }
 
-QColor TZqLabel::FontColor() const { return palette().color(QPalette::WindowText); }
+QColor EngravedLabel::FontColor() const { return palette().color(QPalette::WindowText); }
 
-void TZqLabel::SetFontColor(const QColor& color) {
+void EngravedLabel::SetFontColor(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, color);
     setPalette(p);
 }
 
-void TZqLabel::paintEvent(QPaintEvent*) {
+void EngravedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect r = contentsRect();
     if (!Transparent) painter.fillRect(r, Color());
@@ -55,7 +55,7 @@ void TZqLabel::paintEvent(QPaintEvent*) {
     }
 }
 
-void TZqLabel::DrawText(QPainter& painter, const QRect& rect, int flags) {
+void EngravedLabel::DrawText(QPainter& painter, const QRect& rect, int flags) {
     if (ShowAccelChar) flags |= Qt::TextShowMnemonic;  // otherwise "&" is drawn as it is
     painter.setFont(font());
     const QString t = text();
@@ -83,7 +83,7 @@ void TZqLabel::DrawText(QPainter& painter, const QRect& rect, int flags) {
     }
 }
 
-void TZqLabel::enterEvent(QEnterEvent* event) {
+void EngravedLabel::enterEvent(QEnterEvent* event) {
     QLabel::enterEvent(event);
     if (!LinkType) return;
     setCursor(Qt::PointingHandCursor);
@@ -96,7 +96,7 @@ void TZqLabel::enterEvent(QEnterEvent* event) {
     }
 }
 
-void TZqLabel::leaveEvent(QEvent* event) {
+void EngravedLabel::leaveEvent(QEvent* event) {
     QLabel::leaveEvent(event);
     if (!LinkType) return;
     unsetCursor();
@@ -106,7 +106,7 @@ void TZqLabel::leaveEvent(QEvent* event) {
     setFont(f);
 }
 
-void TZqLabel::mouseReleaseEvent(QMouseEvent* event) {
+void EngravedLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
 }

@@ -1,4 +1,4 @@
-#include "MainUnit.h"
+#include "MainWindow.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -43,10 +43,10 @@
 #include "StatusPanels.h"
 #include "TreeIcons.h"
 #include "WebView.h"
+#include "controls/EngravedLabel.h"
 #include "controls/Interaction.h"
-#include "controls/ZqLabel.h"
 #include "dialogs/ErrorReportDialog.h"
-#include "settings/QbxConst.h"
+#include "settings/Messages.h"
 #include "shell/ShellUnit.h"
 #include "text/ProgressiveLoader.h"
 
@@ -61,8 +61,8 @@ T* Named(T* object, const char* name) {
     return object;
 }
 
-TZqLabel* CaptionLabel(const char* name, const char* text, QWidget* parent) {
-    auto* label = Named(new TZqLabel(QString::fromUtf8(text), parent), name);
+EngravedLabel* CaptionLabel(const char* name, const char* text, QWidget* parent) {
+    auto* label = Named(new EngravedLabel(QString::fromUtf8(text), parent), name);
     label->Transparent = true;
     return label;
 }
@@ -76,7 +76,7 @@ QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
 
 }  // namespace
 
-TQbxForm::TQbxForm(const QString& settingsPath) {
+MainWindow::MainWindow(const QString& settingsPath) {
     Created = true;
     setObjectName(QStringLiteral("QbxForm"));
     setWindowTitle(QStringLiteral("Quirebox"));
@@ -112,7 +112,7 @@ TQbxForm::TQbxForm(const QString& settingsPath) {
     Menu(QStringLiteral("AttachMentPopMenu"))->setDefaultAction(Action(QStringLiteral("OpenAttachmentAction")));
     ApplyLanguage(this);
     NameViewsForAssistiveTools();
-    Mru = std::make_unique<TMru>();
+    Mru = std::make_unique<RecentFiles>();
     Mru->ParentItem = Menu(QStringLiteral("RecentFileMenuitem"));
     Mru->PopupMenu = Menu(QStringLiteral("RecentPopupMenu"));
     AppIni = std::make_unique<TAppIni>(*this, *Mru, settingsPath);
@@ -129,12 +129,12 @@ TQbxForm::TQbxForm(const QString& settingsPath) {
         idleDue_ = false;
         UpdateActions();
     });
-    connect(ZaqorLabel, &TZqLabel::clicked, this, &TQbxForm::HomePageMenuItemClick);
+    connect(ZaqorLabel, &EngravedLabel::clicked, this, &MainWindow::HomePageMenuItemClick);
     AppIni->TempDir = PrivateTempDir();
 }
 
 // A window destroyed without its close query still saves, while its widgets exist.
-TQbxForm::~TQbxForm() {
+MainWindow::~MainWindow() {
     StopSearch();
     AppIni.reset();
     Mru.reset();
@@ -142,11 +142,11 @@ TQbxForm::~TQbxForm() {
     TQbxApplication::ErrorReportInstalled = false;
 }
 
-QAction* TQbxForm::Action(const QString& name) const { return actionByName_.value(name); }
-QMenu* TQbxForm::Menu(const QString& name) const { return menus_.value(name); }
-QToolBar* TQbxForm::ToolBar(const QString& name) const { return toolbars_.value(name); }
+QAction* MainWindow::Action(const QString& name) const { return actionByName_.value(name); }
+QMenu* MainWindow::Menu(const QString& name) const { return menus_.value(name); }
+QToolBar* MainWindow::ToolBar(const QString& name) const { return toolbars_.value(name); }
 
-void TQbxForm::CreateActions() {
+void MainWindow::CreateActions() {
     QMap<int, QActionGroup*> groups;
     for (const TActionRow& row : ActionTable()) {
         auto* a = new QAction(ActionIcon(row.icon), QString::fromUtf8(row.caption), this);
@@ -173,7 +173,7 @@ void TQbxForm::CreateActions() {
     }
 }
 
-QMenu* TQbxForm::BuildMenu(const QString& name, const QString& title, const std::vector<const char*>& entries) {
+QMenu* MainWindow::BuildMenu(const QString& name, const QString& title, const std::vector<const char*>& entries) {
     auto* menu = new QMenu(title, this);
     menu->setObjectName(name);
     menus_.insert(name, menu);
@@ -181,7 +181,7 @@ QMenu* TQbxForm::BuildMenu(const QString& name, const QString& title, const std:
     return menu;
 }
 
-void TQbxForm::AddEntries(QWidget* target, const std::vector<const char*>& entries) {
+void MainWindow::AddEntries(QWidget* target, const std::vector<const char*>& entries) {
     auto* menu = qobject_cast<QMenu*>(target);
     auto* toolbar = qobject_cast<QToolBar*>(target);
     for (const char* entry : entries) {
@@ -225,7 +225,7 @@ void TQbxForm::AddEntries(QWidget* target, const std::vector<const char*>& entri
     }
 }
 
-void TQbxForm::CreateMenus() {
+void MainWindow::CreateMenus() {
     menuBar()->setObjectName(QStringLiteral("MainFormMenu"));
     for (const TMenuRow& m : MainMenuTable())
         menuBar()->addMenu(BuildMenu(QString::fromLatin1(m.name), QString::fromUtf8(m.title), m.entries));
@@ -234,7 +234,7 @@ void TQbxForm::CreateMenus() {
 
     // Recent files: five items in the submenu and in the Open button's drop-down.
     for (QMenu* m : {Menu(QStringLiteral("RecentFileMenuitem")), Menu(QStringLiteral("RecentPopupMenu"))})
-        for (int i = 1; i <= TMru::kCount; ++i) {
+        for (int i = 1; i <= RecentFiles::kCount; ++i) {
             QAction* item =
                 m->addAction(m->objectName() == QLatin1String("RecentPopupMenu") ? QString::number(i)
                                                                                  : QStringLiteral("&%1").arg(i));
@@ -278,7 +278,7 @@ void TQbxForm::CreateMenus() {
     }
 }
 
-void TQbxForm::CreateToolbars() {
+void MainWindow::CreateToolbars() {
     for (const TToolbarRow& row : ToolbarTable()) {
         auto* bar = new QToolBar(QString::fromUtf8(row.caption), this);
         bar->setObjectName(QString::fromLatin1(row.name));
@@ -301,7 +301,7 @@ void TQbxForm::CreateToolbars() {
     }
 }
 
-void TQbxForm::CreateLeftPane() {
+void MainWindow::CreateLeftPane() {
     LeftForm = Named(new QWidget(this), "LeftForm");
     LeftForm->setMinimumWidth(100);
     auto* v = new QVBoxLayout(LeftForm);
@@ -348,7 +348,7 @@ void TQbxForm::CreateLeftPane() {
     row->addWidget(GoSpeedBtn);
     sv->addLayout(row);
     auto* kind = new QHBoxLayout;
-    SearchLabel = Named(new TZqLabel(QStringLiteral("标题检索："), search), "SearchLabel");
+    SearchLabel = Named(new EngravedLabel(QStringLiteral("标题检索："), search), "SearchLabel");
     SearchLabel->Transparent = true;
     SearchLabel->setAlignment(Qt::AlignHCenter);
     SearchLabel->SetVCenter(true);
@@ -381,7 +381,7 @@ void TQbxForm::CreateLeftPane() {
     LeftBottomPanel->setFixedHeight(18);
     auto* bv = new QVBoxLayout(LeftBottomPanel);
     bv->setContentsMargins(0, 0, 0, 0);
-    ZaqorLabel = Named(new TZqLabel(QStringLiteral("quirebox.example.org"), LeftBottomPanel), "ZaqorLabel");
+    ZaqorLabel = Named(new EngravedLabel(QStringLiteral("quirebox.example.org"), LeftBottomPanel), "ZaqorLabel");
     ZaqorLabel->setAlignment(Qt::AlignHCenter);
     ZaqorLabel->SetVCenter(true);
     ZaqorLabel->LinkType = true;
@@ -390,7 +390,7 @@ void TQbxForm::CreateLeftPane() {
     v->addWidget(LeftBottomPanel);
 }
 
-void TQbxForm::CreateRightPane() {
+void MainWindow::CreateRightPane() {
     RightPanel = Named(new QWidget(this), "RightPanel");
     RightPanel->setMinimumWidth(100);
     auto* v = new QVBoxLayout(RightPanel);
@@ -404,7 +404,7 @@ void TQbxForm::CreateRightPane() {
     HtmSpeedBtn->setDefaultAction(Action(QStringLiteral("HtmlViewAction")));
     HtmSpeedBtn->setAutoRaise(true);
     HtmSpeedBtn->setFixedSize(23, 22);
-    TitleLabel = Named(new TZqLabel(RightTopPanel), "TitleLabel");
+    TitleLabel = Named(new EngravedLabel(RightTopPanel), "TitleLabel");
     TitleLabel->setAlignment(Qt::AlignHCenter);
     TitleLabel->SetVCenter(true);
     TitleLabel->SetColor(palette().color(QPalette::Button));
@@ -517,7 +517,7 @@ void TQbxForm::CreateRightPane() {
             [this](const QPoint& p) { Menu("TreeViewPopupMenu")->popup(TreeView->viewport()->mapToGlobal(p)); });
 }
 
-void TQbxForm::CreateStatusBar() {
+void MainWindow::CreateStatusBar() {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
     StatusPanels =
@@ -527,7 +527,7 @@ void TQbxForm::CreateStatusBar() {
 
 // Qt deletes the menu it gets here once it is closed, so it gets a new one
 // each time, holding the control bar menu's items.
-QMenu* TQbxForm::createPopupMenu() {
+QMenu* MainWindow::createPopupMenu() {
     auto* menu = new QMenu(this);
     menu->addActions(Menu(QStringLiteral("ControlPopMenu"))->actions());
     return menu;
@@ -535,69 +535,69 @@ QMenu* TQbxForm::createPopupMenu() {
 
 // Connects the commands this window carries out now; the others stay
 // disabled until their own units are connected.
-void TQbxForm::ConnectImplemented() {
-    Implement("StatusAction", &TQbxForm::StatusMenuItemClick);
-    Implement("TitleAction", &TQbxForm::TitleMenuItemClick);
-    Implement("ToolsAction", &TQbxForm::ToolsMenuItemClick);
-    Implement("FullScreen", &TQbxForm::FullScreenExecute);
-    Implement("ExitAction", &TQbxForm::ExitMenuItemClick);
-    Implement("AboutAction", &TQbxForm::AboutMenuItemClick);
-    Implement("OptionAction", &TQbxForm::OptionsMenuItemClick);
-    Implement("SliderAction", &TQbxForm::SliderMenuItemClick);
+void MainWindow::ConnectImplemented() {
+    Implement("StatusAction", &MainWindow::StatusMenuItemClick);
+    Implement("TitleAction", &MainWindow::TitleMenuItemClick);
+    Implement("ToolsAction", &MainWindow::ToolsMenuItemClick);
+    Implement("FullScreen", &MainWindow::FullScreenExecute);
+    Implement("ExitAction", &MainWindow::ExitMenuItemClick);
+    Implement("AboutAction", &MainWindow::AboutMenuItemClick);
+    Implement("OptionAction", &MainWindow::OptionsMenuItemClick);
+    Implement("SliderAction", &MainWindow::SliderMenuItemClick);
     Action(QStringLiteral("SliderAction"))->setCheckable(true);
-    Implement("OpenAction", &TQbxForm::OpenMenuItemClick);
-    Implement("MyLoveAction", &TQbxForm::MyLoveMenuItemClick);
+    Implement("OpenAction", &MainWindow::OpenMenuItemClick);
+    Implement("MyLoveAction", &MainWindow::MyLoveMenuItemClick);
     for (QMenu* m : {Menu(QStringLiteral("RecentFileMenuitem")), Menu(QStringLiteral("RecentPopupMenu"))})
         for (QAction* item : m->actions()) {
             item->setEnabled(true);
             connect(item, &QAction::triggered, this,
                     [this, item] { ListMenuItemClick(item->property("tag").toInt()); });
         }
-    Implement("OpenAttachmentAction", &TQbxForm::OpenAttachmentActionExecute);
-    Implement("SaveAsAttachmentAction", &TQbxForm::SaveAsAttachmentActionExecute);
-    Implement("PropertyAttachmentAction", &TQbxForm::PropertyAttachmentActionExecute);
-    Implement("HtmlViewAction", &TQbxForm::HtmlViewActionExecute);
-    Implement("ExportAction", &TQbxForm::ExportMenuItemClick);
-    Implement("PrintAction", &TQbxForm::PrintMenuItemClick);
-    Implement("MakeExeAction", &TQbxForm::MakeExeActionExecute);
+    Implement("OpenAttachmentAction", &MainWindow::OpenAttachmentActionExecute);
+    Implement("SaveAsAttachmentAction", &MainWindow::SaveAsAttachmentActionExecute);
+    Implement("PropertyAttachmentAction", &MainWindow::PropertyAttachmentActionExecute);
+    Implement("HtmlViewAction", &MainWindow::HtmlViewActionExecute);
+    Implement("ExportAction", &MainWindow::ExportMenuItemClick);
+    Implement("PrintAction", &MainWindow::PrintMenuItemClick);
+    Implement("MakeExeAction", &MainWindow::MakeExeActionExecute);
     if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem")))
-        connect(e, &QAction::triggered, this, &TQbxForm::ExportMenuItemClick);
+        connect(e, &QAction::triggered, this, &MainWindow::ExportMenuItemClick);
     const char* styles[] = {"BigIconAction", "SmallIconAction", "ListShowAction", "DetailAction"};
     for (int style = 0; style < 4; ++style) {
         QAction* a = Action(QString::fromLatin1(styles[style]));
         a->setProperty("implemented", true);
         connect(a, &QAction::triggered, this, [this, style] { SetListViewStyle(style); });
     }
-    connect(AttachmentIconView, &QListView::doubleClicked, this, &TQbxForm::ListViewDblClick);
-    connect(ListView, &QTreeWidget::itemDoubleClicked, this, &TQbxForm::ListViewDblClick);
+    connect(AttachmentIconView, &QListView::doubleClicked, this, &MainWindow::ListViewDblClick);
+    connect(ListView, &QTreeWidget::itemDoubleClicked, this, &MainWindow::ListViewDblClick);
     ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Implement("HomePageAction", &TQbxForm::HomePageMenuItemClick);
-    Implement("EMailAction", &TQbxForm::EMailMenuItemClick);
-    Implement("ReadMeAction", &TQbxForm::ReadmeMenuItemClick);
-    Implement("CopyAction", &TQbxForm::CopyMenuItemClick);
-    Implement("SelAllAction", &TQbxForm::SelAllMenuItemClick);
-    Implement("FindAction", &TQbxForm::FindMenuItemClick);
-    Implement("FindNextAction", &TQbxForm::FindNextMenuItemClick);
-    Implement("WordWrapAction", &TQbxForm::WordWrapMenuItemClick);
+    Implement("HomePageAction", &MainWindow::HomePageMenuItemClick);
+    Implement("EMailAction", &MainWindow::EMailMenuItemClick);
+    Implement("ReadMeAction", &MainWindow::ReadmeMenuItemClick);
+    Implement("CopyAction", &MainWindow::CopyMenuItemClick);
+    Implement("SelAllAction", &MainWindow::SelAllMenuItemClick);
+    Implement("FindAction", &MainWindow::FindMenuItemClick);
+    Implement("FindNextAction", &MainWindow::FindNextMenuItemClick);
+    Implement("WordWrapAction", &MainWindow::WordWrapMenuItemClick);
     Action(QStringLiteral("BigFontAction"))->setProperty("implemented", true);
     connect(Action(QStringLiteral("BigFontAction")), &QAction::triggered, this, [this] { ZoomContent(1); });
     Action(QStringLiteral("SmallFontAction"))->setProperty("implemented", true);
     connect(Action(QStringLiteral("SmallFontAction")), &QAction::triggered, this, [this] { ZoomContent(-1); });
     FindDialog = new TFindDialog(this);
-    connect(FindDialog, &TFindDialog::FindRequested, this, &TQbxForm::FindDialogFind);
-    connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, &TQbxForm::EditMenuItemClick);
-    connect(RichEdit, &QTextEdit::cursorPositionChanged, this, &TQbxForm::RichEditSelectionChange);
-    connect(RichEdit, &QTextEdit::selectionChanged, this, &TQbxForm::RichEditSelectionChange);
-    Implement("CloseAction", &TQbxForm::CloseMenuItemClick);
+    connect(FindDialog, &TFindDialog::FindRequested, this, &MainWindow::FindDialogFind);
+    connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, &MainWindow::EditMenuItemClick);
+    connect(RichEdit, &QTextEdit::cursorPositionChanged, this, &MainWindow::RichEditSelectionChange);
+    connect(RichEdit, &QTextEdit::selectionChanged, this, &MainWindow::RichEditSelectionChange);
+    Implement("CloseAction", &MainWindow::CloseMenuItemClick);
     for (int slot = 1; slot <= 10; ++slot) {
         connect(findChild<QAction*>(QStringLiteral("bookmark%1").arg(slot)), &QAction::triggered, this,
                 [this, slot] { setbookmark(slot); });
         connect(findChild<QAction*>(QStringLiteral("gobookmark%1").arg(slot)), &QAction::triggered, this,
                 [this, slot] { gotobookmark(slot); });
     }
-    connect(PrevSpeedButton, &QToolButton::clicked, this, &TQbxForm::PrevSpeedButtonClick);
-    connect(GoSpeedBtn, &QToolButton::clicked, this, &TQbxForm::GoSpeedBtnClick);
-    connect(Edit1->lineEdit(), &QLineEdit::returnPressed, this, &TQbxForm::GoSpeedBtnClick);
+    connect(PrevSpeedButton, &QToolButton::clicked, this, &MainWindow::PrevSpeedButtonClick);
+    connect(GoSpeedBtn, &QToolButton::clicked, this, &MainWindow::GoSpeedBtnClick);
+    connect(Edit1->lineEdit(), &QLineEdit::returnPressed, this, &MainWindow::GoSpeedBtnClick);
     connect(SearchTrackBar, &QSlider::valueChanged, this, [this](int position) { SearchTrackBarChange(position); });
     // The list reports every change of its entry, and a click on the entry it already has.
     SearchListBox->viewport()->installEventFilter(this);
@@ -609,7 +609,7 @@ void TQbxForm::ConnectImplemented() {
         if (!std::exchange(resultChangedByPress_, false)) SearchListBoxClick();
         pressingResult_ = false;
     });
-    connect(NextSpeedButton, &QToolButton::clicked, this, &TQbxForm::NextSpeedButtonClick);
+    connect(NextSpeedButton, &QToolButton::clicked, this, &MainWindow::NextSpeedButtonClick);
     for (const char* name : {"FileToolAction", "ViewToolAction", "OtherToolAction"}) {
         QAction* a = Action(QString::fromLatin1(name));
         a->setProperty("implemented", true);
@@ -623,13 +623,13 @@ void TQbxForm::ConnectImplemented() {
     }
 }
 
-void TQbxForm::Implement(const char* name, void (TQbxForm::*handler)()) {
+void MainWindow::Implement(const char* name, void (MainWindow::*handler)()) {
     QAction* a = Action(QString::fromLatin1(name));
     a->setProperty("implemented", true);
     connect(a, &QAction::triggered, this, handler);
 }
 
-void TQbxForm::EnableDocumentActions(bool documentOpen) {
+void MainWindow::EnableDocumentActions(bool documentOpen) {
     documentOpen_ = documentOpen;
     for (QAction* a : actions_) {
         if (a->property("followsFocus").toBool()) continue;
@@ -640,7 +640,7 @@ void TQbxForm::EnableDocumentActions(bool documentOpen) {
     }
 }
 
-void TQbxForm::UpdateActions() {
+void MainWindow::UpdateActions() {
     for (const char* name : {"FileToolAction", "ViewToolAction", "OtherToolAction"})
         FileToolActionUpdate(Action(QString::fromLatin1(name)));
     UpdateEditActions();
@@ -650,7 +650,7 @@ void TQbxForm::UpdateActions() {
     PrintActionUpdate();
 }
 
-bool TQbxForm::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (RichEditEvent(watched, event)) return true;
     if (watched == SearchListBox->viewport() && event->type() == QEvent::MouseButtonPress) {
         pressingResult_ = true;
@@ -659,7 +659,7 @@ bool TQbxForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool TQbxForm::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         // The long part of any hint goes to the third panel.
         StatusPanelText = static_cast<QStatusTipEvent*>(event)->tip();
@@ -672,7 +672,7 @@ bool TQbxForm::event(QEvent* event) {
 // The close query: the open document becomes the last file (a book's own
 // executable too: it reopens through its detected offset), the settings are
 // saved, the document closed. The close is always allowed.
-void TQbxForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (AppIni) {
         AppIni->NearFile = document_ ? QString::fromStdString(document_->FileName) : QString();
         AppIni.reset();  // saving; a failure is ignored

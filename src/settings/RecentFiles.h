@@ -14,7 +14,7 @@ namespace qbx {
 // too long).
 QString CompactPath(const QString& path, int maxLength = 34);
 
-class TMru {
+class RecentFiles {
 public:
     static constexpr int kCount = 5;
 

@@ -1,4 +1,4 @@
-#include "QbxSlider.h"
+#include "ReadBookWindow.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
 #include "settings/ViewLook.h"
 
 namespace qbx {
@@ -53,8 +53,8 @@ QStringList WrapLines(const QString& text, const QFont& font, int width) {
     return lines;
 }
 
-TSliderForm::TSliderForm(const QString& text, TAppIni& settings, const QSize& screen, QWidget* parent,
-                         std::optional<TColumnKind> kind)
+ReadBookWindow::ReadBookWindow(const QString& text, TAppIni& settings, const QSize& screen, QWidget* parent,
+                               std::optional<TColumnKind> kind)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), settings_(settings) {
     setObjectName(QStringLiteral("SliderForm"));
     setWindowTitle(QStringLiteral("读书模式"));
@@ -115,9 +115,9 @@ TSliderForm::TSliderForm(const QString& text, TAppIni& settings, const QSize& sc
     SliderScrollbar->setMaximum(static_cast<int>(lines_.size()));
     SliderScrollbar->setPageStep(2 * slots_ / 3);
     firstSlotY_ = Round(screen.height() / 4.0);
-    connect(timer_, &QTimer::timeout, this, &TSliderForm::Tick);
+    connect(timer_, &QTimer::timeout, this, &ReadBookWindow::Tick);
     timer_->start(TrackBar1->value());
-    connect(PlayToolButton, &QToolButton::clicked, this, &TSliderForm::PlayToolButtonClick);
+    connect(PlayToolButton, &QToolButton::clicked, this, &ReadBookWindow::PlayToolButtonClick);
     connect(TrackBar1, &QSlider::valueChanged, this, [this](int v) { SetInterval(v); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(SliderScrollbar, &QScrollBar::actionTriggered, this, [this] {
@@ -134,18 +134,18 @@ TSliderForm::TSliderForm(const QString& text, TAppIni& settings, const QSize& sc
                                         back_, kind.value_or(ColumnKindFor(QGuiApplication::platformName())));
 }
 
-TSliderForm::~TSliderForm() = default;
+ReadBookWindow::~ReadBookWindow() = default;
 
-int TSliderForm::Interval() const { return pausedByPointer_ ? 0 : timer_->interval(); }
-bool TSliderForm::TimerActive() const { return timer_->isActive() && !pausedByPointer_; }
+int ReadBookWindow::Interval() const { return pausedByPointer_ ? 0 : timer_->interval(); }
+bool ReadBookWindow::TimerActive() const { return timer_->isActive() && !pausedByPointer_; }
 
-int TSliderForm::SlotY(int slot) const { return (textHeight_ + spacing_) * (slot - 1) + firstSlotY_; }
+int ReadBookWindow::SlotY(int slot) const { return (textHeight_ + spacing_) * (slot - 1) + firstSlotY_; }
 
-QRect TSliderForm::SlotRect(int slot) const { return QRect(0, SlotY(slot), width(), textHeight_ + spacing_); }
+QRect ReadBookWindow::SlotRect(int slot) const { return QRect(0, SlotY(slot), width(), textHeight_ + spacing_); }
 
-int TSliderForm::LastWholeSlot() const { return (height() - firstSlotY_) / (spacing_ + textHeight_); }
+int ReadBookWindow::LastWholeSlot() const { return (height() - firstSlotY_) / (spacing_ + textHeight_); }
 
-void TSliderForm::DrawSlot(QPainter& p, int slot) const {
+void ReadBookWindow::DrawSlot(QPainter& p, int slot) const {
     const int y = SlotY(slot);
     const int line = topLine_ + slot - 1;
     if (line >= 0 && line < lines_.size()) {
@@ -158,7 +158,7 @@ void TSliderForm::DrawSlot(QPainter& p, int slot) const {
 }
 
 // Every slot wholly above the bottom edge; slots reaching above the column are cut by it.
-void TSliderForm::DrawPage() {
+void ReadBookWindow::DrawPage() {
     const int last = LastWholeSlot();
     column_->Restart([&](QPainter& p) {
         p.setFont(font_);
@@ -168,17 +168,17 @@ void TSliderForm::DrawPage() {
 }
 
 // Outside the text column there is only the background.
-void TSliderForm::paintEvent(QPaintEvent* event) {
+void ReadBookWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.fillRect(event->rect(), back_);
 }
 
-void TSliderForm::showEvent(QShowEvent* event) {
+void ReadBookWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     DrawPage();
 }
 
-void TSliderForm::Tick() {
+void ReadBookWindow::Tick() {
     const bool moved = column_->ScrollUp();  // the column moves up one pixel
     --firstSlotY_;
     if (firstSlotY_ + spacing_ + textHeight_ <= 0) {
@@ -202,27 +202,27 @@ void TSliderForm::Tick() {
     });
 }
 
-void TSliderForm::Jump(int newTopLine) {
+void ReadBookWindow::Jump(int newTopLine) {
     topLine_ = std::max(0, newTopLine);
     firstSlotY_ = kBarHeight + 10;
     SliderScrollbar->setValue(topLine_);
     DrawPage();
 }
 
-QImage TSliderForm::Shown() const {
-    QImage picture = const_cast<TSliderForm*>(this)->grab().toImage();
+QImage ReadBookWindow::Shown() const {
+    QImage picture = const_cast<ReadBookWindow*>(this)->grab().toImage();
     QPainter p(&picture);
     p.drawImage(column_->Area().topLeft(), column_->Shown());
     return picture;
 }
 
-void TSliderForm::SetInterval(int ms) {
+void ReadBookWindow::SetInterval(int ms) {
     // Setting a running timer's interval restarts it, even to the same value:
     // a pointer moving all the time would hold the text still.
     if (timer_->interval() != ms) timer_->setInterval(ms);  // never restarts a timer the button stopped
 }
 
-void TSliderForm::PlayToolButtonClick() {
+void ReadBookWindow::PlayToolButtonClick() {
     if (PlayToolButton->isChecked()) {
         PlayToolButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
         timer_->stop();
@@ -232,7 +232,7 @@ void TSliderForm::PlayToolButtonClick() {
     }
 }
 
-void TSliderForm::PointerMoved(const QPoint& pos) {
+void ReadBookWindow::PointerMoved(const QPoint& pos) {
     if (MouseControl->isChecked()) {
         const int interval = Round(static_cast<double>(height() - pos.y()) / height() * 70) + 1;
         TrackBar1->setValue(interval);  // clamped to 1..70
@@ -250,9 +250,9 @@ void TSliderForm::PointerMoved(const QPoint& pos) {
     }
 }
 
-void TSliderForm::mouseMoveEvent(QMouseEvent* event) { PointerMoved(event->position().toPoint()); }
+void ReadBookWindow::mouseMoveEvent(QMouseEvent* event) { PointerMoved(event->position().toPoint()); }
 
-void TSliderForm::keyPressEvent(QKeyEvent* event) {
+void ReadBookWindow::keyPressEvent(QKeyEvent* event) {
     const int count = static_cast<int>(lines_.size());
     auto jump = [&](int target) {
         if (target > count) {
@@ -279,7 +279,7 @@ void TSliderForm::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void TSliderForm::WheelTurned(int delta) {
+void ReadBookWindow::WheelTurned(int delta) {
     if (++wheelCounter_ % 3 != 0) return;
     const int count = static_cast<int>(lines_.size());
     if (delta < 0) {
@@ -294,9 +294,9 @@ void TSliderForm::WheelTurned(int delta) {
     }
 }
 
-void TSliderForm::wheelEvent(QWheelEvent* event) { WheelTurned(event->angleDelta().y()); }
+void ReadBookWindow::wheelEvent(QWheelEvent* event) { WheelTurned(event->angleDelta().y()); }
 
-void TSliderForm::done(int result) {
+void ReadBookWindow::done(int result) {
     settings_.MouseControl = MouseControl->isChecked();
     settings_.PlaySpeed = TrackBar1->value();
     timer_->stop();

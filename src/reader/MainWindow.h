@@ -1,4 +1,4 @@
-// TQbxForm: the main window. It owns the widgets and the actions; the work
+// MainWindow: the main window. It owns the widgets and the actions; the work
 // behind its commands lives in small units it calls. Layout and lifecycle are
 // here, the layout commands in MainLayout.cpp, the status bar in
 // MainStatusBar.cpp and the settings bridge in MainSettings.cpp.
@@ -13,8 +13,8 @@
 
 #include "document/QbxUnit.h"
 #include "settings/AppIni.h"
-#include "settings/MruUnit.h"
-#include "settings/RegUnit.h"
+#include "settings/Localization.h"
+#include "settings/RecentFiles.h"
 
 class QAction;
 class QActionGroup;
@@ -38,7 +38,7 @@ class QThread;
 
 namespace qbx {
 
-class TZqLabel;
+class EngravedLabel;
 class TStatusPanels;
 class TContentsModel;
 class TGuardedSelectionModel;
@@ -64,12 +64,12 @@ signals:
     void FindRequested();
 };
 
-class TQbxForm : public QMainWindow, public TSettingsWindow, public TLanguageHost {
+class MainWindow : public QMainWindow, public TSettingsWindow, public TLanguageHost {
     Q_OBJECT
 public:
     // `settingsPath` empty: the configuration folder's qbx.ini.
-    explicit TQbxForm(const QString& settingsPath = QString());
-    ~TQbxForm() override;
+    explicit MainWindow(const QString& settingsPath = QString());
+    ~MainWindow() override;
 
     // The open document, or nothing; only opening and closing change it.
     TQbxObject* Document() const { return document_.get(); }
@@ -254,7 +254,7 @@ public:
     void NameViewsForAssistiveTools();
     void ApplyDocumentTexts() override;
 
-    std::unique_ptr<TMru> Mru;
+    std::unique_ptr<RecentFiles> Mru;
     std::unique_ptr<TAppIni> AppIni;
 
     // Regions and controls, by their component names.
@@ -262,12 +262,12 @@ public:
     QTabWidget* LeftPageControl;
     QTreeView* TreeView;
     QWidget* LeftBottomPanel;
-    TZqLabel* ZaqorLabel;
+    EngravedLabel* ZaqorLabel;
     QSplitter* Splitter;
     QWidget* RightPanel;
     QWidget* RightTopPanel;
     QToolButton* HtmSpeedBtn;
-    TZqLabel* TitleLabel;
+    EngravedLabel* TitleLabel;
     QToolButton* PrevSpeedButton;
     QToolButton* NextSpeedButton;
     QTabWidget* RightPageControl;
@@ -276,7 +276,7 @@ public:
     QTreeWidget* ListView;
     QComboBox* Edit1;
     QToolButton* GoSpeedBtn;
-    TZqLabel* SearchLabel;
+    EngravedLabel* SearchLabel;
     QSlider* SearchTrackBar;
     QListWidget* SearchListBox;
     TStatusPanels* StatusPanels;
@@ -303,7 +303,7 @@ private:
     void ApplyBookmarkMarks();
     void ApplyResultHighlight();
     void ClearNodeDisplay();
-    void Implement(const char* name, void (TQbxForm::*handler)());
+    void Implement(const char* name, void (MainWindow::*handler)());
 
     std::unique_ptr<TQbxObject> document_;
     QList<QAction*> actions_;

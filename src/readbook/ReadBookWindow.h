@@ -26,15 +26,15 @@ namespace qbx {
 // editor would show them (an empty last line is not counted).
 QStringList WrapLines(const QString& text, const QFont& font, int width);
 
-class TSliderForm : public QDialog {
+class ReadBookWindow : public QDialog {
     Q_OBJECT
 public:
     // `settings` gives the font, colours, speed and mouse control, and takes
     // the speed and mouse control back when the window closes.
     // The column's kind follows the platform unless given.
-    TSliderForm(const QString& text, TAppIni& settings, const QSize& screen, QWidget* parent = nullptr,
-                std::optional<TColumnKind> kind = std::nullopt);
-    ~TSliderForm() override;
+    ReadBookWindow(const QString& text, TAppIni& settings, const QSize& screen, QWidget* parent = nullptr,
+                   std::optional<TColumnKind> kind = std::nullopt);
+    ~ReadBookWindow() override;
 
     // The state, for the tests and the benchmark.
     int TopLine() const { return topLine_; }

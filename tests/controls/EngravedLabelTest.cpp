@@ -1,4 +1,4 @@
-#include "controls/ZqLabel.h"
+#include "controls/EngravedLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ struct Rendered {
 };
 
 // Renders a label with aliased black text on a mid-grey background and sorts its pixels.
-Rendered Render(TZqLabel::TDrawType type, bool enabled = true, const QString& text = "Hg") {
-    TZqLabel label(text);
+Rendered Render(EngravedLabel::TDrawType type, bool enabled = true, const QString& text = "Hg") {
+    EngravedLabel label(text);
     QFont f("DejaVu Sans", 14);
     f.setStyleStrategy(QFont::NoAntialias);
     label.setFont(f);
@@ -49,10 +49,10 @@ Rendered Render(TZqLabel::TDrawType type, bool enabled = true, const QString& te
     return r;
 }
 
-TEST(ZqLabelTest, LoweredAndRaisedDrawAWhiteCopyOnePixelAway) {
-    const Rendered none = Render(TZqLabel::dtNone);
-    const Rendered lowered = Render(TZqLabel::dtLowered);
-    const Rendered raised = Render(TZqLabel::dtRaised);
+TEST(EngravedLabelTest, LoweredAndRaisedDrawAWhiteCopyOnePixelAway) {
+    const Rendered none = Render(EngravedLabel::dtNone);
+    const Rendered lowered = Render(EngravedLabel::dtLowered);
+    const Rendered raised = Render(EngravedLabel::dtRaised);
     ASSERT_GT(none.dark.count, 10);
     EXPECT_EQ(none.white.count, 0);
     // Lowered: the text where a plain label has it, the white copy below and right.
@@ -67,19 +67,19 @@ TEST(ZqLabelTest, LoweredAndRaisedDrawAWhiteCopyOnePixelAway) {
     EXPECT_EQ(raised.dark.minY, none.dark.minY + 1);
 }
 
-TEST(ZqLabelTest, ADisabledLabelIsGreyWithoutTheWhiteCopy) {
-    const Rendered r = Render(TZqLabel::dtLowered, false);
+TEST(EngravedLabelTest, ADisabledLabelIsGreyWithoutTheWhiteCopy) {
+    const Rendered r = Render(EngravedLabel::dtLowered, false);
     EXPECT_EQ(r.white.count, 0);
     EXPECT_EQ(r.dark.count, 0);
     EXPECT_GT(r.grey.count, 10);
 }
 
-TEST(ZqLabelTest, VCenterKeepsOneLineAndClips) {
-    const Rendered wrapped = Render(TZqLabel::dtNone, true, "word word word word word word");
-    TZqLabel probe;
+TEST(EngravedLabelTest, VCenterKeepsOneLineAndClips) {
+    const Rendered wrapped = Render(EngravedLabel::dtNone, true, "word word word word word word");
+    EngravedLabel probe;
     probe.SetVCenter(true);
     EXPECT_FALSE(probe.wordWrap());
-    TZqLabel label("word word word word word word");
+    EngravedLabel label("word word word word word word");
     QFont f("DejaVu Sans", 14);
     f.setStyleStrategy(QFont::NoAntialias);
     label.setFont(f);
@@ -99,8 +99,8 @@ TEST(ZqLabelTest, VCenterKeepsOneLineAndClips) {
     EXPECT_GT(touchesLeft + touchesRight, 0);  // the centred line runs past both edges
 }
 
-TEST(ZqLabelTest, LinkBehaviourOnEnterAndLeave) {
-    TZqLabel label("link");
+TEST(EngravedLabelTest, LinkBehaviourOnEnterAndLeave) {
+    EngravedLabel label("link");
     label.LinkType = true;
     QFont f = label.font();
     f.setBold(true);
@@ -125,7 +125,7 @@ TEST(ZqLabelTest, LinkBehaviourOnEnterAndLeave) {
     EXPECT_FALSE(label.font().underline());
     EXPECT_EQ(label.FontColor(), QColor(0, 0, 255));
 
-    TZqLabel plain("plain");
+    EngravedLabel plain("plain");
     plain.SetFontColor(Qt::black);
     QApplication::sendEvent(&plain, &enter);
     EXPECT_EQ(plain.FontColor(), QColor(Qt::black));

@@ -1,4 +1,4 @@
-#include "QbxConst.h"
+#include "Messages.h"
 
 #include <QFile>
 

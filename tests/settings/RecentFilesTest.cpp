@@ -1,4 +1,4 @@
-#include "settings/MruUnit.h"
+#include "settings/RecentFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 namespace qbx {
 namespace {
 
-QStringList Items(const TMru& m) {
+QStringList Items(const RecentFiles& m) {
     QStringList out;
-    for (int i = 0; i < TMru::kCount; ++i) out << m.Item(i);
+    for (int i = 0; i < RecentFiles::kCount; ++i) out << m.Item(i);
     return out;
 }
 
-TEST(MruTest, AddKeepsTheMostRecentFirst) {
+TEST(RecentFilesTest, AddKeepsTheMostRecentFirst) {
     const struct {
         const char* name;
         QStringList adds;
@@ -31,19 +31,19 @@ TEST(MruTest, AddKeepsTheMostRecentFirst) {
         {"an empty first entry keeps its place", {"", "", "", "x", ""}, {"", "x", "", "", ""}},
     };
     for (const auto& c : cases) {
-        TMru m;
+        RecentFiles m;
         for (const QString& p : c.adds) m.Add(p);
         EXPECT_EQ(Items(m), c.items) << c.name;
     }
 }
 
-TEST(MruTest, MenusShowNumberedCompactedEntries) {
+TEST(RecentFilesTest, MenusShowNumberedCompactedEntries) {
     QMenu parent, popup;
     for (int i = 1; i <= 5; ++i) {
         parent.addAction(QString("&%1").arg(i));
         popup.addAction(QString::number(i));
     }
-    TMru m;
+    RecentFiles m;
     m.ParentItem = &parent;
     m.PopupMenu = &popup;
     const QString longPath = "/home/someone/documents/library/old books/poems & songs.qbx";
@@ -67,7 +67,7 @@ TEST(MruTest, MenusShowNumberedCompactedEntries) {
     EXPECT_TRUE(popup.actions()[0]->isVisible());
 }
 
-TEST(MruTest, CompactPath) {
+TEST(RecentFilesTest, CompactPath) {
     EXPECT_EQ(CompactPath("/short/path.qbx"), "/short/path.qbx");
     EXPECT_EQ(CompactPath("/aaaaaaaaaa/bbbbbbbbbb/cccccccccc/file.qbx"), "/aaaaaaaaaa/.../file.qbx");
     EXPECT_EQ(CompactPath("/x/" + QString(40, u'n') + ".qbx"), QString(31, u'n') + "...");

@@ -1,4 +1,4 @@
-// TZqLabel: the program's text label. The text is drawn over a white copy of
+// EngravedLabel: the program's text label. The text is drawn over a white copy of
 // itself shifted by one pixel (engraved or embossed), and a link label shows a
 // hand cursor, a highlight colour and an underline while the pointer is over it.
 // It never resizes itself to its text.
@@ -9,14 +9,14 @@
 
 namespace qbx {
 
-class TZqLabel : public QLabel {
+class EngravedLabel : public QLabel {
     Q_OBJECT
 public:
     enum TDrawType { dtNone, dtLowered, dtRaised };
     Q_ENUM(TDrawType)
 
-    explicit TZqLabel(QWidget* parent = nullptr);
-    TZqLabel(const QString& text, QWidget* parent = nullptr);
+    explicit EngravedLabel(QWidget* parent = nullptr);
+    EngravedLabel(const QString& text, QWidget* parent = nullptr);
 
     bool MouseMoveNoUnderLine = false;
     TDrawType DrawType() const { return drawType_; }
