@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
-#include "document/QbxUnit.h"
 #include "support/QbxWriter.h"
 
 namespace qbx::bench {
@@ -83,7 +83,7 @@ struct SearchDocument {
             doc.nodes.push_back(std::move(n));
         }
         WriteFile(path, BuildDocument(doc));
-        TQbxObject reader(path, 0);
+        DocumentCursor reader(path, 0);
         std::vector<uint8_t> text, entries;
         reader.ReadCatalog(text, entries);
         catalog = BuildCatalog(text, entries);

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "RatioReporter.h"
+#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
-#include "document/QbxUnit.h"
 #include "support/QbxWriter.h"
 
 using namespace qbx;
@@ -85,7 +85,7 @@ AttachmentDocument& Attachment() {
 
 void OpenDocument(benchmark::State& state) {
     for (auto _ : state) {
-        TQbxObject doc(Big().path, 0);
+        DocumentCursor doc(Big().path, 0);
         std::vector<uint8_t> text, entries;
         doc.ReadCatalog(text, entries);
         TQbxCatalog catalog = BuildCatalog(std::move(text), entries);
@@ -115,7 +115,7 @@ void OpenBaseline_ReadAndSplitLines(benchmark::State& state) {
 }
 
 void ReadAllRecords(benchmark::State& state) {
-    TQbxObject doc(Big().path, 0);
+    DocumentCursor doc(Big().path, 0);
     for (auto _ : state)
         for (int32_t pos : Big().layout.nodePos) {
             doc.ReadNode(pos);
@@ -135,7 +135,7 @@ void ReadAllRecordsBaseline_PlainReads(benchmark::State& state) {
 }
 
 void ExtractAttachment50MB(benchmark::State& state) {
-    TQbxObject doc(Attachment().path, 0);
+    DocumentCursor doc(Attachment().path, 0);
     const auto items = doc.LoadAttachmentList(Attachment().layout.attachPos[0]);
     for (auto _ : state) {
         std::vector<uint8_t> data = doc.ExtractAttachmentData(items[0]);

@@ -12,8 +12,8 @@
 
 #include "BenchCorpus.h"
 #include "RatioReporter.h"
+#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
-#include "document/QbxUnit.h"
 #include "support/QbxWriter.h"
 #include "text/BodyText.h"
 #include "text/CodePageText.h"
@@ -71,7 +71,7 @@ SearchDocument& Search() {
 }
 
 void FullTextSearch200MB(benchmark::State& state) {
-    TQbxObject doc(Search().path, 0);
+    DocumentCursor doc(Search().path, 0);
     const QString absent = QString::fromUtf8("不在其中的词");
     for (auto _ : state) {
         const auto hits = RunSearch(*doc.Document(), Search().catalog, {.kind = SearchKind::FullText, .text = absent});
@@ -80,7 +80,7 @@ void FullTextSearch200MB(benchmark::State& state) {
 }
 
 void FullTextBaseline_InflateAndDecode(benchmark::State& state) {
-    TQbxObject doc(Search().path, 0);
+    DocumentCursor doc(Search().path, 0);
     std::vector<uint8_t> body;
     for (auto _ : state)
         for (const TCatalogNode& n : Search().catalog.Nodes) {

@@ -18,10 +18,10 @@
 
 #include "BenchCorpus.h"
 #include "RatioReporter.h"
+#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
-#include "document/QbxUnit.h"
 #include "readbook/ReadBookWindow.h"
-#include "reader/MainFun.h"
+#include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "support/QbxWriter.h"
 #include "text/BodyText.h"
@@ -81,7 +81,7 @@ std::string RtfDocument() {
 }
 
 void BareOpen() {
-    TQbxObject doc(BigDocument(), 0);
+    DocumentCursor doc(BigDocument(), 0);
     std::vector<uint8_t> text, entries;
     doc.ReadCatalog(text, entries);
     TQbxCatalog catalog = BuildCatalog(std::move(text), entries);
@@ -126,7 +126,7 @@ void ShowRtfNode5MB(benchmark::State& state) {
 // Title search over a million titles: the window's search against a plain
 // substring loop over the same titles lower-cased beforehand.
 void TitleSearchBaseline_Memmem(benchmark::State& state) {
-    TQbxObject doc(BigDocument(), 0);
+    DocumentCursor doc(BigDocument(), 0);
     std::vector<uint8_t> text, entries;
     doc.ReadCatalog(text, entries);
     const TQbxCatalog catalog = BuildCatalog(std::move(text), entries);
@@ -161,7 +161,7 @@ bench::SearchDocument& Corpus() {
 }
 
 void FullTextSearchEngine(benchmark::State& state) {
-    TQbxObject doc(Corpus().path, 0);
+    DocumentCursor doc(Corpus().path, 0);
     const QString absent = QString::fromUtf8("不在其中的词");
     for (auto _ : state)
         benchmark::DoNotOptimize(

@@ -12,11 +12,11 @@
 
 #include "Json.h"
 #include "document/BookOffset.h"
+#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
 #include "document/QbxError.h"
 #include "document/QbxSearch.h"
 #include "document/QbxText.h"
-#include "document/QbxUnit.h"
 #include "text/BodyText.h"
 #include "text/BranchExport.h"
 #include "text/Cp936.h"
@@ -50,21 +50,21 @@ int ParseIndex(const std::string& text, const char* what) {
 
 // An open document with its catalog, as every command but `info` needs it.
 struct OpenDoc {
-    std::unique_ptr<TQbxObject> doc;
+    std::unique_ptr<DocumentCursor> doc;
     TQbxCatalog catalog;
 };
 
-std::unique_ptr<TQbxObject> OpenFile(const ToolOptions& o, const std::string& path) {
+std::unique_ptr<DocumentCursor> OpenFile(const ToolOptions& o, const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) ThrowIo("cannot open the document", path, errno);
     if (S_ISDIR(st.st_mode)) ThrowIo("cannot open the document", path, EISDIR);
     const int64_t offset = o.offset ? *o.offset : DocumentBaseOffset(path);
-    auto doc = std::make_unique<TQbxObject>(path, offset);
+    auto doc = std::make_unique<DocumentCursor>(path, offset);
     if (!doc->IsOpen()) ThrowIo("cannot open the document", path, errno ? errno : EACCES);
     return doc;
 }
 
-TQbxCatalog LoadCatalog(TQbxObject& doc) {
+TQbxCatalog LoadCatalog(DocumentCursor& doc) {
     std::vector<uint8_t> text, entries;
     doc.ReadCatalog(text, entries);
     TQbxCatalog c = BuildCatalog(std::move(text), entries);
@@ -72,7 +72,7 @@ TQbxCatalog LoadCatalog(TQbxObject& doc) {
     return c;
 }
 
-void CheckDocumentPassword(const ToolOptions& o, const TQbxObject& doc) {
+void CheckDocumentPassword(const ToolOptions& o, const DocumentCursor& doc) {
     const std::string stored = doc.PasswordText();
     if (stored.empty()) return;
     if (!o.password) throw PasswordError("the document has a password: give it with --password");
@@ -139,7 +139,7 @@ void Info(const ToolOptions& o, std::ostream& out) {
     out << "\nBase offset:  " << doc->BaseOffset << "\n";
 }
 
-int AttachmentCount(TQbxObject& doc, int32_t attachPos) {
+int AttachmentCount(DocumentCursor& doc, int32_t attachPos) {
     return attachPos == 0 ? 0 : static_cast<int>(doc.LoadAttachmentList(attachPos).size());
 }
 

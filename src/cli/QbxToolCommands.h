@@ -1,4 +1,4 @@
-// The commands of qbxtool, reading through TQbxObject only.
+// The commands of qbxtool, reading through DocumentCursor only.
 #pragma once
 
 #include <cstdint>

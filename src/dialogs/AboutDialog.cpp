@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "controls/EngravedLabel.h"
-#include "controls/Interaction.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "shell/ShellUnit.h"
+#include "widgets/EngravedLabel.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 namespace {

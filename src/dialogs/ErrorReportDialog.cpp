@@ -9,10 +9,10 @@
 #include <QStyle>
 #include <QUrl>
 
-#include "controls/Interaction.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 

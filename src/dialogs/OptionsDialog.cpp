@@ -10,13 +10,13 @@
 #include <QTabWidget>
 #include <algorithm>
 
-#include "controls/EngravedLabel.h"
-#include "controls/Interaction.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "settings/ViewLook.h"
 #include "shell/Association.h"
 #include "shell/ShellUnit.h"
+#include "widgets/EngravedLabel.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "settings/AppIni.h"
+#include "settings/Settings.h"
 
 class QCheckBox;
 class QFrame;

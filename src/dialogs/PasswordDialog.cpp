@@ -7,10 +7,10 @@
 #include <QStyle>
 #include <QValidator>
 
-#include "controls/EngravedLabel.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
+#include "widgets/EngravedLabel.h"
 
 namespace qbx {
 namespace {

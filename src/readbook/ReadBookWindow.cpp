@@ -53,7 +53,7 @@ QStringList WrapLines(const QString& text, const QFont& font, int width) {
     return lines;
 }
 
-ReadBookWindow::ReadBookWindow(const QString& text, TAppIni& settings, const QSize& screen, QWidget* parent,
+ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QSize& screen, QWidget* parent,
                                std::optional<TColumnKind> kind)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), settings_(settings) {
     setObjectName(QStringLiteral("SliderForm"));

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "readbook/SliderColumn.h"
-#include "settings/AppIni.h"
+#include "settings/Settings.h"
 
 class QCheckBox;
 class QPushButton;
@@ -32,7 +32,7 @@ public:
     // `settings` gives the font, colours, speed and mouse control, and takes
     // the speed and mouse control back when the window closes.
     // The column's kind follows the platform unless given.
-    ReadBookWindow(const QString& text, TAppIni& settings, const QSize& screen, QWidget* parent = nullptr,
+    ReadBookWindow(const QString& text, Settings& settings, const QSize& screen, QWidget* parent = nullptr,
                    std::optional<TColumnKind> kind = std::nullopt);
     ~ReadBookWindow() override;
 
@@ -76,7 +76,7 @@ private:
     int LastWholeSlot() const;  // the last slot that lies wholly above the bottom edge
     void SetInterval(int ms);
 
-    TAppIni& settings_;
+    Settings& settings_;
     QStringList lines_;
     QFont font_;
     QColor back_, textColor_, lineColor_;

@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QTreeWidget>
 
-#include "MainFun.h"
+#include "DocumentCommands.h"
 #include "MainWindow.h"
-#include "controls/Interaction.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "settings/Messages.h"
 #include "shell/ShellUnit.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 

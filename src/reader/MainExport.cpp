@@ -12,10 +12,8 @@
 #include <QTreeView>
 
 #include "ContentsModel.h"
-#include "MainFun.h"
+#include "DocumentCommands.h"
 #include "MainWindow.h"
-#include "controls/EngravedLabel.h"
-#include "controls/Interaction.h"
 #include "document/QbxError.h"
 #include "settings/Messages.h"
 #include "shell/ShellUnit.h"
@@ -23,6 +21,8 @@
 #include "text/ContentLoader.h"
 #include "text/ProgressiveLoader.h"
 #include "text/RtfWriter.h"
+#include "widgets/EngravedLabel.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 namespace {

@@ -17,11 +17,11 @@
 
 #include "MainWindow.h"
 #include "StatusPanels.h"
-#include "controls/Interaction.h"
 #include "settings/Messages.h"
 #include "shell/ShellUnit.h"
 #include "text/FindText.h"
 #include "text/ProgressiveLoader.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 

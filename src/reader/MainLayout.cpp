@@ -13,7 +13,6 @@
 
 #include "MainWindow.h"
 #include "MenuLayout.h"
-#include "controls/Interaction.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "readbook/ReadBookWindow.h"
@@ -21,6 +20,7 @@
 #include "shell/Association.h"
 #include "shell/ShellUnit.h"
 #include "text/ProgressiveLoader.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 
@@ -150,7 +150,7 @@ void MainWindow::AboutMenuItemClick() {
     Interaction().Exec(&about);
 }
 
-void MainWindow::SimpliedChineseMenuitemClick(QAction* item) {
+void MainWindow::LanguageItemTriggered(QAction* item) {
     SwitchLanguage(item->property("tag").toInt(), this);
     item->setChecked(true);
 }

@@ -12,15 +12,15 @@
 #include <QTreeView>
 
 #include "ContentsModel.h"
-#include "MainFun.h"
+#include "DocumentCommands.h"
 #include "MainWindow.h"
-#include "controls/Interaction.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/SearchProgressDialog.h"
 #include "document/QbxText.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
 #include "text/TextSearch.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 

@@ -20,12 +20,12 @@
 #include <algorithm>
 
 #include "ContentsModel.h"
-#include "MainFun.h"
+#include "DocumentCommands.h"
 #include "MainWindow.h"
 #include "StatusPanels.h"
-#include "controls/EngravedLabel.h"
 #include "settings/Messages.h"
 #include "settings/ViewLook.h"
+#include "widgets/EngravedLabel.h"
 
 namespace qbx {
 

@@ -13,12 +13,10 @@
 #include <QTreeWidget>
 
 #include "ContentsModel.h"
+#include "DocumentCommands.h"
 #include "GuardedSelection.h"
-#include "MainFun.h"
 #include "MainWindow.h"
 #include "StatusPanels.h"
-#include "controls/EngravedLabel.h"
-#include "controls/Interaction.h"
 #include "dialogs/PasswordDialog.h"
 #include "document/QbxText.h"
 #include "settings/Messages.h"
@@ -27,6 +25,8 @@
 #include "text/ContentLoader.h"
 #include "text/FindText.h"
 #include "text/ProgressiveLoader.h"
+#include "widgets/EngravedLabel.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 

@@ -6,7 +6,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
-#include "MainFun.h"
+#include "DocumentCommands.h"
 #include "MainWindow.h"
 #include "WebView.h"
 #include "settings/Messages.h"

@@ -36,19 +36,19 @@
 #include "ActionTable.h"
 #include "ContentsModel.h"
 #include "ContentsTreeView.h"
+#include "DocumentCommands.h"
 #include "GuardedSelection.h"
 #include "HotTrackDelegate.h"
-#include "MainFun.h"
 #include "MenuLayout.h"
 #include "StatusPanels.h"
 #include "TreeIcons.h"
 #include "WebView.h"
-#include "controls/EngravedLabel.h"
-#include "controls/Interaction.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "settings/Messages.h"
 #include "shell/ShellUnit.h"
 #include "text/ProgressiveLoader.h"
+#include "widgets/EngravedLabel.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 namespace {
@@ -115,7 +115,7 @@ MainWindow::MainWindow(const QString& settingsPath) {
     Mru = std::make_unique<RecentFiles>();
     Mru->ParentItem = Menu(QStringLiteral("RecentFileMenuitem"));
     Mru->PopupMenu = Menu(QStringLiteral("RecentPopupMenu"));
-    AppIni = std::make_unique<TAppIni>(*this, *Mru, settingsPath);
+    AppIni = std::make_unique<Settings>(*this, *Mru, settingsPath);
     Mru->SetVisible(AppIni->FileListVisible);
     UpdateFavouriteItems(AppIni->MyLoveVisible);
     ResetView();
@@ -274,7 +274,7 @@ void MainWindow::CreateMenus() {
         item->setCheckable(true);
         item->setChecked(LanguageFileForTag(tag) == LanguageFileName);
         group->addAction(item);
-        connect(item, &QAction::triggered, this, [this, item] { SimpliedChineseMenuitemClick(item); });
+        connect(item, &QAction::triggered, this, [this, item] { LanguageItemTriggered(item); });
     }
 }
 

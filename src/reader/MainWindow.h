@@ -11,10 +11,10 @@
 #include <atomic>
 #include <memory>
 
-#include "document/QbxUnit.h"
-#include "settings/AppIni.h"
+#include "document/DocumentCursor.h"
 #include "settings/Localization.h"
 #include "settings/RecentFiles.h"
+#include "settings/Settings.h"
 
 class QAction;
 class QActionGroup;
@@ -72,7 +72,7 @@ public:
     ~MainWindow() override;
 
     // The open document, or nothing; only opening and closing change it.
-    TQbxObject* Document() const { return document_.get(); }
+    DocumentCursor* Document() const { return document_.get(); }
 
     QAction* Action(const QString& name) const;
     QMenu* Menu(const QString& name) const;
@@ -86,7 +86,7 @@ public:
     // The idle update handlers; run when the event loop is about to block.
     void UpdateActions();
 
-    // Documents (MainFun.cpp).
+    // Documents (DocumentCommands.cpp).
     void OpenDocument(const QString& fileName, int64_t baseOffset);
     void CloseDocument();
     void EnableView();
@@ -202,7 +202,7 @@ public:
     void HomePageMenuItemClick();
     void EMailMenuItemClick();
     void ReadmeMenuItemClick();
-    void SimpliedChineseMenuitemClick(QAction* item);
+    void LanguageItemTriggered(QAction* item);
     // The toolbar an action of the View > Toolbar menu controls: its name
     // without the last six characters, plus "Bar".
     static QString ToolbarNameOf(const QString& actionName);
@@ -255,7 +255,7 @@ public:
     void ApplyDocumentTexts() override;
 
     std::unique_ptr<RecentFiles> Mru;
-    std::unique_ptr<TAppIni> AppIni;
+    std::unique_ptr<Settings> AppIni;
 
     // Regions and controls, by their component names.
     QWidget* LeftForm;
@@ -305,7 +305,7 @@ private:
     void ClearNodeDisplay();
     void Implement(const char* name, void (MainWindow::*handler)());
 
-    std::unique_ptr<TQbxObject> document_;
+    std::unique_ptr<DocumentCursor> document_;
     QList<QAction*> actions_;
     QMap<QString, QAction*> actionByName_;
     QMap<QString, QMenu*> menus_;

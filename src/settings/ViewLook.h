@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QFont>
 
-#include "AppIni.h"
+#include "Settings.h"
 
 namespace qbx {
 

@@ -11,8 +11,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "controls/Interaction.h"
 #include "settings/Messages.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 

@@ -36,7 +36,7 @@ std::string ExportName(std::string_view title) {
     return name;
 }
 
-void ExportBranch(TQbxObject& doc, const TQbxCatalog& catalog, int node, const std::string& folder) {
+void ExportBranch(DocumentCursor& doc, const TQbxCatalog& catalog, int node, const std::string& folder) {
     // An explicit stack: a tree may be as deep as it is long.
     std::vector<std::pair<int, std::string>> pending = {{node, folder}};
     std::vector<uint8_t> body;

@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "controls/EngravedLabel.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "dialogs/ErrorReportDialog.h"
@@ -21,6 +20,7 @@
 #include "settings/Messages.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "widgets/EngravedLabel.h"
 
 namespace qbx {
 namespace {

@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <cstring>
 
+#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
-#include "document/QbxUnit.h"
 #include "support/DocumentWalk.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
@@ -30,7 +30,7 @@ WDocument Sample() {
 }
 
 // Everything a reader sees, as one string to compare.
-std::string Everything(TQbxObject& doc) {
+std::string Everything(DocumentCursor& doc) {
     std::string s = doc.AuthorText() + "|" + std::to_string(doc.Header.Bookmarks[0]);
     std::vector<uint8_t> text, entries;
     doc.ReadCatalog(text, entries);
@@ -73,7 +73,7 @@ TEST(BookOffsetTest, ADocumentBehindOurOwnExecutableReadsTheSame) {
     EXPECT_EQ(ElfImageEnd(dir.File("exe")), static_cast<int64_t>(exe.size()));
     EXPECT_EQ(BookDocumentOffset(dir.File("exe")), std::nullopt);  // an executable without a document
     ASSERT_EQ(DocumentBaseOffset(book), static_cast<int64_t>(exe.size()));
-    TQbxObject a(plain, 0), b(book, DocumentBaseOffset(book));
+    DocumentCursor a(plain, 0), b(book, DocumentBaseOffset(book));
     EXPECT_EQ(Everything(a), Everything(b));
     EXPECT_EQ(Everything(a), "book|1|root:|text:kw:compressed body:x.htm=<p>x</p>");
 }
@@ -91,7 +91,7 @@ TEST(BookOffsetTest, WindowsBooksKeepTheirDocumentAt352768) {
     EXPECT_EQ(BookDocumentOffset(bare), std::nullopt);
     const std::string plain = dir.File("plain.qbx");
     WriteFile(plain, docBytes);
-    TQbxObject a(plain, 0), b(book, kWindowsBookOffset);
+    DocumentCursor a(plain, 0), b(book, kWindowsBookOffset);
     EXPECT_EQ(Everything(a), Everything(b));
 }
 

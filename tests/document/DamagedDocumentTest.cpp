@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include "document/DocumentCursor.h"
 #include "document/QbxError.h"
-#include "document/QbxUnit.h"
 #include "support/DocumentWalk.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
@@ -46,7 +46,7 @@ protected:
 TEST_F(DamagedDocumentTest, EveryTruncationIsAnErrorThatNamesTheDamage) {
     const std::string good = BuildDocument(Sample());
     {
-        TQbxObject whole(Save(good), 0);
+        DocumentCursor whole(Save(good), 0);
         const WalkResult complete = WalkDocument(whole);
         ASSERT_TRUE(complete.errors.empty()) << complete.errors[0];
     }
@@ -55,7 +55,7 @@ TEST_F(DamagedDocumentTest, EveryTruncationIsAnErrorThatNamesTheDamage) {
         const std::string path = Save(good.substr(0, cut));
         std::vector<std::string> errors;
         try {
-            TQbxObject doc(path, 0);
+            DocumentCursor doc(path, 0);
             errors = WalkDocument(doc).errors;
         } catch (const QbxError& e) {
             errors.push_back(e.what());
@@ -100,7 +100,7 @@ TEST_F(DamagedDocumentTest, DamagedFieldsRaiseErrorsThatNameThePart) {
     for (const auto& c : cases) {
         std::string bytes = good;
         c.damage(bytes);
-        TQbxObject doc(Save(bytes), 0);
+        DocumentCursor doc(Save(bytes), 0);
         const WalkResult r = WalkDocument(doc);
         ASSERT_FALSE(r.errors.empty()) << c.name;
         bool named = false;
@@ -118,7 +118,7 @@ TEST_F(DamagedDocumentTest, AnAttachmentDeclaringFourGiBIsRefusedWithoutAllocati
     n.attachments = {{.name = "bomb.bin", .content = "", .rawBlock = block}};
     doc.nodes.push_back(n);
     WLayout l;
-    TQbxObject obj(Save(BuildDocument(doc, &l)), 0);
+    DocumentCursor obj(Save(BuildDocument(doc, &l)), 0);
     const auto items = obj.LoadAttachmentList(l.attachPos[0]);
     EXPECT_THROW(obj.ExtractAttachmentData(items[0]), QbxError);
     // A failed extraction writes nothing.
@@ -129,10 +129,10 @@ TEST_F(DamagedDocumentTest, AnAttachmentDeclaringFourGiBIsRefusedWithoutAllocati
 }
 
 TEST_F(DamagedDocumentTest, FilesTooShortForAHeaderOrAnOffsetBeyondTheEnd) {
-    EXPECT_THROW(TQbxObject(Save(""), 0), QbxError);
-    EXPECT_THROW(TQbxObject(Save(std::string(119, '\0')), 0), QbxError);
-    EXPECT_THROW(TQbxObject(Save(std::string(500, '\0')), 400), QbxError);
-    EXPECT_THROW(TQbxObject(Save(std::string(500, '\0')), 501), QbxError);
+    EXPECT_THROW(DocumentCursor(Save(""), 0), QbxError);
+    EXPECT_THROW(DocumentCursor(Save(std::string(119, '\0')), 0), QbxError);
+    EXPECT_THROW(DocumentCursor(Save(std::string(500, '\0')), 400), QbxError);
+    EXPECT_THROW(DocumentCursor(Save(std::string(500, '\0')), 501), QbxError);
 }
 
 TEST_F(DamagedDocumentTest, RandomByteFlipsNeverCrash) {
@@ -145,7 +145,7 @@ TEST_F(DamagedDocumentTest, RandomByteFlipsNeverCrash) {
             bytes[seed % bytes.size()] = static_cast<char>(seed >> 24);
         }
         try {
-            TQbxObject doc(Save(bytes), 0);
+            DocumentCursor doc(Save(bytes), 0);
             WalkDocument(doc);
         } catch (const QbxError&) {
         }

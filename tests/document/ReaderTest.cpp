@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
 #include "document/QbxError.h"
-#include "document/QbxUnit.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
 
@@ -13,19 +13,19 @@ using namespace testing;
 
 class ReaderTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TQbxObject> Open(const WDocument& doc, WLayout* layout = nullptr) {
+    std::unique_ptr<DocumentCursor> Open(const WDocument& doc, WLayout* layout = nullptr) {
         const std::string path = dir.File("doc" + std::to_string(++count) + ".qbx");
         WriteFile(path, BuildDocument(doc, layout));
-        auto obj = std::make_unique<TQbxObject>(path, 0);
+        auto obj = std::make_unique<DocumentCursor>(path, 0);
         EXPECT_TRUE(obj->IsOpen());
         return obj;
     }
-    static TQbxCatalog Catalog(TQbxObject& obj) {
+    static TQbxCatalog Catalog(DocumentCursor& obj) {
         std::vector<uint8_t> text, entries;
         obj.ReadCatalog(text, entries);
         return BuildCatalog(text, entries);
     }
-    static std::string Body(TQbxObject& obj, int32_t pos) {
+    static std::string Body(DocumentCursor& obj, int32_t pos) {
         obj.ReadNode(pos);
         std::vector<uint8_t> body;
         obj.ReadNodeContent(body);
@@ -184,7 +184,7 @@ TEST_F(ReaderTest, ExtractToAnUnwritablePlaceRaises) {
 }
 
 TEST_F(ReaderTest, AMissingFileIsNotOpenWithoutRaising) {
-    TQbxObject obj(dir.File("nothing-here.qbx"), 0);
+    DocumentCursor obj(dir.File("nothing-here.qbx"), 0);
     EXPECT_FALSE(obj.IsOpen());
     EXPECT_FALSE(obj.Document());
     EXPECT_THROW(obj.ReadNode(120), QbxError);  // reads say so instead of reading nothing

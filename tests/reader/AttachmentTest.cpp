@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 
 #include "dialogs/AttachmentPropertiesDialog.h"
-#include "reader/MainFun.h"
+#include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "support/FileBytes.h"
 #include "support/QbxWriter.h"

@@ -15,16 +15,16 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "controls/EngravedLabel.h"
 #include "dialogs/PasswordDialog.h"
 #include "reader/ContentsModel.h"
-#include "reader/MainFun.h"
+#include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "settings/IniFile.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "widgets/EngravedLabel.h"
 
 namespace qbx {
 namespace {

@@ -14,7 +14,7 @@
 #include "document/BookOffset.h"
 #include "document/QbxCatalog.h"
 #include "reader/ContentsModel.h"
-#include "reader/MainFun.h"
+#include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/FileBytes.h"
@@ -151,7 +151,7 @@ TEST_F(ExportTest, BuildingABook) {
     const auto offset = BookDocumentOffset(book.toStdString());
     ASSERT_TRUE(offset);
     EXPECT_EQ(*offset, QFileInfo(QCoreApplication::applicationFilePath()).size());
-    TQbxObject reader(book.toStdString(), *offset);
+    DocumentCursor reader(book.toStdString(), *offset);
     std::vector<uint8_t> text, entries;
     reader.ReadCatalog(text, entries);
     EXPECT_EQ(BuildCatalog(text, entries).Count(), 10);

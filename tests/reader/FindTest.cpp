@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "reader/MainFun.h"
+#include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"

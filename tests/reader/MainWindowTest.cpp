@@ -27,7 +27,6 @@
 #include <QTreeWidget>
 
 #include <QPlainTextEdit>
-#include "controls/EngravedLabel.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "reader/ActionTable.h"
 #include "reader/MainWindow.h"
@@ -37,6 +36,7 @@
 #include "settings/Messages.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "widgets/EngravedLabel.h"
 
 namespace qbx {
 namespace {

@@ -13,15 +13,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "controls/EngravedLabel.h"
 #include "dialogs/OptionsDialog.h"
-#include "reader/MainFun.h"
+#include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "shell/Association.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "widgets/EngravedLabel.h"
 
 namespace qbx {
 namespace {

@@ -21,7 +21,7 @@
 #include <QToolButton>
 
 #include "readbook/ReadBookWindow.h"
-#include "reader/MainFun.h"
+#include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"

@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
-#include "reader/MainFun.h"
+#include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
@@ -48,7 +48,7 @@ TEST_F(RecentTest, RecentItemsOpenTheirDocuments) {
     OpenThroughTheDialog(form, paths[1]);
     EXPECT_EQ(Recent(form, 0)->text(), "&1 " + paths[1]);
     EXPECT_EQ(form.Menu("RecentPopupMenu")->actions()[1]->text(), "&2 " + paths[0]);
-    TQbxObject* open = form.Document();
+    DocumentCursor* open = form.Document();
     Recent(form, 0)->trigger();  // the open document: nothing happens
     EXPECT_EQ(form.Document(), open);
     Recent(form, 1)->trigger();

@@ -13,16 +13,16 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "controls/EngravedLabel.h"
 #include "dialogs/PasswordDialog.h"
 #include "dialogs/SearchProgressDialog.h"
 #include "reader/ContentsModel.h"
-#include "reader/MainFun.h"
+#include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "widgets/EngravedLabel.h"
 
 namespace qbx {
 namespace {

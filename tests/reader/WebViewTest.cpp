@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
-#include "reader/MainFun.h"
+#include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "reader/WebView.h"
 #include "settings/Messages.h"

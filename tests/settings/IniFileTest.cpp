@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "settings/AppIni.h"
+#include "settings/Settings.h"
 
 namespace qbx {
 namespace {

@@ -5,7 +5,7 @@
 
 namespace qbx::testing {
 
-WalkResult WalkDocument(TQbxObject& doc) {
+WalkResult WalkDocument(DocumentCursor& doc) {
     WalkResult result;
     TQbxCatalog catalog;
     try {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/QbxUnit.h"
+#include "document/DocumentCursor.h"
 
 namespace qbx::testing {
 
@@ -16,6 +16,6 @@ struct WalkResult {
 };
 
 // Each node is read on its own, so one damaged node does not hide the others.
-WalkResult WalkDocument(TQbxObject& doc);
+WalkResult WalkDocument(DocumentCursor& doc);
 
 }  // namespace qbx::testing

@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-#include "controls/Interaction.h"
+#include "widgets/Interaction.h"
 
 namespace qbx::testing {
 

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "controls/Interaction.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 namespace {

@@ -1,4 +1,4 @@
-#include "AppIni.h"
+#include "Settings.h"
 
 #include <QDir>
 
@@ -15,16 +15,16 @@ QString ListValues(int i) { return QStringLiteral("ListValues%1").arg(i); }
 
 }  // namespace
 
-TAppIni::TAppIni(TSettingsWindow& window, RecentFiles& mru, const QString& path)
+Settings::Settings(TSettingsWindow& window, RecentFiles& mru, const QString& path)
     : window_(window), mru_(mru), ini_(path.isEmpty() ? ConfigDir() + QString::fromLatin1(kSettingsFileName) : path) {
     Load();
 }
 
-TAppIni::~TAppIni() {
+Settings::~Settings() {
     if (!saved_) Save();
 }
 
-TViewLook TAppIni::ReadLook(const QString& section, const TViewLook& current) const {
+TViewLook Settings::ReadLook(const QString& section, const TViewLook& current) const {
     TViewLook look;
     look.Color = ini_.ReadInteger(section, QStringLiteral("Color"), current.Color);
     look.Font.Name = ini_.ReadString(section, QStringLiteral("FontName"), current.Font.Name);
@@ -36,7 +36,7 @@ TViewLook TAppIni::ReadLook(const QString& section, const TViewLook& current) co
     return look;
 }
 
-void TAppIni::WriteLook(const QString& section, const TViewLook& look) {
+void Settings::WriteLook(const QString& section, const TViewLook& look) {
     ini_.WriteInteger(section, QStringLiteral("Color"), look.Color);
     ini_.WriteString(section, QStringLiteral("FontName"), look.Font.Name);
     ini_.WriteInteger(section, QStringLiteral("FontSize"), look.Font.Size);
@@ -45,7 +45,7 @@ void TAppIni::WriteLook(const QString& section, const TViewLook& look) {
     ini_.WriteInteger(section, QStringLiteral("FontStyle"), look.Font.Style & 0x0F);
 }
 
-void TAppIni::Load() {
+void Settings::Load() {
     using Part = TSettingsWindow::Part;
     TempDir = QDir::tempPath() + u'/';
 
@@ -121,7 +121,7 @@ void TAppIni::Load() {
     window_.SetListViewStyle(ini_.ReadInteger(file, QStringLiteral("ListViewStyle"), 0));
 }
 
-bool TAppIni::Save() {
+bool Settings::Save() {
     using Part = TSettingsWindow::Part;
     saved_ = true;
     const QStringList history = window_.SearchHistory();

@@ -1,4 +1,4 @@
-#include "settings/AppIni.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ public:
                                              {"OtherToolBar", {true, {370, 0, 100, 26}}}};
 };
 
-class AppIniTest : public ::testing::Test {
+class SettingsTest : public ::testing::Test {
 protected:
     QString Path() const { return dir.filePath("qbx.ini"); }
     void Write(const QByteArray& text) {
@@ -76,8 +76,8 @@ protected:
     RecentFiles mru;
 };
 
-TEST_F(AppIniTest, NoFileGivesTheDefaults) {
-    TAppIni ini(window, mru, Path());
+TEST_F(SettingsTest, NoFileGivesTheDefaults) {
+    Settings ini(window, mru, Path());
     EXPECT_EQ(window.bounds, QRect((1920 - 693) / 2, (1080 - 439) / 2, 693, 439));
     EXPECT_TRUE(window.shown);
     EXPECT_EQ(window.searchIndex, 0);
@@ -96,14 +96,14 @@ TEST_F(AppIniTest, NoFileGivesTheDefaults) {
     EXPECT_TRUE(ini.TempDir.endsWith('/'));
 }
 
-TEST_F(AppIniTest, LoadingReadsTheFile) {
+TEST_F(SettingsTest, LoadingReadsTheFile) {
     Write(
         "[SearchList]\nListValues0=a\nListValues1=b\nListValues2=c\nListValues3=\nListValues4=e\n"
         "[QbxForm]\nState=0\nWidth=800\nHeight=600\nLeft=10\nTop=20\nSearchIndex=3\nQbxFormVisible=0\n"
         "[TreeView]\nColor=-2147483643\nFontName=Noto Sans\nFontSize=12\nFontStyle=0x103\nCharset=300\n"
         "[RichEdit]\nWordWrap=0\n[ControlBar]\nViewToolBarVisible=0\nFileToolBarLeft=5\n"
         "[File]\nFileList0=\nFileList1=/docs/one.qbx\nMyLoveFile=/fav.qbx\nListViewStyle=3\nLoadNearFile=0\n");
-    TAppIni ini(window, mru, Path());
+    Settings ini(window, mru, Path());
     EXPECT_EQ(window.history, (QStringList{"a", "b", "c"}));
     EXPECT_EQ(window.bounds, QRect(10, 20, 800, 600));
     EXPECT_FALSE(window.shown);
@@ -120,10 +120,10 @@ TEST_F(AppIniTest, LoadingReadsTheFile) {
     EXPECT_FALSE(ini.LoadNearFile);
 }
 
-TEST_F(AppIniTest, AMaximizedWindowIgnoresAndWritesTheFallbackBounds) {
+TEST_F(SettingsTest, AMaximizedWindowIgnoresAndWritesTheFallbackBounds) {
     Write("[QbxForm]\nState=2\nWidth=1\nHeight=1\nLeft=1\nTop=1\n");
     {
-        TAppIni ini(window, mru, Path());
+        Settings ini(window, mru, Path());
         EXPECT_EQ(window.bounds, QRect(0, 0, 693, 439));
         EXPECT_EQ(window.state, 2);
     }
@@ -134,10 +134,10 @@ TEST_F(AppIniTest, AMaximizedWindowIgnoresAndWritesTheFallbackBounds) {
     EXPECT_EQ(saved.ReadInteger("QbxForm", "Top", 0), 360);
 }
 
-TEST_F(AppIniTest, SavingWritesEveryValueAndKeepsHiddenToolbarPlaces) {
+TEST_F(SettingsTest, SavingWritesEveryValueAndKeepsHiddenToolbarPlaces) {
     Write("; my settings\n[ControlBar]\nOtherToolBarLeft=99\n");
     {
-        TAppIni ini(window, mru, Path());
+        Settings ini(window, mru, Path());
         for (int i = 0; i < 12; ++i) window.history << QString("h%1").arg(i);
         window.toolbars["OtherToolBar"] = {false, {1, 2, 3, 4}};
         ini.NearFile = QString::fromUtf8("/home/用户/近.qbx");
@@ -158,7 +158,7 @@ TEST_F(AppIniTest, SavingWritesEveryValueAndKeepsHiddenToolbarPlaces) {
 
     FakeWindow next;
     RecentFiles nextMru;
-    TAppIni again(next, nextMru, Path());
+    Settings again(next, nextMru, Path());
     EXPECT_EQ(next.history.size(), 10);  // only ListValues0..9 are read back
     EXPECT_EQ(nextMru.Item(0), "/r.qbx");
     EXPECT_EQ(next.toolbars["OtherToolBar"].Geometry.left(), 99);
@@ -166,10 +166,10 @@ TEST_F(AppIniTest, SavingWritesEveryValueAndKeepsHiddenToolbarPlaces) {
 
 // The original program wrote qbx.ini in code page 936: its Chinese values
 // survive a start and are saved back as UTF-8.
-TEST_F(AppIniTest, ASettingsFileInCodePage936IsReadAndSavedAsUtf8) {
+TEST_F(SettingsTest, ASettingsFileInCodePage936IsReadAndSavedAsUtf8) {
     Write("[SearchList]\r\nListValues0=\xD6\xD0\xCE\xC4\r\n[TreeView]\r\nFontName=\xCB\xCE\xCC\xE5\r\n");
     {
-        TAppIni ini(window, mru, Path());
+        Settings ini(window, mru, Path());
         EXPECT_EQ(window.history, QStringList{QString::fromUtf8("中文")});
         EXPECT_EQ(window.tree.Font.Name, QString::fromUtf8("宋体"));
     }
@@ -181,21 +181,21 @@ TEST_F(AppIniTest, ASettingsFileInCodePage936IsReadAndSavedAsUtf8) {
 }
 
 // A value holding a line break cannot add a key of its own to the file.
-TEST_F(AppIniTest, LineBreaksInValuesBecomeBlanks) {
+TEST_F(SettingsTest, LineBreaksInValuesBecomeBlanks) {
     window.history = {"a\nMyLoveFile=/evil.qbx", "b\r\\c"};
-    { TAppIni ini(window, mru, Path()); }
+    { Settings ini(window, mru, Path()); }
     FakeWindow next;
     RecentFiles nextMru;
-    TAppIni again(next, nextMru, Path());
+    Settings again(next, nextMru, Path());
     EXPECT_EQ(next.history, (QStringList{"a MyLoveFile=/evil.qbx", "b \\c"}));
     EXPECT_TRUE(again.MyLoveFile.isEmpty());
 }
 
-TEST_F(AppIniTest, AnUnwritableFileIsReportedToTheCaller) {
+TEST_F(SettingsTest, AnUnwritableFileIsReportedToTheCaller) {
     QFile blocker(dir.filePath("folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    TAppIni ini(window, mru, dir.filePath("folder/qbx.ini"));
+    Settings ini(window, mru, dir.filePath("folder/qbx.ini"));
     EXPECT_FALSE(ini.Save());
 }
 

@@ -1,4 +1,4 @@
-// TQbxObject: the window's cursor over one open document. It keeps a copy of
+// DocumentCursor: the window's cursor over one open document. It keeps a copy of
 // the header, the catalog head, the node record last read and the attachment
 // list last loaded, and reads through a shared QbxDocument, whose const reads
 // workers and tools use directly.
@@ -13,11 +13,11 @@
 
 namespace qbx {
 
-class TQbxObject {
+class DocumentCursor {
 public:
     // Opens the file read-only. When the open fails nothing is raised and
     // IsOpen() is false; a file too short for a header raises.
-    TQbxObject(const std::string& fileName, int64_t baseOffset);
+    DocumentCursor(const std::string& fileName, int64_t baseOffset);
 
     bool IsOpen() const { return document_ != nullptr; }
     std::string PasswordText() const { return FieldText(Header.Password); }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "document/QbxUnit.h"
+#include "document/DocumentCursor.h"
 
 namespace qbx {
 

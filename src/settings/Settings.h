@@ -1,4 +1,4 @@
-// TAppIni: the settings in memory. Loading reads "qbx.ini" into the main
+// Settings: the settings in memory. Loading reads "qbx.ini" into the main
 // window (through TSettingsWindow) and into its own fields; saving writes
 // everything back, once, when the main window closes.
 #pragma once
@@ -91,14 +91,14 @@ public:
     virtual void SetListViewStyle(int style) = 0;
 };
 
-class TAppIni {
+class Settings {
 public:
     // Loads from `path` (the configuration folder's qbx.ini by default).
-    TAppIni(TSettingsWindow& window, RecentFiles& mru, const QString& path = QString());
+    Settings(TSettingsWindow& window, RecentFiles& mru, const QString& path = QString());
     // Saves; see Save().
-    ~TAppIni();
-    TAppIni(const TAppIni&) = delete;
-    TAppIni& operator=(const TAppIni&) = delete;
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
 
     // Writes every value back; false when the file could not be written
     // (the settings save at exit ignores that).

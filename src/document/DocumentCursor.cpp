@@ -1,47 +1,47 @@
-#include "QbxUnit.h"
+#include "DocumentCursor.h"
 
 #include "QbxError.h"
 
 namespace qbx {
 
-TQbxObject::TQbxObject(const std::string& fileName, int64_t baseOffset)
+DocumentCursor::DocumentCursor(const std::string& fileName, int64_t baseOffset)
     : FileName(fileName), BaseOffset(baseOffset), document_(QbxDocument::OpenFile(fileName, baseOffset)) {
     if (document_) Header = document_->Header();
 }
 
-const QbxDocument& TQbxObject::Open() const {
+const QbxDocument& DocumentCursor::Open() const {
     if (!document_) throw QbxError(QbxError::Kind::Io, "the document \"" + FileName + "\" is not open");
     return *document_;
 }
 
-void TQbxObject::ReadCatalog(std::vector<uint8_t>& text, std::vector<uint8_t>& entries) {
+void DocumentCursor::ReadCatalog(std::vector<uint8_t>& text, std::vector<uint8_t>& entries) {
     RawCatalog catalog = Open().ReadCatalog();
     CatalogHead = catalog.Head;
     text = std::move(catalog.Text);
     entries = std::move(catalog.Entries);
 }
 
-void TQbxObject::ReadNode(int32_t position) { Node = Open().ReadNode(position); }
+void DocumentCursor::ReadNode(int32_t position) { Node = Open().ReadNode(position); }
 
-void TQbxObject::ReadNodeContent(std::vector<uint8_t>& stream) { stream = Open().ReadBody(Node); }
+void DocumentCursor::ReadNodeContent(std::vector<uint8_t>& stream) { stream = Open().ReadBody(Node); }
 
-std::string TQbxObject::ReadNodePassword(int32_t position) { return Open().ReadNodePassword(position); }
+std::string DocumentCursor::ReadNodePassword(int32_t position) { return Open().ReadNodePassword(position); }
 
-std::vector<TAttachmentItem> TQbxObject::LoadAttachmentList(int32_t position) {
+std::vector<TAttachmentItem> DocumentCursor::LoadAttachmentList(int32_t position) {
     Attachments.clear();
     Attachments = Open().ReadAttachments(position);
     return Attachments;
 }
 
-std::vector<uint8_t> TQbxObject::ExtractAttachmentData(const TAttachmentItem& item) {
+std::vector<uint8_t> DocumentCursor::ExtractAttachmentData(const TAttachmentItem& item) {
     return Open().ReadAttachmentData(item);
 }
 
-void TQbxObject::ExtractAttachment(const std::string& fileName, const TAttachmentItem& item) {
+void DocumentCursor::ExtractAttachment(const std::string& fileName, const TAttachmentItem& item) {
     Open().ExtractAttachment(fileName, item);
 }
 
-void TQbxObject::ExtractAttachment(const std::string& fileName, int index) {
+void DocumentCursor::ExtractAttachment(const std::string& fileName, int index) {
     if (index < 0 || static_cast<size_t>(index) >= Attachments.size())
         throw QbxError(QbxError::Kind::Io, "there is no attachment " + std::to_string(index));
     ExtractAttachment(fileName, Attachments[static_cast<size_t>(index)]);

@@ -1,4 +1,4 @@
-#include "controls/FontColorDialog.h"
+#include "widgets/FontColorDialog.h"
 
 #include <gtest/gtest.h>
 

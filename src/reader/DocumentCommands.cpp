@@ -1,6 +1,6 @@
 // Opening and closing documents, the two view states, the Open and Close
 // commands and the start-up document.
-#include "MainFun.h"
+#include "DocumentCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,14 +19,14 @@
 
 #include "ContentsModel.h"
 #include "MainWindow.h"
-#include "controls/EngravedLabel.h"
-#include "controls/Interaction.h"
 #include "dialogs/PasswordDialog.h"
 #include "document/BookOffset.h"
 #include "document/QbxText.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
 #include "text/ProgressiveLoader.h"
+#include "widgets/EngravedLabel.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 
@@ -64,7 +64,7 @@ void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
         Interaction().Message(this, Message(35), Message(32), QMessageBox::Warning);
         return;
     }
-    auto doc = std::make_unique<TQbxObject>(fileName.toStdString(), baseOffset);
+    auto doc = std::make_unique<DocumentCursor>(fileName.toStdString(), baseOffset);
     if (!doc->IsOpen()) {
         Interaction().Message(this, Message(34), Message(32), QMessageBox::Warning);
         return;

@@ -1,4 +1,4 @@
-#include "controls/EngravedLabel.h"
+#include "widgets/EngravedLabel.h"
 
 #include <gtest/gtest.h>
 
