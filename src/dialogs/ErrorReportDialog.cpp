@@ -41,9 +41,6 @@ ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent) {
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setGeometry(8, 8, 297, 161);
-    QFont f(QString::fromLatin1(kLanguageFontFace));
-    f.setPixelSize(12);
-    Memo->setFont(f);
     Memo->installEventFilter(this);
     Memo->setTabChangesFocus(true);  // Tab leaves the report for the buttons instead of typing a tab
     OkSpeedButton =

@@ -81,9 +81,6 @@ MainWindow::MainWindow(const QString& settingsPath) {
     setObjectName(QStringLiteral("QbxForm"));
     setWindowTitle(QStringLiteral("Quirebox"));
     resize(693, 439);
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(12);
-    setFont(f);
     TQbxApplication::ErrorReportInstalled = true;
 
     CreateActions();

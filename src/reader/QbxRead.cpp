@@ -9,6 +9,7 @@
 #include "ReaderRun.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ErrorReportDialog.h"
+#include "settings/FontFaces.h"
 #include "settings/Localization.h"
 #include "webview/WebEngineView.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("Quirebox"));
     qbx::LanguageFileName = qbx::GetLanguageFileName();
     qbx::UseQtTranslations();
+    qbx::InstallFontSubstitutions();  // the Windows face names of settings and documents
 
     auto splash = std::make_unique<qbx::AboutDialog>();
     splash->MakeSplash();

@@ -91,12 +91,6 @@ private:
     QString section_;
 };
 
-void SetLanguageFont(QWidget* w) {
-    QFont f = w->font();
-    f.setFamilies({QString::fromLatin1(kLanguageFontFace)});
-    w->setFont(f);
-}
-
 // "tool tip|status text"; without a bar both are the whole hint. Without a
 // hint in the language, the built-in one.
 void SetHint(QObject* o, const std::optional<QString>& hint) {
@@ -121,7 +115,7 @@ QTabWidget* TabWidgetOf(QWidget* w) {
     return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
 }
 
-void ApplyToComponent(QObject* o, const Lookup& l, bool setFont) {
+void ApplyToComponent(QObject* o, const Lookup& l) {
     const QString name = o->objectName();
     if (name.isEmpty()) return;
     if (auto* a = qobject_cast<QAction*>(o)) {
@@ -154,10 +148,7 @@ void ApplyToComponent(QObject* o, const Lookup& l, bool setFont) {
     } else if (QTabWidget* tabs = TabWidgetOf(w)) {
         const int index = tabs->indexOf(w);
         tabs->setTabText(index, l.Caption(w, name, tabs->tabText(index)));
-    } else {
-        return;  // other kinds keep their texts and fonts
     }
-    if (setFont) SetLanguageFont(w);
 }
 
 void SetMenuCaption(QWidget* form, const QString& name, const Lookup& l) {
@@ -168,12 +159,7 @@ void SetMenuCaption(QWidget* form, const QString& name, const Lookup& l) {
     }
 }
 
-void ApplyMainWindowExtras(QWidget* form, const TIniFile& ini, const Lookup& l, bool setFont) {
-    if (setFont) {
-        QFont menuFont = QApplication::font("QMenu");
-        menuFont.setFamilies({QString::fromLatin1(kLanguageFontFace)});
-        QApplication::setFont(menuFont, "QMenu");
-    }
+void ApplyMainWindowExtras(QWidget* form, const TIniFile& ini, const Lookup& l) {
     // The four menus of the menu bar come first; a language file without them keeps them as they are.
     for (const char* name : {"FileMenuItem", "EditMenuItem", "ViewMenuItem", "HelpMenuItem", "RecentFileMenuitem",
                              "ToolbarsMenuitem", "togglebookmark", "gobookmark"})
@@ -188,9 +174,7 @@ void ApplyMainWindowExtras(QWidget* form, const TIniFile& ini, const Lookup& l, 
     SetMenuCaption(form, QStringLiteral("ExporttoNormalMenuitem"), l);
     if (auto* group = form->findChild<QGroupBox*>(QStringLiteral("ContextTypeRadioGroup"))) {
         group->setTitle(l.Caption(group, group->objectName(), group->title()));
-        if (setFont) SetLanguageFont(group);
     }
-    if (auto* list = form->findChild<QWidget*>(QStringLiteral("ListView")); list && setFont) SetLanguageFont(list);
     auto* host = dynamic_cast<TLanguageHost*>(form);
     if (host) {
         QStringList headers = host->AttachmentColumnHeaders();
@@ -226,13 +210,11 @@ TIniFile LanguageTable() {
 
 void ApplyLanguage(QWidget* form) {
     const bool mainWindow = form->objectName() == QLatin1String("QbxForm");
-    const bool builtIn = LanguageFileName == QLatin1String(kChineseLanguageFile);
     const TIniFile ini = LanguageTable();
     const Lookup l(ini, form->objectName());
     form->setWindowTitle(l.Caption(form, form->objectName(), form->windowTitle()));
-    if (!builtIn) SetLanguageFont(form);
-    for (QObject* o : form->findChildren<QObject*>()) ApplyToComponent(o, l, !builtIn);
-    if (mainWindow) ApplyMainWindowExtras(form, ini, l, !builtIn);
+    for (QObject* o : form->findChildren<QObject*>()) ApplyToComponent(o, l);
+    if (mainWindow) ApplyMainWindowExtras(form, ini, l);
 }
 
 bool UseQtTranslations() {

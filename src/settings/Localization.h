@@ -14,7 +14,6 @@ inline constexpr const char* kChineseLanguageFile = "qbxchs.ini";
 inline constexpr const char* kEnglishLanguageFile = "qbxeng.ini";
 inline constexpr const char* kTraditionalLanguageFile = "qbxcht.ini";
 inline constexpr const char* kSettingsFileName = "qbx.ini";
-inline constexpr const char* kLanguageFontFace = "MS Sans Serif";
 
 // The current language file's name and the folder it is read from (with a
 // trailing "/"; empty means the configuration folder).

@@ -100,7 +100,9 @@ TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
         EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_EQ(form.minimumSize(), form.maximumSize());
-        if (language == kEnglishLanguageFile) EXPECT_EQ(form.OpenSpeedButton->text(), "&Open Attachment");
+        if (language == kEnglishLanguageFile) {
+            EXPECT_EQ(form.OpenSpeedButton->text(), "&Open Attachment");
+        }
         for (QWidget* w : form.findChildren<QWidget*>()) {
             if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
             EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "settings/FontFaces.h"
 #include "settings/IniFile.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
@@ -158,8 +160,8 @@ TEST_F(LanguageTest, TheEnglishFileLocalisesEveryKindOfComponent) {
     EXPECT_EQ(w.label->text(), "Title Search");  // the search label re-labelled from message 13
     EXPECT_EQ(w.windowTitle(), "Quirebox Viewer");
     EXPECT_TRUE(w.documentTextsApplied);
-    EXPECT_EQ(w.label->font().family(), kLanguageFontFace);
-    EXPECT_EQ(w.edit->font().family(), kLanguageFontFace);
+    EXPECT_EQ(w.label->font(), QFont());  // no face is forced on the widgets
+    EXPECT_EQ(w.edit->font(), QFont());
     EXPECT_EQ(w.actionButton->text(), "Open");  // from its action, as a tool button shows it
 }
 
@@ -231,6 +233,24 @@ TEST_F(LanguageTest, QtsOwnTextsFollowTheLanguage) {
     LanguageFileName = kEnglishLanguageFile;
     EXPECT_TRUE(UseQtTranslations());
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
+}
+
+// The Windows face names of settings and documents show in installed fonts
+// that look like them.
+TEST(FontFacesTest, WindowsFacesShowInInstalledFonts) {
+    InstallFontSubstitutions();
+    const struct {
+        const char* windowsFace;
+        const char* shownAs;  // the start of the installed family
+    } cases[] = {
+        {"宋体", "Noto Serif CJK"},          {"SimSun", "Noto Serif CJK"}, {"黑体", "Noto Sans CJK"},
+        {"MS Sans Serif", "DejaVu Sans"},    {"Arial", "DejaVu Sans"},     {"Times New Roman", "DejaVu Serif"},
+        {"Courier New", "DejaVu Sans Mono"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(QFontInfo(QFont(QString::fromUtf8(c.windowsFace))).family().startsWith(c.shownAs))
+            << c.windowsFace << " shows as "
+            << QFontInfo(QFont(QString::fromUtf8(c.windowsFace))).family().toStdString();
 }
 
 TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
