@@ -1,5 +1,7 @@
 #include "AboutDialog.h"
 
+#include "widgets/DialogFlags.h"
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,7 +44,7 @@ EngravedLabel* CentredLabel(const QString& name, const QString& text, int top, Q
 
 }  // namespace
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("版权信息"));
     setFixedSize(298, 222);

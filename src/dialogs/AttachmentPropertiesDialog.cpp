@@ -1,5 +1,7 @@
 #include "AttachmentPropertiesDialog.h"
 
+#include "widgets/DialogFlags.h"
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
@@ -33,7 +35,7 @@ QFrame* Bevel(QWidget* parent, const char* name) {
 // A small fixed dialog: a title and a close box, no minimise or maximise;
 // laid out, so longer captions (English) are never clipped.
 AttachmentPropertiesDialog::AttachmentPropertiesDialog(const Item& item, QAction* saveAs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("AttachmentpropertyForm"));
     setWindowTitle(QStringLiteral("附件属性"));
     auto* layout = new QVBoxLayout(this);

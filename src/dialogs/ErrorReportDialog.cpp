@@ -1,5 +1,7 @@
 #include "ErrorReportDialog.h"
 
+#include "widgets/DialogFlags.h"
+
 #include <QDate>
 #include <QKeyEvent>
 #include <QLocale>
@@ -34,7 +36,7 @@ QStringList ErrorReportLines(const QString& errorMessage) {
 
 QUrl ErrorReportMailUrl() { return QUrl(QString::fromLatin1(kAuthorMail) + QStringLiteral("?subject=Error Report")); }
 
-ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent) {
+ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("ErrorShowForm"));
     setWindowTitle(QStringLiteral("出错"));
     setFixedSize(313, 214);

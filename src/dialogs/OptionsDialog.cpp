@@ -1,5 +1,7 @@
 #include "OptionsDialog.h"
 
+#include "widgets/DialogFlags.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -40,7 +42,7 @@ T* Named(T* w, const char* name) {
 }  // namespace
 
 OptionsDialog::OptionsDialog(const TOptionValues& initial, const QString& executable, QWidget* parent)
-    : QDialog(parent), initial_(initial), executable_(executable) {
+    : QDialog(parent, kFixedDialogFlags), initial_(initial), executable_(executable) {
     setObjectName(QStringLiteral("OptionForm"));
     setWindowTitle(QStringLiteral("Option"));
     setFixedSize(473, 380);

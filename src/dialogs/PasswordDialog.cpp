@@ -1,5 +1,7 @@
 #include "PasswordDialog.h"
 
+#include "widgets/DialogFlags.h"
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,7 +29,7 @@ public:
 
 }  // namespace
 
-PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
+PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("InPwForm"));
     setFixedSize(225, 109);
     InputLabel = new EngravedLabel(this);

@@ -112,6 +112,23 @@ TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
     LanguageFileName = kChineseLanguageFile;
 }
 
+// Fixed-size dialogs carry a title and a close box, never minimise or maximise.
+TEST(DialogFlagsTest, FixedDialogsHaveOnlyACloseBox) {
+    QAction saveAs(nullptr);
+    AboutDialog about;
+    PasswordDialog password;
+    ErrorReportDialog report;
+    OptionsDialog options(TOptionValues{}, "/x");
+    AttachmentPropertiesDialog property({}, &saveAs);
+    for (QDialog* d : std::initializer_list<QDialog*>{&about, &password, &report, &options, &property}) {
+        const Qt::WindowFlags flags = d->windowFlags();
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << d->objectName().toStdString();
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            << d->objectName().toStdString();
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << d->objectName().toStdString();
+    }
+}
+
 TEST(ErrorReportTest, ElevenLinesInEitherLanguage) {
     ResetMessageTable();
     const QStringList chinese = ErrorReportLines("damaged document: catalog");
