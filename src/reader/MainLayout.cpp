@@ -56,7 +56,7 @@ void MainWindow::ToolsMenuItemClick() {
         SetToolbarVisible(bar->objectName(), true);
         SetToolbarGeometry(bar->objectName(), QRect(r.left, r.top, r.width, 24));
     }
-    ArrangeDockedToolbars();  // the design's rows, whatever order the user dragged them into
+    ArrangeDockedToolbars();  // the default rows, whatever order the user dragged them into
     UpdateActions();
 }
 

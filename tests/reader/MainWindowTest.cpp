@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, TheControlBarMenuComesBackAfterEveryRightClick) {
 }
 
 // The stored places set each toolbar's row (by Top) and its order in the
-// row (by Left); Reset gives the design's single row. A hidden left pane
+// row (by Left); Reset gives the default single row. A hidden left pane
 // keeps its width.
 TEST_F(MainWindowTest, ToolbarRowsAndOrderAndTheHiddenPaneWidthAreRestored) {
     {
@@ -517,7 +517,7 @@ TEST_F(MainWindowTest, AFailureWhileCreatingTheWindowReachesTheErrorReport) {
     EXPECT_EQ(splashClosed, 1);
 }
 
-// The empty window as it is painted: the tree in its design colour, an empty
+// The empty window as it is painted: the tree in its default colour, an empty
 // white page, and the title label's text.
 TEST_F(MainWindowTest, Screenshot) {
     MainWindow form(Ini());
@@ -525,7 +525,7 @@ TEST_F(MainWindowTest, Screenshot) {
     QTest::qWait(50);
     const QImage picture = form.grab().toImage();
     const QPoint tree = form.TreeView->viewport()->mapTo(&form, form.TreeView->viewport()->rect().center());
-    EXPECT_EQ(picture.pixelColor(tree), QColor(0xE3, 0xDF, 0xF0));  // the design's 15785955, BGR
+    EXPECT_EQ(picture.pixelColor(tree), QColor(0xE3, 0xDF, 0xF0));  // the default 15785955, BGR
     const QPoint page = form.RichEdit->viewport()->mapTo(&form, form.RichEdit->viewport()->rect().center());
     EXPECT_EQ(picture.pixelColor(page), QColor(Qt::white));
     const QRect title(form.TitleLabel->mapTo(&form, QPoint(0, 0)), form.TitleLabel->size());
