@@ -2,6 +2,7 @@
 
 #include "widgets/DialogFlags.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,16 +30,17 @@ public:
 
 }  // namespace
 
+// Laid out, so captions in any language and on any screen scale fit.
 PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("InPwForm"));
-    setFixedSize(225, 109);
+    auto* layout = new QVBoxLayout(this);
     InputLabel = new EngravedLabel(this);
     InputLabel->setObjectName(QStringLiteral("InputLabel"));
-    InputLabel->setGeometry(12, 8, 200, 20);
     InputLabel->Transparent = true;
+    InputLabel->setMinimumSize(200, 20);
     Edit = new QLineEdit(this);
     Edit->setObjectName(QStringLiteral("Edit"));
-    Edit->setGeometry(12, 32, 200, 22);
+    Edit->setMinimumWidth(200);
     Edit->setMaxLength(kMaxPasswordBytes);
     Edit->setValidator(new PasswordBytesValidator(Edit));
     Edit->setEchoMode(QLineEdit::Password);
@@ -46,18 +48,23 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent, kFixedDialogFl
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(8, 64, 209, 4);
     CancelSpeedButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&O)"), this);
     CancelSpeedButton->setObjectName(QStringLiteral("CancelSpeedButton"));
-    CancelSpeedButton->setGeometry(16, 74, 90, 26);
     OkSpeedButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), this);
     OkSpeedButton->setObjectName(QStringLiteral("OkSpeedButton"));
-    OkSpeedButton->setGeometry(119, 74, 90, 26);
+    auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {CancelSpeedButton, OkSpeedButton}) {
         b->setFlat(true);
         b->setAutoDefault(false);
+        b->setMinimumWidth(90);
+        buttons->addWidget(b);
     }
+    layout->addWidget(InputLabel);
+    layout->addWidget(Edit);
+    layout->addWidget(bevel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(OkSpeedButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelSpeedButton, &QPushButton::clicked, this, &PasswordDialog::CancelAndEmpty);
     setWindowTitle(Message(1));

@@ -1,5 +1,6 @@
 #include "SearchProgressDialog.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -13,15 +14,20 @@ SearchProgressDialog::SearchProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("NowRuningForm"));
     setModal(false);
-    setFixedSize(300, 126);
+    auto* layout = new QVBoxLayout(this);
     nowsearchlabel = new QLabel(this);
     nowsearchlabel->setObjectName(QStringLiteral("nowsearchlabel"));
-    nowsearchlabel->setGeometry(12, 12, 277, 65);
     nowsearchlabel->setWordWrap(true);
+    nowsearchlabel->setMinimumSize(277, 65);  // a long title wraps instead of widening the window
+    nowsearchlabel->setMaximumWidth(277);
+    nowsearchlabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     CancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取 消"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(178, 90, 93, 29);
     CancelButton->setFlat(true);
+    CancelButton->setMinimumWidth(93);
+    layout->addWidget(nowsearchlabel);
+    layout->addWidget(CancelButton, 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::hide);
     setWindowTitle(Message(17));
     ApplyLanguage(this);

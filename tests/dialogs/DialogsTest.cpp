@@ -16,6 +16,7 @@
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PasswordDialog.h"
+#include "dialogs/SearchProgressDialog.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "support/QtPrinting.h"
@@ -127,6 +128,28 @@ TEST(DialogFlagsTest, FixedDialogsHaveOnlyACloseBox) {
             << d->objectName().toStdString();
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << d->objectName().toStdString();
     }
+}
+
+// The laid-out small dialogs have room for every caption in either language.
+TEST(DialogLayoutTest, PasswordAndProgressCaptionsFitInEitherLanguage) {
+    for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile}) {
+        SCOPED_TRACE(language);
+        LanguageFileName = language;
+        PasswordDialog password;
+        SearchProgressDialog progress;
+        for (QDialog* d : std::initializer_list<QDialog*>{&password, &progress}) {
+            d->show();
+            for (QWidget* w : d->findChildren<QWidget*>()) {
+                if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
+                EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+                EXPECT_TRUE(d->rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
+        }
+        if (language == kEnglishLanguageFile) {
+            EXPECT_EQ(password.CancelSpeedButton->text(), "&Cancel");
+        }
+    }
+    LanguageFileName = kChineseLanguageFile;
 }
 
 TEST(ErrorReportTest, ElevenLinesInEitherLanguage) {
