@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const qbx::TIniFile ini = qbx::TIniFile::FromText(QString::fromUtf8(bytes));
+    const qbx::IniFile ini = qbx::IniFile::FromText(QString::fromUtf8(bytes));
     for (const char* key : {"Width", "State", "FontName", "ListValues0", "0"}) {
         ini.ReadInteger("QbxForm", key, 7);
         qbx::ParseIniInteger(ini.ReadString("Strings", key, QString()));
     }
-    qbx::TIniFile copy = ini;
+    qbx::IniFile copy = ini;
     copy.WriteString("QbxForm", "Width", "1");
     copy.WriteInteger("New", "Key", -1);
     (void)copy.Text();

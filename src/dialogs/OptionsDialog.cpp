@@ -41,7 +41,7 @@ T* Named(T* w, const char* name) {
 
 }  // namespace
 
-OptionsDialog::OptionsDialog(const TOptionValues& initial, const QString& executable, QWidget* parent)
+OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executable, QWidget* parent)
     : QDialog(parent, kFixedDialogFlags), initial_(initial), executable_(executable) {
     setObjectName(QStringLiteral("OptionForm"));
     setWindowTitle(QStringLiteral("Option"));
@@ -178,7 +178,7 @@ void OptionsDialog::SetShapeColor(QFrame* shape, TColor color) {
     shape->setPalette(p);
 }
 
-void OptionsDialog::SetLabelFont(EngravedLabel* label, const TFontRecord& font) {
+void OptionsDialog::SetLabelFont(EngravedLabel* label, const FontRecord& font) {
     label->setFont(FontFromRecord(font));
     label->SetFontColor(ColorFromTColor(font.Color));
     label->OldColor = ColorFromTColor(font.Color);
@@ -186,14 +186,14 @@ void OptionsDialog::SetLabelFont(EngravedLabel* label, const TFontRecord& font) 
     label->setProperty("charset", font.Charset);
 }
 
-TFontRecord OptionsDialog::LabelFont(const EngravedLabel* label) const {
+FontRecord OptionsDialog::LabelFont(const EngravedLabel* label) const {
     QFont f = label->font();
     if (label->underMouse()) f.setUnderline(false);  // the hover underline is not the font's
     return RecordFromFont(f, label->property("tcolor").toInt(), label->property("charset").toInt());
 }
 
-TOptionValues OptionsDialog::Values() const {
-    TOptionValues v;
+OptionValues OptionsDialog::Values() const {
+    OptionValues v;
     v.Associated = QbxCheckBox->isChecked();
     v.FileListVisible = FileListCheckBox->isChecked();
     v.LoadNearFile = LoadQbxCheckBox->isChecked();
@@ -225,13 +225,13 @@ void OptionsDialog::PickColor(QFrame* shape) {
 
 // The dialog starts from the label's own font and normal (not hover) colour.
 void OptionsDialog::PickFont(EngravedLabel* label) {
-    const TFontRecord before = LabelFont(label);
+    const FontRecord before = LabelFont(label);
     QFont preset = label->font();
     preset.setUnderline(before.Style & kFontUnderline);  // not the hover underline
     const auto chosen = Interaction().Font(this, preset, label->OldColor);
     if (!chosen) return;
     label->setFont(chosen->font);
-    TFontRecord updated = LabelFont(label);
+    FontRecord updated = LabelFont(label);
     // An unchanged colour keeps its stored value, which may name a system colour.
     updated.Color = chosen->color == label->OldColor ? before.Color : TColorFromQColor(chosen->color);
     updated.Charset = before.Charset;

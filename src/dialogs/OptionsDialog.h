@@ -17,12 +17,12 @@ namespace qbx {
 
 class EngravedLabel;
 
-struct TOptionValues {
+struct OptionValues {
     bool Associated = false;
     bool FileListVisible = true, LoadNearFile = true, MyLoveVisible = true;
     QString MyLoveFile;
-    TViewLook Tree, Content;
-    TFontRecord SliderFont;
+    ViewLook Tree, Content;
+    FontRecord SliderFont;
     TColor SliderBackColor = kClBlack;
     TColor LineColor = kClRed;
 };
@@ -31,8 +31,8 @@ class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
     // `initial` presets the controls and, for the colour dialogs, their presets.
-    OptionsDialog(const TOptionValues& initial, const QString& executable, QWidget* parent = nullptr);
-    TOptionValues Values() const;
+    OptionsDialog(const OptionValues& initial, const QString& executable, QWidget* parent = nullptr);
+    OptionValues Values() const;
 
     void BrowseFavourite();               // SpeedButton1
     void PickColor(QFrame* shape);        // TvShape, ReShape, SliderColor, Shape
@@ -57,9 +57,9 @@ protected:
 private:
     TColor ShapeColor(const QFrame* shape) const;
     void SetShapeColor(QFrame* shape, TColor color);
-    void SetLabelFont(EngravedLabel* label, const TFontRecord& font);
-    TFontRecord LabelFont(const EngravedLabel* label) const;
-    TOptionValues initial_;
+    void SetLabelFont(EngravedLabel* label, const FontRecord& font);
+    FontRecord LabelFont(const EngravedLabel* label) const;
+    OptionValues initial_;
     QString executable_;
 };
 

@@ -8,11 +8,11 @@
 
 namespace qbx {
 
-TContentsModel::TContentsModel(QObject* parent) : QAbstractItemModel(parent) { Clear(); }
+ContentsModel::ContentsModel(QObject* parent) : QAbstractItemModel(parent) { Clear(); }
 
-void TContentsModel::Clear() { SetCatalog(TQbxCatalog{}); }
+void ContentsModel::Clear() { SetCatalog(TQbxCatalog{}); }
 
-void TContentsModel::SetCatalog(TQbxCatalog catalog) {
+void ContentsModel::SetCatalog(TQbxCatalog catalog) {
     beginResetModel();
     catalog_ = std::make_shared<const TQbxCatalog>(std::move(catalog));
     const size_t n = catalog_->Nodes.size();
@@ -37,39 +37,39 @@ void TContentsModel::SetCatalog(TQbxCatalog catalog) {
     endResetModel();
 }
 
-int TContentsModel::NodeOf(const QModelIndex& index) const {
+int ContentsModel::NodeOf(const QModelIndex& index) const {
     if (!index.isValid()) return -1;
     return static_cast<int>(static_cast<const TCatalogNode*>(index.internalPointer()) - catalog_->Nodes.data());
 }
 
-QModelIndex TContentsModel::Make(int node) const {
+QModelIndex ContentsModel::Make(int node) const {
     if (node < 0 || node >= Count()) return {};
     return createIndex(row_[static_cast<size_t>(node)], 0,
                        const_cast<TCatalogNode*>(&catalog_->Nodes[static_cast<size_t>(node)]));
 }
 
-int TContentsModel::AbsoluteIndex(const QModelIndex& index) const { return NodeOf(index); }
+int ContentsModel::AbsoluteIndex(const QModelIndex& index) const { return NodeOf(index); }
 
-QModelIndex TContentsModel::IndexOf(int absolute) const { return Make(absolute); }
+QModelIndex ContentsModel::IndexOf(int absolute) const { return Make(absolute); }
 
-uint32_t TContentsModel::DataValue(int absolute) const {
+uint32_t ContentsModel::DataValue(int absolute) const {
     const auto pos = static_cast<uint32_t>(catalog_->Nodes[static_cast<size_t>(absolute)].NodePos) & 0x7FFFFFFF;
     return pos | (unlocked_[static_cast<size_t>(absolute)] ? 0x80000000u : 0);
 }
 
-void TContentsModel::SetBookmarkMark(int absolute, bool on) {
+void ContentsModel::SetBookmarkMark(int absolute, bool on) {
     if (absolute < 0 || absolute >= Count()) return;
     marked_[static_cast<size_t>(absolute)] = on;
     const QModelIndex i = Make(absolute);
     emit dataChanged(i, i, {Qt::DecorationRole});
 }
 
-QString TContentsModel::NodeText(int absolute) const {
+QString ContentsModel::NodeText(int absolute) const {
     if (IsRecycleBin(absolute)) return Message(25);
     return Cp936ToUnicode(catalog_->Title(absolute));
 }
 
-QModelIndex TContentsModel::index(int row, int column, const QModelIndex& parent) const {
+QModelIndex ContentsModel::index(int row, int column, const QModelIndex& parent) const {
     if (column != 0 || row < 0) return {};
     const int p = parent.isValid() ? NodeOf(parent) : Count();
     const int32_t start = childStart_[static_cast<size_t>(p)];
@@ -77,25 +77,25 @@ QModelIndex TContentsModel::index(int row, int column, const QModelIndex& parent
     return Make(children_[static_cast<size_t>(start + row)]);
 }
 
-QModelIndex TContentsModel::parent(const QModelIndex& child) const {
+QModelIndex ContentsModel::parent(const QModelIndex& child) const {
     const int node = NodeOf(child);
     return node < 0 ? QModelIndex() : Make(catalog_->Nodes[static_cast<size_t>(node)].Parent);
 }
 
-int TContentsModel::rowCount(const QModelIndex& parent) const {
+int ContentsModel::rowCount(const QModelIndex& parent) const {
     if (parent.column() > 0) return 0;
     const size_t p = parent.isValid() ? static_cast<size_t>(NodeOf(parent)) : static_cast<size_t>(Count());
     return childStart_[p + 1] - childStart_[p];
 }
 
-int TContentsModel::columnCount(const QModelIndex&) const { return 1; }
+int ContentsModel::columnCount(const QModelIndex&) const { return 1; }
 
-bool TContentsModel::hasChildren(const QModelIndex& parent) const {
+bool ContentsModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid()) return Count() > 0;
     return catalog_->Nodes[static_cast<size_t>(NodeOf(parent))].FirstChild >= 0;
 }
 
-QVariant TContentsModel::data(const QModelIndex& index, int role) const {
+QVariant ContentsModel::data(const QModelIndex& index, int role) const {
     const int node = NodeOf(index);
     if (node < 0) return {};
     switch (role) {
@@ -110,7 +110,7 @@ QVariant TContentsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-Qt::ItemFlags TContentsModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags ContentsModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 

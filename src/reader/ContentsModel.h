@@ -13,10 +13,10 @@
 
 namespace qbx {
 
-class TContentsModel : public QAbstractItemModel {
+class ContentsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit TContentsModel(QObject* parent = nullptr);
+    explicit ContentsModel(QObject* parent = nullptr);
 
     // Replaces the tree in one go; nothing is unlocked or marked.
     void SetCatalog(TQbxCatalog catalog);

@@ -9,7 +9,7 @@
 
 namespace qbx {
 
-class TContentsTreeView : public QTreeView {
+class ContentsTreeView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     // Asked with the collapsed node about to expand; false keeps it collapsed.

@@ -7,7 +7,7 @@
 
 namespace qbx {
 
-class TGuardedSelectionModel : public QItemSelectionModel {
+class GuardedSelectionModel : public QItemSelectionModel {
 public:
     using QItemSelectionModel::QItemSelectionModel;
     // Asked with the new current index; false refuses the change.

@@ -7,7 +7,7 @@
 
 namespace qbx {
 
-class THotTrackDelegate : public QStyledItemDelegate {
+class HotTrackDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {

@@ -131,7 +131,7 @@ void MainWindow::FindNextMenuItemClick() {
 void MainWindow::WordWrapMenuItemClick() { SetWordWrap(Action(QStringLiteral("WordWrapAction"))->isChecked()); }
 
 void MainWindow::ZoomContent(int step) {
-    TViewLook look = ContentLook();
+    ViewLook look = ContentLook();
     look.Font.Size = std::max(1, look.Font.Size + step);  // stops at 1 point
     SetContentLook(look);
 }

@@ -98,7 +98,7 @@ void MainWindow::ReadmeMenuItemClick() {
 }
 
 void MainWindow::OptionsMenuItemClick() {
-    TOptionValues values;
+    OptionValues values;
     values.Associated = IsAssociated();
     values.FileListVisible = AppIni->FileListVisible;
     values.LoadNearFile = AppIni->LoadNearFile;
@@ -111,7 +111,7 @@ void MainWindow::OptionsMenuItemClick() {
     values.LineColor = AppIni->LineColor;
     OptionsDialog form(values, QCoreApplication::applicationFilePath(), this);
     if (Interaction().Exec(&form) == QDialog::Accepted) {
-        const TOptionValues v = form.Values();
+        const OptionValues v = form.Values();
         // Written only when changed: a system-wide install needs nothing of ours.
         if (v.Associated != values.Associated) SetAssociation(v.Associated, QCoreApplication::applicationFilePath());
         Mru->SetVisible(v.FileListVisible);

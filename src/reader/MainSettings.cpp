@@ -105,25 +105,25 @@ void MainWindow::SetLeftPaneVisible(bool visible) {
     LeftForm->setVisible(visible);
 }
 
-TViewLook MainWindow::TreeLook() const { return treeLook_; }
+ViewLook MainWindow::TreeLook() const { return treeLook_; }
 
 // A view's background and text colours from its look.
-static void SetViewColours(QWidget* view, const TViewLook& look) {
+static void SetViewColours(QWidget* view, const ViewLook& look) {
     QPalette p = view->palette();
     p.setColor(QPalette::Base, ColorFromTColor(look.Color));
     p.setColor(QPalette::Text, ColorFromTColor(look.Font.Color));
     view->setPalette(p);
 }
 
-void MainWindow::SetTreeLook(const TViewLook& look) {
+void MainWindow::SetTreeLook(const ViewLook& look) {
     treeLook_ = look;
     SetViewColours(TreeView, look);
     TreeView->setFont(FontFromRecord(look.Font));
 }
 
-TViewLook MainWindow::ContentLook() const { return contentLook_; }
+ViewLook MainWindow::ContentLook() const { return contentLook_; }
 
-void MainWindow::SetContentLook(const TViewLook& look) {
+void MainWindow::SetContentLook(const ViewLook& look) {
     contentLook_ = look;
     SetViewColours(RichEdit, look);
     // The view's own font too: a font change of the window (a language
@@ -146,7 +146,7 @@ QStringList MainWindow::ToolbarNames() const {
     return names;
 }
 
-TToolbarPlace MainWindow::Toolbar(const QString& name) const {
+ToolbarPlace MainWindow::Toolbar(const QString& name) const {
     QToolBar* bar = ToolBar(name);
     if (!bar) return {};
     const bool shown = fullScreen_ ? toolbarShown_.value(name, true) : !bar->isHidden();

@@ -305,12 +305,12 @@ void MainWindow::CreateLeftPane() {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     LeftPageControl = Named(new QTabWidget(LeftForm), "LeftPageControl");
-    auto* tree = Named(new TContentsTreeView, "TreeView");
+    auto* tree = Named(new ContentsTreeView, "TreeView");
     tree->AllowExpand = [this](const QModelIndex& node) { return PasswordGiven(Contents->AbsoluteIndex(node)); };
     TreeView = tree;
-    Contents = new TContentsModel(this);
+    Contents = new ContentsModel(this);
     TreeView->setModel(Contents);
-    auto* guarded = new TGuardedSelectionModel(Contents, TreeView);
+    auto* guarded = new GuardedSelectionModel(Contents, TreeView);
     guarded->AllowChange = [this](const QModelIndex& node) { return TreeViewChanging(node); };
     TreeView->setSelectionModel(guarded);
     TreeView->setUniformRowHeights(true);  // a million rows lay out at once
@@ -437,8 +437,8 @@ void MainWindow::CreateRightPane() {
                                       Qt::LinksAccessibleByMouse);
     RichEdit->installEventFilter(this);
     RichEdit->viewport()->installEventFilter(this);
-    BodyLoader = new TProgressiveLoader(this);
-    connect(BodyLoader, &TProgressiveLoader::Finished, this, [this] { StatusPanels->update(); });
+    BodyLoader = new ProgressiveLoader(this);
+    connect(BodyLoader, &ProgressiveLoader::Finished, this, [this] { StatusPanels->update(); });
     RichEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     HtmlView = MakeWebView(ContentStack);
     ContentStack->addWidget(RichEdit);
@@ -496,7 +496,7 @@ void MainWindow::CreateRightPane() {
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(ListView), static_cast<QAbstractItemView*>(AttachmentIconView)}) {
         view->viewport()->setAttribute(Qt::WA_Hover);  // the item under the pointer is highlighted
-        view->setItemDelegate(new THotTrackDelegate(view));
+        view->setItemDelegate(new HotTrackDelegate(view));
         connect(view, &QAbstractItemView::entered, this,
                 [view] { view->viewport()->setCursor(Qt::PointingHandCursor); });
         connect(view, &QAbstractItemView::viewportEntered, this, [view] { view->viewport()->unsetCursor(); });

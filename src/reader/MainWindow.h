@@ -40,9 +40,9 @@ namespace qbx {
 
 class EngravedLabel;
 class TStatusPanels;
-class TContentsModel;
-class TGuardedSelectionModel;
-class TProgressiveLoader;
+class ContentsModel;
+class GuardedSelectionModel;
+class ProgressiveLoader;
 class TWebView;
 struct SearchRequest;
 
@@ -64,7 +64,7 @@ signals:
     void FindRequested();
 };
 
-class MainWindow : public QMainWindow, public TSettingsWindow, public TLanguageHost {
+class MainWindow : public QMainWindow, public SettingsWindow, public LanguageHost {
     Q_OBJECT
 public:
     // `settingsPath` empty: the configuration folder's qbx.ini.
@@ -125,9 +125,9 @@ public:
     void SelectNode(int absolute);
     int SelectedNode() const;
 
-    TContentsModel* Contents;
+    ContentsModel* Contents;
     // Puts a long body into the content view in steps; the first screen at once.
-    TProgressiveLoader* BodyLoader;
+    ProgressiveLoader* BodyLoader;
     bool NodeChanged = false;
     bool PendingHighlight = false;
     int LastSearchKind = 0;
@@ -214,7 +214,7 @@ public:
     int ContentLength() const;
     QString PanelText(int panel) const;
 
-    // TSettingsWindow
+    // SettingsWindow
     QString SectionName(Part part) const override;
     QStringList SearchHistory() const override;
     void AppendSearchHistory(const QString& text) override;
@@ -231,14 +231,14 @@ public:
     void SetLeftPaneWidth(int width) override;
     bool LeftPaneVisible() const override;
     void SetLeftPaneVisible(bool visible) override;
-    TViewLook TreeLook() const override;
-    void SetTreeLook(const TViewLook& look) override;
-    TViewLook ContentLook() const override;
-    void SetContentLook(const TViewLook& look) override;
+    ViewLook TreeLook() const override;
+    void SetTreeLook(const ViewLook& look) override;
+    ViewLook ContentLook() const override;
+    void SetContentLook(const ViewLook& look) override;
     bool WordWrap() const override;
     void SetWordWrap(bool wrap) override;
     QStringList ToolbarNames() const override;
-    TToolbarPlace Toolbar(const QString& name) const override;
+    ToolbarPlace Toolbar(const QString& name) const override;
     void SetToolbarVisible(const QString& name, bool visible) override;
     void SetToolbarGeometry(const QString& name, const QRect& geometry) override;
     bool StatusBarVisible() const override;
@@ -247,7 +247,7 @@ public:
     int ListViewStyle() const override;
     void SetListViewStyle(int style) override;
 
-    // TLanguageHost
+    // LanguageHost
     QStringList AttachmentColumnHeaders() const override;
     void SetAttachmentColumnHeaders(const QStringList& headers) override;
     void RelabelSearchMode() override;
@@ -315,7 +315,7 @@ private:
     int searchIndex_ = 0;
     int listViewStyle_ = 0;
     int hiddenLeftWidth_ = 180;
-    TViewLook treeLook_, contentLook_;
+    ViewLook treeLook_, contentLook_;
     bool documentOpen_ = false;
     bool idleDue_ = true;
     bool expandingForSelection_ = false;

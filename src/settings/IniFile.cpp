@@ -50,7 +50,7 @@ std::optional<int32_t> ParseIniInteger(const QString& text) {
     return static_cast<int32_t>(static_cast<uint32_t>(v));
 }
 
-TIniFile::TIniFile(const QString& path) : path_(path) {
+IniFile::IniFile(const QString& path) : path_(path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return;
     const QString text = DecodeFile(f.readAll());
@@ -58,8 +58,8 @@ TIniFile::TIniFile(const QString& path) : path_(path) {
     path_ = path;
 }
 
-TIniFile TIniFile::FromText(const QString& text) {
-    TIniFile ini;
+IniFile IniFile::FromText(const QString& text) {
+    IniFile ini;
     if (text.contains(QLatin1String("\r\n"))) ini.lineEnd_ = QStringLiteral("\r\n");
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
@@ -68,13 +68,13 @@ TIniFile TIniFile::FromText(const QString& text) {
     return ini;
 }
 
-QString TIniFile::KeyOf(const QString& line) {
+QString IniFile::KeyOf(const QString& line) {
     const qsizetype eq = line.indexOf(u'=');
     return eq < 0 ? QString() : line.left(eq).trimmed();
 }
 
 // The first section of that name counts, and in it the first line of the key.
-TIniFile::Found TIniFile::Find(const QString& section, const QString& key) const {
+IniFile::Found IniFile::Find(const QString& section, const QString& key) const {
     Found f;
     const QString wantSection = section.trimmed(), wantKey = key.trimmed();
     for (int i = 0; i < lines_.size(); ++i) {
@@ -93,26 +93,26 @@ TIniFile::Found TIniFile::Find(const QString& section, const QString& key) const
     return f;
 }
 
-bool TIniFile::HasKey(const QString& section, const QString& key) const { return Find(section, key).keyLine >= 0; }
+bool IniFile::HasKey(const QString& section, const QString& key) const { return Find(section, key).keyLine >= 0; }
 
-QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
     const Found f = Find(section, key);
     if (f.keyLine < 0) return defaultValue;
     const QString& line = lines_[f.keyLine];
     return line.mid(line.indexOf(u'=') + 1).trimmed().left(kMaxIniValueLength);
 }
 
-int32_t TIniFile::ReadInteger(const QString& section, const QString& key, int32_t defaultValue) const {
+int32_t IniFile::ReadInteger(const QString& section, const QString& key, int32_t defaultValue) const {
     const Found f = Find(section, key);
     if (f.keyLine < 0) return defaultValue;
     return ParseIniInteger(ReadString(section, key, QString())).value_or(defaultValue);
 }
 
-bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
+bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     // A line break inside a value would end the line and start another key.
     QString oneLine = value;
     oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
@@ -127,17 +127,17 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     }
 }
 
-void TIniFile::WriteInteger(const QString& section, const QString& key, int32_t value) {
+void IniFile::WriteInteger(const QString& section, const QString& key, int32_t value) {
     WriteString(section, key, QString::number(value));
 }
 
-void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+void IniFile::WriteBool(const QString& section, const QString& key, bool value) {
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QString TIniFile::Text() const { return lines_.isEmpty() ? QString() : lines_.join(lineEnd_) + lineEnd_; }
+QString IniFile::Text() const { return lines_.isEmpty() ? QString() : lines_.join(lineEnd_) + lineEnd_; }
 
-bool TIniFile::Save() const {
+bool IniFile::Save() const {
     if (path_.isEmpty()) return false;
     if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
     QSaveFile f(path_);

@@ -18,14 +18,14 @@ constexpr int kMaxIniValueLength = 2047;
 // no number. Values up to 0xFFFFFFFF wrap to 32 bits as colours do.
 std::optional<int32_t> ParseIniInteger(const QString& text);
 
-class TIniFile {
+class IniFile {
 public:
-    TIniFile() = default;
+    IniFile() = default;
     // Reads `path`; a missing or unreadable file is an empty one. The bytes
     // are UTF-8, or code page 936 when they are not valid UTF-8.
-    explicit TIniFile(const QString& path);
+    explicit IniFile(const QString& path);
     // The same from text already in memory (tests, the embedded English file).
-    static TIniFile FromText(const QString& text);
+    static IniFile FromText(const QString& text);
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
     int32_t ReadInteger(const QString& section, const QString& key, int32_t defaultValue) const;

@@ -69,7 +69,7 @@ QString Replaced(QObject* o, const char* kept, const QString& current, const std
 // Looks up one window's keys.
 class Lookup {
 public:
-    Lookup(const TIniFile& ini, const QString& section) : ini_(ini), section_(section) {}
+    Lookup(const IniFile& ini, const QString& section) : ini_(ini), section_(section) {}
     // The caption for `o` (named `name`): the language's, else the built-in one.
     QString Caption(QObject* o, const QString& name, const QString& current) const {
         const QString key = name + QStringLiteral(".Caption");
@@ -87,7 +87,7 @@ public:
     }
 
 private:
-    const TIniFile& ini_;
+    const IniFile& ini_;
     QString section_;
 };
 
@@ -159,7 +159,7 @@ void SetMenuCaption(QWidget* form, const QString& name, const Lookup& l) {
     }
 }
 
-void ApplyMainWindowExtras(QWidget* form, const TIniFile& ini, const Lookup& l) {
+void ApplyMainWindowExtras(QWidget* form, const IniFile& ini, const Lookup& l) {
     // The four menus of the menu bar come first; a language file without them keeps them as they are.
     for (const char* name : {"FileMenuItem", "EditMenuItem", "ViewMenuItem", "HelpMenuItem", "RecentFileMenuitem",
                              "ToolbarsMenuitem", "togglebookmark", "gobookmark"})
@@ -175,7 +175,7 @@ void ApplyMainWindowExtras(QWidget* form, const TIniFile& ini, const Lookup& l) 
     if (auto* group = form->findChild<QGroupBox*>(QStringLiteral("ContextTypeRadioGroup"))) {
         group->setTitle(l.Caption(group, group->objectName(), group->title()));
     }
-    auto* host = dynamic_cast<TLanguageHost*>(form);
+    auto* host = dynamic_cast<LanguageHost*>(form);
     if (host) {
         QStringList headers = host->AttachmentColumnHeaders();
         for (int i = 0; i < headers.size() && i < 4; ++i) {
@@ -199,18 +199,18 @@ void ApplyMainWindowExtras(QWidget* form, const TIniFile& ini, const Lookup& l) 
 // The language table: the carried English one (never a file another instance
 // might remove), or the user's file for any other language. Simplified
 // Chinese is built in: an empty table brings every built-in text back.
-TIniFile LanguageTable() {
+IniFile LanguageTable() {
     if (LanguageFileName == QLatin1String(kEnglishLanguageFile))
-        return TIniFile::FromText(QString::fromUtf8(EnglishLanguageFile()));
-    if (LanguageFileName == QLatin1String(kChineseLanguageFile)) return TIniFile();
-    return TIniFile(LanguageFolder() + LanguageFileName);
+        return IniFile::FromText(QString::fromUtf8(EnglishLanguageFile()));
+    if (LanguageFileName == QLatin1String(kChineseLanguageFile)) return IniFile();
+    return IniFile(LanguageFolder() + LanguageFileName);
 }
 
 }  // namespace
 
 void ApplyLanguage(QWidget* form) {
     const bool mainWindow = form->objectName() == QLatin1String("QbxForm");
-    const TIniFile ini = LanguageTable();
+    const IniFile ini = LanguageTable();
     const Lookup l(ini, form->objectName());
     form->setWindowTitle(l.Caption(form, form->objectName(), form->windowTitle()));
     for (QObject* o : form->findChildren<QObject*>()) ApplyToComponent(o, l);

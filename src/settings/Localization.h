@@ -33,9 +33,9 @@ QString LanguageFileForTag(int tag);
 // The main window supplies what ApplyLanguage cannot find by name: the
 // attachment list's column headers, the search label, and the texts that
 // depend on the open document.
-class TLanguageHost {
+class LanguageHost {
 public:
-    virtual ~TLanguageHost() = default;
+    virtual ~LanguageHost() = default;
     virtual QStringList AttachmentColumnHeaders() const = 0;
     virtual void SetAttachmentColumnHeaders(const QStringList& headers) = 0;
     virtual void RelabelSearchMode() = 0;

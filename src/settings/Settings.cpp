@@ -15,7 +15,7 @@ QString ListValues(int i) { return QStringLiteral("ListValues%1").arg(i); }
 
 }  // namespace
 
-Settings::Settings(TSettingsWindow& window, RecentFiles& mru, const QString& path)
+Settings::Settings(SettingsWindow& window, RecentFiles& mru, const QString& path)
     : window_(window), mru_(mru), ini_(path.isEmpty() ? ConfigDir() + QString::fromLatin1(kSettingsFileName) : path) {
     Load();
 }
@@ -24,8 +24,8 @@ Settings::~Settings() {
     if (!saved_) Save();
 }
 
-TViewLook Settings::ReadLook(const QString& section, const TViewLook& current) const {
-    TViewLook look;
+ViewLook Settings::ReadLook(const QString& section, const ViewLook& current) const {
+    ViewLook look;
     look.Color = ini_.ReadInteger(section, QStringLiteral("Color"), current.Color);
     look.Font.Name = ini_.ReadString(section, QStringLiteral("FontName"), current.Font.Name);
     look.Font.Size = ini_.ReadInteger(section, QStringLiteral("FontSize"), current.Font.Size);
@@ -36,7 +36,7 @@ TViewLook Settings::ReadLook(const QString& section, const TViewLook& current) c
     return look;
 }
 
-void Settings::WriteLook(const QString& section, const TViewLook& look) {
+void Settings::WriteLook(const QString& section, const ViewLook& look) {
     ini_.WriteInteger(section, QStringLiteral("Color"), look.Color);
     ini_.WriteString(section, QStringLiteral("FontName"), look.Font.Name);
     ini_.WriteInteger(section, QStringLiteral("FontSize"), look.Font.Size);
@@ -46,7 +46,7 @@ void Settings::WriteLook(const QString& section, const TViewLook& look) {
 }
 
 void Settings::Load() {
-    using Part = TSettingsWindow::Part;
+    using Part = SettingsWindow::Part;
     TempDir = QDir::tempPath() + u'/';
 
     for (int i = 0; i < kHistoryKeys; ++i) {
@@ -122,7 +122,7 @@ void Settings::Load() {
 }
 
 bool Settings::Save() {
-    using Part = TSettingsWindow::Part;
+    using Part = SettingsWindow::Part;
     saved_ = true;
     const QStringList history = window_.SearchHistory();
     for (int i = 0; i < history.size(); ++i) ini_.WriteString(QStringLiteral("SearchList"), ListValues(i), history[i]);
@@ -171,7 +171,7 @@ bool Settings::Save() {
     for (const char* name : {"OtherToolBar", "ViewToolBar", "FileToolBar"}) {
         const QString n = QString::fromLatin1(name);
         if (!window_.ToolbarNames().contains(n)) continue;
-        const TToolbarPlace place = window_.Toolbar(n);
+        const ToolbarPlace place = window_.Toolbar(n);
         ini_.WriteBool(bar, n + QStringLiteral("Visible"), place.Visible);
         if (!place.Visible) continue;
         ini_.WriteInteger(bar, n + QStringLiteral("Left"), place.Geometry.left());

@@ -1,5 +1,5 @@
 // Settings: the settings in memory. Loading reads "qbx.ini" into the main
-// window (through TSettingsWindow) and into its own fields; saving writes
+// window (through SettingsWindow) and into its own fields; saving writes
 // everything back, once, when the main window closes.
 #pragma once
 
@@ -28,22 +28,22 @@ constexpr TColor kClWhite = 0xFFFFFF;
 
 enum FontStyleBit : uint8_t { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8 };
 
-struct TFontRecord {
+struct FontRecord {
     TColor Color = kClWindowText;
     int32_t Charset = 1;
     QString Name;
     int32_t Size = 9;
     uint8_t Style = 0;
-    bool operator==(const TFontRecord&) const = default;
+    bool operator==(const FontRecord&) const = default;
 };
 
 // A view's background colour and font as the settings hold them.
-struct TViewLook {
+struct ViewLook {
     TColor Color = kClWindow;
-    TFontRecord Font;
+    FontRecord Font;
 };
 
-struct TToolbarPlace {
+struct ToolbarPlace {
     bool Visible = true;
     QRect Geometry;  // inside the control bar
 };
@@ -51,9 +51,9 @@ struct TToolbarPlace {
 // What loading and saving need from the main window. Section names are the
 // window's component names; the getters give the current (design) values
 // that serve as defaults.
-class TSettingsWindow {
+class SettingsWindow {
 public:
-    virtual ~TSettingsWindow() = default;
+    virtual ~SettingsWindow() = default;
     enum class Part { MainWindow, LeftPane, Tree, Content, ControlBar, StatusBar };
     virtual QString SectionName(Part part) const = 0;
 
@@ -72,15 +72,15 @@ public:
     virtual void SetLeftPaneWidth(int width) = 0;
     virtual bool LeftPaneVisible() const = 0;
     virtual void SetLeftPaneVisible(bool visible) = 0;
-    virtual TViewLook TreeLook() const = 0;
-    virtual void SetTreeLook(const TViewLook& look) = 0;
-    virtual TViewLook ContentLook() const = 0;
-    virtual void SetContentLook(const TViewLook& look) = 0;
+    virtual ViewLook TreeLook() const = 0;
+    virtual void SetTreeLook(const ViewLook& look) = 0;
+    virtual ViewLook ContentLook() const = 0;
+    virtual void SetContentLook(const ViewLook& look) = 0;
     virtual bool WordWrap() const = 0;
     virtual void SetWordWrap(bool wrap) = 0;
     // The toolbars in the control bar's order.
     virtual QStringList ToolbarNames() const = 0;
-    virtual TToolbarPlace Toolbar(const QString& name) const = 0;
+    virtual ToolbarPlace Toolbar(const QString& name) const = 0;
     virtual void SetToolbarVisible(const QString& name, bool visible) = 0;
     virtual void SetToolbarGeometry(const QString& name, const QRect& geometry) = 0;
     virtual bool StatusBarVisible() const = 0;
@@ -94,7 +94,7 @@ public:
 class Settings {
 public:
     // Loads from `path` (the configuration folder's qbx.ini by default).
-    Settings(TSettingsWindow& window, RecentFiles& mru, const QString& path = QString());
+    Settings(SettingsWindow& window, RecentFiles& mru, const QString& path = QString());
     // Saves; see Save().
     ~Settings();
     Settings(const Settings&) = delete;
@@ -111,7 +111,7 @@ public:
     bool MyLoveVisible = true;
     bool FileListVisible = true;
     TColor LineColor = kClRed;
-    TFontRecord SliderFont;
+    FontRecord SliderFont;
     TColor SliderBackColor = kClBlack;
     bool MouseControl = true;
     int32_t PlaySpeed = 1;
@@ -119,12 +119,12 @@ public:
 
 private:
     void Load();
-    TViewLook ReadLook(const QString& section, const TViewLook& current) const;
-    void WriteLook(const QString& section, const TViewLook& look);
+    ViewLook ReadLook(const QString& section, const ViewLook& current) const;
+    void WriteLook(const QString& section, const ViewLook& look);
 
-    TSettingsWindow& window_;
+    SettingsWindow& window_;
     RecentFiles& mru_;
-    TIniFile ini_;
+    IniFile ini_;
     bool saved_ = false;
 };
 

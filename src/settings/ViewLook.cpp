@@ -29,7 +29,7 @@ TColor TColorFromQColor(const QColor& color) {
     return static_cast<TColor>(color.red() | color.green() << 8 | color.blue() << 16);
 }
 
-QFont FontFromRecord(const TFontRecord& record) {
+QFont FontFromRecord(const FontRecord& record) {
     QFont f;
     if (!record.Name.isEmpty()) f.setFamilies({record.Name});
     if (record.Size > 0) f.setPointSize(record.Size);
@@ -40,8 +40,8 @@ QFont FontFromRecord(const TFontRecord& record) {
     return f;
 }
 
-TFontRecord RecordFromFont(const QFont& font, TColor color, int32_t charset) {
-    TFontRecord r;
+FontRecord RecordFromFont(const QFont& font, TColor color, int32_t charset) {
+    FontRecord r;
     r.Color = color;
     r.Charset = charset;
     r.Name = font.families().value(0, font.family());

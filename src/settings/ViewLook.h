@@ -12,8 +12,8 @@ namespace qbx {
 QColor ColorFromTColor(TColor color);
 TColor TColorFromQColor(const QColor& color);
 
-QFont FontFromRecord(const TFontRecord& record);
+QFont FontFromRecord(const FontRecord& record);
 // Keeps the record's colour and character set; takes face, size and style from `font`.
-TFontRecord RecordFromFont(const QFont& font, TColor color, int32_t charset);
+FontRecord RecordFromFont(const QFont& font, TColor color, int32_t charset);
 
 }  // namespace qbx

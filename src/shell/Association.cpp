@@ -80,7 +80,7 @@ QString DesktopExec(const QString& program, const QString& argument) {
 }
 
 void SetAssociation(bool on, const QString& executable) {
-    TIniFile apps(MimeApps());
+    IniFile apps(MimeApps());
     if (!on) {
         QFile::remove(MimePackage());
         QFile::remove(DesktopFile());
@@ -109,7 +109,7 @@ void SetAssociation(bool on, const QString& executable) {
 
 bool IsAssociated() {
     if (QFile::exists(MimePackage()) &&
-        !TIniFile(DesktopFile()).ReadString("Desktop Entry", "Exec", QString()).isEmpty())
+        !IniFile(DesktopFile()).ReadString("Desktop Entry", "Exec", QString()).isEmpty())
         return true;
     // A system-wide install: our type's package in a data folder, and the
     // default handler the desktop's lists name for it is our entry.
@@ -125,12 +125,12 @@ bool IsAssociated() {
     QString handler;
     for (const QString& list : lists) {
         if (!QFile::exists(list)) continue;
-        handler = TIniFile(list).ReadString("Default Applications", kQbxMimeType, QString()).section(u';', 0, 0);
+        handler = IniFile(list).ReadString("Default Applications", kQbxMimeType, QString()).section(u';', 0, 0);
         if (!handler.isEmpty()) break;
     }
     if (handler.isEmpty()) {  // no default named: the only entry that opens the type
         for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
-            if (TIniFile(dir + QStringLiteral("/quirebox.desktop"))
+            if (IniFile(dir + QStringLiteral("/quirebox.desktop"))
                     .ReadString("Desktop Entry", "MimeType", QString())
                     .contains(QLatin1String(kQbxMimeType)))
                 return true;

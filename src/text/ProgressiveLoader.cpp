@@ -99,7 +99,7 @@ private:
     const RtfTables* source_ = nullptr;
 };
 
-struct TProgressiveLoader::State {
+struct ProgressiveLoader::State {
     QPointer<QTextDocument> doc;
     RtfEventLog log;
     std::unique_ptr<DocumentSink> sink;
@@ -107,14 +107,14 @@ struct TProgressiveLoader::State {
     int linkedBlocks = 0;  // blocks whose links are marked
 };
 
-TProgressiveLoader::TProgressiveLoader(QObject* parent) : QObject(parent) {}
-TProgressiveLoader::~TProgressiveLoader() = default;
+ProgressiveLoader::ProgressiveLoader(QObject* parent) : QObject(parent) {}
+ProgressiveLoader::~ProgressiveLoader() = default;
 
-bool TProgressiveLoader::Loading() const { return state_ != nullptr; }
+bool ProgressiveLoader::Loading() const { return state_ != nullptr; }
 
-void TProgressiveLoader::Cancel() { state_.reset(); }
+void ProgressiveLoader::Cancel() { state_.reset(); }
 
-BodyKind TProgressiveLoader::Start(QTextDocument* doc, std::string_view body) {
+BodyKind ProgressiveLoader::Start(QTextDocument* doc, std::string_view body) {
     Cancel();
     auto state = std::make_unique<State>();
     const bool rtf = LooksLikeRtf(body);
@@ -141,7 +141,7 @@ BodyKind TProgressiveLoader::Start(QTextDocument* doc, std::string_view body) {
     return rtf ? BodyKind::Rtf : BodyKind::Plain;
 }
 
-void TProgressiveLoader::Step() {
+void ProgressiveLoader::Step() {
     if (!state_) return;
     State& s = *state_;
     if (!s.doc) {
@@ -166,10 +166,10 @@ void TProgressiveLoader::Step() {
         emit Finished();
         return;
     }
-    QTimer::singleShot(0, this, &TProgressiveLoader::Step);
+    QTimer::singleShot(0, this, &ProgressiveLoader::Step);
 }
 
-void TProgressiveLoader::Finish() {
+void ProgressiveLoader::Finish() {
     while (state_) {
         const size_t before = state_->next;
         Step();

@@ -16,11 +16,11 @@ namespace qbx {
 
 class RtfEventLog;
 
-class TProgressiveLoader : public QObject {
+class ProgressiveLoader : public QObject {
     Q_OBJECT
 public:
-    explicit TProgressiveLoader(QObject* parent = nullptr);
-    ~TProgressiveLoader() override;
+    explicit ProgressiveLoader(QObject* parent = nullptr);
+    ~ProgressiveLoader() override;
 
     // Starts loading `body` into `doc` by the loading rule; returns how it is read.
     BodyKind Start(QTextDocument* doc, std::string_view body);

@@ -74,7 +74,7 @@ TEST(DialogKeyboardTest, TabFollowsTheLayout) {
     ExpectReadingOrder(error);
     PasswordDialog password;
     ExpectReadingOrder(password);
-    OptionsDialog options(TOptionValues{}, "/x");
+    OptionsDialog options(OptionValues{}, "/x");
     auto* pages = options.findChild<QTabWidget*>();
     ASSERT_NE(pages, nullptr);
     for (int i = 0; i < pages->count(); ++i) {  // each page, starting from its tab
@@ -119,7 +119,7 @@ TEST(DialogFlagsTest, FixedDialogsHaveOnlyACloseBox) {
     AboutDialog about;
     PasswordDialog password;
     ErrorReportDialog report;
-    OptionsDialog options(TOptionValues{}, "/x");
+    OptionsDialog options(OptionValues{}, "/x");
     AttachmentPropertiesDialog property({}, &saveAs);
     for (QDialog* d : std::initializer_list<QDialog*>{&about, &password, &report, &options, &property}) {
         const Qt::WindowFlags flags = d->windowFlags();

@@ -95,7 +95,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
         EXPECT_EQ(form.Mru->Item(0), doc);
         form.close();
     }
-    EXPECT_EQ(TIniFile(Ini()).ReadString("File", "NearFile", ""), doc);  // the close query stores it
+    EXPECT_EQ(IniFile(Ini()).ReadString("File", "NearFile", ""), doc);  // the close query stores it
     {  // a missing argument file: message 35, and no fall-back to the last file
         MainWindow form(Ini());
         form.OpenStartupDocument({dir.filePath("missing.qbx")}, exe);
@@ -122,7 +122,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
         EXPECT_EQ(form.TitleLabel->text(), Message(1) + " Version 1.0");
         form.close();
     }
-    EXPECT_EQ(TIniFile(Ini()).ReadString("File", "NearFile", "x"), "");
+    EXPECT_EQ(IniFile(Ini()).ReadString("File", "NearFile", "x"), "");
 }
 
 TEST_F(DocumentsTest, AStandAloneBookOpensItsOwnDocument) {
@@ -156,8 +156,8 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
         form.close();
     }
     QDir::setCurrent(previous);
-    EXPECT_EQ(TIniFile(Ini()).ReadString("File", "NearFile", ""), doc);
-    EXPECT_EQ(TIniFile(Ini()).ReadString("File", "FileList0", ""), doc);
+    EXPECT_EQ(IniFile(Ini()).ReadString("File", "NearFile", ""), doc);
+    EXPECT_EQ(IniFile(Ini()).ReadString("File", "FileList0", ""), doc);
 
     MainWindow form(Ini());
     script.fileNames = {book};
@@ -294,7 +294,7 @@ TEST_F(DocumentsTest, TheTreeModel) {
     MainWindow form(Ini());
     form.OpenDocument(Save(Library()), 0);
     QAbstractItemModelTester tester(form.Contents, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    TContentsModel& m = *form.Contents;
+    ContentsModel& m = *form.Contents;
     EXPECT_EQ(m.rowCount(), 5);  // 诗, files, locked, odd icon, bin
     EXPECT_EQ(m.rowCount(m.IndexOf(0)), 2);
     EXPECT_EQ(m.data(m.IndexOf(0), Qt::DisplayRole).toString(), QString::fromUtf8("诗"));

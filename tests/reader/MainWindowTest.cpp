@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, ToolbarRowsAndOrderAndTheHiddenPaneWidthAreRestored) {
             EXPECT_FALSE(form.toolBarBreak(form.ToolBar(name))) << name;
         form.close();
     }
-    EXPECT_EQ(TIniFile(Ini()).ReadInteger("LeftForm", "Width", 0), 250);
+    EXPECT_EQ(IniFile(Ini()).ReadInteger("LeftForm", "Width", 0), 250);
 }
 
 TEST_F(MainWindowTest, AFloatingToolbarHasATitleAndACloseBoxAndResetDocksIt) {
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, SettingsSurviveARestart) {
         form.SetSearchIndex(2);
         form.close();
     }
-    const TIniFile ini(Ini());
+    const IniFile ini(Ini());
     EXPECT_EQ(ini.ReadString("SearchList", "ListValues0", ""), "moon");
     EXPECT_FALSE(ini.ReadBool("ControlBar", "OtherToolBarVisible", true));
     EXPECT_FALSE(ini.HasKey("ControlBar", "OtherToolBarLeft"));
@@ -374,7 +374,7 @@ TEST_F(MainWindowTest, AboutAndLanguage) {
 // button and the HTML button included; the article keeps its font and zoom.
 TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
     MainWindow form(Ini());
-    TViewLook look = form.ContentLook();
+    ViewLook look = form.ContentLook();
     look.Font.Name = "DejaVu Serif";
     look.Font.Size = 9;
     form.SetContentLook(look);
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
     for (QObject* o : all) chinese[o] = texts(o);
 
     form.findChild<QAction*>("EnglishMenuItem")->trigger();
-    const TIniFile english = TIniFile::FromText(QString::fromUtf8(EnglishLanguageFile()));
+    const IniFile english = IniFile::FromText(QString::fromUtf8(EnglishLanguageFile()));
     for (QAction* a : form.Actions()) {
         const QString hint = english.ReadString("QbxForm", a->objectName() + ".Hint", QString());
         if (hint.isEmpty()) continue;

@@ -85,20 +85,20 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
 }
 
 TEST_F(OptionsTest, DefaultSettingByLanguage) {
-    TOptionValues values;
+    OptionValues values;
     values.LineColor = 0x00FF00;
     values.MyLoveFile = "/keep.qbx";
     {
         LanguageFileName = kChineseLanguageFile;
         OptionsDialog o(values, "/x");
         o.DefaultSetting();
-        const TOptionValues v = o.Values();
+        const OptionValues v = o.Values();
         EXPECT_EQ(v.Tree.Color, 15785955);
         EXPECT_EQ(v.Content.Color, kClWindow);
         EXPECT_EQ(v.Tree.Font.Name, QString::fromUtf8("宋体"));
         EXPECT_EQ(v.Tree.Font.Charset, 134);
         EXPECT_EQ(v.Tree.Font.Size, 9);
-        EXPECT_EQ(v.SliderFont, (TFontRecord{32768, 134, QString::fromUtf8("宋体"), 30, kFontBold}));
+        EXPECT_EQ(v.SliderFont, (FontRecord{32768, 134, QString::fromUtf8("宋体"), 30, kFontBold}));
         EXPECT_EQ(v.SliderBackColor, kClBlack);
         EXPECT_EQ(v.LineColor, 0x00FF00);  // untouched
         EXPECT_EQ(v.MyLoveFile, "/keep.qbx");
@@ -115,7 +115,7 @@ TEST_F(OptionsTest, TheHomePageLinkShowsWhollyInEitherLanguage) {
                                         std::pair{kEnglishLanguageFile, "https://quirebox.example.org/"}}) {
         SCOPED_TRACE(file);
         LanguageFileName = file;
-        OptionsDialog o(TOptionValues{}, "/x");
+        OptionsDialog o(OptionValues{}, "/x");
         EXPECT_EQ(o.ZqLabel7->text(), QString::fromLatin1(caption));
         EXPECT_LE(QFontMetrics(o.ZqLabel7->font()).horizontalAdvance(o.ZqLabel7->text()),
                   o.ZqLabel7->contentsRect().width());
@@ -131,7 +131,7 @@ TEST_F(OptionsTest, ColourPresetsComeFromTheWindowAndTheGuideLineFromRed) {
             return QColor(1, 2, 3);
         }
     } colours;
-    TOptionValues values;
+    OptionValues values;
     values.Tree.Color = 0x0000FF;  // red in the settings' byte order
     values.LineColor = 0xFF0000;   // blue
     OptionsDialog o(values, "/x");
@@ -147,7 +147,7 @@ TEST_F(OptionsTest, ColourPresetsComeFromTheWindowAndTheGuideLineFromRed) {
 
 TEST_F(OptionsTest, FontPickTakesFontAndColourAndCancelKeepsBoth) {
     ScriptedInteraction script;
-    TOptionValues values;
+    OptionValues values;
     values.Content.Font = {kClWindowText, 134, "Noto Sans", 9, 0};
     values.SliderFont = {0x0000FF, 134, "Noto Sans", 30, kFontBold};
     OptionsDialog o(values, "/x");
@@ -158,8 +158,8 @@ TEST_F(OptionsTest, FontPickTakesFontAndColourAndCancelKeepsBoth) {
     o.PickFont(o.SliderFontLabel);
     ASSERT_EQ(script.asked.back().kind, "font");
     EXPECT_EQ(script.asked.back().caption, QColor(255, 0, 0).name());  // preset with the label's colour
-    const TFontRecord slider = o.Values().SliderFont;
-    EXPECT_EQ(slider, (TFontRecord{0x008000, 134, "Noto Serif", 14, kFontItalic}));
+    const FontRecord slider = o.Values().SliderFont;
+    EXPECT_EQ(slider, (FontRecord{0x008000, 134, "Noto Serif", 14, kFontItalic}));
 
     // Keeping the colour keeps the system colour it names; cancelling changes nothing.
     script.fonts.push_back({QFont("Noto Serif", 12), o.ReLabel->OldColor});
@@ -173,7 +173,7 @@ TEST_F(OptionsTest, FontPickTakesFontAndColourAndCancelKeepsBoth) {
 
 TEST_F(OptionsTest, SpacePicksTheColourOrFontOfTheFocusedArea) {
     ScriptedInteraction script;
-    OptionsDialog o(TOptionValues{}, "/x");
+    OptionsDialog o(OptionValues{}, "/x");
     o.show();
     for (QWidget* w : std::initializer_list<QWidget*>{o.TvShape, o.TvLabel, o.SliderColor, o.Shape}) {
         w->setFocus(Qt::TabFocusReason);
@@ -185,11 +185,11 @@ TEST_F(OptionsTest, SpacePicksTheColourOrFontOfTheFocusedArea) {
 }
 
 TEST_F(OptionsTest, EnterIsOkEscapeIsCancel) {
-    OptionsDialog o(TOptionValues{}, "/x");
+    OptionsDialog o(OptionValues{}, "/x");
     o.show();
     QTest::keyClick(o.MyLoveEdit, Qt::Key_Return);
     EXPECT_EQ(o.result(), QDialog::Accepted);
-    OptionsDialog p(TOptionValues{}, "/x");
+    OptionsDialog p(OptionValues{}, "/x");
     p.show();
     p.setResult(-1);  // a result no key gives: Escape must set Rejected itself
     QTest::keyClick(&p, Qt::Key_Escape);
@@ -213,7 +213,7 @@ TEST_F(OptionsTest, ShortcutsGoWhereTheDesktopFindsThem) {
         SCOPED_TRACE(QString("%1%2%3").arg(c.startMenu).arg(c.programs).arg(c.desktop).toStdString());
         QFile::remove(menu);
         QFile::remove(desktop);
-        OptionsDialog form(TOptionValues{}, "/opt/q/QbxRead");
+        OptionsDialog form(OptionValues{}, "/opt/q/QbxRead");
         form.show();
         EXPECT_FALSE(form.QuickLaunchCheckbox->isVisible());
         form.StartMenuCheckBox->setChecked(c.startMenu);

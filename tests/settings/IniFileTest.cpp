@@ -13,7 +13,7 @@ namespace qbx {
 namespace {
 
 TEST(IniFileTest, ReadingMatchesNamesWithoutCaseAndTrimsValues) {
-    const TIniFile ini = TIniFile::FromText(
+    const IniFile ini = IniFile::FromText(
         "; a comment\r\n"
         "[ Main ]\r\n"
         "  Key One  =  spaced value  \r\n"
@@ -46,10 +46,10 @@ TEST(IniFileTest, Integers) {
         {"1.5", 77},   {"99999999999", 77}, {"$-1", 77},
     };
     for (const auto& c : cases) {
-        const TIniFile ini = TIniFile::FromText(QStringLiteral("[s]\nk=%1\n").arg(c.text));
+        const IniFile ini = IniFile::FromText(QStringLiteral("[s]\nk=%1\n").arg(c.text));
         EXPECT_EQ(ini.ReadInteger("s", "k", 77), c.value) << c.text;
     }
-    const TIniFile ini = TIniFile::FromText("[s]\nt=2\nf=0\ng=yes\n");
+    const IniFile ini = IniFile::FromText("[s]\nt=2\nf=0\ng=yes\n");
     EXPECT_TRUE(ini.ReadBool("s", "t", false));
     EXPECT_FALSE(ini.ReadBool("s", "f", true));
     EXPECT_TRUE(ini.ReadBool("s", "g", true));  // not a number: the default
@@ -57,7 +57,7 @@ TEST(IniFileTest, Integers) {
 }
 
 TEST(IniFileTest, WritingKeepsEveryOtherLine) {
-    TIniFile ini = TIniFile::FromText("; settings\r\n[A]\r\nx=1\r\n; note\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+    IniFile ini = IniFile::FromText("; settings\r\n[A]\r\nx=1\r\n; note\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
     ini.WriteString("a", "Y", "changed");
     ini.WriteInteger("A", "w", -7);
     ini.WriteBool("C", "flag", true);
@@ -68,16 +68,16 @@ TEST(IniFileTest, WritingKeepsEveryOtherLine) {
 
 TEST(IniFileTest, SavingWritesUtf8AndReportsFailure) {
     QTemporaryDir dir;
-    TIniFile ini(dir.filePath("sub/qbx.ini"));
+    IniFile ini(dir.filePath("sub/qbx.ini"));
     ini.WriteString("File", "NearFile", QString::fromUtf8("/home/用户/文档.qbx"));
     ASSERT_TRUE(ini.Save());
-    EXPECT_EQ(TIniFile(dir.filePath("sub/qbx.ini")).ReadString("File", "NearFile", ""),
+    EXPECT_EQ(IniFile(dir.filePath("sub/qbx.ini")).ReadString("File", "NearFile", ""),
               QString::fromUtf8("/home/用户/文档.qbx"));
 
     QFile blocker(dir.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    TIniFile unwritable(dir.filePath("file/qbx.ini"));  // its folder is a file
+    IniFile unwritable(dir.filePath("file/qbx.ini"));  // its folder is a file
     unwritable.WriteString("a", "b", "c");
     EXPECT_FALSE(unwritable.Save());
 }
@@ -92,9 +92,9 @@ TEST(IniFileTest, FilesAreUtf8OrElseCodePage936) {
     };
     const QString utf8 = write("u.ini", "[s]\nk=\xE4\xB8\xAD\xE6\x96\x87\n");
     const QString gbk = write("g.ini", "[s]\nk=\xD6\xD0\xCE\xC4\n");
-    EXPECT_EQ(TIniFile(utf8).ReadString("s", "k", ""), QString::fromUtf8("中文"));
-    EXPECT_EQ(TIniFile(gbk).ReadString("s", "k", ""), QString::fromUtf8("中文"));
-    EXPECT_EQ(TIniFile(dir.filePath("missing.ini")).ReadString("s", "k", "d"), "d");
+    EXPECT_EQ(IniFile(utf8).ReadString("s", "k", ""), QString::fromUtf8("中文"));
+    EXPECT_EQ(IniFile(gbk).ReadString("s", "k", ""), QString::fromUtf8("中文"));
+    EXPECT_EQ(IniFile(dir.filePath("missing.ini")).ReadString("s", "k", "d"), "d");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ namespace qbx {
 namespace {
 
 // A small stand-in for the main window with one component of each kind.
-class TestWindow : public QWidget, public TLanguageHost {
+class TestWindow : public QWidget, public LanguageHost {
 public:
     explicit TestWindow(const QString& name = QStringLiteral("QbxForm")) {
         setObjectName(name);
@@ -259,7 +259,7 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
     for (char c : file) ASSERT_TRUE(static_cast<unsigned char>(c) < 0x80);
     EXPECT_EQ(file.count("\r\n"), file.count('\n'));
     EXPECT_TRUE(file.contains("\r\n23 =Selecting node must have children nodes\r\n"));
-    const TIniFile ini = TIniFile::FromText(QString::fromLatin1(file));
+    const IniFile ini = IniFile::FromText(QString::fromLatin1(file));
     const char* english[] = {"Quirebox Document",
                              "Quirebox Viewer",
                              "Quirebox file(*.qbx)|*.qbx",

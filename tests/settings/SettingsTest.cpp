@@ -13,7 +13,7 @@ namespace qbx {
 namespace {
 
 // The main window's settings as plain values, starting from the design's.
-class FakeWindow : public TSettingsWindow {
+class FakeWindow : public SettingsWindow {
 public:
     QString SectionName(Part p) const override {
         static const char* names[] = {"QbxForm", "LeftForm", "TreeView", "RichEdit", "ControlBar", "StatusBar"};
@@ -34,14 +34,14 @@ public:
     void SetLeftPaneWidth(int w) override { leftWidth = w; }
     bool LeftPaneVisible() const override { return leftVisible; }
     void SetLeftPaneVisible(bool v) override { leftVisible = v; }
-    TViewLook TreeLook() const override { return tree; }
-    void SetTreeLook(const TViewLook& l) override { tree = l; }
-    TViewLook ContentLook() const override { return content; }
-    void SetContentLook(const TViewLook& l) override { content = l; }
+    ViewLook TreeLook() const override { return tree; }
+    void SetTreeLook(const ViewLook& l) override { tree = l; }
+    ViewLook ContentLook() const override { return content; }
+    void SetContentLook(const ViewLook& l) override { content = l; }
     bool WordWrap() const override { return wrap; }
     void SetWordWrap(bool w) override { wrap = w; }
     QStringList ToolbarNames() const override { return {"FileToolBar", "ViewToolBar", "OtherToolBar"}; }
-    TToolbarPlace Toolbar(const QString& n) const override { return toolbars.value(n); }
+    ToolbarPlace Toolbar(const QString& n) const override { return toolbars.value(n); }
     void SetToolbarVisible(const QString& n, bool v) override { toolbars[n].Visible = v; }
     void SetToolbarGeometry(const QString& n, const QRect& g) override { toolbars[n].Geometry = g; }
     bool StatusBarVisible() const override { return statusVisible; }
@@ -56,11 +56,11 @@ public:
     bool shown = false;
     int searchIndex = 0, leftWidth = 180, listStyle = 0, derivedUpdates = 0;
     bool leftVisible = true, wrap = true, statusVisible = true;
-    TViewLook tree{15785955, {kClWindowText, 134, QString::fromUtf8("宋体"), 9, kFontBold}};
-    TViewLook content{kClWindow, {kClWindowText, 134, QString::fromUtf8("宋体"), 9, 0}};
-    QMap<QString, TToolbarPlace> toolbars = {{"FileToolBar", {true, {0, 0, 200, 26}}},
-                                             {"ViewToolBar", {true, {210, 0, 150, 26}}},
-                                             {"OtherToolBar", {true, {370, 0, 100, 26}}}};
+    ViewLook tree{15785955, {kClWindowText, 134, QString::fromUtf8("宋体"), 9, kFontBold}};
+    ViewLook content{kClWindow, {kClWindowText, 134, QString::fromUtf8("宋体"), 9, 0}};
+    QMap<QString, ToolbarPlace> toolbars = {{"FileToolBar", {true, {0, 0, 200, 26}}},
+                                            {"ViewToolBar", {true, {210, 0, 150, 26}}},
+                                            {"OtherToolBar", {true, {370, 0, 100, 26}}}};
 };
 
 class SettingsTest : public ::testing::Test {
@@ -83,7 +83,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
     EXPECT_EQ(window.searchIndex, 0);
     EXPECT_EQ(window.tree.Color, 15785955);
     EXPECT_EQ(window.tree.Font.Style, 0);  // the default style is regular, not the design's bold
-    EXPECT_EQ(ini.SliderFont, (TFontRecord{kClWhite, 0, "MS Sans Serif", 30, 0}));
+    EXPECT_EQ(ini.SliderFont, (FontRecord{kClWhite, 0, "MS Sans Serif", 30, 0}));
     EXPECT_EQ(ini.SliderBackColor, kClBlack);
     EXPECT_EQ(ini.LineColor, kClRed);
     EXPECT_TRUE(ini.MouseControl);
@@ -109,7 +109,7 @@ TEST_F(SettingsTest, LoadingReadsTheFile) {
     EXPECT_FALSE(window.shown);
     EXPECT_EQ(window.searchIndex, 3);
     EXPECT_EQ(window.tree.Color, kClWindow);
-    EXPECT_EQ(window.tree.Font, (TFontRecord{kClWindowText, 300 & 0xFF, "Noto Sans", 12, 3}));
+    EXPECT_EQ(window.tree.Font, (FontRecord{kClWindowText, 300 & 0xFF, "Noto Sans", 12, 3}));
     EXPECT_FALSE(window.wrap);
     EXPECT_FALSE(window.toolbars["ViewToolBar"].Visible);
     EXPECT_EQ(window.toolbars["FileToolBar"].Geometry, QRect(5, 0, 200, 26));
@@ -127,7 +127,7 @@ TEST_F(SettingsTest, AMaximizedWindowIgnoresAndWritesTheFallbackBounds) {
         EXPECT_EQ(window.bounds, QRect(0, 0, 693, 439));
         EXPECT_EQ(window.state, 2);
     }
-    const TIniFile saved(Path());
+    const IniFile saved(Path());
     EXPECT_EQ(saved.ReadInteger("QbxForm", "Width", 0), 540);
     EXPECT_EQ(saved.ReadInteger("QbxForm", "Height", 0), 411);
     EXPECT_EQ(saved.ReadInteger("QbxForm", "Left", 0), 640);
@@ -144,7 +144,7 @@ TEST_F(SettingsTest, SavingWritesEveryValueAndKeepsHiddenToolbarPlaces) {
         mru.Add("/r.qbx");
         ini.SliderFont.Style = kFontBold | kFontItalic;
     }
-    const TIniFile saved(Path());
+    const IniFile saved(Path());
     EXPECT_TRUE(saved.Text().startsWith("; my settings\n"));
     EXPECT_EQ(saved.ReadString("SearchList", "ListValues11", ""), "h11");
     EXPECT_EQ(saved.ReadInteger("ControlBar", "OtherToolBarLeft", 0), 99);

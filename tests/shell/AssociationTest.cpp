@@ -43,14 +43,14 @@ TEST_F(AssociationTest, OnAndOffRoundTrip) {
     EXPECT_FALSE(IsAssociated());
     SetAssociation(true, "/opt/Quire Box/QbxRead");
     EXPECT_TRUE(IsAssociated());
-    const TIniFile entry(data.filePath("applications/quirebox-reader.desktop"));
+    const IniFile entry(data.filePath("applications/quirebox-reader.desktop"));
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Exec", ""), "\"/opt/Quire Box/QbxRead\" %f");
     EXPECT_EQ(entry.ReadString("Desktop Entry", "MimeType", ""), "application/x-quirebox;");
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Icon", ""), "quirebox");
     EXPECT_EQ(entry.ReadString("Desktop Entry", "NoDisplay", ""), "true");  // a handler, not a menu entry
     EXPECT_TRUE(QFile::exists(data.filePath("icons/hicolor/scalable/apps/quirebox.svg")));
     EXPECT_TRUE(QFile::exists(data.filePath("icons/hicolor/scalable/mimetypes/application-x-quirebox.svg")));
-    EXPECT_EQ(TIniFile(data.filePath("applications/mimeapps.list"))
+    EXPECT_EQ(IniFile(data.filePath("applications/mimeapps.list"))
                   .ReadString("Default Applications", "application/x-quirebox", ""),
               "quirebox-reader.desktop");
     QFile package(data.filePath("mime/packages/quirebox-qbx.xml"));
@@ -103,14 +103,14 @@ TEST_F(AssociationTest, LaunchersInTheMenuAndOnTheDesktop) {
     ASSERT_TRUE(QFile::exists(menu));
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/" + name;
     EXPECT_TRUE(QFile::exists(desktop));
-    const TIniFile entry(menu);
+    const IniFile entry(menu);
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Exec", ""), "\"/opt/quirebox/QbxRead\"");
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Path", ""), "/opt/quirebox");
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Comment", ""), Message(21).trimmed());
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Categories", ""), "Office;Viewer;");  // menus list it
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Icon", ""), "quirebox");
     EXPECT_TRUE(QFile::permissions(menu) & QFile::ExeUser);
-    EXPECT_EQ(TIniFile(desktop).ReadString("Desktop Entry", "Categories", ""), "");
+    EXPECT_EQ(IniFile(desktop).ReadString("Desktop Entry", "Categories", ""), "");
 }
 
 // A launcher or registration that cannot be written is an error, not silence.

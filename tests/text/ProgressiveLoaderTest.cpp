@@ -39,7 +39,7 @@ TEST(ProgressiveLoaderTest, SameDocumentAsLoadingAtOnce) {
     for (const std::string& body : bodies) {
         QTextDocument atOnce, inSteps;
         const BodyKind kind = LoadBody(atOnce, body);
-        TProgressiveLoader loader;
+        ProgressiveLoader loader;
         EXPECT_EQ(loader.Start(&inSteps, body), kind) << body.substr(0, 40);
         loader.Finish();
         EXPECT_FALSE(loader.Loading());
@@ -49,9 +49,9 @@ TEST(ProgressiveLoaderTest, SameDocumentAsLoadingAtOnce) {
 
 TEST(ProgressiveLoaderTest, TheRestFollowsFromTheEventLoop) {
     QTextDocument doc;
-    TProgressiveLoader loader;
+    ProgressiveLoader loader;
     bool finished = false;
-    QObject::connect(&loader, &TProgressiveLoader::Finished, [&] { finished = true; });
+    QObject::connect(&loader, &ProgressiveLoader::Finished, [&] { finished = true; });
     loader.Start(&doc, LongRtf());
     EXPECT_TRUE(loader.Loading());  // the first screenful only
     EXPECT_LT(doc.blockCount(), 1000);
@@ -65,7 +65,7 @@ TEST(ProgressiveLoaderTest, TheRestFollowsFromTheEventLoop) {
 
 TEST(ProgressiveLoaderTest, ANewLoadOrACancelStopsTheOldOne) {
     QTextDocument doc;
-    TProgressiveLoader loader;
+    ProgressiveLoader loader;
     loader.Start(&doc, LongRtf());
     loader.Start(&doc, "{\\rtf1 second}");
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
