@@ -28,7 +28,7 @@ void DocumentCursor::ReadNodeContent(std::vector<uint8_t>& stream) { stream = Op
 std::string DocumentCursor::ReadNodePassword(int32_t position) { return Open().ReadNodePassword(position); }
 
 std::vector<TAttachmentItem> DocumentCursor::LoadAttachmentList(int32_t position) {
-    Attachments.clear();
+    Attachments.clear();  // a damaged table leaves no list of the node before
     Attachments = Open().ReadAttachments(position);
     return Attachments;
 }

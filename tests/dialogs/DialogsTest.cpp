@@ -86,6 +86,16 @@ TEST(DialogKeyboardTest, TabFollowsTheLayout) {
     ExpectReadingOrder(property);
 }
 
+// Every button and label of a shown dialog has the width its caption needs
+// and lies inside the dialog.
+void ExpectCaptionsFit(const QDialog& dialog) {
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+        EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+    }
+}
+
 // The property dialog has no minimise or maximise button and, in either
 // language, room for every caption.
 TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
@@ -104,11 +114,7 @@ TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
         if (language == kEnglishLanguageFile) {
             EXPECT_EQ(form.OpenSpeedButton->text(), "&Open Attachment");
         }
-        for (QWidget* w : form.findChildren<QWidget*>()) {
-            if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
-            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
-            EXPECT_TRUE(form.rect().contains(w->geometry())) << w->objectName().toStdString();
-        }
+        ExpectCaptionsFit(form);
     }
     LanguageFileName = kChineseLanguageFile;
 }
@@ -139,11 +145,7 @@ TEST(DialogLayoutTest, PasswordAndProgressCaptionsFitInEitherLanguage) {
         SearchProgressDialog progress;
         for (QDialog* d : std::initializer_list<QDialog*>{&password, &progress}) {
             d->show();
-            for (QWidget* w : d->findChildren<QWidget*>()) {
-                if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
-                EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
-                EXPECT_TRUE(d->rect().contains(w->geometry())) << w->objectName().toStdString();
-            }
+            ExpectCaptionsFit(*d);
         }
         if (language == kEnglishLanguageFile) {
             EXPECT_EQ(password.CancelSpeedButton->text(), "&Cancel");
