@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "CodePageText.h"
+#include "RtfControlWords.h"
 
 namespace qbx {
 
@@ -20,6 +21,10 @@ QString RtfTables::FontName(int font) const {
 }
 
 namespace {
+
+using rtf::Word;
+using rtf::WordInfo;
+using rtf::Words;
 
 // Deeper groups than this are counted, not stored: 100,000 levels of nesting
 // still read fine, and a file of nothing but "{" cannot exhaust memory.
@@ -36,195 +41,6 @@ struct Group {
     bool linkResult = false;  // this group is a HYPERLINK field's result
     int uc = 1;               // characters to skip after \uN
 };
-
-enum class Word : uint8_t {
-    Unknown,
-    Rtf,
-    Ansicpg,
-    Deff,
-    FontTable,
-    ColorTable,
-    F,
-    Fcharset,
-    Red,
-    Green,
-    Blue,
-    B,
-    I,
-    Ul,
-    UlNone,
-    Strike,
-    Super,
-    Sub,
-    NoSuperSub,
-    Up,
-    Dn,
-    Plain,
-    Fs,
-    Cf,
-    Cb,
-    Highlight,
-    Par,
-    Pard,
-    Ql,
-    Qc,
-    Qr,
-    Qj,
-    Li,
-    Ri,
-    Fi,
-    Sb,
-    Sa,
-    Line,
-    Tab,
-    Page,
-    Trowd,
-    Cellx,
-    Intbl,
-    Cell,
-    Row,
-    NestCell,
-    NestRow,
-    Uc,
-    U,
-    Bin,
-    Pict,
-    PngBlip,
-    JpegBlip,
-    OtherBlip,
-    PicW,
-    PicH,
-    PicWGoal,
-    PicHGoal,
-    PicScaleX,
-    PicScaleY,
-    Field,
-    FldInst,
-    FldRslt,
-    SkipDest,
-    TextDest,
-    Char,
-};
-
-struct WordInfo {
-    Word word;
-    char16_t ch = 0;  // for Word::Char
-};
-
-const std::unordered_map<std::string_view, WordInfo>& Words() {
-    static const std::unordered_map<std::string_view, WordInfo> words = [] {
-        std::unordered_map<std::string_view, WordInfo> w = {
-            {"rtf", {Word::Rtf}},
-            {"ansicpg", {Word::Ansicpg}},
-            {"deff", {Word::Deff}},
-            {"fonttbl", {Word::FontTable}},
-            {"colortbl", {Word::ColorTable}},
-            {"f", {Word::F}},
-            {"fcharset", {Word::Fcharset}},
-            {"red", {Word::Red}},
-            {"green", {Word::Green}},
-            {"blue", {Word::Blue}},
-            {"b", {Word::B}},
-            {"i", {Word::I}},
-            {"ul", {Word::Ul}},
-            {"uld", {Word::Ul}},
-            {"uldb", {Word::Ul}},
-            {"ulw", {Word::Ul}},
-            {"ulth", {Word::Ul}},
-            {"ulwave", {Word::Ul}},
-            {"uldash", {Word::Ul}},
-            {"ulnone", {Word::UlNone}},
-            {"strike", {Word::Strike}},
-            {"striked", {Word::Strike}},
-            {"super", {Word::Super}},
-            {"sub", {Word::Sub}},
-            {"nosupersub", {Word::NoSuperSub}},
-            {"up", {Word::Up}},
-            {"dn", {Word::Dn}},
-            {"plain", {Word::Plain}},
-            {"fs", {Word::Fs}},
-            {"cf", {Word::Cf}},
-            {"cb", {Word::Cb}},
-            {"highlight", {Word::Highlight}},
-            {"par", {Word::Par}},
-            {"pard", {Word::Pard}},
-            {"ql", {Word::Ql}},
-            {"qc", {Word::Qc}},
-            {"qr", {Word::Qr}},
-            {"qj", {Word::Qj}},
-            {"li", {Word::Li}},
-            {"ri", {Word::Ri}},
-            {"fi", {Word::Fi}},
-            {"sb", {Word::Sb}},
-            {"sa", {Word::Sa}},
-            {"line", {Word::Line}},
-            {"tab", {Word::Tab}},
-            {"page", {Word::Page}},
-            {"sect", {Word::Page}},
-            {"trowd", {Word::Trowd}},
-            {"cellx", {Word::Cellx}},
-            {"intbl", {Word::Intbl}},
-            {"cell", {Word::Cell}},
-            {"row", {Word::Row}},
-            {"nestcell", {Word::NestCell}},
-            {"nestrow", {Word::NestRow}},
-            {"uc", {Word::Uc}},
-            {"u", {Word::U}},
-            {"bin", {Word::Bin}},
-            {"pict", {Word::Pict}},
-            {"pngblip", {Word::PngBlip}},
-            {"jpegblip", {Word::JpegBlip}},
-            {"emfblip", {Word::OtherBlip}},
-            {"wmetafile", {Word::OtherBlip}},
-            {"macpict", {Word::OtherBlip}},
-            {"dibitmap", {Word::OtherBlip}},
-            {"wbitmap", {Word::OtherBlip}},
-            {"pmmetafile", {Word::OtherBlip}},
-            {"picw", {Word::PicW}},
-            {"pich", {Word::PicH}},
-            {"picwgoal", {Word::PicWGoal}},
-            {"pichgoal", {Word::PicHGoal}},
-            {"picscalex", {Word::PicScaleX}},
-            {"picscaley", {Word::PicScaleY}},
-            {"field", {Word::Field}},
-            {"fldinst", {Word::FldInst}},
-            {"fldrslt", {Word::FldRslt}},
-            {"shppict", {Word::TextDest}},
-            {"emdash", {Word::Char, u'\u2014'}},
-            {"endash", {Word::Char, u'\u2013'}},
-            {"bullet", {Word::Char, u'\u2022'}},
-            {"lquote", {Word::Char, u'\u2018'}},
-            {"rquote", {Word::Char, u'\u2019'}},
-            {"ldblquote", {Word::Char, u'\u201C'}},
-            {"rdblquote", {Word::Char, u'\u201D'}},
-            {"emspace", {Word::Char, u'\u2003'}},
-            {"enspace", {Word::Char, u'\u2002'}},
-            {"qmspace", {Word::Char, u'\u2005'}},
-            {"zwj", {Word::Char, u'\u200D'}},
-            {"zwnj", {Word::Char, u'\u200C'}},
-        };
-        // Destinations whose content is never shown.
-        for (std::string_view d : {"stylesheet",   "info",      "listtable",  "listoverridetable",
-                                   "revtbl",       "rsidtbl",   "themedata",  "colorschememapping",
-                                   "latentstyles", "datastore", "xmlnstbl",   "mmathPr",
-                                   "generator",    "header",    "headerl",    "headerr",
-                                   "headerf",      "footer",    "footerl",    "footerr",
-                                   "footerf",      "footnote",  "annotation", "atnid",
-                                   "atnauthor",    "falt",      "panose",     "pn",
-                                   "nonshppict",   "objdata",   "filetbl",    "xe",
-                                   "tc",           "bkmkstart", "bkmkend",    "author",
-                                   "operator",     "title",     "subject",    "keywords",
-                                   "comment",      "doccomm",   "company",    "category",
-                                   "template",     "private",   "userprops",  "pgdsctbl",
-                                   "protusertbl",  "fchars",    "lchars",     "wgrffmtfilter",
-                                   "background",   "shpinst",   "sp",         "sn",
-                                   "sv",           "do",        "macpict"})
-            w[d] = {Word::SkipDest};
-        w["macpict"] = {Word::OtherBlip};
-        return w;
-    }();
-    return words;
-}
 
 int Clamp(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
 
@@ -876,54 +692,8 @@ private:
     std::string fieldInstruction_;
 };
 
-// Collects the displayed text only, as the built document would hold it: a
-// table's start counts as a line end, and each cell ends with one. (Rows with
-// fewer cells than the table has columns are where the two can differ.)
-class TextSink : public RtfSink {
-public:
-    void Text(const QString& text, const RtfCharFormat&, const RtfParaFormat& para) override {
-        Place(para);
-        out += text;
-    }
-    void LineBreak(const RtfCharFormat&, const RtfParaFormat& para) override {
-        Place(para);
-        out += u'\n';
-    }
-    void ParagraphEnd(const RtfParaFormat& para) override {
-        Place(para);
-        out += u'\n';
-    }
-    void CellEnd(const RtfParaFormat& para) override {
-        Place(para);
-        out += u'\n';
-    }
-    void RowEnd(int) override {}
-    void Picture(const RtfPicture&, const RtfCharFormat&, const RtfParaFormat& para) override {
-        Place(para);
-        out += QChar::ObjectReplacementCharacter;
-    }
-    void LinkStart(const QString&) override {}
-    void LinkEnd() override {}
-    void Finish(const RtfParaFormat&) override {}
-    QString out;
-
-private:
-    void Place(const RtfParaFormat& para) {
-        if (para.inTable && !inTable_) out += u'\n';
-        inTable_ = para.inTable;
-    }
-    bool inTable_ = false;
-};
-
 }  // namespace
 
 void ReadRtf(std::string_view rtf, RtfSink& sink) { Parser(rtf, sink).Run(); }
-
-QString RtfDisplayedText(std::string_view rtf) {
-    TextSink sink;
-    ReadRtf(rtf, sink);
-    sink.out.replace(QChar::Nbsp, u' ');  // as a document's plain text shows it
-    return sink.out;
-}
 
 }  // namespace qbx
