@@ -63,7 +63,7 @@ inline std::string RtfBody(size_t bytes, uint32_t seed) {
 // scrambled plain text in turn.
 struct SearchDocument {
     std::string path = TempPath("search.qbx");
-    TQbxCatalog catalog;
+    QbxCatalog catalog;
     SearchDocument() {
         WDocument doc;
         for (int i = 0; i < 2000; ++i) {

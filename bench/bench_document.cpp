@@ -88,7 +88,7 @@ void OpenDocument(benchmark::State& state) {
         DocumentCursor doc(Big().path, 0);
         std::vector<uint8_t> text, entries;
         doc.ReadCatalog(text, entries);
-        TQbxCatalog catalog = BuildCatalog(std::move(text), entries);
+        QbxCatalog catalog = BuildCatalog(std::move(text), entries);
         benchmark::DoNotOptimize(catalog.Nodes.data());
         if (catalog.Count() != kNodes) state.SkipWithError("wrong node count");
     }

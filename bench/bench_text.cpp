@@ -83,7 +83,7 @@ void FullTextBaseline_InflateAndDecode(benchmark::State& state) {
     DocumentCursor doc(Search().path, 0);
     std::vector<uint8_t> body;
     for (auto _ : state)
-        for (const TCatalogNode& n : Search().catalog.Nodes) {
+        for (const CatalogNode& n : Search().catalog.Nodes) {
             doc.ReadNode(n.NodePos);
             body.clear();
             doc.ReadNodeContent(body);

@@ -84,7 +84,7 @@ void BareOpen() {
     DocumentCursor doc(BigDocument(), 0);
     std::vector<uint8_t> text, entries;
     doc.ReadCatalog(text, entries);
-    TQbxCatalog catalog = BuildCatalog(std::move(text), entries);
+    QbxCatalog catalog = BuildCatalog(std::move(text), entries);
     benchmark::DoNotOptimize(catalog.Nodes.data());
 }
 
@@ -129,7 +129,7 @@ void TitleSearchBaseline_Memmem(benchmark::State& state) {
     DocumentCursor doc(BigDocument(), 0);
     std::vector<uint8_t> text, entries;
     doc.ReadCatalog(text, entries);
-    const TQbxCatalog catalog = BuildCatalog(std::move(text), entries);
+    const QbxCatalog catalog = BuildCatalog(std::move(text), entries);
     std::vector<std::string> lowered;
     for (int i = 0; i < catalog.Count(); ++i) {
         std::string t(catalog.Title(i));
@@ -184,18 +184,19 @@ void FullTextSearchInWindow(benchmark::State& state) {
 struct ReadBook {
     std::unique_ptr<MainWindow> form;
     std::unique_ptr<ReadBookWindow> slider;
-    explicit ReadBook(TColumnKind kind) {
+    explicit ReadBook(ColumnKind kind) {
         form = std::make_unique<MainWindow>(folder->filePath("qbx.ini"));
         QStringList lines;
         for (int i = 0; i < 2000; ++i)
             lines << QStringLiteral("第%1行 a line of text to read in read-book mode").arg(i);
-        slider = std::make_unique<ReadBookWindow>(lines.join('\n'), *form->AppIni, QSize(1920, 1080), nullptr, kind);
+        slider =
+            std::make_unique<ReadBookWindow>(lines.join('\n'), *form->AppSettings, QSize(1920, 1080), nullptr, kind);
         slider->show();
         QCoreApplication::processEvents();
     }
 };
 
-template <TColumnKind kind>
+template <ColumnKind kind>
 void ReadBookFullRedraw(benchmark::State& state) {
     ReadBook r(kind);
     for (auto _ : state) {
@@ -204,7 +205,7 @@ void ReadBookFullRedraw(benchmark::State& state) {
     }
 }
 
-template <TColumnKind kind>
+template <ColumnKind kind>
 void ReadBookTick(benchmark::State& state) {
     ReadBook r(kind);
     for (auto _ : state) {
@@ -213,16 +214,16 @@ void ReadBookTick(benchmark::State& state) {
     }
 }
 
-BENCHMARK(ReadBookFullRedraw<TColumnKind::Windows>)
+BENCHMARK(ReadBookFullRedraw<ColumnKind::Windows>)
     ->Name("ReadBookFullRedraw")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK(ReadBookTick<TColumnKind::Windows>)->Name("ReadBookTick")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(ReadBookFullRedraw<TColumnKind::Widget>)
+BENCHMARK(ReadBookTick<ColumnKind::Windows>)->Name("ReadBookTick")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ReadBookFullRedraw<ColumnKind::Widget>)
     ->Name("ReadBookFullRedrawWidget")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK(ReadBookTick<TColumnKind::Widget>)->Name("ReadBookTickWidget")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ReadBookTick<ColumnKind::Widget>)->Name("ReadBookTickWidget")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FullTextSearchEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FullTextSearchInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TitleSearchBaseline_Memmem)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -51,7 +51,7 @@ int ParseIndex(const std::string& text, const char* what) {
 // An open document with its catalog, as every command but `info` needs it.
 struct OpenDoc {
     std::unique_ptr<DocumentCursor> doc;
-    TQbxCatalog catalog;
+    QbxCatalog catalog;
 };
 
 std::unique_ptr<DocumentCursor> OpenFile(const ToolOptions& o, const std::string& path) {
@@ -64,10 +64,10 @@ std::unique_ptr<DocumentCursor> OpenFile(const ToolOptions& o, const std::string
     return doc;
 }
 
-TQbxCatalog LoadCatalog(DocumentCursor& doc) {
+QbxCatalog LoadCatalog(DocumentCursor& doc) {
     std::vector<uint8_t> text, entries;
     doc.ReadCatalog(text, entries);
-    TQbxCatalog c = BuildCatalog(std::move(text), entries);
+    QbxCatalog c = BuildCatalog(std::move(text), entries);
     doc.RecycleBinNode = c.RecycleBin;
     return c;
 }
@@ -86,7 +86,7 @@ OpenDoc OpenWithPassword(const ToolOptions& o, const std::string& path) {
     return d;
 }
 
-const TCatalogNode& NodeAt(const OpenDoc& d, const std::string& indexText) {
+const CatalogNode& NodeAt(const OpenDoc& d, const std::string& indexText) {
     const int index = ParseIndex(indexText, "INDEX");
     if (index >= d.catalog.Count())
         throw UsageError("there is no node " + indexText + " (the document has " + std::to_string(d.catalog.Count()) +
@@ -95,7 +95,7 @@ const TCatalogNode& NodeAt(const OpenDoc& d, const std::string& indexText) {
 }
 
 // The recycle bin never asks; every other node with a password does.
-void CheckNodePassword(const ToolOptions& o, OpenDoc& d, const TCatalogNode& node) {
+void CheckNodePassword(const ToolOptions& o, OpenDoc& d, const CatalogNode& node) {
     if (IsRecycleBinIcon(node.IconIndex)) return;
     const std::string stored = d.doc->ReadNodePassword(node.NodePos);
     if (stored.empty()) return;
@@ -110,9 +110,9 @@ void Expect(const ToolOptions& o, size_t count, const char* shape) {
 void Info(const ToolOptions& o, std::ostream& out) {
     Expect(o, 1, "DOC");
     auto doc = OpenFile(o, o.args[0]);
-    const TQbxHeader& h = doc->Header;
+    const DocumentHeader& h = doc->Header;
     // The node count needs the catalog, which holds no secret of the password.
-    const TQbxCatalog catalog = LoadCatalog(*doc);
+    const QbxCatalog catalog = LoadCatalog(*doc);
     std::vector<int64_t> bookmarks(std::begin(h.Bookmarks), std::end(h.Bookmarks));
     if (o.json) {
         out << JsonObject()
@@ -148,9 +148,9 @@ void Tree(const ToolOptions& o, std::ostream& out) {
     OpenDoc d = OpenWithPassword(o, o.args[0]);
     std::vector<std::string> rows;
     for (int i = 0; i < d.catalog.Count(); ++i) {
-        const TCatalogNode& n = d.catalog.Nodes[static_cast<size_t>(i)];
+        const CatalogNode& n = d.catalog.Nodes[static_cast<size_t>(i)];
         d.doc->ReadNode(n.NodePos);
-        const TNodeRecord r = d.doc->Node;
+        const NodeRecordFields r = d.doc->Node;
         const int attachments = AttachmentCount(*d.doc, r.AttachPos);
         const std::string title = Utf8(d.catalog.Title(i));
         const bool locked = !FieldText(r.Password).empty();
@@ -187,7 +187,7 @@ void Tree(const ToolOptions& o, std::ostream& out) {
 std::optional<std::vector<uint8_t>> NodeBody(const ToolOptions& o) {
     Expect(o, 2, "DOC INDEX");
     OpenDoc d = OpenWithPassword(o, o.args[0]);
-    const TCatalogNode& n = NodeAt(d, o.args[1]);
+    const CatalogNode& n = NodeAt(d, o.args[1]);
     CheckNodePassword(o, d, n);
     d.doc->ReadNode(n.NodePos);
     if (d.doc->Node.ContentFlag != 1) return std::nullopt;
@@ -201,8 +201,8 @@ void Body(const ToolOptions& o, std::ostream& out) {
         out.write(reinterpret_cast<const char*>(body->data()), static_cast<std::streamsize>(body->size()));
 }
 
-std::vector<TAttachmentItem> NodeAttachments(const ToolOptions& o, OpenDoc& d, const std::string& indexText) {
-    const TCatalogNode& n = NodeAt(d, indexText);
+std::vector<AttachmentEntry> NodeAttachments(const ToolOptions& o, OpenDoc& d, const std::string& indexText) {
+    const CatalogNode& n = NodeAt(d, indexText);
     CheckNodePassword(o, d, n);
     d.doc->ReadNode(n.NodePos);
     if (d.doc->Node.AttachPos == 0) return {};
@@ -212,10 +212,10 @@ std::vector<TAttachmentItem> NodeAttachments(const ToolOptions& o, OpenDoc& d, c
 void Attachments(const ToolOptions& o, std::ostream& out) {
     Expect(o, 2, "DOC INDEX");
     OpenDoc d = OpenWithPassword(o, o.args[0]);
-    const std::vector<TAttachmentItem> items = NodeAttachments(o, d, o.args[1]);
+    const std::vector<AttachmentEntry> items = NodeAttachments(o, d, o.args[1]);
     std::vector<std::string> rows;
     for (size_t i = 0; i < items.size(); ++i) {
-        const TAttachmentItem& a = items[i];
+        const AttachmentEntry& a = items[i];
         if (o.json) {
             rows.push_back(JsonObject()
                                .Add("index", static_cast<int64_t>(i))
@@ -239,7 +239,7 @@ void Attachments(const ToolOptions& o, std::ostream& out) {
 void Extract(const ToolOptions& o, std::ostream&) {
     Expect(o, 4, "DOC INDEX ATT FILE");
     OpenDoc d = OpenWithPassword(o, o.args[0]);
-    const std::vector<TAttachmentItem> items = NodeAttachments(o, d, o.args[1]);
+    const std::vector<AttachmentEntry> items = NodeAttachments(o, d, o.args[1]);
     const int att = ParseIndex(o.args[2], "ATT");
     if (static_cast<size_t>(att) >= items.size())
         throw UsageError("node " + o.args[1] + " has no attachment " + o.args[2] + " (it has " +
@@ -273,7 +273,7 @@ void Search(const ToolOptions& o, std::ostream& out) {
                                        : SearchKind::FullText;
     if (kind == "local") {
         if (!o.node) throw Refusal(kMustSelectNode);
-        const TCatalogNode& node = NodeAt(d, *o.node);
+        const CatalogNode& node = NodeAt(d, *o.node);
         if (node.FirstChild < 0) throw Refusal(kNodeNeedsChildren);
         const int index = static_cast<int>(&node - d.catalog.Nodes.data());
         request.first = index + 1;
@@ -295,7 +295,7 @@ void Search(const ToolOptions& o, std::ostream& out) {
 void Export(const ToolOptions& o, std::ostream&) {
     Expect(o, 3, "DOC INDEX DIR");
     OpenDoc d = OpenWithPassword(o, o.args[0]);
-    const TCatalogNode& n = NodeAt(d, o.args[1]);
+    const CatalogNode& n = NodeAt(d, o.args[1]);
     const int index = static_cast<int>(&n - d.catalog.Nodes.data());
     if (n.FirstChild < 0) throw Refusal("node " + o.args[1] + " has no children to export");
     const std::string top = o.args[2] + "/" + ExportName(d.catalog.Title(index));

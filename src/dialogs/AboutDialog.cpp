@@ -11,7 +11,7 @@
 
 #include "settings/Localization.h"
 #include "settings/Messages.h"
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 #include "widgets/EngravedLabel.h"
 #include "widgets/Interaction.h"
 

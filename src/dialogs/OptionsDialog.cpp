@@ -16,7 +16,7 @@
 #include "settings/Messages.h"
 #include "settings/ViewLook.h"
 #include "shell/Association.h"
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 #include "widgets/EngravedLabel.h"
 #include "widgets/Interaction.h"
 
@@ -169,19 +169,19 @@ OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executa
     SetShapeColor(Shape, initial.LineColor);
 }
 
-TColor OptionsDialog::ShapeColor(const QFrame* shape) const { return shape->property("tcolor").toInt(); }
+StoredColor OptionsDialog::ShapeColor(const QFrame* shape) const { return shape->property("tcolor").toInt(); }
 
-void OptionsDialog::SetShapeColor(QFrame* shape, TColor color) {
+void OptionsDialog::SetShapeColor(QFrame* shape, StoredColor color) {
     shape->setProperty("tcolor", color);
     QPalette p = shape->palette();
-    p.setColor(QPalette::Window, ColorFromTColor(color));
+    p.setColor(QPalette::Window, QColorFromStored(color));
     shape->setPalette(p);
 }
 
 void OptionsDialog::SetLabelFont(EngravedLabel* label, const FontRecord& font) {
     label->setFont(FontFromRecord(font));
-    label->SetFontColor(ColorFromTColor(font.Color));
-    label->OldColor = ColorFromTColor(font.Color);
+    label->SetFontColor(QColorFromStored(font.Color));
+    label->OldColor = QColorFromStored(font.Color);
     label->setProperty("tcolor", font.Color);
     label->setProperty("charset", font.Charset);
 }
@@ -215,12 +215,12 @@ void OptionsDialog::BrowseFavourite() {
 // The presets come from the window and the settings, not from the shapes;
 // the guide line always starts from red.
 void OptionsDialog::PickColor(QFrame* shape) {
-    TColor preset = kClRed;
+    StoredColor preset = kClRed;
     if (shape == TvShape) preset = initial_.Tree.Color;
     if (shape == ReShape) preset = initial_.Content.Color;
     if (shape == SliderColor) preset = initial_.SliderBackColor;
-    if (const auto chosen = Interaction().Color(this, ColorFromTColor(preset)))
-        SetShapeColor(shape, TColorFromQColor(*chosen));
+    if (const auto chosen = Interaction().Color(this, QColorFromStored(preset)))
+        SetShapeColor(shape, StoredColorFromQColor(*chosen));
 }
 
 // The dialog starts from the label's own font and normal (not hover) colour.
@@ -233,7 +233,7 @@ void OptionsDialog::PickFont(EngravedLabel* label) {
     label->setFont(chosen->font);
     FontRecord updated = LabelFont(label);
     // An unchanged colour keeps its stored value, which may name a system colour.
-    updated.Color = chosen->color == label->OldColor ? before.Color : TColorFromQColor(chosen->color);
+    updated.Color = chosen->color == label->OldColor ? before.Color : StoredColorFromQColor(chosen->color);
     updated.Charset = before.Charset;
     SetLabelFont(label, updated);
 }

@@ -23,8 +23,8 @@ struct OptionValues {
     QString MyLoveFile;
     ViewLook Tree, Content;
     FontRecord SliderFont;
-    TColor SliderBackColor = kClBlack;
-    TColor LineColor = kClRed;
+    StoredColor SliderBackColor = kClBlack;
+    StoredColor LineColor = kClRed;
 };
 
 class OptionsDialog : public QDialog {
@@ -55,8 +55,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TColor ShapeColor(const QFrame* shape) const;
-    void SetShapeColor(QFrame* shape, TColor color);
+    StoredColor ShapeColor(const QFrame* shape) const;
+    void SetShapeColor(QFrame* shape, StoredColor color);
     void SetLabelFont(EngravedLabel* label, const FontRecord& font);
     FontRecord LabelFont(const EngravedLabel* label) const;
     OptionValues initial_;

@@ -27,17 +27,17 @@ void DocumentCursor::ReadNodeContent(std::vector<uint8_t>& stream) { stream = Op
 
 std::string DocumentCursor::ReadNodePassword(int32_t position) { return Open().ReadNodePassword(position); }
 
-std::vector<TAttachmentItem> DocumentCursor::LoadAttachmentList(int32_t position) {
+std::vector<AttachmentEntry> DocumentCursor::LoadAttachmentList(int32_t position) {
     Attachments.clear();  // a damaged table leaves no list of the node before
     Attachments = Open().ReadAttachments(position);
     return Attachments;
 }
 
-std::vector<uint8_t> DocumentCursor::ExtractAttachmentData(const TAttachmentItem& item) {
+std::vector<uint8_t> DocumentCursor::ExtractAttachmentData(const AttachmentEntry& item) {
     return Open().ReadAttachmentData(item);
 }
 
-void DocumentCursor::ExtractAttachment(const std::string& fileName, const TAttachmentItem& item) {
+void DocumentCursor::ExtractAttachment(const std::string& fileName, const AttachmentEntry& item) {
     Open().ExtractAttachment(fileName, item);
 }
 

@@ -41,22 +41,22 @@ public:
 
     // The attachment table at `position`, in table order. The list is also kept
     // so that ExtractAttachment can take an index into it.
-    std::vector<TAttachmentItem> LoadAttachmentList(int32_t position);
+    std::vector<AttachmentEntry> LoadAttachmentList(int32_t position);
 
     // The attachment's file content in memory.
-    std::vector<uint8_t> ExtractAttachmentData(const TAttachmentItem& item);
+    std::vector<uint8_t> ExtractAttachmentData(const AttachmentEntry& item);
     // Writes it to `fileName`, creating or replacing the file. Damaged data is
     // detected before the file is touched.
-    void ExtractAttachment(const std::string& fileName, const TAttachmentItem& item);
+    void ExtractAttachment(const std::string& fileName, const AttachmentEntry& item);
     void ExtractAttachment(const std::string& fileName, int index);
 
-    TQbxHeader Header;
-    TCatalogHead CatalogHead;
+    DocumentHeader Header;
+    CatalogHeader CatalogHead;
     NodeRecord Node;
     std::string FileName;
     int RecycleBinNode = -1;  // absolute index of the recycle bin, set by whoever builds the tree
     int64_t BaseOffset = 0;
-    std::vector<TAttachmentItem> Attachments;  // the list last loaded
+    std::vector<AttachmentEntry> Attachments;  // the list last loaded
 
 private:
     const QbxDocument& Open() const;  // raises when the file is not open

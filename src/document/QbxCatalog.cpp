@@ -7,20 +7,20 @@
 
 namespace qbx {
 
-std::string_view TQbxCatalog::Title(int index) const {
-    const TCatalogNode& n = Nodes[static_cast<size_t>(index)];
+std::string_view QbxCatalog::Title(int index) const {
+    const CatalogNode& n = Nodes[static_cast<size_t>(index)];
     return {reinterpret_cast<const char*>(Text.data()) + n.TitleOffset, n.TitleLength};
 }
 
-int TQbxCatalog::SubtreeEnd(int index) const {
+int QbxCatalog::SubtreeEnd(int index) const {
     const int32_t level = Nodes[static_cast<size_t>(index)].Level;
     int i = index + 1;
     while (i < Count() && Nodes[static_cast<size_t>(i)].Level > level) ++i;
     return i;
 }
 
-TQbxCatalog BuildCatalog(std::vector<uint8_t> text, const std::vector<uint8_t>& entries) {
-    TQbxCatalog c;
+QbxCatalog BuildCatalog(std::vector<uint8_t> text, const std::vector<uint8_t>& entries) {
+    QbxCatalog c;
     c.Text = std::move(text);
     const size_t entryCount = entries.size() / kCatalogEntrySize;
     const uint8_t* begin = c.Text.data();
@@ -47,7 +47,7 @@ TQbxCatalog BuildCatalog(std::vector<uint8_t> text, const std::vector<uint8_t>& 
         if (nextCr < p) nextCr = next(p, '\r');
         if (nextLf < p) nextLf = next(p, '\n');
         const uint8_t* lineEnd = std::min(nextCr, nextLf);
-        TCatalogNode n;
+        CatalogNode n;
         const uint8_t* title = p;
         while (title < lineEnd && *title == '\t') ++title;
         n.Tabs = static_cast<int32_t>(title - p);

@@ -8,8 +8,8 @@
 
 namespace qbx {
 
-struct TCatalogNode {
-    uint32_t TitleOffset = 0;  // into TQbxCatalog::Text
+struct CatalogNode {
+    uint32_t TitleOffset = 0;  // into QbxCatalog::Text
     uint32_t TitleLength = 0;
     int32_t Tabs = 0;     // leading TABs of the catalog line
     int32_t Level = 0;    // depth in the built tree (0 = top level)
@@ -20,9 +20,9 @@ struct TCatalogNode {
     int32_t IconIndex = 0;
 };
 
-struct TQbxCatalog {
+struct QbxCatalog {
     std::vector<uint8_t> Text;  // the descrambled title text
-    std::vector<TCatalogNode> Nodes;
+    std::vector<CatalogNode> Nodes;
     int RecycleBin = -1;  // the last node whose icon is 70 or 71
 
     int Count() const { return static_cast<int>(Nodes.size()); }
@@ -36,6 +36,6 @@ struct TQbxCatalog {
 // than the line before make a child of that line's node, however many more;
 // fewer climb the difference + 1 from it. Only lines that have an entry become
 // nodes, and entries without a line are left out.
-TQbxCatalog BuildCatalog(std::vector<uint8_t> text, const std::vector<uint8_t>& entries);
+QbxCatalog BuildCatalog(std::vector<uint8_t> text, const std::vector<uint8_t>& entries);
 
 }  // namespace qbx

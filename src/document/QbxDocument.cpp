@@ -55,7 +55,7 @@ std::shared_ptr<QbxDocument> QbxDocument::OpenFile(const std::string& path, int6
         ThrowDamaged("the document offset " + std::to_string(baseOffset) + " lies beyond the end of the file");
     uint8_t raw[kHeaderSize];
     document->ReadAt(0, raw, kHeaderSize, "header");
-    document->header_ = TQbxHeader::Parse(raw);
+    document->header_ = DocumentHeader::Parse(raw);
     return document;
 }
 
@@ -104,8 +104,8 @@ RawCatalog QbxDocument::ReadCatalog() const {
     RawCatalog catalog;
     uint8_t raw[kCatalogHeadSize];
     ReadAt(header_.CatalogPos, raw, kCatalogHeadSize, "catalog");
-    catalog.Head = TCatalogHead::Parse(raw);
-    const TCatalogHead& head = catalog.Head;
+    catalog.Head = CatalogHeader::Parse(raw);
+    const CatalogHeader& head = catalog.Head;
     if (head.TextLength == 0) return catalog;
     const int64_t textPos = int64_t{header_.CatalogPos} + kCatalogHeadSize;
     if (head.EntryCount < 0)
@@ -127,7 +127,7 @@ NodeRecord QbxDocument::ReadNode(int32_t position) const {
     uint8_t raw[kNodeRecordSize];
     ReadAt(position, raw, kNodeRecordSize, "node record");
     NodeRecord node;
-    static_cast<TNodeRecord&>(node) = TNodeRecord::Parse(raw);
+    static_cast<NodeRecordFields&>(node) = NodeRecordFields::Parse(raw);
     node.DescrambleFields();
     node.Position = position;
     return node;
@@ -136,7 +136,7 @@ NodeRecord QbxDocument::ReadNode(int32_t position) const {
 std::string QbxDocument::ReadNodePassword(int32_t position) const {
     uint8_t raw[kNodeRecordSize];
     ReadAt(position, raw, kNodeRecordSize, "node record");
-    TNodeRecord record = TNodeRecord::Parse(raw);
+    NodeRecordFields record = NodeRecordFields::Parse(raw);
     Descramble(record.Key, record.Password, 3);
     return FieldText(record.Password);
 }
@@ -160,7 +160,7 @@ Bytes QbxDocument::ReadBody(const NodeRecord& node) const {
     return body;
 }
 
-std::vector<TAttachmentItem> QbxDocument::ReadAttachments(int32_t position) const {
+std::vector<AttachmentEntry> QbxDocument::ReadAttachments(int32_t position) const {
     const std::string what = "attachment table" + At(position);
     uint8_t rawCount[4];
     ReadAt(position, rawCount, 4, what);
@@ -174,7 +174,7 @@ std::vector<TAttachmentItem> QbxDocument::ReadAttachments(int32_t position) cons
     Bytes table(static_cast<size_t>(span));
     ReadAt(tablePos, table.data(), span, what);
 
-    std::vector<TAttachmentItem> items;
+    std::vector<AttachmentEntry> items;
     items.reserve(static_cast<size_t>(std::min<int64_t>(count, span / kAttachmentFixedSize + 1)));
     size_t at = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -183,7 +183,7 @@ std::vector<TAttachmentItem> QbxDocument::ReadAttachments(int32_t position) cons
                          " runs past the end of the file");
         const uint8_t nameLength = table[at];
         const uint8_t* p = table.data() + at + 1;
-        TAttachmentItem item;
+        AttachmentEntry item;
         item.SaveTime = LoadLE<double>(p + nameLength);
         item.Key = LoadLE<uint32_t>(p + nameLength + 8);
         item.Size = LoadLE<int32_t>(p + nameLength + 12);
@@ -199,7 +199,7 @@ std::vector<TAttachmentItem> QbxDocument::ReadAttachments(int32_t position) cons
     return items;
 }
 
-Bytes QbxDocument::ReadAttachmentData(const TAttachmentItem& item) const {
+Bytes QbxDocument::ReadAttachmentData(const AttachmentEntry& item) const {
     const std::string what = "data of attachment \"" + item.Name + "\"" + At(item.DataPos);
     Bytes data = ReadBlock(item.DataPos, what);
     Descramble(item.Key, data.data(), static_cast<int64_t>(data.size()) / 4);
@@ -207,7 +207,7 @@ Bytes QbxDocument::ReadAttachmentData(const TAttachmentItem& item) const {
     return data;
 }
 
-void QbxDocument::ExtractAttachment(const std::string& fileName, const TAttachmentItem& item) const {
+void QbxDocument::ExtractAttachment(const std::string& fileName, const AttachmentEntry& item) const {
     const Bytes data = ReadAttachmentData(item);
     const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) ThrowIo("cannot create the file", fileName, errno);

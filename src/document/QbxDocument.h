@@ -19,7 +19,7 @@ namespace qbx {
 
 using Bytes = std::vector<uint8_t>;
 
-struct TAttachmentItem {
+struct AttachmentEntry {
     std::string Name;       // the stored name bytes (code page 936), up to a NUL
     std::string SizeText;   // "1023 Bytes", "2 KB"
     std::string Extension;  // from the last "." on, or empty
@@ -31,14 +31,14 @@ struct TAttachmentItem {
 
 // A node's record, its text fields descrambled, with the position it was read
 // from: its body block follows it there.
-struct NodeRecord : TNodeRecord {
+struct NodeRecord : NodeRecordFields {
     int32_t Position = -1;
 };
 
 // The catalog as stored: its head, the descrambled title text and the raw
 // entry array (both empty when the text length is 0).
 struct RawCatalog {
-    TCatalogHead Head;
+    CatalogHeader Head;
     Bytes Text;
     Bytes Entries;
 };
@@ -71,7 +71,7 @@ public:
 
     const std::string& FileName() const { return fileName_; }
     int64_t BaseOffset() const { return baseOffset_; }
-    const TQbxHeader& Header() const { return header_; }
+    const DocumentHeader& Header() const { return header_; }
     std::string PasswordText() const { return FieldText(header_.Password); }
     std::string AuthorText() const { return FieldText(header_.Author); }
 
@@ -83,12 +83,12 @@ public:
     // 4) or as stored (any other).
     Bytes ReadBody(const NodeRecord& node) const;
     // The attachment table at `position`, in table order.
-    std::vector<TAttachmentItem> ReadAttachments(int32_t position) const;
+    std::vector<AttachmentEntry> ReadAttachments(int32_t position) const;
     // An attachment's file content.
-    Bytes ReadAttachmentData(const TAttachmentItem& item) const;
+    Bytes ReadAttachmentData(const AttachmentEntry& item) const;
     // Writes the attachment to `fileName`, creating or replacing the file;
     // damaged data is found before the file is touched.
-    void ExtractAttachment(const std::string& fileName, const TAttachmentItem& item) const;
+    void ExtractAttachment(const std::string& fileName, const AttachmentEntry& item) const;
 
 private:
     QbxDocument(int handle, const std::string& fileName, int64_t baseOffset, int64_t fileSize);
@@ -102,7 +102,7 @@ private:
     int handle_;
     std::string fileName_;
     int64_t baseOffset_;
-    TQbxHeader header_;
+    DocumentHeader header_;
     mutable std::atomic<int64_t> fileSize_;  // grows when the file does
 };
 

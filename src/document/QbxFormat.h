@@ -28,7 +28,7 @@ T LoadLE(const uint8_t* p) {
     return v;
 }
 
-struct TQbxHeader {
+struct DocumentHeader {
     int32_t CatalogPos = 0;
     double EditDate = 0;
     uint32_t Key = 0;
@@ -37,23 +37,23 @@ struct TQbxHeader {
     double BuildDate = 0;
     int32_t Bookmarks[kBookmarkCount] = {};
 
-    static TQbxHeader Parse(const uint8_t* p);
+    static DocumentHeader Parse(const uint8_t* p);
 };
 
-struct TCatalogHead {
+struct CatalogHeader {
     uint32_t Key = 0;
     int32_t EntryCount = 0;
     int32_t TextLength = 0;
 
-    static TCatalogHead Parse(const uint8_t* p);
+    static CatalogHeader Parse(const uint8_t* p);
 };
 
-struct TCatalogEntry {
+struct CatalogEntry {
     int32_t NodePos = 0;
     int32_t IconIndex = 0;
 };
 
-struct TNodeRecord {
+struct NodeRecordFields {
     int32_t ContentFormat = 0;
     uint8_t Author[16] = {};
     double PubDate = 0;
@@ -63,7 +63,7 @@ struct TNodeRecord {
     uint8_t Password[12] = {};
     int32_t AttachPos = 0;
 
-    static TNodeRecord Parse(const uint8_t* p);
+    static NodeRecordFields Parse(const uint8_t* p);
     // Author, keyword and password are scrambled with the record's own key.
     void DescrambleFields();
 };

@@ -33,7 +33,7 @@ bool ContainsAsciiCaseless(std::string_view haystack, std::string_view lowerNeed
     return false;
 }
 
-std::vector<int> TitleSearch(const TQbxCatalog& catalog, std::string_view text, std::string_view recycleBinName) {
+std::vector<int> TitleSearch(const QbxCatalog& catalog, std::string_view text, std::string_view recycleBinName) {
     const std::string needle = AsciiLower(text);
     std::vector<int> hits;
     for (int i = 0; i < catalog.Count(); ++i) {

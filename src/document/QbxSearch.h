@@ -19,6 +19,6 @@ bool ContainsAsciiCaseless(std::string_view haystack, std::string_view lowerNeed
 // Absolute indexes of the nodes whose title holds `text`, in tree order. The
 // recycle bin is matched by the name it is shown with, `recycleBinName`
 // (code page 936), not by its stored title.
-std::vector<int> TitleSearch(const TQbxCatalog& catalog, std::string_view text, std::string_view recycleBinName);
+std::vector<int> TitleSearch(const QbxCatalog& catalog, std::string_view text, std::string_view recycleBinName);
 
 }  // namespace qbx

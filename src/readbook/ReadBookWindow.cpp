@@ -54,7 +54,7 @@ QStringList WrapLines(const QString& text, const QFont& font, int width) {
 }
 
 ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QSize& screen, QWidget* parent,
-                               std::optional<TColumnKind> kind)
+                               std::optional<ColumnKind> kind)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), settings_(settings) {
     setObjectName(QStringLiteral("SliderForm"));
     setWindowTitle(QStringLiteral("读书模式"));
@@ -96,9 +96,9 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
     ControlBar1->setGeometry(0, 0, screen.width(), kBarHeight);
     SliderScrollbar->setGeometry(screen.width() - 16, kBarHeight, 16, screen.height() - kBarHeight);
     font_ = FontFromRecord(settings.SliderFont);
-    textColor_ = ColorFromTColor(settings.SliderFont.Color);
-    back_ = ColorFromTColor(settings.SliderBackColor);
-    lineColor_ = ColorFromTColor(settings.LineColor);
+    textColor_ = QColorFromStored(settings.SliderFont.Color);
+    back_ = QColorFromStored(settings.SliderBackColor);
+    lineColor_ = QColorFromStored(settings.LineColor);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     MouseControl->setChecked(settings.MouseControl);
@@ -130,8 +130,8 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
     // dialog native, which winId() would, turning every widget of the main window native.
     create();
     column_ =
-        std::make_unique<TSliderColumn>(this, QRect(0, kBarHeight, screen.width() - 16, screen.height() - kBarHeight),
-                                        back_, kind.value_or(ColumnKindFor(QGuiApplication::platformName())));
+        std::make_unique<ReadBookColumn>(this, QRect(0, kBarHeight, screen.width() - 16, screen.height() - kBarHeight),
+                                         back_, kind.value_or(ColumnKindFor(QGuiApplication::platformName())));
 }
 
 ReadBookWindow::~ReadBookWindow() = default;

@@ -33,7 +33,7 @@ public:
     // the speed and mouse control back when the window closes.
     // The column's kind follows the platform unless given.
     ReadBookWindow(const QString& text, Settings& settings, const QSize& screen, QWidget* parent = nullptr,
-                   std::optional<TColumnKind> kind = std::nullopt);
+                   std::optional<ColumnKind> kind = std::nullopt);
     ~ReadBookWindow() override;
 
     // The state, for the tests and the benchmark.
@@ -81,7 +81,7 @@ private:
     QFont font_;
     QColor back_, textColor_, lineColor_;
     QTimer* timer_;
-    std::unique_ptr<TSliderColumn> column_;
+    std::unique_ptr<ReadBookColumn> column_;
     int drawnLine_ = -1;  // the line last drawn in the bottom slot
     int topLine_ = 0, firstSlotY_ = 0, spacing_ = 10, textHeight_ = 0, margin_ = 0, slots_ = 0;
     int wheelCounter_ = 1;

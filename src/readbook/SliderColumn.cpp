@@ -31,7 +31,7 @@ protected:
 
 // The picture as a window inside a clip window the size of the visible part;
 // showing it from a lower row moves the window up.
-class WindowSurface : public TSliderColumn::Surface {
+class WindowSurface : public ReadBookColumn::Surface {
 public:
     WindowSurface(QWindow* parent, const QRect& area) {
         clip_ = new QWindow(parent);
@@ -69,7 +69,7 @@ private:
 
 // The picture in memory, shown by a widget; showing it from one row lower
 // scrolls the widget's pixels with QWidget::scroll.
-class WidgetSurface : public TSliderColumn::Surface, public QWidget {
+class WidgetSurface : public ReadBookColumn::Surface, public QWidget {
 public:
     WidgetSurface(QWidget* owner, const QRect& area) : QWidget(owner), scale_(owner->devicePixelRatioF()) {
         // In the screen's own pixels, so that text stays sharp on a scaled screen.
@@ -109,28 +109,28 @@ private:
 
 }  // namespace
 
-TColumnKind ColumnKindFor(const QString& platformName) {
+ColumnKind ColumnKindFor(const QString& platformName) {
     // X11 clips child windows to their parent; the offscreen platform draws none.
-    if (platformName == QLatin1String("xcb") || platformName == QLatin1String("offscreen")) return TColumnKind::Windows;
-    return TColumnKind::Widget;
+    if (platformName == QLatin1String("xcb") || platformName == QLatin1String("offscreen")) return ColumnKind::Windows;
+    return ColumnKind::Widget;
 }
 
-TSliderColumn::TSliderColumn(QWidget* owner, const QRect& area, const QColor& back, TColumnKind kind)
+ReadBookColumn::ReadBookColumn(QWidget* owner, const QRect& area, const QColor& back, ColumnKind kind)
     : area_(area), back_(back) {
-    if (kind == TColumnKind::Windows)
+    if (kind == ColumnKind::Windows)
         surface_ = std::make_unique<WindowSurface>(owner->windowHandle(), area);
     else
         surface_ = std::make_unique<WidgetSurface>(owner, area);
 }
 
-TSliderColumn::~TSliderColumn() = default;
+ReadBookColumn::~ReadBookColumn() = default;
 
-QRect TSliderColumn::PictureRect(const QRect& rect) const {
+QRect ReadBookColumn::PictureRect(const QRect& rect) const {
     return rect.translated(-area_.left(), offset_ - area_.top())
         .intersected(QRect(0, 0, area_.width(), 2 * area_.height()));
 }
 
-void TSliderColumn::Paint(const QRect& rect, const Painting& paint) {
+void ReadBookColumn::Paint(const QRect& rect, const Painting& paint) {
     const QRect target = PictureRect(rect.intersected(area_));
     if (target.isEmpty()) return;
     {
@@ -142,7 +142,7 @@ void TSliderColumn::Paint(const QRect& rect, const Painting& paint) {
     surface_->EndPaint(target);
 }
 
-void TSliderColumn::Restart(const Painting& paint) {
+void ReadBookColumn::Restart(const Painting& paint) {
     offset_ = 0;
     surface_->ShowFrom(0);
     Paint(area_, [&](QPainter& p) {
@@ -151,7 +151,7 @@ void TSliderColumn::Restart(const Painting& paint) {
     });
 }
 
-bool TSliderColumn::ScrollUp() {
+bool ReadBookColumn::ScrollUp() {
     if (offset_ >= area_.height()) return false;  // the picture's last row is at the bottom edge
     ++offset_;
     surface_->ShowFrom(offset_);
@@ -161,7 +161,7 @@ bool TSliderColumn::ScrollUp() {
     return true;
 }
 
-QImage TSliderColumn::Shown() const {
+QImage ReadBookColumn::Shown() const {
     const QImage picture = surface_->Picture();
     const qreal scale = picture.devicePixelRatio();
     QImage shown = picture.copy(QRectF(0, offset_ * scale, area_.width() * scale, area_.height() * scale).toRect());

@@ -18,7 +18,7 @@ class QWidget;
 namespace qbx {
 
 // How the column reaches the screen.
-enum class TColumnKind {
+enum class ColumnKind {
     // A window inside a clip window: the window system moves the pixels, so a
     // tick costs the same on any screen size. Needs child windows that their
     // parent clips, as X11 has.
@@ -27,14 +27,14 @@ enum class TColumnKind {
     // the column at each tick. Used where child windows are not clipped (Wayland).
     Widget,
 };
-TColumnKind ColumnKindFor(const QString& platformName);
+ColumnKind ColumnKindFor(const QString& platformName);
 
-class TSliderColumn {
+class ReadBookColumn {
 public:
     // `area` is the visible column in the coordinates of `owner`, whose window
     // must already exist; input over the column goes to `owner`.
-    TSliderColumn(QWidget* owner, const QRect& area, const QColor& back, TColumnKind kind);
-    ~TSliderColumn();
+    ReadBookColumn(QWidget* owner, const QRect& area, const QColor& back, ColumnKind kind);
+    ~ReadBookColumn();
 
     using Painting = std::function<void(QPainter&)>;
 

@@ -8,7 +8,7 @@
 
 namespace qbx {
 
-struct TActionRow {
+struct ActionRow {
     const char* name;
     const char* caption;   // UTF-8
     const char* hint;      // UTF-8, "tool tip|status text"
@@ -21,7 +21,7 @@ struct TActionRow {
     const char* icon = "";  // freedesktop icon name
 };
 
-const std::vector<TActionRow>& ActionTable();
+const std::vector<ActionRow>& ActionTable();
 
 // Tags of the design: 3 keeps an action enabled without a document.
 bool NeedsDocument(int tag);

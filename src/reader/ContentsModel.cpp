@@ -10,11 +10,11 @@ namespace qbx {
 
 ContentsModel::ContentsModel(QObject* parent) : QAbstractItemModel(parent) { Clear(); }
 
-void ContentsModel::Clear() { SetCatalog(TQbxCatalog{}); }
+void ContentsModel::Clear() { SetCatalog(QbxCatalog{}); }
 
-void ContentsModel::SetCatalog(TQbxCatalog catalog) {
+void ContentsModel::SetCatalog(QbxCatalog catalog) {
     beginResetModel();
-    catalog_ = std::make_shared<const TQbxCatalog>(std::move(catalog));
+    catalog_ = std::make_shared<const QbxCatalog>(std::move(catalog));
     const size_t n = catalog_->Nodes.size();
     // Children in order, grouped by parent (the root, -1, counts as node n).
     std::vector<int32_t> counts(n + 1, 0);
@@ -39,13 +39,13 @@ void ContentsModel::SetCatalog(TQbxCatalog catalog) {
 
 int ContentsModel::NodeOf(const QModelIndex& index) const {
     if (!index.isValid()) return -1;
-    return static_cast<int>(static_cast<const TCatalogNode*>(index.internalPointer()) - catalog_->Nodes.data());
+    return static_cast<int>(static_cast<const CatalogNode*>(index.internalPointer()) - catalog_->Nodes.data());
 }
 
 QModelIndex ContentsModel::Make(int node) const {
     if (node < 0 || node >= Count()) return {};
     return createIndex(row_[static_cast<size_t>(node)], 0,
-                       const_cast<TCatalogNode*>(&catalog_->Nodes[static_cast<size_t>(node)]));
+                       const_cast<CatalogNode*>(&catalog_->Nodes[static_cast<size_t>(node)]));
 }
 
 int ContentsModel::AbsoluteIndex(const QModelIndex& index) const { return NodeOf(index); }

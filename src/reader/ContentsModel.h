@@ -19,11 +19,11 @@ public:
     explicit ContentsModel(QObject* parent = nullptr);
 
     // Replaces the tree in one go; nothing is unlocked or marked.
-    void SetCatalog(TQbxCatalog catalog);
+    void SetCatalog(QbxCatalog catalog);
     void Clear();
-    const TQbxCatalog& Catalog() const { return *catalog_; }
+    const QbxCatalog& Catalog() const { return *catalog_; }
     // The same catalog, kept alive for work that outlives a close.
-    std::shared_ptr<const TQbxCatalog> SharedCatalog() const { return catalog_; }
+    std::shared_ptr<const QbxCatalog> SharedCatalog() const { return catalog_; }
     int Count() const { return catalog_->Count(); }
 
     // The absolute index (catalog line) of a model index, or -1; and back.
@@ -54,7 +54,7 @@ private:
     QModelIndex Make(int node) const;
     QIcon IconFor(int32_t iconIndex, bool marked) const;
 
-    std::shared_ptr<const TQbxCatalog> catalog_;
+    std::shared_ptr<const QbxCatalog> catalog_;
     std::vector<int32_t> row_;  // position among its siblings
     std::vector<int32_t>
         childStart_;  // children of node i: children_[childStart_[i] .. childStart_[i+1]); the root last

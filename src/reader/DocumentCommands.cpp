@@ -186,12 +186,12 @@ void MainWindow::OpenInstead(const QString& path) {
 
 void MainWindow::ListMenuItemClick(int tag) { OpenInstead(Mru->Item(tag - 1)); }
 
-void MainWindow::MyLoveMenuItemClick() { OpenInstead(AppIni->MyLoveFile); }
+void MainWindow::MyLoveMenuItemClick() { OpenInstead(AppSettings->MyLoveFile); }
 
 void MainWindow::UpdateFavouriteItems(bool visible) {
     QAction* item = findChild<QAction*>(QStringLiteral("MyLoveMenuItem"));
     QAction* button = findChild<QAction*>(QStringLiteral("MyLoveToolButton"));
-    const bool set = AppIni && !AppIni->MyLoveFile.isEmpty();
+    const bool set = AppSettings && !AppSettings->MyLoveFile.isEmpty();
     if (item) {
         item->setVisible(visible);
         item->setEnabled(set);
@@ -215,7 +215,8 @@ void MainWindow::OpenStartupDocument(const QStringList& arguments, const QString
             return;
         }
     }
-    if (AppIni->LoadNearFile && !AppIni->NearFile.isEmpty() && OpenPath(AppIni->NearFile, false, false)) return;
+    if (AppSettings->LoadNearFile && !AppSettings->NearFile.isEmpty() && OpenPath(AppSettings->NearFile, false, false))
+        return;
     CloseDocument();
 }
 

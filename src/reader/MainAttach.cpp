@@ -10,7 +10,7 @@
 #include "MainWindow.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "settings/Messages.h"
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 #include "widgets/Interaction.h"
 
 namespace qbx {
@@ -20,7 +20,7 @@ void MainWindow::OpenAttachmentActionExecute() {
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView->topLevelItem(i);
         if (!item->isSelected()) continue;
-        const QString file = AttachmentPath(AppIni ? AppIni->TempDir : PrivateTempDir(), item->text(0));
+        const QString file = AttachmentPath(AppSettings ? AppSettings->TempDir : PrivateTempDir(), item->text(0));
         try {
             document_->ExtractAttachment(file.toStdString(), i);
         } catch (const std::exception&) {

@@ -16,7 +16,7 @@
 #include "MainWindow.h"
 #include "document/QbxError.h"
 #include "settings/Messages.h"
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 #include "text/BranchExport.h"
 #include "text/ContentLoader.h"
 #include "text/ProgressiveLoader.h"

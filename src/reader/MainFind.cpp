@@ -18,14 +18,14 @@
 #include "MainWindow.h"
 #include "StatusPanels.h"
 #include "settings/Messages.h"
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 #include "text/FindText.h"
 #include "text/ProgressiveLoader.h"
 #include "widgets/Interaction.h"
 
 namespace qbx {
 
-TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
+FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FindDialog"));
     setModal(false);
     auto* v = new QVBoxLayout(this);
@@ -47,11 +47,11 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     WholeWord->setObjectName(QStringLiteral("WholeWord"));
     v->addWidget(WholeWord);
     v->addWidget(MatchCase);
-    connect(FindButton, &QPushButton::clicked, this, &TFindDialog::FindRequested);
+    connect(FindButton, &QPushButton::clicked, this, &FindDialog::FindRequested);
     UseLanguage(false);
 }
 
-void TFindDialog::UseLanguage(bool english) {
+void FindDialog::UseLanguage(bool english) {
     setWindowTitle(english ? QStringLiteral("Find") : QStringLiteral("查找"));
     FindLabel->setText(english ? QStringLiteral("Fi&nd what:") : QStringLiteral("查找内容(&N):"));
     FindButton->setText(english ? QStringLiteral("&Find Next") : QStringLiteral("查找下一个(&F)"));
@@ -84,18 +84,18 @@ void MainWindow::EditMenuItemClick() {
 
 void MainWindow::FindMenuItemClick() {
     LastSearchKind = 4;
-    if (RichEdit->textCursor().hasSelection()) FindDialog->FindEdit->setText(RichEdit->textCursor().selectedText());
-    FindDialog->UseLanguage(LanguageFileName == QLatin1String(kEnglishLanguageFile));
-    FindDialog->show();
-    FindDialog->raise();
+    if (RichEdit->textCursor().hasSelection()) findDialog->FindEdit->setText(RichEdit->textCursor().selectedText());
+    findDialog->UseLanguage(LanguageFileName == QLatin1String(kEnglishLanguageFile));
+    findDialog->show();
+    findDialog->raise();
 }
 
 void MainWindow::FindDialogFind() {
     BodyLoader->Finish();  // the whole body, not only its first screen
     int options = 0;
-    if (FindDialog->MatchCase->isChecked()) options |= FindMatchCase;
-    if (FindDialog->WholeWord->isChecked()) options |= FindWholeWord;
-    const QString needle = FindDialog->FindEdit->text();
+    if (findDialog->MatchCase->isChecked()) options |= FindMatchCase;
+    if (findDialog->WholeWord->isChecked()) options |= FindWholeWord;
+    const QString needle = findDialog->FindEdit->text();
     const QString text = RichEdit->document()->toRawText();
     const qsizetype start = RichEdit->textCursor().selectionEnd();
     const qsizetype found = FindText(text, needle, start, text.size() - start, options);
@@ -114,11 +114,11 @@ void MainWindow::FindNextMenuItemClick() {
     switch (LastSearchKind) {
     case 2:
     case 3:
-        FindDialog->FindEdit->setText(LastSearchText);
+        findDialog->FindEdit->setText(LastSearchText);
         FindDialogFind();
         break;
     case 4:
-        if (FindDialog->FindEdit->text().isEmpty())
+        if (findDialog->FindEdit->text().isEmpty())
             FindMenuItemClick();
         else
             FindDialogFind();
@@ -173,7 +173,7 @@ QString MainWindow::CaretPositionText() const {
 
 void MainWindow::RichEditSelectionChange() {
     StatusPanelText = CaretPositionText();
-    StatusPanels->update();
+    statusPanels->update();
 }
 
 bool MainWindow::RichEditEvent(QObject* watched, QEvent* event) {

@@ -18,7 +18,7 @@
 #include "readbook/ReadBookWindow.h"
 #include "settings/Messages.h"
 #include "shell/Association.h"
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 #include "text/ProgressiveLoader.h"
 #include "widgets/Interaction.h"
 
@@ -46,7 +46,7 @@ void MainWindow::FileToolActionUpdate(QAction* action) {
 }
 
 void MainWindow::ToolsMenuItemClick() {
-    for (const TToolbarReset& r : ToolbarResetTable()) {
+    for (const ToolbarReset& r : ToolbarResetTable()) {
         QToolBar* bar = ToolBar(QString::fromLatin1(r.name));
         if (!bar) continue;
         if (bar->isWindow()) {  // floating: dock it back
@@ -100,15 +100,15 @@ void MainWindow::ReadmeMenuItemClick() {
 void MainWindow::OptionsMenuItemClick() {
     OptionValues values;
     values.Associated = IsAssociated();
-    values.FileListVisible = AppIni->FileListVisible;
-    values.LoadNearFile = AppIni->LoadNearFile;
-    values.MyLoveVisible = AppIni->MyLoveVisible;
-    values.MyLoveFile = AppIni->MyLoveFile;
+    values.FileListVisible = AppSettings->FileListVisible;
+    values.LoadNearFile = AppSettings->LoadNearFile;
+    values.MyLoveVisible = AppSettings->MyLoveVisible;
+    values.MyLoveFile = AppSettings->MyLoveFile;
     values.Tree = TreeLook();
     values.Content = ContentLook();
-    values.SliderFont = AppIni->SliderFont;
-    values.SliderBackColor = AppIni->SliderBackColor;
-    values.LineColor = AppIni->LineColor;
+    values.SliderFont = AppSettings->SliderFont;
+    values.SliderBackColor = AppSettings->SliderBackColor;
+    values.LineColor = AppSettings->LineColor;
     OptionsDialog form(values, QCoreApplication::applicationFilePath(), this);
     if (Interaction().Exec(&form) == QDialog::Accepted) {
         const OptionValues v = form.Values();
@@ -116,17 +116,17 @@ void MainWindow::OptionsMenuItemClick() {
         if (v.Associated != values.Associated) SetAssociation(v.Associated, QCoreApplication::applicationFilePath());
         Mru->SetVisible(v.FileListVisible);
         UpdateFavouriteItems(v.MyLoveVisible);
-        AppIni->SliderFont = v.SliderFont;
-        AppIni->SliderBackColor = v.SliderBackColor;
-        AppIni->LoadNearFile = v.LoadNearFile;
-        AppIni->FileListVisible = v.FileListVisible;
-        AppIni->MyLoveVisible = v.MyLoveVisible;
-        AppIni->MyLoveFile = v.MyLoveFile;  // taken as it is, without checking
-        AppIni->LineColor = v.LineColor;
+        AppSettings->SliderFont = v.SliderFont;
+        AppSettings->SliderBackColor = v.SliderBackColor;
+        AppSettings->LoadNearFile = v.LoadNearFile;
+        AppSettings->FileListVisible = v.FileListVisible;
+        AppSettings->MyLoveVisible = v.MyLoveVisible;
+        AppSettings->MyLoveFile = v.MyLoveFile;  // taken as it is, without checking
+        AppSettings->LineColor = v.LineColor;
         SetTreeLook(v.Tree);
         SetContentLook(v.Content);
     }
-    UpdateFavouriteItems(AppIni->MyLoveVisible);  // enabled when a favourite is set
+    UpdateFavouriteItems(AppSettings->MyLoveVisible);  // enabled when a favourite is set
 }
 
 // Read-book mode takes the content view's text; with none it does not start.
@@ -140,7 +140,7 @@ void MainWindow::SliderMenuItemClick() {
     }
     action->setChecked(true);
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    ReadBookWindow form(text, *AppIni, s ? s->size() : QSize(1024, 768), this);
+    ReadBookWindow form(text, *AppSettings, s ? s->size() : QSize(1024, 768), this);
     Interaction().Exec(&form);
     action->setChecked(false);
 }

@@ -86,7 +86,7 @@ void MainWindow::StartSearch(const SearchRequest& request) {
     ticker->start(50);
 
     const std::shared_ptr<const QbxDocument> doc = document_->Document();
-    const std::shared_ptr<const TQbxCatalog> catalog = Contents->SharedCatalog();
+    const std::shared_ptr<const QbxCatalog> catalog = Contents->SharedCatalog();
     QThread* worker = QThread::create([this, run, doc, catalog, request] {
         try {
             RunSearch(

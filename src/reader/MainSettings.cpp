@@ -110,8 +110,8 @@ ViewLook MainWindow::TreeLook() const { return treeLook_; }
 // A view's background and text colours from its look.
 static void SetViewColours(QWidget* view, const ViewLook& look) {
     QPalette p = view->palette();
-    p.setColor(QPalette::Base, ColorFromTColor(look.Color));
-    p.setColor(QPalette::Text, ColorFromTColor(look.Font.Color));
+    p.setColor(QPalette::Base, QColorFromStored(look.Color));
+    p.setColor(QPalette::Text, QColorFromStored(look.Font.Color));
     view->setPalette(p);
 }
 

@@ -20,7 +20,7 @@
 #include "dialogs/PasswordDialog.h"
 #include "document/QbxText.h"
 #include "settings/Messages.h"
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 #include "text/CodePageText.h"
 #include "text/ContentLoader.h"
 #include "text/FindText.h"
@@ -33,7 +33,7 @@ namespace qbx {
 void MainWindow::BuildTree() {
     std::vector<uint8_t> text, entries;
     document_->ReadCatalog(text, entries);
-    TQbxCatalog catalog = BuildCatalog(std::move(text), entries);
+    QbxCatalog catalog = BuildCatalog(std::move(text), entries);
     document_->RecycleBinNode = catalog.RecycleBin;
     Contents->SetCatalog(std::move(catalog));
     ApplyBookmarkMarks();
@@ -95,7 +95,7 @@ void MainWindow::TreeViewChange(const QModelIndex& node) {
         return;
     }
     document_->ReadNode(Contents->RecordPosition(absolute));
-    const TNodeRecord record = document_->Node;
+    const NodeRecordFields record = document_->Node;
     if (record.ContentFlag == 0) {
         BodyLoader->Cancel();
         RichEdit->clear();
@@ -114,7 +114,7 @@ void MainWindow::TreeViewChange(const QModelIndex& node) {
 
     ListView->clear();
     if (record.AttachPos != 0)
-        for (const TAttachmentItem& a : document_->LoadAttachmentList(record.AttachPos)) {
+        for (const AttachmentEntry& a : document_->LoadAttachmentList(record.AttachPos)) {
             auto* item = new QTreeWidgetItem(ListView);
             item->setText(0, Cp936ToUnicode(a.Name));
             item->setIcon(0, FileIcon(QString::fromStdString(a.Extension)));
@@ -138,7 +138,7 @@ void MainWindow::TreeViewChange(const QModelIndex& node) {
     for (int i = 0; i < kinds.size(); ++i) kinds[i]->setChecked(i == kind);
     for (QRadioButton* r : kinds) r->setAutoExclusive(true);
     TitleLabel->setText(Contents->NodeText(absolute));
-    StatusPanels->update();
+    statusPanels->update();
 }
 
 // The search's hit: the searched text selected in the body.

@@ -10,7 +10,7 @@
 #include "MainWindow.h"
 #include "WebView.h"
 #include "settings/Messages.h"
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 
 namespace qbx {
 
@@ -44,7 +44,7 @@ void MainWindow::HtmlViewActionExecute() {
         return;
     }
     ContentStack->setCurrentWidget(HtmlView->Widget());
-    const QString temp = AppIni ? AppIni->TempDir : PrivateTempDir();
+    const QString temp = AppSettings ? AppSettings->TempDir : PrivateTempDir();
     const QString name = ListView->topLevelItem(ViewAttachmentIndex)->text(0);
     const QString file = AttachmentPath(temp, name);
     document_->ExtractAttachment(file.toStdString(), ViewAttachmentIndex);

@@ -45,7 +45,7 @@
 #include "WebView.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "settings/Messages.h"
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 #include "text/ProgressiveLoader.h"
 #include "widgets/EngravedLabel.h"
 #include "widgets/Interaction.h"
@@ -112,9 +112,9 @@ MainWindow::MainWindow(const QString& settingsPath) {
     Mru = std::make_unique<RecentFiles>();
     Mru->ParentItem = Menu(QStringLiteral("RecentFileMenuitem"));
     Mru->PopupMenu = Menu(QStringLiteral("RecentPopupMenu"));
-    AppIni = std::make_unique<Settings>(*this, *Mru, settingsPath);
-    Mru->SetVisible(AppIni->FileListVisible);
-    UpdateFavouriteItems(AppIni->MyLoveVisible);
+    AppSettings = std::make_unique<Settings>(*this, *Mru, settingsPath);
+    Mru->SetVisible(AppSettings->FileListVisible);
+    UpdateFavouriteItems(AppSettings->MyLoveVisible);
     ResetView();
 
     // The update handlers run when the event loop is about to block, once
@@ -127,13 +127,13 @@ MainWindow::MainWindow(const QString& settingsPath) {
         UpdateActions();
     });
     connect(ZaqorLabel, &EngravedLabel::clicked, this, &MainWindow::HomePageMenuItemClick);
-    AppIni->TempDir = PrivateTempDir();
+    AppSettings->TempDir = PrivateTempDir();
 }
 
 // A window destroyed without its close query still saves, while its widgets exist.
 MainWindow::~MainWindow() {
     StopSearch();
-    AppIni.reset();
+    AppSettings.reset();
     Mru.reset();
     document_.reset();
     TQbxApplication::ErrorReportInstalled = false;
@@ -145,7 +145,7 @@ QToolBar* MainWindow::ToolBar(const QString& name) const { return toolbars_.valu
 
 void MainWindow::CreateActions() {
     QMap<int, QActionGroup*> groups;
-    for (const TActionRow& row : ActionTable()) {
+    for (const ActionRow& row : ActionTable()) {
         auto* a = new QAction(ActionIcon(row.icon), QString::fromUtf8(row.caption), this);
         a->setObjectName(QString::fromLatin1(row.name));
         const QString hint = QString::fromUtf8(row.hint);
@@ -187,7 +187,7 @@ void MainWindow::AddEntries(QWidget* target, const std::vector<const char*>& ent
             QAction* sep = menu ? menu->addSeparator() : toolbar->addSeparator();
             if (e.size() > 1) sep->setObjectName(e.mid(1));
         } else if (e.startsWith(u'>')) {
-            for (const TMenuRow& sub : OtherMenuTable())
+            for (const MenuRow& sub : OtherMenuTable())
                 if (e.mid(1) == QLatin1String(sub.name))
                     menu->addMenu(BuildMenu(e.mid(1), QString::fromUtf8(sub.title), sub.entries));
         } else if (QAction* a = Action(e)) {
@@ -224,9 +224,9 @@ void MainWindow::AddEntries(QWidget* target, const std::vector<const char*>& ent
 
 void MainWindow::CreateMenus() {
     menuBar()->setObjectName(QStringLiteral("MainFormMenu"));
-    for (const TMenuRow& m : MainMenuTable())
+    for (const MenuRow& m : MainMenuTable())
         menuBar()->addMenu(BuildMenu(QString::fromLatin1(m.name), QString::fromUtf8(m.title), m.entries));
-    for (const TMenuRow& m : OtherMenuTable())
+    for (const MenuRow& m : OtherMenuTable())
         if (!m.title[0]) BuildMenu(QString::fromLatin1(m.name), QString(), m.entries);
 
     // Recent files: five items in the submenu and in the Open button's drop-down.
@@ -276,7 +276,7 @@ void MainWindow::CreateMenus() {
 }
 
 void MainWindow::CreateToolbars() {
-    for (const TToolbarRow& row : ToolbarTable()) {
+    for (const ToolbarRow& row : ToolbarTable()) {
         auto* bar = new QToolBar(QString::fromUtf8(row.caption), this);
         bar->setObjectName(QString::fromLatin1(row.name));
         bar->setIconSize(QSize(16, 16));
@@ -438,7 +438,7 @@ void MainWindow::CreateRightPane() {
     RichEdit->installEventFilter(this);
     RichEdit->viewport()->installEventFilter(this);
     BodyLoader = new ProgressiveLoader(this);
-    connect(BodyLoader, &ProgressiveLoader::Finished, this, [this] { StatusPanels->update(); });
+    connect(BodyLoader, &ProgressiveLoader::Finished, this, [this] { statusPanels->update(); });
     RichEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     HtmlView = MakeWebView(ContentStack);
     ContentStack->addWidget(RichEdit);
@@ -517,9 +517,9 @@ void MainWindow::CreateRightPane() {
 void MainWindow::CreateStatusBar() {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
-    StatusPanels =
-        new TStatusPanels([this](int panel) { return PanelText(panel); }, [this] { return Created; }, statusBar());
-    statusBar()->addWidget(StatusPanels, 1);
+    statusPanels =
+        new StatusPanels([this](int panel) { return PanelText(panel); }, [this] { return Created; }, statusBar());
+    statusBar()->addWidget(statusPanels, 1);
 }
 
 // Qt deletes the menu it gets here once it is closed, so it gets a new one
@@ -580,8 +580,8 @@ void MainWindow::ConnectImplemented() {
     connect(Action(QStringLiteral("BigFontAction")), &QAction::triggered, this, [this] { ZoomContent(1); });
     Action(QStringLiteral("SmallFontAction"))->setProperty("implemented", true);
     connect(Action(QStringLiteral("SmallFontAction")), &QAction::triggered, this, [this] { ZoomContent(-1); });
-    FindDialog = new TFindDialog(this);
-    connect(FindDialog, &TFindDialog::FindRequested, this, &MainWindow::FindDialogFind);
+    findDialog = new FindDialog(this);
+    connect(findDialog, &FindDialog::FindRequested, this, &MainWindow::FindDialogFind);
     connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, &MainWindow::EditMenuItemClick);
     connect(RichEdit, &QTextEdit::cursorPositionChanged, this, &MainWindow::RichEditSelectionChange);
     connect(RichEdit, &QTextEdit::selectionChanged, this, &MainWindow::RichEditSelectionChange);
@@ -660,7 +660,7 @@ bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         // The long part of any hint goes to the third panel.
         StatusPanelText = static_cast<QStatusTipEvent*>(event)->tip();
-        StatusPanels->update();
+        statusPanels->update();
         return true;
     }
     return QMainWindow::event(event);
@@ -670,9 +670,9 @@ bool MainWindow::event(QEvent* event) {
 // executable too: it reopens through its detected offset), the settings are
 // saved, the document closed. The close is always allowed.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (AppIni) {
-        AppIni->NearFile = document_ ? QString::fromStdString(document_->FileName) : QString();
-        AppIni.reset();  // saving; a failure is ignored
+    if (AppSettings) {
+        AppSettings->NearFile = document_ ? QString::fromStdString(document_->FileName) : QString();
+        AppSettings.reset();  // saving; a failure is ignored
     }
     Mru.reset();
     CloseDocument();

@@ -39,19 +39,19 @@ class QThread;
 namespace qbx {
 
 class EngravedLabel;
-class TStatusPanels;
+class StatusPanels;
 class ContentsModel;
 class GuardedSelectionModel;
 class ProgressiveLoader;
-class TWebView;
+class PageView;
 struct SearchRequest;
 
 // The find dialog: modeless, with match-case and whole-word boxes and no
 // direction buttons; it keeps its values between uses.
-class TFindDialog : public QDialog {
+class FindDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFindDialog(QWidget* parent);
+    explicit FindDialog(QWidget* parent);
     // The desktop's find dialog speaks the desktop's language: English unless
     // the program runs in Chinese.
     void UseLanguage(bool english);
@@ -158,7 +158,7 @@ public:
     void HtmlViewActionUpdate();
     void HtmlViewActionExecute();
     int ViewAttachmentIndex = 0;
-    std::unique_ptr<TWebView> HtmlView;
+    std::unique_ptr<PageView> HtmlView;
     QStackedWidget* ContentStack;
     QLabel* AttachmentNotice;  // in place of the web view for what it cannot show
     // The four view styles of one list: large icons, small icons, list, details.
@@ -178,7 +178,7 @@ public:
     void SelectCurrentLine();  // Ctrl+Y
     QString CaretPositionText() const;
     void RichEditSelectionChange();
-    TFindDialog* FindDialog;
+    FindDialog* findDialog;
 
     // The standard edit actions on the focused text control.
     void EditCommand(const QString& name);
@@ -255,7 +255,7 @@ public:
     void ApplyDocumentTexts() override;
 
     std::unique_ptr<RecentFiles> Mru;
-    std::unique_ptr<Settings> AppIni;
+    std::unique_ptr<Settings> AppSettings;
 
     // Regions and controls, by their component names.
     QWidget* LeftForm;
@@ -279,7 +279,7 @@ public:
     EngravedLabel* SearchLabel;
     QSlider* SearchTrackBar;
     QListWidget* SearchListBox;
-    TStatusPanels* StatusPanels;
+    StatusPanels* statusPanels;
 
 protected:
     bool event(QEvent* event) override;

@@ -2,8 +2,8 @@
 
 namespace qbx {
 
-const std::vector<TMenuRow>& MainMenuTable() {
-    static const std::vector<TMenuRow> menus = {
+const std::vector<MenuRow>& MainMenuTable() {
+    static const std::vector<MenuRow> menus = {
         {"FileMenuItem",
          "文件(&F)",
          {"OpenAction", "CloseAction", "-", "ExportAction", "MakeExeAction", "PrintAction", "-", ">RecentFileMenuitem",
@@ -18,8 +18,8 @@ const std::vector<TMenuRow>& MainMenuTable() {
     return menus;
 }
 
-const std::vector<TMenuRow>& OtherMenuTable() {
-    static const std::vector<TMenuRow> menus = {
+const std::vector<MenuRow>& OtherMenuTable() {
+    static const std::vector<MenuRow> menus = {
         {"RecentFileMenuitem", "最近打开Quirebox(&R)", {}},
         {"ToolbarsMenuitem", "工具栏(&T)", {"FileToolAction", "ViewToolAction", "OtherToolAction", "-", "ToolsAction"}},
         {"LanguageMenuItem", "语言(Language)", {}},
@@ -37,8 +37,8 @@ const std::vector<TMenuRow>& OtherMenuTable() {
     return menus;
 }
 
-const std::vector<TToolbarRow>& ToolbarTable() {
-    static const std::vector<TToolbarRow> toolbars = {
+const std::vector<ToolbarRow>& ToolbarTable() {
+    static const std::vector<ToolbarRow> toolbars = {
         {"FileToolBar", "文件工具栏", 11, 2, 104, {"OpenAction", "-", "MyLoveToolButton", "-", "PrintAction"}},
         {"OtherToolBar",
          "其他工具栏",
@@ -58,8 +58,8 @@ const std::vector<TToolbarRow>& ToolbarTable() {
     return toolbars;
 }
 
-const std::vector<TToolbarReset>& ToolbarResetTable() {
-    static const std::vector<TToolbarReset> table = {
+const std::vector<ToolbarReset>& ToolbarResetTable() {
+    static const std::vector<ToolbarReset> table = {
         {"OtherToolBar", 128, 30, 205},
         {"ViewToolBar", 346, 30, 169},
         {"FileToolBar", 11, 30, 104},

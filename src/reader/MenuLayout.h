@@ -7,13 +7,13 @@
 
 namespace qbx {
 
-struct TMenuRow {
+struct MenuRow {
     const char* name;   // component name
     const char* title;  // UTF-8; empty for context menus
     std::vector<const char*> entries;
 };
 
-struct TToolbarRow {
+struct ToolbarRow {
     const char* name;
     const char* caption;
     int left, top, width;  // design place in the control bar
@@ -21,16 +21,16 @@ struct TToolbarRow {
 };
 
 // Top-level menus of the menu bar, in order.
-const std::vector<TMenuRow>& MainMenuTable();
+const std::vector<MenuRow>& MainMenuTable();
 // Submenus and context menus, found by name.
-const std::vector<TMenuRow>& OtherMenuTable();
-const std::vector<TToolbarRow>& ToolbarTable();
+const std::vector<MenuRow>& OtherMenuTable();
+const std::vector<ToolbarRow>& ToolbarTable();
 
 // The toolbar reset: name, left, top, width; height is always 24.
-struct TToolbarReset {
+struct ToolbarReset {
     const char* name;
     int left, top, width;
 };
-const std::vector<TToolbarReset>& ToolbarResetTable();
+const std::vector<ToolbarReset>& ToolbarResetTable();
 
 }  // namespace qbx

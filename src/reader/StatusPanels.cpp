@@ -5,21 +5,21 @@
 
 namespace qbx {
 
-TStatusPanels::TStatusPanels(std::function<QString(int)> text, std::function<bool()> ready, QWidget* parent)
+StatusPanels::StatusPanels(std::function<QString(int)> text, std::function<bool()> ready, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), ready_(std::move(ready)) {
     setObjectName(QStringLiteral("StatusPanels"));
     setFixedHeight(20);
 }
 
-QSize TStatusPanels::sizeHint() const { return {kWidths[0] + kWidths[1] + kWidths[2], 20}; }
+QSize StatusPanels::sizeHint() const { return {kWidths[0] + kWidths[1] + kWidths[2], 20}; }
 
-QRect TStatusPanels::PanelRect(int panel) const {
+QRect StatusPanels::PanelRect(int panel) const {
     int left = 0;
     for (int i = 0; i < panel; ++i) left += kWidths[i];
     return {left, 0, kWidths[panel], height()};
 }
 
-void TStatusPanels::paintEvent(QPaintEvent*) {
+void StatusPanels::paintEvent(QPaintEvent*) {
     QPainter p(this);
     for (int panel = 0; panel < 3; ++panel) {
         const QRect r = PanelRect(panel);

@@ -8,12 +8,12 @@
 
 namespace qbx {
 
-class TStatusPanels : public QWidget {
+class StatusPanels : public QWidget {
 public:
     static constexpr int kWidths[3] = {100, 150, 282};
     // `text(panel)` gives a panel's text; `ready()` is false until the window
     // has been created, and nothing is drawn before.
-    TStatusPanels(std::function<QString(int)> text, std::function<bool()> ready, QWidget* parent = nullptr);
+    StatusPanels(std::function<QString(int)> text, std::function<bool()> ready, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QRect PanelRect(int panel) const;
 

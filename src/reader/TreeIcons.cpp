@@ -1,6 +1,6 @@
 #include "TreeIcons.h"
 
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 
 #include <QHash>
 #include <QPainter>

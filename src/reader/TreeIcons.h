@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <cstdint>
 
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 
 namespace qbx {
 

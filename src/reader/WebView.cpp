@@ -8,9 +8,9 @@ namespace qbx {
 namespace {
 
 // Without a browser engine: pages and pictures through Qt's rich text.
-class TTextBrowserView : public TWebView {
+class TextBrowserPageView : public PageView {
 public:
-    explicit TTextBrowserView(QWidget* parent) : browser_(new QTextBrowser(parent)) {
+    explicit TextBrowserPageView(QWidget* parent) : browser_(new QTextBrowser(parent)) {
         browser_->setObjectName(QStringLiteral("HtmlView"));
         browser_->setOpenLinks(false);
         browser_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -27,19 +27,19 @@ private:
     QTextBrowser* browser_;
 };
 
-TWebViewFactory& Factory() {
-    static TWebViewFactory factory = [](QWidget* parent) { return std::make_unique<TTextBrowserView>(parent); };
+PageViewFactory& Factory() {
+    static PageViewFactory factory = [](QWidget* parent) { return std::make_unique<TextBrowserPageView>(parent); };
     return factory;
 }
 
 }  // namespace
 
-void SetWebViewFactory(TWebViewFactory factory) {
-    if (!factory) factory = [](QWidget* parent) { return std::make_unique<TTextBrowserView>(parent); };
+void SetWebViewFactory(PageViewFactory factory) {
+    if (!factory) factory = [](QWidget* parent) { return std::make_unique<TextBrowserPageView>(parent); };
     Factory() = std::move(factory);
 }
 
-std::unique_ptr<TWebView> MakeWebView(QWidget* parent) { return Factory()(parent); }
+std::unique_ptr<PageView> MakeWebView(QWidget* parent) { return Factory()(parent); }
 
 ViewClass ClassifyExtension(const QString& extension) {
     static const QString list = QStringLiteral(".txt;.rtf;.htm;.html;.gif;.jpg;.jpeg;.swf;.mht;.eml;.doc;");

@@ -13,17 +13,17 @@ class QWidget;
 
 namespace qbx {
 
-class TWebView {
+class PageView {
 public:
-    virtual ~TWebView() = default;
+    virtual ~PageView() = default;
     virtual QWidget* Widget() = 0;
     virtual void Navigate(const QUrl& url) = 0;
 };
 
-using TWebViewFactory = std::function<std::unique_ptr<TWebView>(QWidget* parent)>;
+using PageViewFactory = std::function<std::unique_ptr<PageView>(QWidget* parent)>;
 // Replaces how the main window makes its web view (set before it is created).
-void SetWebViewFactory(TWebViewFactory factory);
-std::unique_ptr<TWebView> MakeWebView(QWidget* parent);
+void SetWebViewFactory(PageViewFactory factory);
+std::unique_ptr<PageView> MakeWebView(QWidget* parent);
 
 // What the web view can show of an attachment, by its lower-cased extension:
 // the first occurrence of extension + ";" in ".txt;.rtf;.htm;.html;.gif;.jpg;

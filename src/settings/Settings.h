@@ -18,18 +18,18 @@ class RecentFiles;
 
 // Colours are stored as the 32-bit numbers documents and settings of the
 // Windows era use: 0x00BBGGRR, or the top bit and a system colour index.
-using TColor = int32_t;
-constexpr TColor kSystemColorFlag = static_cast<TColor>(0x80000000);
-constexpr TColor kClWindow = kSystemColorFlag | 5;      // window background
-constexpr TColor kClWindowText = kSystemColorFlag | 8;  // window text
-constexpr TColor kClRed = 0x0000FF;
-constexpr TColor kClBlack = 0;
-constexpr TColor kClWhite = 0xFFFFFF;
+using StoredColor = int32_t;
+constexpr StoredColor kSystemColorFlag = static_cast<StoredColor>(0x80000000);
+constexpr StoredColor kClWindow = kSystemColorFlag | 5;      // window background
+constexpr StoredColor kClWindowText = kSystemColorFlag | 8;  // window text
+constexpr StoredColor kClRed = 0x0000FF;
+constexpr StoredColor kClBlack = 0;
+constexpr StoredColor kClWhite = 0xFFFFFF;
 
 enum FontStyleBit : uint8_t { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8 };
 
 struct FontRecord {
-    TColor Color = kClWindowText;
+    StoredColor Color = kClWindowText;
     int32_t Charset = 1;
     QString Name;
     int32_t Size = 9;
@@ -39,7 +39,7 @@ struct FontRecord {
 
 // A view's background colour and font as the settings hold them.
 struct ViewLook {
-    TColor Color = kClWindow;
+    StoredColor Color = kClWindow;
     FontRecord Font;
 };
 
@@ -110,9 +110,9 @@ public:
     bool LoadNearFile = true;
     bool MyLoveVisible = true;
     bool FileListVisible = true;
-    TColor LineColor = kClRed;
+    StoredColor LineColor = kClRed;
     FontRecord SliderFont;
-    TColor SliderBackColor = kClBlack;
+    StoredColor SliderBackColor = kClBlack;
     bool MouseControl = true;
     int32_t PlaySpeed = 1;
     QString TempDir;

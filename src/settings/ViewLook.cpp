@@ -5,7 +5,7 @@
 
 namespace qbx {
 
-QColor ColorFromTColor(TColor color) {
+QColor QColorFromStored(StoredColor color) {
     if (color & kSystemColorFlag) {
         const QPalette p = QApplication::palette();
         switch (color & 0xFF) {
@@ -25,8 +25,8 @@ QColor ColorFromTColor(TColor color) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-TColor TColorFromQColor(const QColor& color) {
-    return static_cast<TColor>(color.red() | color.green() << 8 | color.blue() << 16);
+StoredColor StoredColorFromQColor(const QColor& color) {
+    return static_cast<StoredColor>(color.red() | color.green() << 8 | color.blue() << 16);
 }
 
 QFont FontFromRecord(const FontRecord& record) {
@@ -40,7 +40,7 @@ QFont FontFromRecord(const FontRecord& record) {
     return f;
 }
 
-FontRecord RecordFromFont(const QFont& font, TColor color, int32_t charset) {
+FontRecord RecordFromFont(const QFont& font, StoredColor color, int32_t charset) {
     FontRecord r;
     r.Color = color;
     r.Charset = charset;

@@ -9,11 +9,11 @@
 namespace qbx {
 
 // An RGB colour (0x00BBGGRR), or a system colour taken from the palette.
-QColor ColorFromTColor(TColor color);
-TColor TColorFromQColor(const QColor& color);
+QColor QColorFromStored(StoredColor color);
+StoredColor StoredColorFromQColor(const QColor& color);
 
 QFont FontFromRecord(const FontRecord& record);
 // Keeps the record's colour and character set; takes face, size and style from `font`.
-FontRecord RecordFromFont(const QFont& font, TColor color, int32_t charset);
+FontRecord RecordFromFont(const QFont& font, StoredColor color, int32_t charset);
 
 }  // namespace qbx

@@ -36,7 +36,7 @@ std::string ExportName(std::string_view title) {
     return name;
 }
 
-void ExportBranch(DocumentCursor& doc, const TQbxCatalog& catalog, int node, const std::string& folder) {
+void ExportBranch(DocumentCursor& doc, const QbxCatalog& catalog, int node, const std::string& folder) {
     // An explicit stack: a tree may be as deep as it is long.
     std::vector<std::pair<int, std::string>> pending = {{node, folder}};
     std::vector<uint8_t> body;
@@ -46,7 +46,7 @@ void ExportBranch(DocumentCursor& doc, const TQbxCatalog& catalog, int node, con
         std::vector<std::pair<int, std::string>> subfolders;
         for (int child = catalog.Nodes[static_cast<size_t>(parent)].FirstChild; child >= 0;
              child = catalog.Nodes[static_cast<size_t>(child)].NextSibling) {
-            const TCatalogNode& n = catalog.Nodes[static_cast<size_t>(child)];
+            const CatalogNode& n = catalog.Nodes[static_cast<size_t>(child)];
             const std::string name = dir + "/" + ExportName(catalog.Title(child));
             if (n.IconIndex == 1) {
                 ::mkdir(name.c_str(), 0777);  // an existing folder is reused; a failure is not reported

@@ -14,7 +14,7 @@ bool BodyMatches(std::string_view body, QStringView text) {
     return FindText(shown, text, 0, shown.size()) >= 0;
 }
 
-std::vector<int> RunSearch(const QbxDocument& doc, const TQbxCatalog& catalog, const SearchRequest& request,
+std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, const SearchRequest& request,
                            const std::function<bool(int)>& beforeNode, const std::function<void(int)>& onHit) {
     std::vector<int> hits;
     auto hit = [&](int node) {

@@ -33,7 +33,7 @@ struct SearchRequest {
 // `beforeNode(index)` is asked before each node is read and stops the search
 // by returning false (the window's cancel button); `onHit(index)` hears of each
 // hit as it is found. Damaged data raises QbxError.
-std::vector<int> RunSearch(const QbxDocument& doc, const TQbxCatalog& catalog, const SearchRequest& request,
+std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, const SearchRequest& request,
                            const std::function<bool(int)>& beforeNode = {}, const std::function<void(int)>& onHit = {});
 
 bool BodyMatches(std::string_view body, QStringView text);

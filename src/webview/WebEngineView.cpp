@@ -7,9 +7,9 @@
 namespace qbx {
 namespace {
 
-class TWebEngineView : public TWebView {
+class WebEnginePageView : public PageView {
 public:
-    explicit TWebEngineView(QWidget* parent) : view_(new QWebEngineView(parent)) {
+    explicit WebEnginePageView(QWidget* parent) : view_(new QWebEngineView(parent)) {
         view_->setObjectName(QStringLiteral("HtmlView"));
         view_->setContextMenuPolicy(Qt::NoContextMenu);  // right clicks show nothing
         QWebEngineSettings* s = view_->settings();
@@ -28,7 +28,7 @@ private:
 }  // namespace
 
 void UseWebEngineView() {
-    SetWebViewFactory([](QWidget* parent) { return std::make_unique<TWebEngineView>(parent); });
+    SetWebViewFactory([](QWidget* parent) { return std::make_unique<WebEnginePageView>(parent); });
 }
 
 }  // namespace qbx

@@ -12,7 +12,7 @@ EngravedLabel::EngravedLabel(QWidget* parent) : QLabel(parent) { setWordWrap(tru
 
 EngravedLabel::EngravedLabel(const QString& text, QWidget* parent) : EngravedLabel(parent) { setText(text); }
 
-void EngravedLabel::SetDrawType(TDrawType type) {
+void EngravedLabel::SetDrawType(Relief type) {
     drawType_ = type;
     update();
 }

@@ -12,15 +12,15 @@ namespace qbx {
 class EngravedLabel : public QLabel {
     Q_OBJECT
 public:
-    enum TDrawType { dtNone, dtLowered, dtRaised };
-    Q_ENUM(TDrawType)
+    enum Relief { dtNone, dtLowered, dtRaised };
+    Q_ENUM(Relief)
 
     explicit EngravedLabel(QWidget* parent = nullptr);
     EngravedLabel(const QString& text, QWidget* parent = nullptr);
 
     bool MouseMoveNoUnderLine = false;
-    TDrawType DrawType() const { return drawType_; }
-    void SetDrawType(TDrawType type);
+    Relief DrawType() const { return drawType_; }
+    void SetDrawType(Relief type);
     bool VCenter() const { return vCenter_; }
     void SetVCenter(bool on);
     bool LinkType = false;
@@ -48,7 +48,7 @@ protected:
 
 private:
     void DrawText(QPainter& painter, const QRect& rect, int flags);
-    TDrawType drawType_ = dtLowered;
+    Relief drawType_ = dtLowered;
     bool vCenter_ = false;
 };
 

@@ -11,7 +11,7 @@
 
 namespace qbx {
 
-TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidget* parent)
+FontColorDialog::FontColorDialog(const QFont& font, const QColor& color, QWidget* parent)
     : QDialog(parent),
       fonts_(new QFontDialog(font, this)),
       colorButton_(new QPushButton(tr("&Color..."), this)),
@@ -30,7 +30,7 @@ TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidg
         const QColor c = QColorDialog::getColor(color_, this);
         if (c.isValid()) SetColor(c);
     });
-    connect(fonts_, &QFontDialog::currentFontChanged, this, &TFontColorDialog::UpdateSample);
+    connect(fonts_, &QFontDialog::currentFontChanged, this, &FontColorDialog::UpdateSample);
 
     auto* colorRow = new QHBoxLayout;
     colorRow->addWidget(colorButton_);
@@ -42,9 +42,9 @@ TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidg
     SetColor(color);
 }
 
-QFont TFontColorDialog::SelectedFont() const { return fonts_->currentFont(); }
+QFont FontColorDialog::SelectedFont() const { return fonts_->currentFont(); }
 
-void TFontColorDialog::SetColor(const QColor& color) {
+void FontColorDialog::SetColor(const QColor& color) {
     color_ = color;
     QPixmap swatch(16, 16);
     swatch.fill(color);
@@ -52,7 +52,7 @@ void TFontColorDialog::SetColor(const QColor& color) {
     UpdateSample();
 }
 
-void TFontColorDialog::UpdateSample() {
+void FontColorDialog::UpdateSample() {
     QFont f = fonts_->currentFont();
     f.setPointSizeF(std::min(f.pointSizeF(), 24.0));  // a large pick must not stretch the dialog
     sample_->setFont(f);

@@ -12,10 +12,10 @@ class QPushButton;
 
 namespace qbx {
 
-class TFontColorDialog : public QDialog {
+class FontColorDialog : public QDialog {
     Q_OBJECT
 public:
-    TFontColorDialog(const QFont& font, const QColor& color, QWidget* parent = nullptr);
+    FontColorDialog(const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
     QFont SelectedFont() const;
     QColor SelectedColor() const { return color_; }

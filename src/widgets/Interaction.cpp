@@ -12,14 +12,14 @@
 namespace qbx {
 namespace {
 
-TInteraction realDialogs;
-TInteraction* current = &realDialogs;
+UserInteraction realDialogs;
+UserInteraction* current = &realDialogs;
 
 }  // namespace
 
-TInteraction& Interaction() { return *current; }
+UserInteraction& Interaction() { return *current; }
 
-void SetInteraction(TInteraction* interaction) { current = interaction ? interaction : &realDialogs; }
+void SetInteraction(UserInteraction* interaction) { current = interaction ? interaction : &realDialogs; }
 
 QString QtFilter(const QString& barFilter) {
     const QStringList parts = barFilter.split(u'|');
@@ -80,49 +80,49 @@ QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
 
 }  // namespace
 
-QMessageBox::StandardButton TInteraction::Message(QWidget* parent, const QString& text, const QString& caption,
-                                                  QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
+QMessageBox::StandardButton UserInteraction::Message(QWidget* parent, const QString& text, const QString& caption,
+                                                     QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, caption, text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-QString TInteraction::OpenFileName(QWidget* parent, const QString& title, const QString& folder,
-                                   const QString& filter) {
+QString UserInteraction::OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                                      const QString& filter) {
     return RunFileDialog(parent, QFileDialog::AcceptOpen, title, folder, QtFilter(filter).split(QStringLiteral(";;")),
                          nullptr, QStringLiteral("qbx"));
 }
 
-QString TInteraction::SaveFileName(QWidget* parent, const QString& title, const QString& proposed,
-                                   const QString& filter, int* filterIndex) {
+QString UserInteraction::SaveFileName(QWidget* parent, const QString& title, const QString& proposed,
+                                      const QString& filter, int* filterIndex) {
     return RunFileDialog(parent, QFileDialog::AcceptSave, title, proposed, QtFilter(filter).split(QStringLiteral(";;")),
                          filterIndex, QStringLiteral("txt"));
 }
 
-QString TInteraction::ExistingDirectory(QWidget* parent, const QString& title, const QString& folder) {
+QString UserInteraction::ExistingDirectory(QWidget* parent, const QString& title, const QString& folder) {
     return QFileDialog::getExistingDirectory(parent, title, folder);
 }
 
-std::optional<QColor> TInteraction::Color(QWidget* parent, const QColor& initial) {
+std::optional<QColor> UserInteraction::Color(QWidget* parent, const QColor& initial) {
     const QColor c = QColorDialog::getColor(initial, parent);
     return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
 }
 
-std::optional<TInteraction::FontChoice> TInteraction::Font(QWidget* parent, const QFont& initial,
-                                                           const QColor& initialColor) {
-    TFontColorDialog dialog(initial, initialColor, parent);
+std::optional<UserInteraction::FontChoice> UserInteraction::Font(QWidget* parent, const QFont& initial,
+                                                                 const QColor& initialColor) {
+    FontColorDialog dialog(initial, initialColor, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return FontChoice{dialog.SelectedFont(), dialog.SelectedColor()};
 }
 
-int TInteraction::Exec(QDialog* dialog) { return dialog->exec(); }
+int UserInteraction::Exec(QDialog* dialog) { return dialog->exec(); }
 
-bool TInteraction::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool UserInteraction::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
-bool TInteraction::Print(QWidget* parent, QPrinter* printer) {
+bool UserInteraction::Print(QWidget* parent, QPrinter* printer) {
     QPrintDialog dialog(printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool TInteraction::StartProgram(const QString& program) { return QProcess::startDetached(program, {}); }
+bool UserInteraction::StartProgram(const QString& program) { return QProcess::startDetached(program, {}); }
 
 }  // namespace qbx

@@ -17,9 +17,9 @@ class QWidget;
 
 namespace qbx {
 
-class TInteraction {
+class UserInteraction {
 public:
-    virtual ~TInteraction() = default;
+    virtual ~UserInteraction() = default;
     // Returns the button pressed.
     virtual QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption,
                                                 QMessageBox::Icon icon,
@@ -46,9 +46,9 @@ public:
     virtual bool StartProgram(const QString& program);
 };
 
-TInteraction& Interaction();
+UserInteraction& Interaction();
 // Installs `interaction` (not owned); nullptr restores the real dialogs.
-void SetInteraction(TInteraction* interaction);
+void SetInteraction(UserInteraction* interaction);
 
 // "Text file(*.txt)|*.txt|RTF(*.rtf)|*.rtf" as Qt's file dialogs want it.
 QString QtFilter(const QString& barFilter);

@@ -34,7 +34,7 @@ std::string Everything(DocumentCursor& doc) {
     std::string s = doc.AuthorText() + "|" + std::to_string(doc.Header.Bookmarks[0]);
     std::vector<uint8_t> text, entries;
     doc.ReadCatalog(text, entries);
-    const TQbxCatalog c = BuildCatalog(text, entries);
+    const QbxCatalog c = BuildCatalog(text, entries);
     for (int i = 0; i < c.Count(); ++i) {
         doc.ReadNode(c.Nodes[static_cast<size_t>(i)].NodePos);
         s += "|" + std::string(c.Title(i)) + ":" + FieldText(doc.Node.Keyword);

@@ -17,12 +17,12 @@ std::vector<uint8_t> Entries(size_t count, int32_t icon = 2) {
     return e;
 }
 
-TQbxCatalog Build(const std::string& text, size_t entries) {
+QbxCatalog Build(const std::string& text, size_t entries) {
     return BuildCatalog(std::vector<uint8_t>(text.begin(), text.end()), Entries(entries));
 }
 
 // "title:parent" for every node, as a compact picture of the tree.
-std::string Shape(const TQbxCatalog& c) {
+std::string Shape(const QbxCatalog& c) {
     std::string s;
     for (int i = 0; i < c.Count(); ++i) {
         if (i) s += " ";
@@ -51,7 +51,7 @@ TEST(CatalogTest, TreeShapesFollowTheTabLevels) {
 }
 
 TEST(CatalogTest, LinksAndLevelsDescribeThePreOrderTree) {
-    const TQbxCatalog c = Build("A\r\n\tB\r\n\t\tC\r\n\tD\r\nE", 5);
+    const QbxCatalog c = Build("A\r\n\tB\r\n\t\tC\r\n\tD\r\nE", 5);
     ASSERT_EQ(c.Count(), 5);
     const auto& n = c.Nodes;
     EXPECT_EQ(n[0].FirstChild, 1);
@@ -77,9 +77,9 @@ TEST(CatalogTest, ChildAndSiblingLinksAgreeWithParentsOnRandomTabSequences) {
             seed = seed * 1103515245 + 12345;
             text += std::string((seed >> 16) % 6, '\t') + "n\r\n";
         }
-        const TQbxCatalog c = Build(text, 200);
+        const QbxCatalog c = Build(text, 200);
         for (int i = 0; i < c.Count(); ++i) {
-            const TCatalogNode& n = c.Nodes[static_cast<size_t>(i)];
+            const CatalogNode& n = c.Nodes[static_cast<size_t>(i)];
             int firstChild = -1, nextSibling = -1;
             for (int j = i + 1; j < c.Count(); ++j) {
                 const int parent = c.Nodes[static_cast<size_t>(j)].Parent;
@@ -105,7 +105,7 @@ TEST(CatalogTest, TheLastRecycleBinIconMarksTheRecycleBin) {
     const int32_t bin = 71;
     std::memcpy(e.data() + 1 * 8 + 4, &bin, 4);
     const std::string text = "A\r\nBin\r\nC";
-    const TQbxCatalog c = BuildCatalog(std::vector<uint8_t>(text.begin(), text.end()), e);
+    const QbxCatalog c = BuildCatalog(std::vector<uint8_t>(text.begin(), text.end()), e);
     EXPECT_EQ(c.RecycleBin, 1);
     EXPECT_EQ(c.Title(1), "Bin");
     EXPECT_EQ(Build("A", 1).RecycleBin, -1);
@@ -115,7 +115,7 @@ TEST(CatalogTest, ADeepChainClimbsBackToTheTop) {
     std::string chain;
     for (int i = 0; i < 3000; ++i) chain += std::string(static_cast<size_t>(i), '\t') + "x\n";
     chain += "top";
-    const TQbxCatalog c = Build(chain, 3001);
+    const QbxCatalog c = Build(chain, 3001);
     ASSERT_EQ(c.Count(), 3001);
     EXPECT_EQ(c.Nodes[2999].Level, 2999);
     EXPECT_EQ(c.Nodes[3000].Parent, -1);

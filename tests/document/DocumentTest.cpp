@@ -76,15 +76,15 @@ TEST_F(DocumentTest, ThreadsShareOneDocument) {
     ASSERT_EQ(opened.status, OpenResult::Status::Opened);
     const QbxDocument& doc = *opened.document;
     const RawCatalog raw = doc.ReadCatalog();
-    const TQbxCatalog catalog = BuildCatalog(raw.Text, raw.Entries);
+    const QbxCatalog catalog = BuildCatalog(raw.Text, raw.Entries);
     ASSERT_EQ(catalog.Count(), 40);
     auto readAll = [&doc, &catalog] {
         std::vector<Bytes> out;
-        for (const TCatalogNode& entry : catalog.Nodes) {
+        for (const CatalogNode& entry : catalog.Nodes) {
             const NodeRecord node = doc.ReadNode(entry.NodePos);
             out.push_back(doc.ReadBody(node));
             if (node.AttachPos != 0)
-                for (const TAttachmentItem& item : doc.ReadAttachments(node.AttachPos))
+                for (const AttachmentEntry& item : doc.ReadAttachments(node.AttachPos))
                     out.push_back(doc.ReadAttachmentData(item));
         }
         return out;
@@ -108,10 +108,10 @@ TEST_F(DocumentTest, ARecordKnowsWhereItsBodyIs) {
     const OpenResult opened = QbxDocument::Open(Save(Articles(3)), 0);
     ASSERT_TRUE(opened.document);
     const RawCatalog raw = opened.document->ReadCatalog();
-    const TQbxCatalog catalog = BuildCatalog(raw.Text, raw.Entries);
+    const QbxCatalog catalog = BuildCatalog(raw.Text, raw.Entries);
     // Read the records first and the bodies afterwards, in another order.
     std::vector<NodeRecord> nodes;
-    for (const TCatalogNode& entry : catalog.Nodes) nodes.push_back(opened.document->ReadNode(entry.NodePos));
+    for (const CatalogNode& entry : catalog.Nodes) nodes.push_back(opened.document->ReadNode(entry.NodePos));
     for (int i = 2; i >= 0; --i) {
         const Bytes body = opened.document->ReadBody(nodes[static_cast<size_t>(i)]);
         EXPECT_EQ(std::string(body.begin(), body.end()).substr(0, 17), "body of article " + std::to_string(i));

@@ -20,7 +20,7 @@ protected:
         EXPECT_TRUE(obj->IsOpen());
         return obj;
     }
-    static TQbxCatalog Catalog(DocumentCursor& obj) {
+    static QbxCatalog Catalog(DocumentCursor& obj) {
         std::vector<uint8_t> text, entries;
         obj.ReadCatalog(text, entries);
         return BuildCatalog(text, entries);

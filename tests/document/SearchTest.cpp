@@ -9,7 +9,7 @@
 namespace qbx {
 namespace {
 
-TQbxCatalog CatalogOf(const std::vector<std::string>& titles) {
+QbxCatalog CatalogOf(const std::vector<std::string>& titles) {
     std::string text;
     for (const auto& t : titles) text += t + "\r\n";
     std::vector<uint8_t> entries(titles.size() * 8, 0);
@@ -18,7 +18,7 @@ TQbxCatalog CatalogOf(const std::vector<std::string>& titles) {
 
 TEST(SearchTest, TitleSearchByteRules) {
     // 0xC4 0xE3 is a double-byte character; "\xB0\x41" has an ASCII capital as its second byte.
-    const TQbxCatalog c =
+    const QbxCatalog c =
         CatalogOf({"Hello World", "hello", "HeLLo", testing::Gbk("中文Hello"), "\xB0\x41xyz", "other"});
     const struct {
         std::string text;

@@ -58,7 +58,7 @@ TEST_F(AttachmentTest, OpenExtractsIntoThePrivateFolderAndOpensEach) {
     Select({0, 1, 2});
     form->Action("OpenAttachmentAction")->trigger();
     ASSERT_EQ(script.openedUrls.size(), 3u);
-    const QString temp = form->AppIni->TempDir;
+    const QString temp = form->AppSettings->TempDir;
     EXPECT_EQ(script.openedUrls[0].toLocalFile(), temp + "a.txt");
     EXPECT_EQ(FileBytes(temp + "a.txt"), "second");  // the later one wins
     EXPECT_EQ(script.openedUrls[2].toLocalFile(), temp + "escape.txt");

@@ -112,7 +112,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
         EXPECT_EQ(QString::fromStdString(form.Document()->FileName), doc);
         EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);
         form.CloseDocument();
-        form.AppIni->LoadNearFile = false;
+        form.AppSettings->LoadNearFile = false;
         form.close();
     }
     {  // LoadNearFile off: no document
@@ -171,7 +171,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
     form.ListMenuItemClick(2);
     ASSERT_TRUE(form.Document());
     EXPECT_EQ(QString::fromStdString(form.Document()->FileName), book);
-    form.AppIni->MyLoveFile = book;
+    form.AppSettings->MyLoveFile = book;
     form.CloseDocument();
     form.MyLoveMenuItemClick();
     ASSERT_TRUE(form.Document());

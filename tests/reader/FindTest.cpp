@@ -52,9 +52,9 @@ protected:
 TEST_F(FindTest, FindDownwardsWithoutWrapping) {
     form->Action("FindAction")->trigger();
     EXPECT_EQ(form->LastSearchKind, 4);
-    EXPECT_TRUE(form->FindDialog->isVisible());
-    form->FindDialog->FindEdit->setText("MOON");
-    form->FindDialog->FindButton->click();
+    EXPECT_TRUE(form->findDialog->isVisible());
+    form->findDialog->FindEdit->setText("MOON");
+    form->findDialog->FindButton->click();
     EXPECT_EQ(SelStart(), 4);
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(SelStart(), 13);
@@ -68,7 +68,7 @@ TEST_F(FindTest, FindDownwardsWithoutWrapping) {
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(script.asked.size(), 2u);
 
-    form->FindDialog->MatchCase->setChecked(true);  // the boxes apply
+    form->findDialog->MatchCase->setChecked(true);  // the boxes apply
     form->RichEdit->moveCursor(QTextCursor::Start);
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(script.asked.size(), 3u);
@@ -76,24 +76,24 @@ TEST_F(FindTest, FindDownwardsWithoutWrapping) {
 
 TEST_F(FindTest, TheLabelsAccessKeyReachesTheEdit) {
     form->Action("FindAction")->trigger();
-    QWidget* dialog = form->FindDialog;
+    QWidget* dialog = form->findDialog;
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    form->FindDialog->FindButton->setFocus();
+    form->findDialog->FindButton->setFocus();
     QTest::keyClick(dialog, Qt::Key_N, Qt::AltModifier);
-    EXPECT_TRUE(form->FindDialog->FindEdit->hasFocus());
+    EXPECT_TRUE(form->findDialog->FindEdit->hasFocus());
 }
 
 TEST_F(FindTest, TheDialogSpeaksTheProgramsLanguage) {
     LanguageFileName = kEnglishLanguageFile;
     form->Action("FindAction")->trigger();
-    EXPECT_EQ(form->FindDialog->windowTitle(), "Find");
-    EXPECT_EQ(form->FindDialog->FindButton->text(), "&Find Next");
-    form->FindDialog->hide();
+    EXPECT_EQ(form->findDialog->windowTitle(), "Find");
+    EXPECT_EQ(form->findDialog->FindButton->text(), "&Find Next");
+    form->findDialog->hide();
     LanguageFileName = kChineseLanguageFile;
     form->Action("FindAction")->trigger();
-    EXPECT_EQ(form->FindDialog->windowTitle(), QString::fromUtf8("查找"));
-    EXPECT_EQ(form->FindDialog->FindLabel->text(), QString::fromUtf8("查找内容(&N):"));
+    EXPECT_EQ(form->findDialog->windowTitle(), QString::fromUtf8("查找"));
+    EXPECT_EQ(form->findDialog->FindLabel->text(), QString::fromUtf8("查找内容(&N):"));
 }
 
 TEST_F(FindTest, TheDialogTakesTheSelection) {
@@ -102,7 +102,7 @@ TEST_F(FindTest, TheDialogTakesTheSelection) {
     c.setPosition(3, QTextCursor::KeepAnchor);
     form->RichEdit->setTextCursor(c);
     form->Action("FindAction")->trigger();
-    EXPECT_EQ(form->FindDialog->FindEdit->text(), "one");
+    EXPECT_EQ(form->findDialog->FindEdit->text(), "one");
 }
 
 TEST_F(FindTest, FindNextFollowsTheLastSearch) {

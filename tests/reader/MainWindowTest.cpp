@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, StatusPanelsAndTheHintHandler) {
     QStatusTipEvent tip(QString::fromUtf8("显示/隐藏标题栏"));
     QCoreApplication::sendEvent(&form, &tip);
     EXPECT_EQ(form.PanelText(2), QString::fromUtf8("显示/隐藏标题栏"));
-    EXPECT_EQ(form.StatusPanels->PanelRect(2), QRect(250, 0, 282, 20));
+    EXPECT_EQ(form.statusPanels->PanelRect(2), QRect(250, 0, 282, 20));
 }
 
 TEST_F(MainWindowTest, SettingsSurviveARestart) {

@@ -54,7 +54,7 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
         return QDialog::Rejected;
     });
     form->Action("OptionAction")->trigger();
-    EXPECT_TRUE(form->AppIni->FileListVisible);
+    EXPECT_TRUE(form->AppSettings->FileListVisible);
     EXPECT_TRUE(QFile::exists(data.filePath("applications/" + Message(1) + ".desktop")));
 
     script.dialogs.push_back([](QDialog* d) {
@@ -67,9 +67,9 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
     });
     form->Action("OptionAction")->trigger();
     EXPECT_TRUE(IsAssociated());
-    EXPECT_FALSE(form->AppIni->FileListVisible);
+    EXPECT_FALSE(form->AppSettings->FileListVisible);
     EXPECT_FALSE(form->Menu("RecentFileMenuitem")->menuAction()->isVisible());
-    EXPECT_EQ(form->AppIni->MyLoveFile, "/no/such/favourite.qbx");  // taken without checking
+    EXPECT_EQ(form->AppSettings->MyLoveFile, "/no/such/favourite.qbx");  // taken without checking
     EXPECT_TRUE(form->findChild<QAction*>("MyLoveMenuItem")->isEnabled());
 
     script.dialogs.push_back([](QDialog* d) {

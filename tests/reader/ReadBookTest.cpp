@@ -35,9 +35,9 @@ using namespace testing;
 constexpr QSize kScreen(800, 600);
 const QColor kBack(0, 0, 0x40);
 const QRect kColumn(0, 33, kScreen.width() - 16, kScreen.height() - 33);
-constexpr TColumnKind kKinds[] = {TColumnKind::Windows, TColumnKind::Widget};
+constexpr ColumnKind kKinds[] = {ColumnKind::Windows, ColumnKind::Widget};
 
-const char* KindName(TColumnKind kind) { return kind == TColumnKind::Windows ? "windows" : "widget"; }
+const char* KindName(ColumnKind kind) { return kind == ColumnKind::Windows ? "windows" : "widget"; }
 
 // What the window shows, one pixel per window coordinate also on a scaled screen.
 QImage Logical(const QImage& shown) {
@@ -55,9 +55,9 @@ class ReadBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
-        form->AppIni->SliderFont = {kClWhite, 0, "DejaVu Sans", 20, 0};
-        form->AppIni->SliderBackColor = 0x400000;  // dark blue: never-painted memory would show black
-        form->AppIni->LineColor = kClRed;
+        form->AppSettings->SliderFont = {kClWhite, 0, "DejaVu Sans", 20, 0};
+        form->AppSettings->SliderBackColor = 0x400000;  // dark blue: never-painted memory would show black
+        form->AppSettings->LineColor = kClRed;
     }
     void TearDown() override { form.reset(); }
     static QString Long(int lines) {
@@ -80,7 +80,7 @@ TEST(WrapLinesTest, LinesFitTheWidthAndNoEmptyLastLine) {
 }
 
 TEST_F(ReadBookTest, AShortTextAQuarterDownThenGuideLinesOnly) {
-    ReadBookWindow slider(QString::fromUtf8("one short line 床前明月光"), *form->AppIni, kScreen);
+    ReadBookWindow slider(QString::fromUtf8("one short line 床前明月光"), *form->AppSettings, kScreen);
     slider.show();
     EXPECT_EQ(slider.TopLine(), 0);
     EXPECT_EQ(slider.FirstSlotY(), 150);
@@ -103,7 +103,7 @@ TEST_F(ReadBookTest, AShortTextAQuarterDownThenGuideLinesOnly) {
 }
 
 TEST_F(ReadBookTest, TicksScrollOnePixelAndMoveToTheNextLine) {
-    ReadBookWindow slider(Long(100), *form->AppIni, kScreen);
+    ReadBookWindow slider(Long(100), *form->AppSettings, kScreen);
     slider.show();
     const int y = slider.FirstSlotY();
     slider.Tick();
@@ -116,9 +116,9 @@ TEST_F(ReadBookTest, TicksScrollOnePixelAndMoveToTheNextLine) {
 // Ticks draw only what comes into view; after any number of them, including
 // enough to run the column out of rows, the page must look as if drawn anew.
 TEST_F(ReadBookTest, TickedPageLooksLikeThePageDrawnAnew) {
-    for (const TColumnKind kind : kKinds) {
+    for (const ColumnKind kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
-        ReadBookWindow slider(Long(200), *form->AppIni, kScreen, nullptr, kind);
+        ReadBookWindow slider(Long(200), *form->AppSettings, kScreen, nullptr, kind);
         slider.show();
         const int step = slider.TextHeight() + 10;
         for (const int ticks : {1, step - 1, step, 3 * step + 5, kScreen.height() - 20, 2 * kScreen.height() + 7}) {
@@ -134,8 +134,8 @@ TEST_F(ReadBookTest, TickedPageLooksLikeThePageDrawnAnew) {
 // The column as windows and as a widget shows the very same pixels, at the
 // screen's own resolution.
 TEST_F(ReadBookTest, BothKindsShowTheSamePage) {
-    ReadBookWindow windows(Long(100), *form->AppIni, kScreen, nullptr, TColumnKind::Windows);
-    ReadBookWindow widget(Long(100), *form->AppIni, kScreen, nullptr, TColumnKind::Widget);
+    ReadBookWindow windows(Long(100), *form->AppSettings, kScreen, nullptr, ColumnKind::Windows);
+    ReadBookWindow widget(Long(100), *form->AppSettings, kScreen, nullptr, ColumnKind::Widget);
     windows.show();
     widget.show();
     for (int i = 0; i < 150; ++i) {
@@ -149,9 +149,9 @@ TEST_F(ReadBookTest, BothKindsShowTheSamePage) {
 // One tick moves everything below the control bar up one pixel; the row that
 // comes into view is background while no new slot is wholly in view.
 TEST_F(ReadBookTest, ATickMovesTheColumnUpOnePixel) {
-    for (const TColumnKind kind : kKinds) {
+    for (const ColumnKind kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
-        ReadBookWindow slider(Long(100), *form->AppIni, kScreen, nullptr, kind);
+        ReadBookWindow slider(Long(100), *form->AppSettings, kScreen, nullptr, kind);
         slider.show();
         const int step = slider.TextHeight() + 10;
         for (const int ticks : {5, kColumn.height() + 5}) {  // the second after the column started again
@@ -172,7 +172,7 @@ TEST_F(ReadBookTest, ATickMovesTheColumnUpOnePixel) {
 // Where the column is a widget, QWidget::scroll moves the pixels on screen;
 // they must stay what the column's picture says.
 TEST_F(ReadBookTest, AScrolledWidgetColumnShowsItsPicture) {
-    ReadBookWindow slider(Long(100), *form->AppIni, kScreen, nullptr, TColumnKind::Widget);
+    ReadBookWindow slider(Long(100), *form->AppSettings, kScreen, nullptr, ColumnKind::Widget);
     slider.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
     for (const int ticks : {5, 100, kColumn.height() + 40}) {
@@ -188,9 +188,9 @@ TEST_F(ReadBookTest, AScrolledWidgetColumnShowsItsPicture) {
 
 // The column scrolls beneath the control bar: what reaches the screen keeps the bar whole.
 TEST_F(ReadBookTest, ScrollingLeavesTheControlBarIntact) {
-    for (const TColumnKind kind : kKinds) {
+    for (const ColumnKind kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
-        ReadBookWindow slider(Long(100), *form->AppIni, kScreen, nullptr, kind);
+        ReadBookWindow slider(Long(100), *form->AppSettings, kScreen, nullptr, kind);
         slider.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
         const QRect bar = slider.ControlBar1->geometry();
@@ -210,7 +210,7 @@ TEST_F(ReadBookTest, ScrollingLeavesTheControlBarIntact) {
 }
 
 TEST_F(ReadBookTest, KeysAndTheirLimits) {
-    ReadBookWindow slider(Long(30), *form->AppIni, kScreen);
+    ReadBookWindow slider(Long(30), *form->AppSettings, kScreen);
     slider.show();
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(&slider, &up);
@@ -232,8 +232,8 @@ TEST_F(ReadBookTest, KeysAndTheirLimits) {
 // The pointer moving all the time over the page, with mouse control on,
 // must not hold the text still: time passes and the text scrolls.
 TEST_F(ReadBookTest, TheTextScrollsWhileThePointerMoves) {
-    form->AppIni->MouseControl = true;
-    ReadBookWindow slider(Long(100), *form->AppIni, kScreen);
+    form->AppSettings->MouseControl = true;
+    ReadBookWindow slider(Long(100), *form->AppSettings, kScreen);
     slider.show();
     const int startY = slider.FirstSlotY();
     QTimer mover;
@@ -253,8 +253,8 @@ TEST_F(ReadBookTest, TheTextScrollsWhileThePointerMoves) {
 }
 
 TEST_F(ReadBookTest, MouseHeightRightEdgeAndTheWheel) {
-    form->AppIni->MouseControl = true;
-    ReadBookWindow slider(Long(30), *form->AppIni, kScreen);
+    form->AppSettings->MouseControl = true;
+    ReadBookWindow slider(Long(30), *form->AppSettings, kScreen);
     slider.show();
     slider.PointerMoved(QPoint(100, 0));  // top: 71, clamped to the slowest
     EXPECT_EQ(slider.TrackBar1->value(), 70);
@@ -299,8 +299,8 @@ TEST_F(ReadBookTest, TheCommandAndTheSettingsKeptAcrossARestart) {
     form->close();
     form.reset();
     MainWindow again(dir.filePath("qbx.ini"));
-    EXPECT_FALSE(again.AppIni->MouseControl);
-    EXPECT_EQ(again.AppIni->PlaySpeed, 33);
+    EXPECT_FALSE(again.AppSettings->MouseControl);
+    EXPECT_EQ(again.AppSettings->PlaySpeed, 33);
 }
 
 }  // namespace

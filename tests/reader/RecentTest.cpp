@@ -106,7 +106,7 @@ TEST_F(RecentTest, TheFavourite) {
     EXPECT_EQ(form.windowTitle(), Message(1));
     EXPECT_TRUE(form.Action("MyLoveAction")->isEnabled());
 
-    form.AppIni->MyLoveFile = paths[1];
+    form.AppSettings->MyLoveFile = paths[1];
     form.UpdateFavouriteItems(true);
     EXPECT_TRUE(item->isEnabled());
     EXPECT_TRUE(button->isEnabled());

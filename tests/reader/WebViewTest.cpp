@@ -23,7 +23,7 @@ using namespace testing;
 
 std::vector<QUrl>* navigated = nullptr;
 
-class RecordingView : public TWebView {
+class RecordingView : public PageView {
 public:
     explicit RecordingView(QWidget* parent) : widget_(new QLabel(parent)) {}
     QWidget* Widget() override { return widget_; }
@@ -88,7 +88,7 @@ protected:
         form->UpdateActions();  // the idle cycle
     }
     bool WebInFront() const { return form->ContentStack->currentWidget() == form->HtmlView->Widget(); }
-    QString Temp(const QString& name) const { return form->AppIni->TempDir + name; }
+    QString Temp(const QString& name) const { return form->AppSettings->TempDir + name; }
     QTemporaryDir dir;
     std::vector<QUrl> urls;
     ScriptedInteraction script;

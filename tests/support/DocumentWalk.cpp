@@ -7,7 +7,7 @@ namespace qbx::testing {
 
 WalkResult WalkDocument(DocumentCursor& doc) {
     WalkResult result;
-    TQbxCatalog catalog;
+    QbxCatalog catalog;
     try {
         std::vector<uint8_t> text, entries;
         doc.ReadCatalog(text, entries);
@@ -17,7 +17,7 @@ WalkResult WalkDocument(DocumentCursor& doc) {
         return result;
     }
     result.nodes = catalog.Count();
-    for (const TCatalogNode& node : catalog.Nodes) {
+    for (const CatalogNode& node : catalog.Nodes) {
         try {
             doc.ReadNodePassword(node.NodePos);
             doc.ReadNode(node.NodePos);
@@ -26,7 +26,7 @@ WalkResult WalkDocument(DocumentCursor& doc) {
                 doc.ReadNodeContent(body);
             }
             if (doc.Node.AttachPos != 0)
-                for (const TAttachmentItem& item : doc.LoadAttachmentList(doc.Node.AttachPos)) {
+                for (const AttachmentEntry& item : doc.LoadAttachmentList(doc.Node.AttachPos)) {
                     try {
                         doc.ExtractAttachmentData(item);
                     } catch (const QbxError& e) {

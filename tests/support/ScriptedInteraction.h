@@ -11,7 +11,7 @@
 
 namespace qbx::testing {
 
-class ScriptedInteraction : public TInteraction {
+class ScriptedInteraction : public UserInteraction {
 public:
     ScriptedInteraction() { SetInteraction(this); }
     ~ScriptedInteraction() override { SetInteraction(nullptr); }

@@ -24,7 +24,7 @@ struct Rendered {
 };
 
 // Renders a label with aliased black text on a mid-grey background and sorts its pixels.
-Rendered Render(EngravedLabel::TDrawType type, bool enabled = true, const QString& text = "Hg") {
+Rendered Render(EngravedLabel::Relief type, bool enabled = true, const QString& text = "Hg") {
     EngravedLabel label(text);
     QFont f("DejaVu Sans", 14);
     f.setStyleStrategy(QFont::NoAntialias);

@@ -70,8 +70,8 @@ TEST(FileDialogTest, SaveKeepsTheProposedNameAndAddsTheFilterOrDefaultExtension)
         SeenDialog seen;
         AnswerNextFileDialog(&seen, QString::fromUtf8(c.typed));
         int filterIndex = c.filterIndex;
-        const QString name = TInteraction().SaveFileName(nullptr, "Save as", dir.filePath(c.proposed),
-                                                         QString::fromUtf8(c.filter), &filterIndex);
+        const QString name = UserInteraction().SaveFileName(nullptr, "Save as", dir.filePath(c.proposed),
+                                                            QString::fromUtf8(c.filter), &filterIndex);
         ASSERT_TRUE(seen.appeared);
         EXPECT_EQ(seen.proposed, QString::fromUtf8(c.proposed));
         EXPECT_EQ(name, dir.filePath(c.saved));
@@ -85,7 +85,7 @@ TEST(FileDialogTest, FiltersShowTheirPatternOnceAndOpenAddsQbx) {
     SeenDialog seen;
     AnswerNextFileDialog(&seen, "book");
     const QString name =
-        TInteraction().OpenFileName(nullptr, "Open", dir.path(), QString::fromUtf8("Quirebox文件(*.qbx)|*.qbx"));
+        UserInteraction().OpenFileName(nullptr, "Open", dir.path(), QString::fromUtf8("Quirebox文件(*.qbx)|*.qbx"));
     ASSERT_TRUE(seen.appeared);
     EXPECT_EQ(seen.filters, QStringList{QString::fromUtf8("Quirebox文件(*.qbx)")});
     EXPECT_EQ(name, dir.filePath("book.qbx"));

@@ -12,7 +12,7 @@ namespace {
 TEST(FontColorDialogTest, StartsFromThePresetAndKeepsTheFontPageInside) {
     QFont preset("DejaVu Sans", 15);
     preset.setBold(true);
-    TFontColorDialog dialog(preset, QColor(10, 20, 30));
+    FontColorDialog dialog(preset, QColor(10, 20, 30));
     EXPECT_EQ(dialog.SelectedFont().pointSize(), 15);
     EXPECT_TRUE(dialog.SelectedFont().bold());
     EXPECT_EQ(dialog.SelectedColor(), QColor(10, 20, 30));

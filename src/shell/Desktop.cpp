@@ -1,4 +1,4 @@
-#include "ShellUnit.h"
+#include "Desktop.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

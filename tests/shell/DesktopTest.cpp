@@ -1,4 +1,4 @@
-#include "shell/ShellUnit.h"
+#include "shell/Desktop.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
