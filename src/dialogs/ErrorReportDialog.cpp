@@ -98,24 +98,14 @@ QString ErrorText(const char* what) {
     return utf8.hasError() ? Cp936ToUnicode(bytes) : text;
 }
 
-TQbxApplication::TQbxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool TQbxApplication::notify(QObject* receiver, QEvent* event) {
+void RunGuarded(const std::function<void()>& work) {
     try {
-        return QApplication::notify(receiver, event);
+        work();
     } catch (const std::exception& e) {
-        ShowError(ErrorText(e.what()));
+        ShowErrorReport(ErrorText(e.what()));
     } catch (...) {
-        ShowError(QStringLiteral("unknown error"));
+        ShowErrorReport(QStringLiteral("unknown error"));
     }
-    return false;
-}
-
-void TQbxApplication::ShowError(const QString& message) {
-    if (ErrorReportInstalled)
-        ShowErrorReport(message);
-    else
-        Interaction().Message(nullptr, message, applicationName(), QMessageBox::Critical);
 }
 
 }  // namespace qbx

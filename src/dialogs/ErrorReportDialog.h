@@ -3,9 +3,9 @@
 // author. The program then goes on.
 #pragma once
 
-#include <QApplication>
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -40,18 +40,10 @@ void ShowErrorReport(const QString& errorMessage);
 // when valid, code page 936 otherwise.
 QString ErrorText(const char* what);
 
-// The application object: an exception that escapes any event handler is
-// shown in the error report (once the main window has installed it) and the
-// event loop goes on.
-class TQbxApplication : public QApplication {
-public:
-    TQbxApplication(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
-    // Set by the main window's creation; before that errors get a plain message box.
-    static inline bool ErrorReportInstalled = false;
-
-private:
-    void ShowError(const QString& message);
-};
+// Runs work the event loop started (a command, a selection change, a timer):
+// an exception it throws is shown in the error report, and the loop goes on.
+// Every entry point of the window goes through it; Qt does not let an
+// exception pass through the event loop itself.
+void RunGuarded(const std::function<void()>& work);
 
 }  // namespace qbx

@@ -1,5 +1,5 @@
-// The standard edit actions: they act on the focused text control and follow
-// what it can do.
+// The standard edit actions, which act on the focused text control, and the
+// state every command's enabled and checked states are decided from.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +9,11 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "Commands.h"
 #include "MainWindow.h"
 
 namespace qbx {
@@ -58,20 +63,39 @@ void MainWindow::EditCommand(const QString& name) {
     }
 }
 
-void MainWindow::UpdateEditActions() {
+CommandState MainWindow::CurrentCommandState() const {
+    CommandState state;
+    state.documentOpen = documentOpen_;
+    state.selectedNodes =
+        SelectedNode() >= 0 ? static_cast<int>(TreeView->selectionModel()->selectedRows().size()) : 0;
+    const QTextCursor cursor = RichEdit->textCursor();
+    state.contentLength = RichEdit->document()->characterCount() - 1;
+    state.contentSelection = cursor.selectionEnd() - cursor.selectionStart();
+    state.selectedAttachments = static_cast<int>(ListView->selectedItems().size());
+    state.webPageAvailable = webPageAvailable_;
+    state.webViewShown = ContentStack->currentWidget() != RichEdit;
+
     const FocusedText f = Focused();
-    const bool selection = (f.line && f.line->hasSelectedText()) || (f.rich && f.rich->textCursor().hasSelection()) ||
-                           (f.plain && f.plain->textCursor().hasSelection());
-    const bool editable =
+    state.focusedText = f.any();
+    state.focusedSelection = (f.line && f.line->hasSelectedText()) || (f.rich && f.rich->textCursor().hasSelection()) ||
+                             (f.plain && f.plain->textCursor().hasSelection());
+    state.focusedEditable =
         (f.line && !f.line->isReadOnly()) || (f.rich && !f.rich->isReadOnly()) || (f.plain && !f.plain->isReadOnly());
-    const bool undo = (f.line && f.line->isUndoAvailable()) || (f.rich && f.rich->document()->isUndoAvailable()) ||
-                      (f.plain && f.plain->document()->isUndoAvailable());
+    state.focusedUndo = (f.line && f.line->isUndoAvailable()) || (f.rich && f.rich->document()->isUndoAvailable()) ||
+                        (f.plain && f.plain->document()->isUndoAvailable());
     const QMimeData* clip = QApplication::clipboard()->mimeData();
-    Action(QStringLiteral("EditCopy"))->setEnabled(selection);
-    Action(QStringLiteral("EditCut"))->setEnabled(selection && editable);
-    Action(QStringLiteral("EditPaste"))->setEnabled(editable && clip && clip->hasText());
-    Action(QStringLiteral("EditSelectAll"))->setEnabled(f.any());
-    Action(QStringLiteral("EditUndo"))->setEnabled(editable && undo);
+    state.clipboardHasText = clip && clip->hasText();
+
+    state.statusBarShown = StatusBarVisible();
+    state.leftPaneShown = LeftPaneVisible();
+    state.fileToolbarShown = Toolbar(QStringLiteral("FileToolBar")).Visible;
+    state.viewToolbarShown = Toolbar(QStringLiteral("ViewToolBar")).Visible;
+    state.otherToolbarShown = Toolbar(QStringLiteral("OtherToolBar")).Visible;
+    state.wordWrap = WordWrap();
+    state.fullScreen = fullScreen_;
+    state.readBookOpen = readBookOpen_;
+    state.attachmentViewStyle = listViewStyle_;
+    return state;
 }
 
 }  // namespace qbx

@@ -69,18 +69,6 @@ void MainWindow::PropertyAttachmentActionExecute() {
     Interaction().Exec(&form);
 }
 
-// The pop-up menu offers the view styles when nothing is selected, the file
-// commands when something is; the property only for exactly one item.
-void MainWindow::PropertyAttachmentActionUpdate() {
-    const int selected = static_cast<int>(ListView->selectedItems().size());
-    for (const char* name : {"BigIconAction", "SmallIconAction", "ListShowAction", "DetailAction"})
-        Action(QString::fromLatin1(name))->setVisible(selected == 0);
-    for (const char* name : {"OpenAttachmentAction", "SaveAsAttachmentAction", "PropertyAttachmentAction"})
-        Action(QString::fromLatin1(name))->setVisible(selected > 0);
-    QAction* property = Action(QStringLiteral("PropertyAttachmentAction"));
-    if (property->property("tagEnabled").toBool()) property->setEnabled(selected == 1);
-}
-
 void MainWindow::ListViewDblClick() {
     if (!ListView->selectedItems().isEmpty()) OpenAttachmentActionExecute();
 }

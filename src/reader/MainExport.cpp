@@ -34,17 +34,6 @@ struct BusyCursor {
 
 }  // namespace
 
-// Export, Print and the bookmark menu work on exactly one selected node.
-void MainWindow::PrintActionUpdate() {
-    const bool one = SelectedNode() >= 0 && TreeView->selectionModel()->selectedRows().size() == 1;
-    for (const char* name : {"ExportAction", "PrintAction"}) {
-        QAction* a = Action(QString::fromLatin1(name));
-        if (a->property("tagEnabled").toBool()) a->setEnabled(one);
-    }
-    if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem"))) e->setEnabled(one);
-    Menu(QStringLiteral("togglebookmark"))->setEnabled(one);
-}
-
 void MainWindow::ExportMenuItemClick() {
     const int node = SelectedNode();
     if (!document_ || node < 0) return;

@@ -63,25 +63,6 @@ void MainWindow::CopyMenuItemClick() { RichEdit->copy(); }
 
 void MainWindow::SelAllMenuItemClick() { RichEdit->selectAll(); }
 
-// The selection and text lengths in characters, as the view counts them.
-static int SelectionLength(const QTextEdit* edit) {
-    const QTextCursor c = edit->textCursor();
-    return c.selectionEnd() - c.selectionStart();
-}
-
-static int TextLength(const QTextEdit* edit) { return edit->document()->characterCount() - 1; }
-
-void MainWindow::CopyActionUpdate() {
-    if (!Action(QStringLiteral("CopyAction"))->property("tagEnabled").toBool()) return;
-    Action(QStringLiteral("CopyAction"))->setEnabled(SelectionLength(RichEdit) != 0);
-    Action(QStringLiteral("SelAllAction"))->setEnabled(SelectionLength(RichEdit) < TextLength(RichEdit));
-}
-
-void MainWindow::EditMenuItemClick() {
-    Action(QStringLiteral("SelAllAction"))
-        ->setEnabled(SelectionLength(RichEdit) < TextLength(RichEdit) && RichEdit->isEnabled());
-}
-
 void MainWindow::FindMenuItemClick() {
     LastSearchKind = 4;
     if (RichEdit->textCursor().hasSelection()) findDialog->FindEdit->setText(RichEdit->textCursor().selectedText());
@@ -148,7 +129,7 @@ void MainWindow::SelectCurrentLine() {
             if (line.lineNumber() + 1 < layout->lineCount()) end = start + line.textLength();
         }
     }
-    end = std::min(end, TextLength(RichEdit));  // the last line reaches the end of the text
+    end = std::min(end, RichEdit->document()->characterCount() - 1);  // the last line reaches the end of the text
     c.setPosition(start);
     c.setPosition(end, QTextCursor::KeepAnchor);
     RichEdit->setTextCursor(c);

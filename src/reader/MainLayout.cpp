@@ -39,12 +39,6 @@ void MainWindow::SearchToolPopClick(QAction* action) {
         SetToolbarVisible(bar->objectName(), action->isChecked());
 }
 
-// The check follows the toolbar, however it was hidden.
-void MainWindow::FileToolActionUpdate(QAction* action) {
-    if (QToolBar* bar = ToolBar(ToolbarNameOf(action->objectName())))
-        action->setChecked(Toolbar(bar->objectName()).Visible);
-}
-
 void MainWindow::ToolsMenuItemClick() {
     for (const ToolbarReset& r : ToolbarResetTable()) {
         QToolBar* bar = ToolBar(QString::fromLatin1(r.name));
@@ -131,18 +125,16 @@ void MainWindow::OptionsMenuItemClick() {
 
 // Read-book mode takes the content view's text; with none it does not start.
 void MainWindow::SliderMenuItemClick() {
-    QAction* action = Action(QStringLiteral("SliderAction"));
     BodyLoader->Finish();
     const QString text = RichEdit->toPlainText();
-    if (text.isEmpty()) {
-        action->setChecked(false);
-        return;
-    }
-    action->setChecked(true);
+    if (text.isEmpty()) return;
+    readBookOpen_ = true;
+    UpdateActions();
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     ReadBookWindow form(text, *AppSettings, s ? s->size() : QSize(1024, 768), this);
     Interaction().Exec(&form);
-    action->setChecked(false);
+    readBookOpen_ = false;
+    UpdateActions();
 }
 
 void MainWindow::AboutMenuItemClick() {

@@ -14,16 +14,16 @@
 
 namespace qbx {
 
-void MainWindow::HtmlViewActionUpdate() {
+void MainWindow::FollowWebPage() {
     QAction* action = Action(QStringLiteral("HtmlViewAction"));
     std::vector<QString> names;
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) names.push_back(ListView->topLevelItem(i)->text(0));
     const ViewChoice choice = ChooseViewAttachment(names);
     if (choice.index >= 0) ViewAttachmentIndex = choice.index;  // kept when there is nothing to show
-    action->setEnabled(document_ && choice.index >= 0);
+    webPageAvailable_ = choice.index >= 0;
     if (!NodeChanged) return;
     NodeChanged = false;
-    if (action->isEnabled() && choice.automatic) {
+    if (document_ && webPageAvailable_ && choice.automatic) {
         action->setChecked(RichEdit->document()->isEmpty());
         try {
             HtmlViewActionExecute();

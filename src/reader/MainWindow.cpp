@@ -33,7 +33,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ActionTable.h"
+#include "Commands.h"
 #include "ContentsModel.h"
 #include "ContentsTreeView.h"
 #include "DocumentCommands.h"
@@ -81,7 +81,6 @@ MainWindow::MainWindow(const QString& settingsPath) {
     setObjectName(QStringLiteral("QbxForm"));
     setWindowTitle(QStringLiteral("Quirebox"));
     resize(693, 439);
-    TQbxApplication::ErrorReportInstalled = true;
 
     CreateActions();
     CreateMenus();
@@ -105,7 +104,7 @@ MainWindow::MainWindow(const QString& settingsPath) {
     // The design's looks of the tree and the content view, which the settings may change.
     SetTreeLook({15785955, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}});
     SetContentLook({kClWindow, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}});
-    ConnectImplemented();
+    ConnectWidgets();
     Menu(QStringLiteral("AttachMentPopMenu"))->setDefaultAction(Action(QStringLiteral("OpenAttachmentAction")));
     ApplyLanguage(this);
     NameViewsForAssistiveTools();
@@ -126,7 +125,7 @@ MainWindow::MainWindow(const QString& settingsPath) {
         idleDue_ = false;
         UpdateActions();
     });
-    connect(ZaqorLabel, &EngravedLabel::clicked, this, &MainWindow::HomePageMenuItemClick);
+    connect(ZaqorLabel, &EngravedLabel::clicked, this, [this] { RunGuarded([this] { HomePageMenuItemClick(); }); });
     AppSettings->TempDir = PrivateTempDir();
 }
 
@@ -136,7 +135,6 @@ MainWindow::~MainWindow() {
     AppSettings.reset();
     Mru.reset();
     document_.reset();
-    TQbxApplication::ErrorReportInstalled = false;
 }
 
 QAction* MainWindow::Action(const QString& name) const { return actionByName_.value(name); }
@@ -145,25 +143,23 @@ QToolBar* MainWindow::ToolBar(const QString& name) const { return toolbars_.valu
 
 void MainWindow::CreateActions() {
     QMap<int, QActionGroup*> groups;
-    for (const ActionRow& row : ActionTable()) {
-        auto* a = new QAction(ActionIcon(row.icon), QString::fromUtf8(row.caption), this);
-        a->setObjectName(QString::fromLatin1(row.name));
-        const QString hint = QString::fromUtf8(row.hint);
+    for (const Command& command : Commands()) {
+        auto* a = new QAction(ActionIcon(command.icon), QString::fromUtf8(command.caption), this);
+        a->setObjectName(QString::fromLatin1(command.name));
+        const QString hint = QString::fromUtf8(command.hint);
         const qsizetype bar = hint.indexOf(u'|');
         a->setToolTip(bar < 0 ? hint : hint.left(bar));
         a->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-        if (*row.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
-        a->setProperty("tag", row.tag);
-        a->setProperty("category", QString::fromLatin1(row.category));
-        a->setProperty("implemented", false);
-        a->setCheckable(row.checkable);
-        a->setChecked(row.checked);
-        if (row.group > 0) {
-            if (!groups.contains(row.group)) groups[row.group] = new QActionGroup(this);
-            groups[row.group]->addAction(a);
-            groups[row.group]->setExclusionPolicy(row.group == 2 ? QActionGroup::ExclusionPolicy::ExclusiveOptional
-                                                                 : QActionGroup::ExclusionPolicy::Exclusive);
+        if (*command.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
+        a->setCheckable(command.checkedWhen != nullptr);
+        if (command.group > 0) {
+            if (!groups.contains(command.group)) groups[command.group] = new QActionGroup(this);
+            groups[command.group]->addAction(a);
         }
+        connect(a, &QAction::triggered, this, [this, run = command.run] {
+            RunGuarded([&] { run(*this); });
+            UpdateActions();
+        });
         addAction(a);  // shortcuts work wherever the focus is in the window
         actions_ << a;
         actionByName_.insert(a->objectName(), a);
@@ -216,8 +212,6 @@ void MainWindow::AddEntries(QWidget* target, const std::vector<const char*>& ent
             // The export entry of the tree menu: the Export command under its own caption.
             QAction* item = menu->addAction(QStringLiteral("当前节点导出成普通文件"));
             item->setObjectName(e);
-            item->setEnabled(false);
-            item->setProperty("implemented", false);
         }
     }
 }
@@ -271,7 +265,8 @@ void MainWindow::CreateMenus() {
         item->setCheckable(true);
         item->setChecked(LanguageFileForTag(tag) == LanguageFileName);
         group->addAction(item);
-        connect(item, &QAction::triggered, this, [this, item] { LanguageItemTriggered(item); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { RunGuarded([&] { LanguageItemTriggered(item); }); });
     }
 }
 
@@ -306,18 +301,32 @@ void MainWindow::CreateLeftPane() {
     v->setSpacing(0);
     LeftPageControl = Named(new QTabWidget(LeftForm), "LeftPageControl");
     auto* tree = Named(new ContentsTreeView, "TreeView");
-    tree->AllowExpand = [this](const QModelIndex& node) { return PasswordGiven(Contents->AbsoluteIndex(node)); };
+    // Both checks may read the document; a failed read refuses the change.
+    tree->AllowExpand = [this](const QModelIndex& node) {
+        bool allowed = false;
+        RunGuarded([&] { allowed = PasswordGiven(Contents->AbsoluteIndex(node)); });
+        return allowed;
+    };
     TreeView = tree;
     Contents = new ContentsModel(this);
     TreeView->setModel(Contents);
     auto* guarded = new GuardedSelectionModel(Contents, TreeView);
-    guarded->AllowChange = [this](const QModelIndex& node) { return TreeViewChanging(node); };
+    guarded->AllowChange = [this](const QModelIndex& node) {
+        bool allowed = false;
+        RunGuarded([&] { allowed = TreeViewChanging(node); });
+        return allowed;
+    };
     TreeView->setSelectionModel(guarded);
     TreeView->setUniformRowHeights(true);  // a million rows lay out at once
     connect(guarded, &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { TreeViewChange(current); });
+            [this](const QModelIndex& current) {
+                RunGuarded([&] { TreeViewChange(current); });
+                UpdateActions();
+            });
     connect(TreeView, &QTreeView::expanded, this, [this](const QModelIndex& node) {
-        if (!TreeViewExpanding(node)) TreeView->collapse(node);
+        RunGuarded([&] {
+            if (!TreeViewExpanding(node)) TreeView->collapse(node);
+        });
     });
     TreeView->setHeaderHidden(true);
     TreeView->setIndentation(19);
@@ -450,7 +459,7 @@ void MainWindow::CreateRightPane() {
     AttachmentNotice->setTextFormat(Qt::RichText);
     AttachmentNotice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(AttachmentNotice, &QLabel::linkActivated, this,
-            [](const QString& link) { OpenFile(QUrl(link).toLocalFile()); });
+            [](const QString& link) { RunGuarded([&] { OpenFile(QUrl(link).toLocalFile()); }); });
     ContentStack->addWidget(AttachmentNotice);
     dv->addWidget(ContentStack);
     RightPageControl->addTab(draw, QStringLiteral("内容"));
@@ -501,7 +510,7 @@ void MainWindow::CreateRightPane() {
                 [view] { view->viewport()->setCursor(Qt::PointingHandCursor); });
         connect(view, &QAbstractItemView::viewportEntered, this, [view] { view->viewport()->unsetCursor(); });
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& p) {
-            PropertyAttachmentActionUpdate();
+            UpdateActions();
             Menu("AttachMentPopMenu")->popup(view->viewport()->mapToGlobal(p));
         });
     }
@@ -530,121 +539,72 @@ QMenu* MainWindow::createPopupMenu() {
     return menu;
 }
 
-// Connects the commands this window carries out now; the others stay
-// disabled until their own units are connected.
-void MainWindow::ConnectImplemented() {
-    Implement("StatusAction", &MainWindow::StatusMenuItemClick);
-    Implement("TitleAction", &MainWindow::TitleMenuItemClick);
-    Implement("ToolsAction", &MainWindow::ToolsMenuItemClick);
-    Implement("FullScreen", &MainWindow::FullScreenExecute);
-    Implement("ExitAction", &MainWindow::ExitMenuItemClick);
-    Implement("AboutAction", &MainWindow::AboutMenuItemClick);
-    Implement("OptionAction", &MainWindow::OptionsMenuItemClick);
-    Implement("SliderAction", &MainWindow::SliderMenuItemClick);
-    Action(QStringLiteral("SliderAction"))->setCheckable(true);
-    Implement("OpenAction", &MainWindow::OpenMenuItemClick);
-    Implement("MyLoveAction", &MainWindow::MyLoveMenuItemClick);
+// Connects what is not a command of the table: recent files, bookmarks, the
+// tree, the search pane and the content view. Each goes through RunGuarded.
+void MainWindow::ConnectWidgets() {
+    const auto guarded = [this](auto work) {
+        return [this, work] {
+            RunGuarded(work);
+            UpdateActions();
+        };
+    };
     for (QMenu* m : {Menu(QStringLiteral("RecentFileMenuitem")), Menu(QStringLiteral("RecentPopupMenu"))})
-        for (QAction* item : m->actions()) {
-            item->setEnabled(true);
+        for (QAction* item : m->actions())
             connect(item, &QAction::triggered, this,
-                    [this, item] { ListMenuItemClick(item->property("tag").toInt()); });
-        }
-    Implement("OpenAttachmentAction", &MainWindow::OpenAttachmentActionExecute);
-    Implement("SaveAsAttachmentAction", &MainWindow::SaveAsAttachmentActionExecute);
-    Implement("PropertyAttachmentAction", &MainWindow::PropertyAttachmentActionExecute);
-    Implement("HtmlViewAction", &MainWindow::HtmlViewActionExecute);
-    Implement("ExportAction", &MainWindow::ExportMenuItemClick);
-    Implement("PrintAction", &MainWindow::PrintMenuItemClick);
-    Implement("MakeExeAction", &MainWindow::MakeExeActionExecute);
+                    guarded([this, item] { ListMenuItemClick(item->property("tag").toInt()); }));
     if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem")))
-        connect(e, &QAction::triggered, this, &MainWindow::ExportMenuItemClick);
-    const char* styles[] = {"BigIconAction", "SmallIconAction", "ListShowAction", "DetailAction"};
-    for (int style = 0; style < 4; ++style) {
-        QAction* a = Action(QString::fromLatin1(styles[style]));
-        a->setProperty("implemented", true);
-        connect(a, &QAction::triggered, this, [this, style] { SetListViewStyle(style); });
-    }
-    connect(AttachmentIconView, &QListView::doubleClicked, this, &MainWindow::ListViewDblClick);
-    connect(ListView, &QTreeWidget::itemDoubleClicked, this, &MainWindow::ListViewDblClick);
-    ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Implement("HomePageAction", &MainWindow::HomePageMenuItemClick);
-    Implement("EMailAction", &MainWindow::EMailMenuItemClick);
-    Implement("ReadMeAction", &MainWindow::ReadmeMenuItemClick);
-    Implement("CopyAction", &MainWindow::CopyMenuItemClick);
-    Implement("SelAllAction", &MainWindow::SelAllMenuItemClick);
-    Implement("FindAction", &MainWindow::FindMenuItemClick);
-    Implement("FindNextAction", &MainWindow::FindNextMenuItemClick);
-    Implement("WordWrapAction", &MainWindow::WordWrapMenuItemClick);
-    Action(QStringLiteral("BigFontAction"))->setProperty("implemented", true);
-    connect(Action(QStringLiteral("BigFontAction")), &QAction::triggered, this, [this] { ZoomContent(1); });
-    Action(QStringLiteral("SmallFontAction"))->setProperty("implemented", true);
-    connect(Action(QStringLiteral("SmallFontAction")), &QAction::triggered, this, [this] { ZoomContent(-1); });
-    findDialog = new FindDialog(this);
-    connect(findDialog, &FindDialog::FindRequested, this, &MainWindow::FindDialogFind);
-    connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, &MainWindow::EditMenuItemClick);
-    connect(RichEdit, &QTextEdit::cursorPositionChanged, this, &MainWindow::RichEditSelectionChange);
-    connect(RichEdit, &QTextEdit::selectionChanged, this, &MainWindow::RichEditSelectionChange);
-    Implement("CloseAction", &MainWindow::CloseMenuItemClick);
+        connect(e, &QAction::triggered, this, guarded([this] { ExportMenuItemClick(); }));
     for (int slot = 1; slot <= 10; ++slot) {
         connect(findChild<QAction*>(QStringLiteral("bookmark%1").arg(slot)), &QAction::triggered, this,
-                [this, slot] { setbookmark(slot); });
+                guarded([this, slot] { setbookmark(slot); }));
         connect(findChild<QAction*>(QStringLiteral("gobookmark%1").arg(slot)), &QAction::triggered, this,
-                [this, slot] { gotobookmark(slot); });
+                guarded([this, slot] { gotobookmark(slot); }));
     }
-    connect(PrevSpeedButton, &QToolButton::clicked, this, &MainWindow::PrevSpeedButtonClick);
-    connect(GoSpeedBtn, &QToolButton::clicked, this, &MainWindow::GoSpeedBtnClick);
-    connect(Edit1->lineEdit(), &QLineEdit::returnPressed, this, &MainWindow::GoSpeedBtnClick);
-    connect(SearchTrackBar, &QSlider::valueChanged, this, [this](int position) { SearchTrackBarChange(position); });
+    connect(AttachmentIconView, &QListView::doubleClicked, this, guarded([this] { ListViewDblClick(); }));
+    connect(ListView, &QTreeWidget::itemDoubleClicked, this, guarded([this] { ListViewDblClick(); }));
+    ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    findDialog = new FindDialog(this);
+    connect(findDialog, &FindDialog::FindRequested, this, guarded([this] { FindDialogFind(); }));
+    connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    connect(RichEdit, &QTextEdit::cursorPositionChanged, this, &MainWindow::RichEditSelectionChange);
+    connect(RichEdit, &QTextEdit::selectionChanged, this, &MainWindow::RichEditSelectionChange);
+    connect(PrevSpeedButton, &QToolButton::clicked, this, guarded([this] { PrevSpeedButtonClick(); }));
+    connect(NextSpeedButton, &QToolButton::clicked, this, guarded([this] { NextSpeedButtonClick(); }));
+    connect(GoSpeedBtn, &QToolButton::clicked, this, guarded([this] { GoSpeedBtnClick(); }));
+    connect(Edit1->lineEdit(), &QLineEdit::returnPressed, this, guarded([this] { GoSpeedBtnClick(); }));
+    connect(SearchTrackBar, &QSlider::valueChanged, this,
+            [this](int position) { RunGuarded([&] { SearchTrackBarChange(position); }); });
     // The list reports every change of its entry, and a click on the entry it already has.
     SearchListBox->viewport()->installEventFilter(this);
     connect(SearchListBox, &QListWidget::currentRowChanged, this, [this](int row) {
         if (pressingResult_) resultChangedByPress_ = true;
-        if (row >= 0) SearchListBoxClick();
+        if (row >= 0) RunGuarded([this] { SearchListBoxClick(); });
     });
     connect(SearchListBox, &QListWidget::itemClicked, this, [this] {
-        if (!std::exchange(resultChangedByPress_, false)) SearchListBoxClick();
+        if (!std::exchange(resultChangedByPress_, false)) RunGuarded([this] { SearchListBoxClick(); });
         pressingResult_ = false;
     });
-    connect(NextSpeedButton, &QToolButton::clicked, this, &MainWindow::NextSpeedButtonClick);
-    for (const char* name : {"FileToolAction", "ViewToolAction", "OtherToolAction"}) {
-        QAction* a = Action(QString::fromLatin1(name));
-        a->setProperty("implemented", true);
-        connect(a, &QAction::triggered, this, [this, a] { SearchToolPopClick(a); });
-    }
-    for (const char* name : {"EditCopy", "EditCut", "EditPaste", "EditSelectAll", "EditUndo"}) {
-        QAction* a = Action(QString::fromLatin1(name));
-        a->setProperty("implemented", true);
-        a->setProperty("followsFocus", true);  // enabled by what the focused control can do
-        connect(a, &QAction::triggered, this, [this, a] { EditCommand(a->objectName()); });
-    }
-}
-
-void MainWindow::Implement(const char* name, void (MainWindow::*handler)()) {
-    QAction* a = Action(QString::fromLatin1(name));
-    a->setProperty("implemented", true);
-    connect(a, &QAction::triggered, this, handler);
 }
 
 void MainWindow::EnableDocumentActions(bool documentOpen) {
     documentOpen_ = documentOpen;
-    for (QAction* a : actions_) {
-        if (a->property("followsFocus").toBool()) continue;
-        const bool implemented = a->property("implemented").toBool();
-        const bool enabled = implemented && (documentOpen || !NeedsDocument(a->property("tag").toInt()));
-        a->setEnabled(enabled);
-        a->setProperty("tagEnabled", enabled);  // update handlers refine only what the tag allows
-    }
+    UpdateActions();
 }
 
 void MainWindow::UpdateActions() {
-    for (const char* name : {"FileToolAction", "ViewToolAction", "OtherToolAction"})
-        FileToolActionUpdate(Action(QString::fromLatin1(name)));
-    UpdateEditActions();
-    CopyActionUpdate();
-    PropertyAttachmentActionUpdate();
-    HtmlViewActionUpdate();
-    PrintActionUpdate();
+    FollowWebPage();
+    const CommandState state = CurrentCommandState();
+    for (const Command& command : Commands()) {
+        QAction* a = Action(QString::fromLatin1(command.name));
+        const CommandStatus status = DecideCommand(command, state);
+        a->setEnabled(status.enabled);
+        if (status.checked) a->setChecked(*status.checked);
+        a->setVisible(status.visible);
+    }
+    // The tree menu's export entry and the bookmark menu follow Export.
+    const bool oneNode = Action(QStringLiteral("ExportAction"))->isEnabled();
+    if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem"))) e->setEnabled(oneNode);
+    Menu(QStringLiteral("togglebookmark"))->setEnabled(oneNode);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

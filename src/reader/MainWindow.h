@@ -79,12 +79,12 @@ public:
     QToolBar* ToolBar(const QString& name) const;
     const QList<QAction*>& Actions() const { return actions_; }
 
-    // The no-document state disables every action with an even tag; a
-    // document enables every action. Actions whose commands are not built
-    // yet stay disabled either way.
+    // Commands that need a document follow `documentOpen`.
     void EnableDocumentActions(bool documentOpen);
-    // The idle update handlers; run when the event loop is about to block.
+    // Sets every command's enabled, checked and shown state from the window's
+    // state; run when the event loop is about to block and after each command.
     void UpdateActions();
+    struct CommandState CurrentCommandState() const;
 
     // Documents (DocumentCommands.cpp).
     void OpenDocument(const QString& fileName, int64_t baseOffset);
@@ -146,16 +146,16 @@ public:
     void SaveAsAttachmentActionExecute();
     void ListViewDblClick();
     void PropertyAttachmentActionExecute();
-    void PropertyAttachmentActionUpdate();
 
     // Export, print, book builder (MainExport.cpp).
     void ExportMenuItemClick();
-    void PrintActionUpdate();
     void PrintMenuItemClick();
     void MakeExeActionExecute();
 
     // The web view (MainWeb.cpp).
-    void HtmlViewActionUpdate();
+    // Follows the node's web page: remembers which attachment the web view
+    // takes and, right after a node change, shows it when the node has no text.
+    void FollowWebPage();
     void HtmlViewActionExecute();
     int ViewAttachmentIndex = 0;
     std::unique_ptr<PageView> HtmlView;
@@ -168,8 +168,6 @@ public:
     // Reading commands of the content view (MainFind.cpp).
     void CopyMenuItemClick();
     void SelAllMenuItemClick();
-    void CopyActionUpdate();
-    void EditMenuItemClick();
     void FindMenuItemClick();
     void FindDialogFind();
     void FindNextMenuItemClick();
@@ -182,13 +180,11 @@ public:
 
     // The standard edit actions on the focused text control.
     void EditCommand(const QString& name);
-    void UpdateEditActions();
 
     // Layout commands.
     void StatusMenuItemClick();
     void TitleMenuItemClick();
     void SearchToolPopClick(QAction* action);
-    void FileToolActionUpdate(QAction* action);
     void ToolsMenuItemClick();
     // A toolbar dragged out of the control bar floats in a small tool window
     // with its caption and a close box; closing it hides the toolbar.
@@ -296,14 +292,13 @@ private:
     void CreateStatusBar();
     QMenu* BuildMenu(const QString& name, const QString& title, const std::vector<const char*>& entries);
     void AddEntries(QWidget* target, const std::vector<const char*>& entries);
-    void ConnectImplemented();
+    void ConnectWidgets();
     bool PasswordGiven(int absolute);
     bool RichEditEvent(QObject* watched, QEvent* event);
     void BuildTree();
     void ApplyBookmarkMarks();
     void ApplyResultHighlight();
     void ClearNodeDisplay();
-    void Implement(const char* name, void (MainWindow::*handler)());
 
     std::unique_ptr<DocumentCursor> document_;
     QList<QAction*> actions_;
@@ -320,6 +315,8 @@ private:
     bool idleDue_ = true;
     bool expandingForSelection_ = false;
     bool searching_ = false;
+    bool readBookOpen_ = false;
+    bool webPageAvailable_ = false;
     int exportFilterIndex_ = 0;  // kept between leaf exports
     bool pressingResult_ = false;
     bool resultChangedByPress_ = false;

@@ -1,6 +1,7 @@
 // The reader's main routine: the language for this start, the splash for at
 // least a second from just before the main window's creation, the main window
 // with its start-up document, and the event loop.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -8,7 +9,6 @@
 #include "MainWindow.h"
 #include "ReaderRun.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/ErrorReportDialog.h"
 #include "settings/FontFaces.h"
 #include "settings/Localization.h"
 #include "webview/WebEngineView.h"
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::getuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qbx::TQbxApplication app(argc, argv);
+    QApplication app(argc, argv);
     qbx::UseWebEngineView();
     app.setApplicationName(QStringLiteral("Quirebox"));
     qbx::LanguageFileName = qbx::GetLanguageFileName();

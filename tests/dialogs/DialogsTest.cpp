@@ -202,28 +202,27 @@ TEST(ErrorReportTest, EnterReportsEscapeCloses) {
     EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
-TEST(ErrorReportTest, ExceptionsFromEventHandlersEndInTheReport) {
+TEST(ErrorReportTest, ExceptionsFromGuardedHandlersEndInTheReport) {
     ScriptedInteraction script;
     QPushButton button("fail");
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&] {
-        ++clicks;
-        throw qbx::testing::ThrownForTest("damaged document: body \xD6\xD0");
+        RunGuarded([&] {
+            ++clicks;
+            throw qbx::testing::ThrownForTest("damaged document: body \xD6\xD0");
+        });
     });
     button.show();
-    TQbxApplication::ErrorReportInstalled = false;  // before the main window: a plain message box
     QTest::mouseClick(&button, Qt::LeftButton);
-    ASSERT_EQ(script.asked.size(), 1u);
-    EXPECT_EQ(script.asked[0].kind, "message");
-    TQbxApplication::ErrorReportInstalled = true;
     QTest::mouseClick(&button, Qt::LeftButton);
     ASSERT_EQ(script.asked.size(), 2u);
-    EXPECT_EQ(script.asked[1].kind, "dialog");
-    EXPECT_EQ(script.asked[1].text, "ErrorShowForm");
+    for (const auto& asked : script.asked) {
+        EXPECT_EQ(asked.kind, "dialog");
+        EXPECT_EQ(asked.text, "ErrorShowForm");
+    }
     EXPECT_EQ(clicks, 2);  // and the program goes on
     EXPECT_EQ(ErrorText("name \xD6\xD0 x"), QString::fromUtf8("name 中 x"));
     EXPECT_EQ(ErrorText("plain \xE4\xB8\xAD"), QString::fromUtf8("plain 中"));
-    TQbxApplication::ErrorReportInstalled = false;
 }
 
 TEST(AboutBoxTest, VersionKeysAndLink) {

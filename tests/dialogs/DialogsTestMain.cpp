@@ -1,16 +1,15 @@
-// The dialogs' tests run inside the program's own application object, so an
-// exception thrown by an event handler takes the real way to the error report.
+// The dialogs' and the window's tests: offscreen, with a configuration folder of their own.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include "dialogs/ErrorReportDialog.h"
+#include <QApplication>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    qbx::TQbxApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -28,7 +28,7 @@
 
 #include <QPlainTextEdit>
 #include "dialogs/ErrorReportDialog.h"
-#include "reader/ActionTable.h"
+#include "reader/Commands.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderRun.h"
 #include "reader/StatusPanels.h"
@@ -120,45 +120,48 @@ TEST_F(MainWindowTest, ActionsCarryTheirDesign) {
         const char* name;
         const char* caption;
         const char* shortcut;
-        int tag;
     } cases[] = {
-        {"OpenAction", "打开(&O)...", "Ctrl+O", 3},
-        {"PrintAction", "打印(&P)...", "Ctrl+P", 2},
-        {"MyLoveAction", "我的最爱(&L)", "F12", 3},
-        {"ExitAction", "退出(&X)", "Alt+F4", 3},
-        {"FindNextAction", "查找下一个(&N)", "F3", 2},
-        {"BigFontAction", "字体放大(&B)", "Ctrl+Shift+I", 2},
-        {"FullScreen", "全屏", "F11", 3},
-        {"SliderAction", "读书模式", "F9", 2},
-        {"OptionAction", "选项(&O)...", "Alt+N", 3},
-        {"ReadMeAction", "使用帮助(&U)", "F1", 3},
+        {"OpenAction", "打开(&O)...", "Ctrl+O"},
+        {"PrintAction", "打印(&P)...", "Ctrl+P"},
+        {"MyLoveAction", "我的最爱(&L)", "F12"},
+        {"ExitAction", "退出(&X)", "Alt+F4"},
+        {"FindNextAction", "查找下一个(&N)", "F3"},
+        {"BigFontAction", "字体放大(&B)", "Ctrl+Shift+I"},
+        {"FullScreen", "全屏", "F11"},
+        {"SliderAction", "读书模式", "F9"},
+        {"OptionAction", "选项(&O)...", "Alt+N"},
+        {"ReadMeAction", "使用帮助(&U)", "F1"},
     };
     for (const auto& c : cases) {
         QAction* a = form.Action(c.name);
         ASSERT_NE(a, nullptr) << c.name;
         EXPECT_EQ(a->text(), QString::fromUtf8(c.caption)) << c.name;
         EXPECT_EQ(a->shortcut(), QKeySequence(c.shortcut)) << c.name;
-        EXPECT_EQ(a->property("tag").toInt(), c.tag) << c.name;
     }
     EXPECT_EQ(form.Action("TitleAction")->toolTip(), QString::fromUtf8("标题栏"));
     EXPECT_EQ(form.Action("TitleAction")->statusTip(), QString::fromUtf8("显示/隐藏标题栏"));
     EXPECT_TRUE(form.Action("StatusAction")->isChecked());
-    EXPECT_EQ(form.Actions().size(), static_cast<qsizetype>(ActionTable().size()));
+    EXPECT_EQ(form.Actions().size(), static_cast<qsizetype>(Commands().size()));
 }
 
-TEST_F(MainWindowTest, WithoutADocumentOnlyOddTagsAreEnabled) {
+// The window applies the command table's rule: without a document only the
+// commands that need none are enabled.
+TEST_F(MainWindowTest, WithoutADocumentTheWindowFollowsTheCommandTable) {
     MainWindow form(Ini());
-    for (QAction* a : form.Actions()) {
-        if (a->property("followsFocus").toBool()) continue;
-        const bool implemented = a->property("implemented").toBool();
-        if (NeedsDocument(a->property("tag").toInt()) || !implemented)
-            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-        else
-            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    form.UpdateActions();
+    const CommandState state = form.CurrentCommandState();
+    EXPECT_FALSE(state.documentOpen);
+    for (const Command& c : Commands()) {
+        QAction* a = form.Action(c.name);
+        const CommandStatus status = DecideCommand(c, state);
+        EXPECT_EQ(a->isEnabled(), status.enabled) << c.name;
+        if (status.checked) EXPECT_EQ(a->isChecked(), *status.checked) << c.name;
     }
     for (const char* name : {"StatusAction", "TitleAction", "ToolsAction", "FullScreen", "ExitAction", "AboutAction",
-                             "FileToolAction", "ViewToolAction", "OtherToolAction"})
+                             "FileToolAction", "ViewToolAction", "OtherToolAction", "OpenAction", "MyLoveAction"})
         EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
+    for (const char* name : {"CloseAction", "PrintAction", "ExportAction", "FindAction", "SliderAction", "CopyAction"})
+        EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
 }
 
 TEST_F(MainWindowTest, ToolbarCommandsAndTheirChecks) {

@@ -1,0 +1,145 @@
+#include "Commands.h"
+
+#include <cstring>
+
+#include "MainWindow.h"
+
+namespace qbx {
+namespace {
+
+bool Always(const CommandState&) { return true; }
+bool WithDocument(const CommandState& s) { return s.documentOpen; }
+// Export, print and bookmarks work on exactly one node.
+bool OneNode(const CommandState& s) { return s.documentOpen && s.selectedNodes == 1; }
+bool NoAttachmentSelected(const CommandState& s) { return s.selectedAttachments == 0; }
+bool AttachmentsSelected(const CommandState& s) { return s.selectedAttachments > 0; }
+
+template <int Style>
+bool ViewStyle(const CommandState& s) {
+    return s.attachmentViewStyle == Style;
+}
+
+}  // namespace
+
+const std::vector<Command>& Commands() {
+    using W = MainWindow;
+    using S = CommandState;
+    // clang-format off
+    static const std::vector<Command> table = {
+        // name, caption, hint, shortcut, icon, run, enabledWhen, checkedWhen, group, visibleWhen
+        {"CopyAction", "拷贝(&C)", "复制|拷贝到粘贴板", "Ctrl+C", "edit-copy",
+         [](W& w) { w.CopyMenuItemClick(); },
+         [](const S& s) { return s.documentOpen && s.contentSelection != 0; }},
+        {"OpenAction", "打开(&O)...", "打开|打开一个Quirebox文档", "Ctrl+O", "document-open",
+         [](W& w) { w.OpenMenuItemClick(); }, Always},
+        {"CloseAction", "关闭(&C)", "关闭|关闭当前文档", "", "document-close",
+         [](W& w) { w.CloseMenuItemClick(); }, WithDocument},
+        {"ExportAction", "导出(&E)...", "导出|将所选分支导出到磁盘上", "", "document-save-as",
+         [](W& w) { w.ExportMenuItemClick(); }, OneNode},
+        {"MakeExeAction", "生成EXE文件(&M)...", "", "", "application-x-executable",
+         [](W& w) { w.MakeExeActionExecute(); }, Always},
+        {"PrintAction", "打印(&P)...", "打印|打印当前文本内容", "Ctrl+P", "document-print",
+         [](W& w) { w.PrintMenuItemClick(); }, OneNode},
+        // The favourite's menu item and button may be disabled; its shortcut, F12, always runs.
+        {"MyLoveAction", "我的最爱(&L)", "我的最爱|打开我最喜爱的Quirebox文档", "F12", "emblem-favorite",
+         [](W& w) { w.MyLoveMenuItemClick(); }, Always},
+        {"ExitAction", "退出(&X)", "退出|结束应用程序", "Alt+F4", "application-exit",
+         [](W& w) { w.ExitMenuItemClick(); }, Always},
+        {"SelAllAction", "全选(&A)", "全选|选择全部文本", "", "edit-select-all",
+         [](W& w) { w.SelAllMenuItemClick(); },
+         [](const S& s) { return s.documentOpen && s.contentSelection < s.contentLength; }},
+        {"FindAction", "查找(&F)...", "查找|在当前文本中查找", "Ctrl+F", "edit-find",
+         [](W& w) { w.FindMenuItemClick(); }, WithDocument},
+        {"FindNextAction", "查找下一个(&N)", "在当前文本中进行", "F3", "go-down",
+         [](W& w) { w.FindNextMenuItemClick(); }, WithDocument},
+        // The standard edit commands act on whichever text control has the focus.
+        {"EditCopy", "复制(&C)", "复制|复制选中的内容", "", "edit-copy",
+         [](W& w) { w.EditCommand(QStringLiteral("EditCopy")); },
+         [](const S& s) { return s.focusedSelection; }},
+        {"EditCut", "剪切(&T)", "剪切|剪切选中的内容", "Ctrl+X", "edit-cut",
+         [](W& w) { w.EditCommand(QStringLiteral("EditCut")); },
+         [](const S& s) { return s.focusedSelection && s.focusedEditable; }},
+        {"EditPaste", "粘贴(&P)", "粘贴|插入剪贴板的内容", "Ctrl+V", "edit-paste",
+         [](W& w) { w.EditCommand(QStringLiteral("EditPaste")); },
+         [](const S& s) { return s.focusedEditable && s.clipboardHasText; }},
+        {"EditSelectAll", "全选(&A)", "全选|选择全部内容", "Ctrl+A", "edit-select-all",
+         [](W& w) { w.EditCommand(QStringLiteral("EditSelectAll")); },
+         [](const S& s) { return s.focusedText; }},
+        {"EditUndo", "撤消(&U)", "撤消上一次操作", "Ctrl+Z", "edit-undo",
+         [](W& w) { w.EditCommand(QStringLiteral("EditUndo")); },
+         [](const S& s) { return s.focusedEditable && s.focusedUndo; }},
+        {"StatusAction", "状态栏(&S)", "显示/隐藏状态栏", "", "view-paged",
+         [](W& w) { w.StatusMenuItemClick(); }, Always, [](const S& s) { return s.statusBarShown; }},
+        {"TitleAction", "标题栏(&L)", "标题栏|显示/隐藏标题栏", "", "sidebar-show",
+         [](W& w) { w.TitleMenuItemClick(); }, Always, [](const S& s) { return s.leftPaneShown; }},
+        {"FileToolAction", "文件", "", "", "",
+         [](W& w) { w.SearchToolPopClick(w.Action(QStringLiteral("FileToolAction"))); }, Always,
+         [](const S& s) { return s.fileToolbarShown; }},
+        {"ViewToolAction", "查看", "", "", "",
+         [](W& w) { w.SearchToolPopClick(w.Action(QStringLiteral("ViewToolAction"))); }, Always,
+         [](const S& s) { return s.viewToolbarShown; }},
+        {"OtherToolAction", "其他", "", "", "",
+         [](W& w) { w.SearchToolPopClick(w.Action(QStringLiteral("OtherToolAction"))); }, Always,
+         [](const S& s) { return s.otherToolbarShown; }},
+        {"ToolsAction", "重置工具栏", "重置工具栏|恢复工具栏成缺省值", "", "view-refresh",
+         [](W& w) { w.ToolsMenuItemClick(); }, Always},
+        {"WordWrapAction", "自动换行(&W)", "是否允许自动换行", "", "format-justify-left",
+         [](W& w) { w.WordWrapMenuItemClick(); }, WithDocument, [](const S& s) { return s.wordWrap; }},
+        {"BigFontAction", "字体放大(&B)", "当前文本的字体放大", "Ctrl+Shift+I", "zoom-in",
+         [](W& w) { w.ZoomContent(1); }, WithDocument},
+        {"SmallFontAction", "字体缩小(&K)", "当前文本的字体缩小", "Ctrl+Shift+O", "zoom-out",
+         [](W& w) { w.ZoomContent(-1); }, WithDocument},
+        {"FullScreen", "全屏", "全屏幕显示", "F11", "view-fullscreen",
+         [](W& w) { w.FullScreenExecute(); }, Always, [](const S& s) { return s.fullScreen; }},
+        {"SliderAction", "读书模式", "读书模式|进入读书模式", "F9", "media-playback-start",
+         [](W& w) { w.SliderMenuItemClick(); }, WithDocument, [](const S& s) { return s.readBookOpen; }},
+        {"OptionAction", "选项(&O)...", "选项|设置选项", "Alt+N", "preferences-system",
+         [](W& w) { w.OptionsMenuItemClick(); }, Always},
+        {"HtmlViewAction", "", "以Html方式查看", "", "web-browser",
+         [](W& w) { w.HtmlViewActionExecute(); },
+         [](const S& s) { return s.documentOpen && s.webPageAvailable; },
+         [](const S& s) { return s.webViewShown; }},
+        {"AboutAction", "关于(&A)...", "关于本应用程序的一些信息", "", "help-about",
+         [](W& w) { w.AboutMenuItemClick(); }, Always},
+        {"ReadMeAction", "使用帮助(&U)", "使用帮助|教你如何使用Quirebox", "F1", "help-contents",
+         [](W& w) { w.ReadmeMenuItemClick(); }, Always},
+        {"HomePageAction", "访问作者主页(&V)", "访问作者主页|欢迎访问我们的网站", "", "go-home",
+         [](W& w) { w.HomePageMenuItemClick(); }, Always},
+        {"EMailAction", "给作者写信(&W)", "给作者写信", "", "mail-send",
+         [](W& w) { w.EMailMenuItemClick(); }, Always},
+        // The attachment list's menu: file commands for a selection, view styles without one.
+        {"OpenAttachmentAction", "打开附件", "", "", "document-open",
+         [](W& w) { w.OpenAttachmentActionExecute(); }, WithDocument, nullptr, 0, AttachmentsSelected},
+        {"SaveAsAttachmentAction", "另存为...", "", "", "document-save-as",
+         [](W& w) { w.SaveAsAttachmentActionExecute(); }, WithDocument, nullptr, 0, AttachmentsSelected},
+        {"PropertyAttachmentAction", "属性...", "", "", "document-properties",
+         [](W& w) { w.PropertyAttachmentActionExecute(); },
+         [](const S& s) { return s.documentOpen && s.selectedAttachments == 1; }, nullptr, 0, AttachmentsSelected},
+        {"BigIconAction", "大图标", "", "", "view-list-icons",
+         [](W& w) { w.SetListViewStyle(0); }, WithDocument, ViewStyle<0>, 1, NoAttachmentSelected},
+        {"SmallIconAction", "小图标", "", "", "view-list-icons",
+         [](W& w) { w.SetListViewStyle(1); }, WithDocument, ViewStyle<1>, 1, NoAttachmentSelected},
+        {"ListShowAction", "列表", "", "", "view-list-text",
+         [](W& w) { w.SetListViewStyle(2); }, WithDocument, ViewStyle<2>, 1, NoAttachmentSelected},
+        {"DetailAction", "详细资料", "", "", "view-list-details",
+         [](W& w) { w.SetListViewStyle(3); }, WithDocument, ViewStyle<3>, 1, NoAttachmentSelected},
+    };
+    // clang-format on
+    return table;
+}
+
+const Command* FindCommand(const char* name) {
+    for (const Command& c : Commands())
+        if (std::strcmp(c.name, name) == 0) return &c;
+    return nullptr;
+}
+
+CommandStatus DecideCommand(const Command& command, const CommandState& state) {
+    CommandStatus status;
+    status.enabled = command.enabledWhen(state);
+    if (command.checkedWhen) status.checked = command.checkedWhen(state);
+    if (command.visibleWhen) status.visible = command.visibleWhen(state);
+    return status;
+}
+
+}  // namespace qbx

@@ -1,0 +1,68 @@
+// Every command of the main window, declared once: name, caption, hint
+// ("tool tip|status text"), shortcut, icon, what it runs, and when it is
+// enabled, checked and shown. Menus and toolbars are laid out from
+// MenuLayout's tables; the window applies DecideCommand to every row when the
+// event loop is about to wait.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+namespace qbx {
+
+class MainWindow;
+
+// What the enabled, checked and shown states depend on, read from the window
+// in one go.
+struct CommandState {
+    bool documentOpen = false;
+    int selectedNodes = 0;  // selected tree rows; 0 when there is no current node
+    int contentLength = 0;  // the article's characters
+    int contentSelection = 0;
+    int selectedAttachments = 0;
+    bool webPageAvailable = false;  // the node has an attachment the web view can take
+    bool webViewShown = false;
+    // The focused text control, for the standard edit commands.
+    bool focusedText = false;
+    bool focusedSelection = false;
+    bool focusedEditable = false;
+    bool focusedUndo = false;
+    bool clipboardHasText = false;
+    // The window's layout.
+    bool statusBarShown = true;
+    bool leftPaneShown = true;
+    bool fileToolbarShown = true;
+    bool viewToolbarShown = true;
+    bool otherToolbarShown = true;
+    bool wordWrap = true;
+    bool fullScreen = false;
+    bool readBookOpen = false;
+    int attachmentViewStyle = 0;  // large icons, small icons, list, details
+};
+
+struct CommandStatus {
+    bool enabled = true;
+    std::optional<bool> checked;  // nothing: not checkable
+    bool visible = true;
+};
+
+struct Command {
+    const char* name;      // the action's object name, which the language files address
+    const char* caption;   // UTF-8
+    const char* hint;      // UTF-8, "tool tip|status text"
+    const char* shortcut;  // QKeySequence text, or ""
+    const char* icon;      // freedesktop icon name
+    void (*run)(MainWindow& window);
+    bool (*enabledWhen)(const CommandState& state);
+    bool (*checkedWhen)(const CommandState& state) = nullptr;  // set: a checkable command
+    int group = 0;  // checkable commands of one group (above 0) are exclusive
+    bool (*visibleWhen)(const CommandState& state) = nullptr;
+};
+
+const std::vector<Command>& Commands();
+const Command* FindCommand(const char* name);
+
+// The one rule for every command's states.
+CommandStatus DecideCommand(const Command& command, const CommandState& state);
+
+}  // namespace qbx
