@@ -66,8 +66,7 @@ void MainWindow::EditCommand(const QString& name) {
 CommandState MainWindow::CurrentCommandState() const {
     CommandState state;
     state.documentOpen = documentOpen_;
-    state.selectedNodes =
-        SelectedNode() >= 0 ? static_cast<int>(TreeView->selectionModel()->selectedRows().size()) : 0;
+    state.selectedNodes = SelectedNode() >= 0 ? static_cast<int>(TreeView->selectionModel()->selectedRows().size()) : 0;
     const QTextCursor cursor = RichEdit->textCursor();
     state.contentLength = RichEdit->document()->characterCount() - 1;
     state.contentSelection = cursor.selectionEnd() - cursor.selectionStart();

@@ -265,8 +265,7 @@ void MainWindow::CreateMenus() {
         item->setCheckable(true);
         item->setChecked(LanguageFileForTag(tag) == LanguageFileName);
         group->addAction(item);
-        connect(item, &QAction::triggered, this,
-                [this, item] { RunGuarded([&] { LanguageItemTriggered(item); }); });
+        connect(item, &QAction::triggered, this, [this, item] { RunGuarded([&] { LanguageItemTriggered(item); }); });
     }
 }
 
@@ -318,11 +317,10 @@ void MainWindow::CreateLeftPane() {
     };
     TreeView->setSelectionModel(guarded);
     TreeView->setUniformRowHeights(true);  // a million rows lay out at once
-    connect(guarded, &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                RunGuarded([&] { TreeViewChange(current); });
-                UpdateActions();
-            });
+    connect(guarded, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        RunGuarded([&] { TreeViewChange(current); });
+        UpdateActions();
+    });
     connect(TreeView, &QTreeView::expanded, this, [this](const QModelIndex& node) {
         RunGuarded([&] {
             if (!TreeViewExpanding(node)) TreeView->collapse(node);
