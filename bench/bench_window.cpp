@@ -24,6 +24,7 @@
 #include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
 #include "support/QbxWriter.h"
+#include "support/WindowParts.h"
 #include "text/BodyText.h"
 #include "text/TextSearch.h"
 
@@ -90,7 +91,7 @@ void BareOpen() {
 
 void OpenInWindow(MainWindow& form) {
     form.OpenDocument(QString::fromStdString(BigDocument()), 0);
-    form.TreeView->viewport()->repaint();  // until the tree is shown
+    TreeView(form)->viewport()->repaint();  // until the tree is shown
     form.CloseDocument();
 }
 
@@ -116,9 +117,9 @@ void ShowRtfNode5MB(benchmark::State& state) {
     form.OpenDocument(QString::fromStdString(RtfDocument()), 0);
     for (auto _ : state) {
         form.SelectNode(0);
-        form.RichEdit->viewport()->repaint();  // the first screen
+        RichEdit(form)->viewport()->repaint();  // the first screen
         state.PauseTiming();
-        form.TreeView->selectionModel()->clear();
+        TreeView(form)->selectionModel()->clear();
         state.ResumeTiming();
     }
 }
@@ -148,8 +149,8 @@ void TitleSearchBaseline_Memmem(benchmark::State& state) {
 void TitleSearchInWindow1MNodes(benchmark::State& state) {
     MainWindow form(folder->filePath("qbx.ini"));
     form.OpenDocument(QString::fromStdString(BigDocument()), 0);
-    form.SearchTrackBar->setValue(0);
-    form.Edit1->setEditText(QStringLiteral("NUMBER 99999"));
+    SearchTrackBar(form)->setValue(0);
+    Edit1(form)->setEditText(QStringLiteral("NUMBER 99999"));
     for (auto _ : state) form.GoSpeedBtnClick();
     form.CloseDocument();
 }
@@ -171,8 +172,8 @@ void FullTextSearchEngine(benchmark::State& state) {
 void FullTextSearchInWindow(benchmark::State& state) {
     MainWindow form(folder->filePath("qbx.ini"));
     form.OpenDocument(QString::fromStdString(Corpus().path), 0);
-    form.SearchTrackBar->setValue(3);
-    form.Edit1->setEditText(QString::fromUtf8("不在其中的词"));
+    SearchTrackBar(form)->setValue(3);
+    Edit1(form)->setEditText(QString::fromUtf8("不在其中的词"));
     for (auto _ : state) {
         form.GoSpeedBtnClick();
         while (form.Searching()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -17,7 +17,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "ArticleView.h"
 #include "ContentsModel.h"
+#include "ContentsPane.h"
 #include "MainWindow.h"
 #include "dialogs/PasswordDialog.h"
 #include "document/BookOffset.h"
@@ -86,9 +88,8 @@ void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
             ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
         } restore;
         BuildTree();
-        findChild<QLineEdit*>(QStringLiteral("DbAuthorEdit"))->setText(Cp936ToUnicode(document_->AuthorText()));
-        findChild<QLineEdit*>(QStringLiteral("DbBuildDateEdit"))->setText(DateText(document_->Header.BuildDate));
-        findChild<QLineEdit*>(QStringLiteral("DbEditDateEdit"))->setText(DateText(document_->Header.EditDate));
+        contents_->ShowDocumentProperties(Cp936ToUnicode(document_->AuthorText()),
+                                          DateText(document_->Header.BuildDate), DateText(document_->Header.EditDate));
         TreeView->selectionModel()->clear();
     } catch (...) {
         CloseDocument();  // a damaged catalog leaves no half-open document behind
@@ -105,20 +106,14 @@ void MainWindow::CloseDocument() {
     setWindowTitle(Message(1));
     SearchListBox->clear();
     TreeView->selectionModel()->clear();
-    Contents->Clear();
+    model_->Clear();
     BodyLoader->Cancel();
     RichEdit->clear();
     ListView->clear();
     RightPageControl->setTabText(RightPageControl->indexOf(findChild<QWidget*>(QStringLiteral("AttachFileTabSheet"))),
                                  Message(5));
-    for (const char* name : {"DbAuthorEdit", "DbBuildDateEdit", "DbEditDateEdit", "ContextAuthorEdit",
-                             "ContextPubDateEdit", "ContextIndexEdit"})
-        findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
-    for (QRadioButton* r : ContextTypeRadioGroup->findChildren<QRadioButton*>()) {
-        r->setAutoExclusive(false);
-        r->setChecked(false);
-        r->setAutoExclusive(true);
-    }
+    contents_->ClearDocumentProperties();
+    article_->ClearProperties();
     ResetView();
 }
 

@@ -37,8 +37,8 @@ struct BusyCursor {
 void MainWindow::ExportMenuItemClick() {
     const int node = SelectedNode();
     if (!document_ || node < 0) return;
-    const std::string title(Contents->Catalog().Title(node));
-    if (Contents->Catalog().Nodes[static_cast<size_t>(node)].FirstChild >= 0) {
+    const std::string title(model_->Catalog().Title(node));
+    if (model_->Catalog().Nodes[static_cast<size_t>(node)].FirstChild >= 0) {
         const QString chosen = SelectDirectory(this);
         if (chosen.isEmpty()) return;
         const QString top = QDir(chosen).filePath(QString::fromStdString(ExportName(title)));
@@ -48,7 +48,7 @@ void MainWindow::ExportMenuItemClick() {
         }
         QDir().mkdir(top);
         BusyCursor busy;
-        ExportBranch(*document_, Contents->Catalog(), node, top.toStdString());
+        ExportBranch(*document_, model_->Catalog(), node, top.toStdString());
         return;
     }
     // A leaf: what the content view shows, as plain text or as RTF.

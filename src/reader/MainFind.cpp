@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "ArticleView.h"
 #include "MainWindow.h"
 #include "StatusPanels.h"
 #include "settings/Messages.h"
@@ -117,63 +118,9 @@ void MainWindow::ZoomContent(int step) {
     SetContentLook(look);
 }
 
-void MainWindow::SelectCurrentLine() {
-    QTextCursor c = RichEdit->textCursor();
-    const QTextBlock block = c.block();
-    const int inBlock = c.position() - block.position();
-    int start = block.position(), end = block.position() + block.length();
-    if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
-        const QTextLine line = layout->lineForTextPosition(inBlock);
-        if (line.isValid()) {
-            start = block.position() + line.textStart();
-            if (line.lineNumber() + 1 < layout->lineCount()) end = start + line.textLength();
-        }
-    }
-    end = std::min(end, RichEdit->document()->characterCount() - 1);  // the last line reaches the end of the text
-    c.setPosition(start);
-    c.setPosition(end, QTextCursor::KeepAnchor);
-    RichEdit->setTextCursor(c);
-    // The view is read-only: asking it to delete the selection changes nothing.
-}
-
-QString MainWindow::CaretPositionText() const {
-    const QTextCursor c = RichEdit->textCursor();
-    const QTextBlock block = c.block();
-    const int inBlock = c.position() - block.position();
-    int row = block.firstLineNumber(), column = inBlock;
-    if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
-        const QTextLine line = layout->lineForTextPosition(inBlock);
-        if (line.isValid()) {
-            row += line.lineNumber();
-            column = inBlock - line.textStart();
-        }
-    }
-    return Message(11) + QString::number(std::max(row, 0)) + QStringLiteral("  ") + Message(12) +
-           QString::number(column);
-}
-
 void MainWindow::RichEditSelectionChange() {
-    StatusPanelText = CaretPositionText();
+    StatusPanelText = article_->CaretPositionText();
     statusPanels->update();
-}
-
-bool MainWindow::RichEditEvent(QObject* watched, QEvent* event) {
-    if (watched == RichEdit && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Y && (key->modifiers() & Qt::ControlModifier)) {
-            SelectCurrentLine();
-            return true;
-        }
-    }
-    if (watched == RichEdit->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QString link = RichEdit->anchorAt(mouse->position().toPoint());
-        if (mouse->button() == Qt::LeftButton && link.size() > 1 && !RichEdit->textCursor().hasSelection()) {
-            OpenInBrowser(link);  // "www.example.com" becomes a web address
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace qbx

@@ -39,7 +39,7 @@ void MainWindow::GoSpeedBtnClick() {
     LastSearchKind = SearchTrackBar->value();
     SearchListBox->clear();
 
-    const int count = Contents->Count();
+    const int count = model_->Count();
     int first = 0, end = count;
     if (static_cast<SearchKind>(LastSearchKind) == SearchKind::Local) {
         const int selected = SelectedNode();
@@ -47,18 +47,18 @@ void MainWindow::GoSpeedBtnClick() {
             Interaction().Message(this, Message(24), Message(22), QMessageBox::Warning);
             return;
         }
-        if (Contents->Catalog().Nodes[static_cast<size_t>(selected)].FirstChild < 0) {
+        if (model_->Catalog().Nodes[static_cast<size_t>(selected)].FirstChild < 0) {
             Interaction().Message(this, Message(23), Message(22), QMessageBox::Warning);
             return;
         }
         first = selected + 1;  // the selected node itself is not searched
-        end = Contents->Catalog().SubtreeEnd(selected);
+        end = model_->Catalog().SubtreeEnd(selected);
     }
 
     SearchRequest request{static_cast<SearchKind>(LastSearchKind), text, first, end,
                           UnicodeToCp936(Message(25)).toStdString()};
     if (request.kind == SearchKind::Title) {  // over the catalog in memory: at once
-        for (int node : RunSearch(*document_->Document(), Contents->Catalog(), request)) AddSearchHit(node);
+        for (int node : RunSearch(*document_->Document(), model_->Catalog(), request)) AddSearchHit(node);
         ResetAfterSearch();
         return;
     }
@@ -80,13 +80,13 @@ void MainWindow::StartSearch(const SearchRequest& request) {
     auto* ticker = new QTimer(progress_);
     connect(ticker, &QTimer::timeout, this, [this, run] {
         const int node = run->node;
-        if (progress_ && node >= 0 && node < Contents->Count())
-            progress_->nowsearchlabel->setText(Message(17) + Contents->NodeText(node));
+        if (progress_ && node >= 0 && node < model_->Count())
+            progress_->nowsearchlabel->setText(Message(17) + model_->NodeText(node));
     });
     ticker->start(50);
 
     const std::shared_ptr<const QbxDocument> doc = document_->Document();
-    const std::shared_ptr<const QbxCatalog> catalog = Contents->SharedCatalog();
+    const std::shared_ptr<const QbxCatalog> catalog = model_->SharedCatalog();
     QThread* worker = QThread::create([this, run, doc, catalog, request] {
         try {
             RunSearch(
@@ -122,7 +122,7 @@ void MainWindow::StopSearch() {
 }
 
 void MainWindow::AddSearchHit(int node) {
-    auto* item = new QListWidgetItem(Contents->NodeText(node), SearchListBox);
+    auto* item = new QListWidgetItem(model_->NodeText(node), SearchListBox);
     item->setData(Qt::UserRole, node);
 }
 

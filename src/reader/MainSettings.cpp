@@ -284,11 +284,11 @@ void MainWindow::ApplyDocumentTexts() {
         return;
     }
     const int bin = document_->RecycleBinNode;
-    if (bin >= 0) emit Contents->dataChanged(Contents->IndexOf(bin), Contents->IndexOf(bin), {Qt::DisplayRole});
+    if (bin >= 0) emit model_->dataChanged(model_->IndexOf(bin), model_->IndexOf(bin), {Qt::DisplayRole});
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(document_->FileName) + Message(18));
 }
 
-int MainWindow::NodeCount() const { return Contents->Count(); }
+int MainWindow::NodeCount() const { return model_->Count(); }
 
 int MainWindow::ContentLength() const { return static_cast<int>(RichEdit->toPlainText().size()); }
 

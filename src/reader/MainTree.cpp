@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "ArticleView.h"
 #include "ContentsModel.h"
 #include "DocumentCommands.h"
 #include "GuardedSelection.h"
@@ -35,7 +36,7 @@ void MainWindow::BuildTree() {
     document_->ReadCatalog(text, entries);
     QbxCatalog catalog = BuildCatalog(std::move(text), entries);
     document_->RecycleBinNode = catalog.RecycleBin;
-    Contents->SetCatalog(std::move(catalog));
+    model_->SetCatalog(std::move(catalog));
     ApplyBookmarkMarks();
 }
 
@@ -44,8 +45,8 @@ void MainWindow::ApplyBookmarkMarks() {
     const QList<QAction*> go = Menu(QStringLiteral("gobookmark"))->actions();
     for (int slot = 1; slot <= 10; ++slot) {
         const int32_t b = document_ ? document_->Header.Bookmarks[slot - 1] : -1;
-        const bool valid = b >= 0 && b < Contents->Count();  // -1 or beyond the last node is no bookmark
-        if (valid) Contents->SetBookmarkMark(b, true);
+        const bool valid = b >= 0 && b < model_->Count();  // -1 or beyond the last node is no bookmark
+        if (valid) model_->SetBookmarkMark(b, true);
         set[slot - 1]->setChecked(valid);
         go[slot - 1]->setChecked(valid);
     }
@@ -53,14 +54,14 @@ void MainWindow::ApplyBookmarkMarks() {
 
 // Asks for a node's password once per opening; the recycle bin never asks.
 bool MainWindow::PasswordGiven(int absolute) {
-    if (!document_ || absolute < 0 || Contents->Unlocked(absolute) || Contents->IsRecycleBin(absolute)) return true;
-    const std::string password = document_->ReadNodePassword(Contents->RecordPosition(absolute));
+    if (!document_ || absolute < 0 || model_->Unlocked(absolute) || model_->IsRecycleBin(absolute)) return true;
+    const std::string password = document_->ReadNodePassword(model_->RecordPosition(absolute));
     if (password.empty()) return true;
     PasswordDialog dialog(this);
     const bool cancelled = Interaction().Exec(&dialog) == QDialog::Rejected;
     // The text is compared however the dialog closed: the close box leaves it as typed.
     const bool match = UnicodeToCp936(dialog.Edit->text()).toStdString() == password;
-    if (match) Contents->SetUnlocked(absolute);
+    if (match) model_->SetUnlocked(absolute);
     if (cancelled) return false;
     if (!match) {
         Interaction().Message(this, Message(31), Message(1), QMessageBox::Warning);
@@ -69,16 +70,14 @@ bool MainWindow::PasswordGiven(int absolute) {
     return true;
 }
 
-bool MainWindow::TreeViewChanging(const QModelIndex& node) { return PasswordGiven(Contents->AbsoluteIndex(node)); }
+bool MainWindow::TreeViewChanging(const QModelIndex& node) { return PasswordGiven(model_->AbsoluteIndex(node)); }
 
 bool MainWindow::TreeViewExpanding(const QModelIndex& node) {
-    return expandingForSelection_ || PasswordGiven(Contents->AbsoluteIndex(node));
+    return expandingForSelection_ || PasswordGiven(model_->AbsoluteIndex(node));
 }
 
 void MainWindow::ClearNodeDisplay() {
-    for (const char* name : {"ContextAuthorEdit", "ContextPubDateEdit", "ContextIndexEdit"})
-        findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
-    ContextTypeRadioGroup->findChildren<QRadioButton*>().value(1)->setChecked(true);
+    article_->ShowProperties(QString(), QString(), QString(), 1);
     BodyLoader->Cancel();
     RichEdit->clear();
     ListView->clear();
@@ -89,12 +88,12 @@ void MainWindow::ClearNodeDisplay() {
 void MainWindow::TreeViewChange(const QModelIndex& node) {
     if (!document_) return;
     NodeChanged = true;
-    const int absolute = Contents->AbsoluteIndex(node);
+    const int absolute = model_->AbsoluteIndex(node);
     if (absolute < 0) {
         ClearNodeDisplay();  // the title label and the status bar stay
         return;
     }
-    document_->ReadNode(Contents->RecordPosition(absolute));
+    document_->ReadNode(model_->RecordPosition(absolute));
     const NodeRecordFields record = document_->Node;
     if (record.ContentFlag == 0) {
         BodyLoader->Cancel();
@@ -129,15 +128,10 @@ void MainWindow::TreeViewChange(const QModelIndex& node) {
     RightPageControl->setTabText(RightPageControl->indexOf(findChild<QWidget*>(QStringLiteral("AttachFileTabSheet"))),
                                  count > 0 ? Message(5) + QStringLiteral("(%1)").arg(count) : Message(5));
 
-    findChild<QLineEdit*>(QStringLiteral("ContextAuthorEdit"))->setText(Cp936ToUnicode(FieldText(record.Author)));
-    findChild<QLineEdit*>(QStringLiteral("ContextPubDateEdit"))->setText(DateTimeText(record.PubDate));
-    findChild<QLineEdit*>(QStringLiteral("ContextIndexEdit"))->setText(Cp936ToUnicode(FieldText(record.Keyword)));
-    const QList<QRadioButton*> kinds = ContextTypeRadioGroup->findChildren<QRadioButton*>();
-    const int kind = std::min<int>(Contents->Catalog().Nodes[static_cast<size_t>(absolute)].IconIndex - 1, 2);
-    for (QRadioButton* r : kinds) r->setAutoExclusive(kind >= 0);
-    for (int i = 0; i < kinds.size(); ++i) kinds[i]->setChecked(i == kind);
-    for (QRadioButton* r : kinds) r->setAutoExclusive(true);
-    TitleLabel->setText(Contents->NodeText(absolute));
+    const int kind = std::min<int>(model_->Catalog().Nodes[static_cast<size_t>(absolute)].IconIndex - 1, 2);
+    article_->ShowProperties(Cp936ToUnicode(FieldText(record.Author)), DateTimeText(record.PubDate),
+                             Cp936ToUnicode(FieldText(record.Keyword)), kind);
+    TitleLabel->setText(model_->NodeText(absolute));
     statusPanels->update();
 }
 
@@ -156,10 +150,10 @@ void MainWindow::ApplyResultHighlight() {
     if (RightPageControl->currentWidget() == RichEdit->parentWidget()) RichEdit->setFocus();
 }
 
-int MainWindow::SelectedNode() const { return Contents->AbsoluteIndex(TreeView->selectionModel()->currentIndex()); }
+int MainWindow::SelectedNode() const { return model_->AbsoluteIndex(TreeView->selectionModel()->currentIndex()); }
 
 void MainWindow::SelectNode(int absolute) {
-    const QModelIndex index = Contents->IndexOf(absolute);
+    const QModelIndex index = model_->IndexOf(absolute);
     if (!index.isValid()) return;
     TreeView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     if (TreeView->selectionModel()->currentIndex() != index) return;  // refused
@@ -198,7 +192,7 @@ void MainWindow::NextSpeedButtonClick() {
     const QWidget* tab = LeftPageControl->currentWidget();
     if (tab->objectName() == QLatin1String("IndexTabSheet")) {
         const int node = SelectedNode();
-        if (node >= 0 && node + 1 < Contents->Count()) SelectNode(node + 1);
+        if (node >= 0 && node + 1 < model_->Count()) SelectNode(node + 1);
     } else if (tab->objectName() == QLatin1String("SearchTabSheet")) {
         StepSearchResult(1);
     }
@@ -208,7 +202,7 @@ void MainWindow::NextSpeedButtonClick() {
 // the item's tick before the command runs, so the tick is set again here.
 void MainWindow::ShowBookmarkSlot(int slot) {
     const int32_t stored = document_ ? document_->Header.Bookmarks[slot - 1] : -1;
-    const bool held = stored >= 0 && stored < Contents->Count();
+    const bool held = stored >= 0 && stored < model_->Count();
     Menu(QStringLiteral("togglebookmark"))->actions()[slot - 1]->setChecked(held);
     Menu(QStringLiteral("gobookmark"))->actions()[slot - 1]->setChecked(held);
 }
@@ -217,12 +211,12 @@ void MainWindow::setbookmark(int slot) {
     const int node = SelectedNode();
     if (document_ && node >= 0) {
         int32_t& stored = document_->Header.Bookmarks[slot - 1];
-        if (stored >= 0 && stored < Contents->Count()) {
-            Contents->SetBookmarkMark(stored, false);  // also when another slot still points there
+        if (stored >= 0 && stored < model_->Count()) {
+            model_->SetBookmarkMark(stored, false);  // also when another slot still points there
             stored = -1;
         } else {
             stored = node;
-            Contents->SetBookmarkMark(node, true);
+            model_->SetBookmarkMark(node, true);
         }
     }
     ShowBookmarkSlot(slot);
@@ -232,7 +226,7 @@ void MainWindow::gotobookmark(int slot) {
     ShowBookmarkSlot(slot);
     if (!document_) return;
     const int32_t stored = document_->Header.Bookmarks[slot - 1];
-    if (stored >= 0 && stored < Contents->Count()) SelectNode(stored);
+    if (stored >= 0 && stored < model_->Count()) SelectNode(stored);
 }
 
 }  // namespace qbx

@@ -33,13 +33,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ArticleView.h"
 #include "Commands.h"
 #include "ContentsModel.h"
+#include "ContentsPane.h"
 #include "ContentsTreeView.h"
 #include "DocumentCommands.h"
 #include "GuardedSelection.h"
 #include "HotTrackDelegate.h"
 #include "MenuLayout.h"
+#include "SearchPane.h"
 #include "StatusPanels.h"
 #include "TreeIcons.h"
 #include "WebView.h"
@@ -61,19 +64,6 @@ T* Named(T* object, const char* name) {
     return object;
 }
 
-EngravedLabel* CaptionLabel(const char* name, const char* text, QWidget* parent) {
-    auto* label = Named(new EngravedLabel(QString::fromUtf8(text), parent), name);
-    label->Transparent = true;
-    return label;
-}
-
-QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
-    auto* edit = Named(new QLineEdit(parent), name);
-    edit->setReadOnly(true);
-    edit->setEnabled(false);
-    return edit;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const QString& settingsPath) {
@@ -85,8 +75,7 @@ MainWindow::MainWindow(const QString& settingsPath) {
     CreateActions();
     CreateMenus();
     CreateToolbars();
-    CreateLeftPane();
-    CreateRightPane();
+    CreatePanes();
     CreateStatusBar();
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
@@ -125,7 +114,6 @@ MainWindow::MainWindow(const QString& settingsPath) {
         idleDue_ = false;
         UpdateActions();
     });
-    connect(ZaqorLabel, &EngravedLabel::clicked, this, [this] { RunGuarded([this] { HomePageMenuItemClick(); }); });
     AppSettings->TempDir = PrivateTempDir();
 }
 
@@ -292,233 +280,48 @@ void MainWindow::CreateToolbars() {
     }
 }
 
-void MainWindow::CreateLeftPane() {
-    LeftForm = Named(new QWidget(this), "LeftForm");
-    LeftForm->setMinimumWidth(100);
-    auto* v = new QVBoxLayout(LeftForm);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    LeftPageControl = Named(new QTabWidget(LeftForm), "LeftPageControl");
-    auto* tree = Named(new ContentsTreeView, "TreeView");
+// The panes build their own widgets; the window keeps handles on those its
+// commands work with and connects the panes' requests.
+void MainWindow::CreatePanes() {
+    contents_ = new ContentsPane(this);
     // Both checks may read the document; a failed read refuses the change.
-    tree->AllowExpand = [this](const QModelIndex& node) {
+    contents_->AllowExpand = [this](const QModelIndex& node) {
         bool allowed = false;
-        RunGuarded([&] { allowed = PasswordGiven(Contents->AbsoluteIndex(node)); });
+        RunGuarded([&] { allowed = TreeViewExpanding(node); });
         return allowed;
     };
-    TreeView = tree;
-    Contents = new ContentsModel(this);
-    TreeView->setModel(Contents);
-    auto* guarded = new GuardedSelectionModel(Contents, TreeView);
-    guarded->AllowChange = [this](const QModelIndex& node) {
+    contents_->AllowChange = [this](const QModelIndex& node) {
         bool allowed = false;
         RunGuarded([&] { allowed = TreeViewChanging(node); });
         return allowed;
     };
-    TreeView->setSelectionModel(guarded);
-    TreeView->setUniformRowHeights(true);  // a million rows lay out at once
-    connect(guarded, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        RunGuarded([&] { TreeViewChange(current); });
-        UpdateActions();
-    });
-    connect(TreeView, &QTreeView::expanded, this, [this](const QModelIndex& node) {
-        RunGuarded([&] {
-            if (!TreeViewExpanding(node)) TreeView->collapse(node);
-        });
-    });
-    TreeView->setHeaderHidden(true);
-    TreeView->setIndentation(19);
-    TreeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* index = Named(new QWidget, "IndexTabSheet");
-    auto* iv = new QVBoxLayout(index);
-    iv->setContentsMargins(0, 0, 0, 0);
-    iv->addWidget(TreeView);
-    LeftPageControl->addTab(index, QStringLiteral("索引"));
+    LeftForm = contents_;
+    LeftPageControl = contents_->Pages();
+    TreeView = contents_->Tree();
+    model_ = contents_->Model();
+    ZaqorLabel = contents_->HomeLink();
+    SearchPane* search = contents_->Search();
+    Edit1 = search->SearchBox();
+    GoSpeedBtn = search->GoButton();
+    SearchLabel = search->KindLabel();
+    SearchTrackBar = search->KindSlider();
+    SearchListBox = search->Results();
 
-    auto* search = Named(new QWidget, "SearchTabSheet");
-    auto* sv = new QVBoxLayout(search);
-    sv->setContentsMargins(2, 2, 2, 2);
-    auto* row = new QHBoxLayout;
-    Edit1 = Named(new QComboBox(search), "Edit1");
-    Edit1->setEditable(true);
-    Edit1->setCompleter(nullptr);  // no automatic completion
-    Edit1->setInsertPolicy(QComboBox::NoInsert);
-    Edit1->setDuplicatesEnabled(false);
-    GoSpeedBtn = Named(new QToolButton(search), "GoSpeedBtn");
-    GoSpeedBtn->setIcon(ActionIcon("edit-find"));
-    GoSpeedBtn->setAutoRaise(true);
-    row->addWidget(Edit1, 1);
-    row->addWidget(GoSpeedBtn);
-    sv->addLayout(row);
-    auto* kind = new QHBoxLayout;
-    SearchLabel = Named(new EngravedLabel(QStringLiteral("标题检索："), search), "SearchLabel");
-    SearchLabel->Transparent = true;
-    SearchLabel->setAlignment(Qt::AlignHCenter);
-    SearchLabel->SetVCenter(true);
-    SearchLabel->setMinimumWidth(70);
-    SearchTrackBar = Named(new QSlider(Qt::Horizontal, search), "SearchTrackBar");
-    SearchTrackBar->setRange(0, 3);
-    SearchTrackBar->setPageStep(1);
-    SearchTrackBar->setTickPosition(QSlider::TicksBelow);
-    SearchTrackBar->setTickInterval(1);
-    kind->addWidget(SearchLabel);
-    kind->addWidget(SearchTrackBar, 1);
-    sv->addLayout(kind);
-    SearchListBox = Named(new QListWidget(search), "SearchListBox");
-    sv->addWidget(SearchListBox, 1);
-    LeftPageControl->addTab(search, QStringLiteral("查询"));
-
-    auto* props = Named(new QWidget, "PropertiyTabSheet");
-    auto* pv = new QVBoxLayout(props);
-    pv->addWidget(CaptionLabel("DbAuthorLabel", "作者：", props));
-    pv->addWidget(ReadOnlyEdit("DbAuthorEdit", props));
-    pv->addWidget(CaptionLabel("BuildDateLabel", "建库日期：", props));
-    pv->addWidget(ReadOnlyEdit("DbBuildDateEdit", props));
-    pv->addWidget(CaptionLabel("DbEditDateLabel", "修改日期：", props));
-    pv->addWidget(ReadOnlyEdit("DbEditDateEdit", props));
-    pv->addStretch();
-    LeftPageControl->addTab(props, QStringLiteral("属性"));
-    v->addWidget(LeftPageControl);
-
-    LeftBottomPanel = Named(new QWidget(LeftForm), "LeftBottomPanel");
-    LeftBottomPanel->setFixedHeight(18);
-    auto* bv = new QVBoxLayout(LeftBottomPanel);
-    bv->setContentsMargins(0, 0, 0, 0);
-    ZaqorLabel = Named(new EngravedLabel(QStringLiteral("quirebox.example.org"), LeftBottomPanel), "ZaqorLabel");
-    ZaqorLabel->setAlignment(Qt::AlignHCenter);
-    ZaqorLabel->SetVCenter(true);
-    ZaqorLabel->LinkType = true;
-    ZaqorLabel->SetColor(palette().color(QPalette::Button));
-    bv->addWidget(ZaqorLabel);
-    v->addWidget(LeftBottomPanel);
-}
-
-void MainWindow::CreateRightPane() {
-    RightPanel = Named(new QWidget(this), "RightPanel");
-    RightPanel->setMinimumWidth(100);
-    auto* v = new QVBoxLayout(RightPanel);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    RightTopPanel = Named(new QWidget(RightPanel), "RightTopPanel");
-    RightTopPanel->setFixedHeight(28);
-    auto* h = new QHBoxLayout(RightTopPanel);
-    h->setContentsMargins(2, 2, 2, 2);
-    HtmSpeedBtn = Named(new QToolButton(RightTopPanel), "HtmSpeedBtn");
-    HtmSpeedBtn->setDefaultAction(Action(QStringLiteral("HtmlViewAction")));
-    HtmSpeedBtn->setAutoRaise(true);
-    HtmSpeedBtn->setFixedSize(23, 22);
-    TitleLabel = Named(new EngravedLabel(RightTopPanel), "TitleLabel");
-    TitleLabel->setAlignment(Qt::AlignHCenter);
-    TitleLabel->SetVCenter(true);
-    TitleLabel->SetColor(palette().color(QPalette::Button));
-    PrevSpeedButton = Named(new QToolButton(RightTopPanel), "PrevSpeedButton");
-    PrevSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    NextSpeedButton = Named(new QToolButton(RightTopPanel), "NextSpeedButton");
-    NextSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    for (QToolButton* b : {PrevSpeedButton, NextSpeedButton}) {
-        b->setAutoRaise(true);
-        b->setEnabled(false);  // node navigation comes with documents
-    }
-    for (auto [button, hint] :
-         {std::pair{PrevSpeedButton, "浏览上一标题内容"}, std::pair{NextSpeedButton, "浏览下一标题内容"}}) {
-        button->setToolTip(QString::fromUtf8(hint));
-        button->setStatusTip(QString::fromUtf8(hint));
-    }
-    h->addWidget(HtmSpeedBtn);
-    h->addWidget(TitleLabel, 1);
-    h->addWidget(PrevSpeedButton);
-    h->addWidget(NextSpeedButton);
-    v->addWidget(RightTopPanel);
-
-    RightPageControl = Named(new QTabWidget(RightPanel), "RightPageControl");
-    RightPageControl->setTabPosition(QTabWidget::South);
-    auto* draw = Named(new QWidget, "DrawTabSheet");
-    auto* dv = new QVBoxLayout(draw);
-    dv->setContentsMargins(0, 0, 0, 0);
-    ContentStack = Named(new QStackedWidget(draw), "ContentStack");
-    RichEdit = Named(new QTextEdit(ContentStack), "RichEdit");
-    RichEdit->setReadOnly(true);
-    RichEdit->setUndoRedoEnabled(false);
-    RichEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
-                                      Qt::LinksAccessibleByMouse);
-    RichEdit->installEventFilter(this);
-    RichEdit->viewport()->installEventFilter(this);
-    BodyLoader = new ProgressiveLoader(this);
-    connect(BodyLoader, &ProgressiveLoader::Finished, this, [this] { statusPanels->update(); });
-    RichEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-    HtmlView = MakeWebView(ContentStack);
-    ContentStack->addWidget(RichEdit);
-    ContentStack->addWidget(HtmlView->Widget());
-    // What the web view cannot show gets a note with a link to the user's program.
-    AttachmentNotice = Named(new QLabel(ContentStack), "AttachmentNotice");
-    AttachmentNotice->setAlignment(Qt::AlignCenter);
-    AttachmentNotice->setWordWrap(true);
-    AttachmentNotice->setTextFormat(Qt::RichText);
-    AttachmentNotice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(AttachmentNotice, &QLabel::linkActivated, this,
-            [](const QString& link) { RunGuarded([&] { OpenFile(QUrl(link).toLocalFile()); }); });
-    ContentStack->addWidget(AttachmentNotice);
-    dv->addWidget(ContentStack);
-    RightPageControl->addTab(draw, QStringLiteral("内容"));
-
-    auto* pro = Named(new QWidget, "ProTabSheet");
-    auto* pv = new QVBoxLayout(pro);
-    pv->addWidget(CaptionLabel("ContextAuthorLabel", "作者：", pro));
-    pv->addWidget(ReadOnlyEdit("ContextAuthorEdit", pro));
-    pv->addWidget(CaptionLabel("ContextPubDateLabel", "收录日期：", pro));
-    pv->addWidget(ReadOnlyEdit("ContextPubDateEdit", pro));
-    pv->addWidget(CaptionLabel("ZqLabel1ContextIndexLabel", "索引关键字：", pro));
-    pv->addWidget(ReadOnlyEdit("ContextIndexEdit", pro));
-    ContextTypeRadioGroup = Named(new QGroupBox(QStringLiteral("图标类型"), pro), "ContextTypeRadioGroup");
-    ContextTypeRadioGroup->setEnabled(false);
-    auto* rg = new QHBoxLayout(ContextTypeRadioGroup);
-    for (const char* kind : {"DIR", "TXT", "HTML"}) rg->addWidget(new QRadioButton(QString::fromLatin1(kind)));
-    pv->addWidget(ContextTypeRadioGroup);
-    pv->addStretch();
-    RightPageControl->addTab(pro, QStringLiteral("属性"));
-
-    auto* attach = Named(new QWidget, "AttachFileTabSheet");
-    auto* av = new QVBoxLayout(attach);
-    av->setContentsMargins(0, 0, 0, 0);
-    AttachmentViews = Named(new QStackedWidget(attach), "AttachmentViews");
-    ListView = Named(new QTreeWidget(AttachmentViews), "ListView");
-    ListView->setHeaderLabels(
-        {QStringLiteral("文件名"), QStringLiteral("大小"), QStringLiteral("类型"), QStringLiteral("保存时间")});
-    ListView->setRootIsDecorated(false);
-    ListView->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListView->header()->setSectionResizeMode(QHeaderView::Stretch);  // the columns share the width
-    ListView->setMouseTracking(true);
-    // The icon and list styles show the same items with the same selection.
-    AttachmentIconView = Named(new QListView(AttachmentViews), "AttachmentIconView");
-    AttachmentIconView->setModel(ListView->model());
-    AttachmentIconView->setSelectionModel(ListView->selectionModel());
-    AttachmentIconView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    AttachmentIconView->setContextMenuPolicy(Qt::CustomContextMenu);
-    AttachmentIconView->setResizeMode(QListView::Adjust);
-    AttachmentIconView->setMouseTracking(true);
-    AttachmentViews->addWidget(AttachmentIconView);
-    AttachmentViews->addWidget(ListView);
-    av->addWidget(AttachmentViews);
-    for (QAbstractItemView* view :
-         {static_cast<QAbstractItemView*>(ListView), static_cast<QAbstractItemView*>(AttachmentIconView)}) {
-        view->viewport()->setAttribute(Qt::WA_Hover);  // the item under the pointer is highlighted
-        view->setItemDelegate(new HotTrackDelegate(view));
-        connect(view, &QAbstractItemView::entered, this,
-                [view] { view->viewport()->setCursor(Qt::PointingHandCursor); });
-        connect(view, &QAbstractItemView::viewportEntered, this, [view] { view->viewport()->unsetCursor(); });
-        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& p) {
-            UpdateActions();
-            Menu("AttachMentPopMenu")->popup(view->viewport()->mapToGlobal(p));
-        });
-    }
-    RightPageControl->addTab(attach, Message(5));
-    v->addWidget(RightPageControl);
-
-    connect(RichEdit, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { Menu("RichEditPopupMenu")->popup(RichEdit->viewport()->mapToGlobal(p)); });
-    connect(TreeView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { Menu("TreeViewPopupMenu")->popup(TreeView->viewport()->mapToGlobal(p)); });
+    article_ = new ArticleView(Action(QStringLiteral("HtmlViewAction")), this);
+    RightPanel = article_;
+    HtmSpeedBtn = article_->WebViewButton();
+    TitleLabel = article_->Title();
+    PrevSpeedButton = article_->PreviousButton();
+    NextSpeedButton = article_->NextButton();
+    RightPageControl = article_->Pages();
+    ContentStack = article_->ContentStack();
+    RichEdit = article_->Content();
+    HtmlView = article_->WebView();
+    AttachmentNotice = article_->Notice();
+    AttachmentViews = article_->AttachmentStyles();
+    ListView = article_->Attachments();
+    AttachmentIconView = article_->AttachmentIcons();
+    BodyLoader = article_->Loader();
 }
 
 void MainWindow::CreateStatusBar() {
@@ -558,30 +361,42 @@ void MainWindow::ConnectWidgets() {
         connect(findChild<QAction*>(QStringLiteral("gobookmark%1").arg(slot)), &QAction::triggered, this,
                 guarded([this, slot] { gotobookmark(slot); }));
     }
-    connect(AttachmentIconView, &QListView::doubleClicked, this, guarded([this] { ListViewDblClick(); }));
-    connect(ListView, &QTreeWidget::itemDoubleClicked, this, guarded([this] { ListViewDblClick(); }));
-    ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     findDialog = new FindDialog(this);
     connect(findDialog, &FindDialog::FindRequested, this, guarded([this] { FindDialogFind(); }));
     connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, [this] { UpdateActions(); });
-    connect(RichEdit, &QTextEdit::cursorPositionChanged, this, &MainWindow::RichEditSelectionChange);
-    connect(RichEdit, &QTextEdit::selectionChanged, this, &MainWindow::RichEditSelectionChange);
-    connect(PrevSpeedButton, &QToolButton::clicked, this, guarded([this] { PrevSpeedButtonClick(); }));
-    connect(NextSpeedButton, &QToolButton::clicked, this, guarded([this] { NextSpeedButtonClick(); }));
-    connect(GoSpeedBtn, &QToolButton::clicked, this, guarded([this] { GoSpeedBtnClick(); }));
-    connect(Edit1->lineEdit(), &QLineEdit::returnPressed, this, guarded([this] { GoSpeedBtnClick(); }));
-    connect(SearchTrackBar, &QSlider::valueChanged, this,
+
+    connect(contents_, &ContentsPane::CurrentChanged, this, [this](const QModelIndex& current) {
+        RunGuarded([&] { TreeViewChange(current); });
+        UpdateActions();
+    });
+    connect(contents_, &ContentsPane::Expanded, this, [this](const QModelIndex& node) {
+        // An expansion the password check refused is taken back.
+        bool allowed = false;
+        RunGuarded([&] { allowed = TreeViewExpanding(node); });
+        if (!allowed) TreeView->collapse(node);
+    });
+    connect(contents_, &ContentsPane::TreeMenuRequested, this,
+            [this](const QPoint& at) { Menu(QStringLiteral("TreeViewPopupMenu"))->popup(at); });
+    connect(ZaqorLabel, &EngravedLabel::clicked, this, guarded([this] { HomePageMenuItemClick(); }));
+    SearchPane* search = contents_->Search();
+    connect(search, &SearchPane::SearchRequested, this, guarded([this] { GoSpeedBtnClick(); }));
+    connect(search, &SearchPane::KindMoved, this,
             [this](int position) { RunGuarded([&] { SearchTrackBarChange(position); }); });
-    // The list reports every change of its entry, and a click on the entry it already has.
-    SearchListBox->viewport()->installEventFilter(this);
-    connect(SearchListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (pressingResult_) resultChangedByPress_ = true;
-        if (row >= 0) RunGuarded([this] { SearchListBoxClick(); });
+    connect(search, &SearchPane::ResultChosen, this, guarded([this] { SearchListBoxClick(); }));
+
+    connect(article_, &ArticleView::PreviousRequested, this, guarded([this] { PrevSpeedButtonClick(); }));
+    connect(article_, &ArticleView::NextRequested, this, guarded([this] { NextSpeedButtonClick(); }));
+    connect(article_, &ArticleView::ContentMenuRequested, this,
+            [this](const QPoint& at) { Menu(QStringLiteral("RichEditPopupMenu"))->popup(at); });
+    connect(article_, &ArticleView::AttachmentMenuRequested, this, [this](const QPoint& at) {
+        UpdateActions();  // file commands for a selection, view styles without one
+        Menu(QStringLiteral("AttachMentPopMenu"))->popup(at);
     });
-    connect(SearchListBox, &QListWidget::itemClicked, this, [this] {
-        if (!std::exchange(resultChangedByPress_, false)) RunGuarded([this] { SearchListBoxClick(); });
-        pressingResult_ = false;
-    });
+    connect(article_, &ArticleView::AttachmentActivated, this, guarded([this] { ListViewDblClick(); }));
+    connect(article_, &ArticleView::NoticeLinkActivated, this,
+            [](const QString& link) { RunGuarded([&] { OpenFile(QUrl(link).toLocalFile()); }); });
+    connect(article_, &ArticleView::CaretMoved, this, &MainWindow::RichEditSelectionChange);
+    connect(BodyLoader, &ProgressiveLoader::Finished, this, [this] { statusPanels->update(); });
 }
 
 void MainWindow::EnableDocumentActions(bool documentOpen) {
@@ -603,15 +418,6 @@ void MainWindow::UpdateActions() {
     const bool oneNode = Action(QStringLiteral("ExportAction"))->isEnabled();
     if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem"))) e->setEnabled(oneNode);
     Menu(QStringLiteral("togglebookmark"))->setEnabled(oneNode);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (RichEditEvent(watched, event)) return true;
-    if (watched == SearchListBox->viewport() && event->type() == QEvent::MouseButtonPress) {
-        pressingResult_ = true;
-        resultChangedByPress_ = false;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 bool MainWindow::event(QEvent* event) {

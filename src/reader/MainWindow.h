@@ -38,6 +38,8 @@ class QThread;
 
 namespace qbx {
 
+class ArticleView;
+class ContentsPane;
 class EngravedLabel;
 class StatusPanels;
 class ContentsModel;
@@ -73,6 +75,8 @@ public:
 
     // The open document, or nothing; only opening and closing change it.
     DocumentCursor* Document() const { return document_.get(); }
+    // The contents tree's model: the open document's nodes.
+    ContentsModel* Contents() const { return model_; }
 
     QAction* Action(const QString& name) const;
     QMenu* Menu(const QString& name) const;
@@ -125,9 +129,6 @@ public:
     void SelectNode(int absolute);
     int SelectedNode() const;
 
-    ContentsModel* Contents;
-    // Puts a long body into the content view in steps; the first screen at once.
-    ProgressiveLoader* BodyLoader;
     bool NodeChanged = false;
     bool PendingHighlight = false;
     int LastSearchKind = 0;
@@ -158,12 +159,6 @@ public:
     void FollowWebPage();
     void HtmlViewActionExecute();
     int ViewAttachmentIndex = 0;
-    std::unique_ptr<PageView> HtmlView;
-    QStackedWidget* ContentStack;
-    QLabel* AttachmentNotice;  // in place of the web view for what it cannot show
-    // The four view styles of one list: large icons, small icons, list, details.
-    QListView* AttachmentIconView;
-    QStackedWidget* AttachmentViews;
 
     // Reading commands of the content view (MainFind.cpp).
     void CopyMenuItemClick();
@@ -173,10 +168,7 @@ public:
     void FindNextMenuItemClick();
     void WordWrapMenuItemClick();
     void ZoomContent(int step);
-    void SelectCurrentLine();  // Ctrl+Y
-    QString CaretPositionText() const;
     void RichEditSelectionChange();
-    FindDialog* findDialog;
 
     // The standard edit actions on the focused text control.
     void EditCommand(const QString& name);
@@ -253,22 +245,25 @@ public:
     std::unique_ptr<RecentFiles> Mru;
     std::unique_ptr<Settings> AppSettings;
 
-    // Regions and controls, by their component names.
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    QMenu* createPopupMenu() override;  // the control bar's context menu
+
+private:
+    // Handles on the panes' widgets the commands work with, by their component names.
     QWidget* LeftForm;
     QTabWidget* LeftPageControl;
     QTreeView* TreeView;
-    QWidget* LeftBottomPanel;
     EngravedLabel* ZaqorLabel;
     QSplitter* Splitter;
     QWidget* RightPanel;
-    QWidget* RightTopPanel;
     QToolButton* HtmSpeedBtn;
     EngravedLabel* TitleLabel;
     QToolButton* PrevSpeedButton;
     QToolButton* NextSpeedButton;
     QTabWidget* RightPageControl;
     QTextEdit* RichEdit;
-    QGroupBox* ContextTypeRadioGroup;
     QTreeWidget* ListView;
     QComboBox* Edit1;
     QToolButton* GoSpeedBtn;
@@ -276,31 +271,32 @@ public:
     QSlider* SearchTrackBar;
     QListWidget* SearchListBox;
     StatusPanels* statusPanels;
+    ContentsModel* model_;
+    ProgressiveLoader* BodyLoader;
+    PageView* HtmlView;
+    QStackedWidget* ContentStack;
+    QLabel* AttachmentNotice;  // in place of the web view for what it cannot show
+    QListView* AttachmentIconView;
+    QStackedWidget* AttachmentViews;
+    FindDialog* findDialog;
 
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    QMenu* createPopupMenu() override;  // the control bar's context menu
-
-private:
     void CreateActions();
     void CreateMenus();
     void CreateToolbars();
-    void CreateLeftPane();
-    void CreateRightPane();
+    void CreatePanes();
     void CreateStatusBar();
     QMenu* BuildMenu(const QString& name, const QString& title, const std::vector<const char*>& entries);
     void AddEntries(QWidget* target, const std::vector<const char*>& entries);
     void ConnectWidgets();
     bool PasswordGiven(int absolute);
-    bool RichEditEvent(QObject* watched, QEvent* event);
     void BuildTree();
     void ApplyBookmarkMarks();
     void ApplyResultHighlight();
     void ClearNodeDisplay();
 
     std::unique_ptr<DocumentCursor> document_;
+    ContentsPane* contents_ = nullptr;
+    ArticleView* article_ = nullptr;
     QList<QAction*> actions_;
     QMap<QString, QAction*> actionByName_;
     QMap<QString, QMenu*> menus_;
@@ -318,8 +314,6 @@ private:
     bool readBookOpen_ = false;
     bool webPageAvailable_ = false;
     int exportFilterIndex_ = 0;  // kept between leaf exports
-    bool pressingResult_ = false;
-    bool resultChangedByPress_ = false;
     // A search on its worker thread and what the worker and the window share.
     struct SearchRun {
         std::atomic<bool> stop{false};

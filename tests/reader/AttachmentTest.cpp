@@ -21,6 +21,7 @@
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 
 namespace qbx {
 namespace {
@@ -42,12 +43,12 @@ protected:
         form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
         form->OpenDocument(path, 0);
         form->SelectNode(0);
-        ASSERT_EQ(form->ListView->topLevelItemCount(), 4);
+        ASSERT_EQ(ListView(*form)->topLevelItemCount(), 4);
     }
     void TearDown() override { form.reset(); }
     void Select(std::initializer_list<int> rows) {
-        form->ListView->clearSelection();
-        for (int r : rows) form->ListView->topLevelItem(r)->setSelected(true);
+        ListView(*form)->clearSelection();
+        for (int r : rows) ListView(*form)->topLevelItem(r)->setSelected(true);
     }
     QTemporaryDir dir;
     ScriptedInteraction script;
@@ -73,10 +74,10 @@ TEST_F(AttachmentTest, HotTrackingAndTheMenusDefaultItem) {
     form->resize(700, 500);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->RightPageControl->setCurrentIndex(2);
+    RightPageControl(*form)->setCurrentIndex(2);
     Select({});
-    QWidget* viewport = form->ListView->viewport();
-    const QRect row = form->ListView->visualItemRect(form->ListView->topLevelItem(1));
+    QWidget* viewport = ListView(*form)->viewport();
+    const QRect row = ListView(*form)->visualItemRect(ListView(*form)->topLevelItem(1));
     QTest::mouseMove(viewport, QPoint(5, viewport->height() - 5));  // below the items
     QTest::qWait(50);
     const QImage before = viewport->grab(row).toImage();
@@ -106,7 +107,7 @@ TEST_F(AttachmentTest, SaveOneThroughTheDialogOrSeveralIntoAFolder) {
     EXPECT_FALSE(QFile::exists(dir.filePath("escape.txt")));  // nothing outside the folder
 
     script.asked.clear();
-    form->ListView->clearSelection();  // none selected: the folder is asked for, nothing written
+    ListView(*form)->clearSelection();  // none selected: the folder is asked for, nothing written
     script.fileNames.push_back(dir.filePath("empty"));
     QDir(dir.path()).mkdir("empty");
     form->Action("SaveAsAttachmentAction")->trigger();
@@ -115,8 +116,8 @@ TEST_F(AttachmentTest, SaveOneThroughTheDialogOrSeveralIntoAFolder) {
 }
 
 TEST_F(AttachmentTest, TheListShowsTypesAndDoubleClickOpensAllSelected) {
-    EXPECT_FALSE(form->ListView->topLevelItem(0)->text(2).isEmpty());  // a text file has a type name
-    EXPECT_EQ(form->ListView->topLevelItem(0)->text(1), "5 Bytes");
+    EXPECT_FALSE(ListView(*form)->topLevelItem(0)->text(2).isEmpty());  // a text file has a type name
+    EXPECT_EQ(ListView(*form)->topLevelItem(0)->text(1), "5 Bytes");
     Select({0, 2});
     form->ListViewDblClick();
     EXPECT_EQ(script.openedUrls.size(), 2u);
@@ -129,7 +130,7 @@ namespace qbx {
 namespace {
 
 TEST_F(AttachmentTest, CommandStatesFollowTheSelection) {
-    form->ListView->clearSelection();
+    ListView(*form)->clearSelection();
     form->UpdateActions();
     EXPECT_TRUE(form->Action("BigIconAction")->isVisible());
     EXPECT_FALSE(form->Action("OpenAttachmentAction")->isVisible());
@@ -162,12 +163,12 @@ TEST_F(AttachmentTest, ThePropertyDialog) {
 
 TEST_F(AttachmentTest, ViewStylesAreRestoredAfterARestart) {
     form->Action("SmallIconAction")->trigger();
-    EXPECT_EQ(form->AttachmentViews->currentWidget(), form->AttachmentIconView);
-    EXPECT_EQ(form->AttachmentIconView->iconSize(), QSize(16, 16));
+    EXPECT_EQ(AttachmentViews(*form)->currentWidget(), AttachmentIconView(*form));
+    EXPECT_EQ(AttachmentIconView(*form)->iconSize(), QSize(16, 16));
     form->Action("DetailAction")->trigger();
-    EXPECT_EQ(form->AttachmentViews->currentWidget(), form->ListView);
+    EXPECT_EQ(AttachmentViews(*form)->currentWidget(), ListView(*form));
     form->Action("ListShowAction")->trigger();
-    EXPECT_EQ(form->AttachmentIconView->viewMode(), QListView::ListMode);
+    EXPECT_EQ(AttachmentIconView(*form)->viewMode(), QListView::ListMode);
     form->close();
     form.reset();
     MainWindow again(dir.filePath("qbx.ini"));

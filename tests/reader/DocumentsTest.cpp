@@ -24,6 +24,7 @@
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {
@@ -119,7 +120,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
         MainWindow form(Ini());
         form.OpenStartupDocument({}, exe);
         EXPECT_FALSE(form.Document());
-        EXPECT_EQ(form.TitleLabel->text(), Message(1) + " Version 1.0");
+        EXPECT_EQ(TitleLabel(form)->text(), Message(1) + " Version 1.0");
         form.close();
     }
     EXPECT_EQ(IniFile(Ini()).ReadString("File", "NearFile", "x"), "");
@@ -134,7 +135,7 @@ TEST_F(DocumentsTest, AStandAloneBookOpensItsOwnDocument) {
     ASSERT_TRUE(form.Document());
     EXPECT_EQ(form.windowTitle(), Message(1) + " - " + book);
     EXPECT_EQ(form.Mru->Item(0), "");  // recent files unchanged
-    EXPECT_EQ(form.Contents->Count(), 8);
+    EXPECT_EQ(form.Contents()->Count(), 8);
 }
 
 // Whatever way a document is opened, it is remembered by its absolute path
@@ -163,7 +164,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
     script.fileNames = {book};
     form.OpenMenuItemClick();
     ASSERT_TRUE(form.Document()) << "Open read the book at offset 0";
-    EXPECT_EQ(form.Contents->Count(), 8);
+    EXPECT_EQ(form.Contents()->Count(), 8);
     EXPECT_EQ(form.Mru->Item(0), book);
     form.ListMenuItemClick(2);  // the plain document, then the book again from the list
     ASSERT_TRUE(form.Document());
@@ -175,7 +176,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
     form.CloseDocument();
     form.MyLoveMenuItemClick();
     ASSERT_TRUE(form.Document());
-    EXPECT_EQ(form.Contents->Count(), 8);
+    EXPECT_EQ(form.Contents()->Count(), 8);
     for (const auto& asked : script.asked) EXPECT_NE(asked.text, "InPwForm");  // the book has no password
 }
 
@@ -195,7 +196,7 @@ TEST_F(DocumentsTest, AFailedOpenLeavesTheProgramNameAsTitle) {
     }
     EXPECT_FALSE(form.Document());
     EXPECT_EQ(form.windowTitle(), Message(1));
-    EXPECT_EQ(form.Contents->Count(), 0);
+    EXPECT_EQ(form.Contents()->Count(), 0);
 }
 
 TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
@@ -254,8 +255,8 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), QString::fromUtf8("编者"));
     EXPECT_FALSE(form.findChild<QLineEdit*>("DbBuildDateEdit")->text().isEmpty());
     EXPECT_TRUE(form.Action("CloseAction")->isEnabled());
-    EXPECT_TRUE(form.TreeView->isEnabled());
-    EXPECT_EQ(form.TitleLabel->text(), "");
+    EXPECT_TRUE(TreeView(form)->isEnabled());
+    EXPECT_EQ(TitleLabel(form)->text(), "");
 
     form.Action("OpenAction")->trigger();  // cancelled: the document stays
     EXPECT_TRUE(form.Document());
@@ -269,13 +270,13 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     form.SelectNode(3);
     form.Action("CloseAction")->trigger();
     EXPECT_FALSE(form.Document());
-    EXPECT_EQ(form.Contents->Count(), 0);
-    EXPECT_EQ(form.ListView->topLevelItemCount(), 0);
-    EXPECT_TRUE(form.RichEdit->toPlainText().isEmpty());
-    EXPECT_EQ(form.RightPageControl->tabText(2), Message(5));
+    EXPECT_EQ(form.Contents()->Count(), 0);
+    EXPECT_EQ(ListView(form)->topLevelItemCount(), 0);
+    EXPECT_TRUE(RichEdit(form)->toPlainText().isEmpty());
+    EXPECT_EQ(RightPageControl(form)->tabText(2), Message(5));
     EXPECT_TRUE(form.findChild<QLineEdit*>("DbAuthorEdit")->text().isEmpty());
     EXPECT_FALSE(form.Action("CloseAction")->isEnabled());
-    EXPECT_FALSE(form.TreeView->isEnabled());
+    EXPECT_FALSE(TreeView(form)->isEnabled());
     EXPECT_EQ(form.windowTitle(), Message(1));
 }
 
@@ -285,7 +286,7 @@ TEST_F(DocumentsTest, AnEmptyDocumentOpens) {
     MainWindow form(Ini());
     form.OpenDocument(Save(empty), 0);
     ASSERT_TRUE(form.Document());
-    EXPECT_EQ(form.Contents->Count(), 0);
+    EXPECT_EQ(form.Contents()->Count(), 0);
     EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), "nobody");
     EXPECT_TRUE(form.Action("CloseAction")->isEnabled());
 }
@@ -293,8 +294,8 @@ TEST_F(DocumentsTest, AnEmptyDocumentOpens) {
 TEST_F(DocumentsTest, TheTreeModel) {
     MainWindow form(Ini());
     form.OpenDocument(Save(Library()), 0);
-    QAbstractItemModelTester tester(form.Contents, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    ContentsModel& m = *form.Contents;
+    QAbstractItemModelTester tester(form.Contents(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ContentsModel& m = *form.Contents();
     EXPECT_EQ(m.rowCount(), 5);  // 诗, files, locked, odd icon, bin
     EXPECT_EQ(m.rowCount(m.IndexOf(0)), 2);
     EXPECT_EQ(m.data(m.IndexOf(0), Qt::DisplayRole).toString(), QString::fromUtf8("诗"));
@@ -321,8 +322,8 @@ TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
     script.dialogs.push_back(Typing("pw"));
     form.SelectNode(4);
     EXPECT_EQ(form.SelectedNode(), 4);
-    EXPECT_EQ(form.RichEdit->toPlainText(), "secret");
-    EXPECT_TRUE(form.Contents->DataValue(4) & 0x80000000u);
+    EXPECT_EQ(RichEdit(form)->toPlainText(), "secret");
+    EXPECT_TRUE(form.Contents()->DataValue(4) & 0x80000000u);
     form.SelectNode(0);
     form.SelectNode(4);  // no second question
     EXPECT_EQ(script.asked.size(), 1u);
@@ -354,37 +355,37 @@ TEST_F(DocumentsTest, AskingBeforeExpanding) {
     MainWindow form(Ini());
     form.show();
     form.OpenDocument(Save(Library()), 0);
-    const QModelIndex locked = form.Contents->IndexOf(4);  // "locked" has a child
-    const QRect row = form.TreeView->visualRect(locked);
-    const QPoint mark(row.x() - form.TreeView->indentation() / 2, row.center().y());
+    const QModelIndex locked = form.Contents()->IndexOf(4);  // "locked" has a child
+    const QRect row = TreeView(form)->visualRect(locked);
+    const QPoint mark(row.x() - TreeView(form)->indentation() / 2, row.center().y());
     bool expandedWhileAsked = true;
     auto answer = [&](const QString& typed, int result) {
         return [&, typed, result](QDialog* d) {
-            expandedWhileAsked = form.TreeView->isExpanded(locked);
+            expandedWhileAsked = TreeView(form)->isExpanded(locked);
             static_cast<PasswordDialog*>(d)->Edit->setText(typed);
             return result;
         };
     };
     script.dialogs.push_back(answer("", QDialog::Rejected));
-    QTest::mouseClick(form.TreeView->viewport(), Qt::LeftButton, {}, mark);
+    QTest::mouseClick(TreeView(form)->viewport(), Qt::LeftButton, {}, mark);
     ASSERT_EQ(script.asked.size(), 1u);
     EXPECT_FALSE(expandedWhileAsked);
-    EXPECT_FALSE(form.TreeView->isExpanded(locked));
+    EXPECT_FALSE(TreeView(form)->isExpanded(locked));
 
     expandedWhileAsked = true;
     script.dialogs.push_back(answer("pw", QDialog::Accepted));
-    QTest::mouseClick(form.TreeView->viewport(), Qt::LeftButton, {}, mark);
+    QTest::mouseClick(TreeView(form)->viewport(), Qt::LeftButton, {}, mark);
     ASSERT_EQ(script.asked.size(), 2u);
     EXPECT_FALSE(expandedWhileAsked);
-    EXPECT_TRUE(form.TreeView->isExpanded(locked));
+    EXPECT_TRUE(TreeView(form)->isExpanded(locked));
     EXPECT_EQ(form.SelectedNode(), -1);  // the branch mark expands without selecting
 
-    form.TreeView->collapse(locked);  // given once per opening
-    QTest::mouseClick(form.TreeView->viewport(), Qt::LeftButton, {}, mark);
+    TreeView(form)->collapse(locked);  // given once per opening
+    QTest::mouseClick(TreeView(form)->viewport(), Qt::LeftButton, {}, mark);
     EXPECT_EQ(script.asked.size(), 2u);
-    EXPECT_TRUE(form.TreeView->isExpanded(locked));
-    form.TreeView->expand(form.Contents->IndexOf(0));  // no password
-    EXPECT_TRUE(form.TreeView->isExpanded(form.Contents->IndexOf(0)));
+    EXPECT_TRUE(TreeView(form)->isExpanded(locked));
+    TreeView(form)->expand(form.Contents()->IndexOf(0));  // no password
+    EXPECT_TRUE(TreeView(form)->isExpanded(form.Contents()->IndexOf(0)));
 }
 
 // Dates in the locale the program runs in; a stored time has no zone.
@@ -405,41 +406,41 @@ TEST_F(DocumentsTest, DatesShowWithoutATimeZone) {
 TEST_F(DocumentsTest, NodeDisplay) {
     MainWindow form(Ini());
     form.OpenDocument(Save(Library()), 0);
-    const QList<QRadioButton*> kinds = form.ContextTypeRadioGroup->findChildren<QRadioButton*>();
+    const QList<QRadioButton*> kinds = ContextTypeRadioGroup(form)->findChildren<QRadioButton*>();
     auto checkedKind = [&] {
         for (int i = 0; i < kinds.size(); ++i)
             if (kinds[i]->isChecked()) return i;
         return -1;
     };
     form.SelectNode(1);  // RTF body
-    EXPECT_EQ(form.RichEdit->toPlainText(), "bold text");
-    EXPECT_EQ(form.RichEdit->textCursor().position(), 0);
+    EXPECT_EQ(RichEdit(form)->toPlainText(), "bold text");
+    EXPECT_EQ(RichEdit(form)->textCursor().position(), 0);
     EXPECT_EQ(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), "1/15/04");  // midnight: date only
-    EXPECT_EQ(form.TitleLabel->text(), "rtf");
+    EXPECT_EQ(TitleLabel(form)->text(), "rtf");
     EXPECT_EQ(checkedKind(), 1);
 
     form.SelectNode(2);  // compressed plain body
-    EXPECT_EQ(form.RichEdit->toPlainText(), "line one\nline two\n");
+    EXPECT_EQ(RichEdit(form)->toPlainText(), "line one\nline two\n");
     EXPECT_EQ(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), "1/15/04 6:00:00 AM");  // no zone
     EXPECT_EQ(form.findChild<QLineEdit*>("ContextAuthorEdit")->text(), "me");
     EXPECT_EQ(form.findChild<QLineEdit*>("ContextIndexEdit")->text(), "kw");
 
     form.SelectNode(3);  // no body, two attachments
-    EXPECT_TRUE(form.RichEdit->toPlainText().isEmpty());
-    EXPECT_EQ(form.ListView->topLevelItemCount(), 2);
-    EXPECT_EQ(form.ListView->topLevelItem(0)->text(0), "a.htm");
-    EXPECT_EQ(form.RightPageControl->tabText(2), Message(5) + "(2)");
+    EXPECT_TRUE(RichEdit(form)->toPlainText().isEmpty());
+    EXPECT_EQ(ListView(form)->topLevelItemCount(), 2);
+    EXPECT_EQ(ListView(form)->topLevelItem(0)->text(0), "a.htm");
+    EXPECT_EQ(RightPageControl(form)->tabText(2), Message(5) + "(2)");
     EXPECT_EQ(checkedKind(), 2);
 
     form.SelectNode(6);  // image index 0: no kind
     EXPECT_EQ(checkedKind(), -1);
-    EXPECT_EQ(form.RightPageControl->tabText(2), Message(5));
+    EXPECT_EQ(RightPageControl(form)->tabText(2), Message(5));
     form.SelectNode(7);  // the recycle bin shows as HTML
     EXPECT_EQ(checkedKind(), 2);
-    EXPECT_EQ(form.TitleLabel->text(), Message(25));
+    EXPECT_EQ(TitleLabel(form)->text(), Message(25));
 
-    form.TreeView->selectionModel()->clear();  // no node: cleared, but the title label stays
-    EXPECT_EQ(form.TitleLabel->text(), Message(25));
+    TreeView(form)->selectionModel()->clear();  // no node: cleared, but the title label stays
+    EXPECT_EQ(TitleLabel(form)->text(), Message(25));
     EXPECT_TRUE(form.findChild<QLineEdit*>("ContextAuthorEdit")->text().isEmpty());
     EXPECT_EQ(checkedKind(), 1);
     EXPECT_EQ(form.PanelText(0), Message(9) + "8");
@@ -457,8 +458,8 @@ TEST_F(DocumentsTest, PreviousAndNext) {
     EXPECT_EQ(form.SelectedNode(), 1);  // into the folder, expanded or not
     form.SelectNode(7);
     form.NextSpeedButtonClick();
-    EXPECT_EQ(form.SelectedNode(), 7);         // the last node stays
-    form.LeftPageControl->setCurrentIndex(2);  // the property tab: nothing
+    EXPECT_EQ(form.SelectedNode(), 7);          // the last node stays
+    LeftPageControl(form)->setCurrentIndex(2);  // the property tab: nothing
     form.PrevSpeedButtonClick();
     EXPECT_EQ(form.SelectedNode(), 7);
 }
@@ -480,17 +481,17 @@ TEST_F(DocumentsTest, Bookmarks) {
 
     form.SelectNode(2);
     set->actions()[4]->trigger();  // set bookmark 5 on node 2
-    EXPECT_TRUE(form.Contents->BookmarkMark(2));
+    EXPECT_TRUE(form.Contents()->BookmarkMark(2));
     EXPECT_TRUE(go->actions()[4]->isChecked());
     form.SelectNode(1);
     set->actions()[4]->trigger();  // the same item again, elsewhere: clears bookmark 5
-    EXPECT_FALSE(form.Contents->BookmarkMark(2));
+    EXPECT_FALSE(form.Contents()->BookmarkMark(2));
     EXPECT_FALSE(set->actions()[4]->isChecked());
     EXPECT_FALSE(go->actions()[4]->isChecked());
     EXPECT_EQ(form.Document()->Header.Bookmarks[4], -1);
 
     // With no node selected (after a search, say) neither item of the slot ticks.
-    form.TreeView->selectionModel()->clear();
+    TreeView(form)->selectionModel()->clear();
     for (QAction* item : {set->actions()[4], go->actions()[4], set->actions()[2]}) {
         item->trigger();
         EXPECT_FALSE(set->actions()[4]->isChecked());
@@ -523,7 +524,7 @@ TEST_F(DocumentsTest, ADamagedDocumentShowsTheErrorReport) {
     ASSERT_FALSE(script.asked.empty());
     EXPECT_EQ(script.asked.back().text, "ErrorShowForm");
     form.SelectNode(2);
-    EXPECT_EQ(form.RichEdit->toPlainText(), "line one\nline two\n");
+    EXPECT_EQ(RichEdit(form)->toPlainText(), "line one\nline two\n");
 }
 
 }  // namespace
@@ -549,11 +550,11 @@ TEST_F(DocumentsTest, ScreenshotWithADocument) {
             for (int x = area.left(); x <= area.right(); ++x) ink += picture.pixelColor(x, y) != back;
         return ink;
     };
-    EXPECT_EQ(inkIn(form.RichEdit->viewport()), 0);    // nothing selected: an empty page
-    EXPECT_GT(inkIn(form.TreeView->viewport()), 100);  // the titles
+    EXPECT_EQ(inkIn(RichEdit(form)->viewport()), 0);    // nothing selected: an empty page
+    EXPECT_GT(inkIn(TreeView(form)->viewport()), 100);  // the titles
     form.SelectNode(1);
     QTest::qWait(50);
-    EXPECT_GT(inkIn(form.RichEdit->viewport()), 50);  // "bold text"
+    EXPECT_GT(inkIn(RichEdit(form)->viewport()), 50);  // "bold text"
     const QString out = qEnvironmentVariable("QBX_SCREENSHOT_DIR");
     if (!out.isEmpty()) form.grab().save(out + "/document.png");
 }

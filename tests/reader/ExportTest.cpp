@@ -21,6 +21,7 @@
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 #include "text/ContentLoader.h"
 #include "text/RtfDocument.h"
 
@@ -118,7 +119,7 @@ TEST_F(ExportTest, ExportAndPrintNeedExactlyOneNode) {
     form->UpdateActions();
     EXPECT_TRUE(form->Action("ExportAction")->isEnabled());
     EXPECT_TRUE(form->Action("PrintAction")->isEnabled());
-    form->TreeView->selectionModel()->select(form->Contents->IndexOf(2), QItemSelectionModel::Select);
+    TreeView(*form)->selectionModel()->select(form->Contents()->IndexOf(2), QItemSelectionModel::Select);
     form->UpdateActions();
     EXPECT_FALSE(form->Action("ExportAction")->isEnabled());
     EXPECT_FALSE(form->Action("PrintAction")->isEnabled());

@@ -19,6 +19,7 @@
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 
 namespace qbx {
 namespace {
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override { form.reset(); }
     QString Ini() const { return dir.filePath("qbx.ini"); }
-    int SelStart() const { return form->RichEdit->textCursor().selectionStart(); }
+    int SelStart() const { return RichEdit(*form)->textCursor().selectionStart(); }
     QTemporaryDir dir;
     QString path;
     ScriptedInteraction script;
@@ -52,9 +53,9 @@ protected:
 TEST_F(FindTest, FindDownwardsWithoutWrapping) {
     form->Action("FindAction")->trigger();
     EXPECT_EQ(form->LastSearchKind, 4);
-    EXPECT_TRUE(form->findDialog->isVisible());
-    form->findDialog->FindEdit->setText("MOON");
-    form->findDialog->FindButton->click();
+    EXPECT_TRUE(FindDialogOf(*form)->isVisible());
+    FindDialogOf(*form)->FindEdit->setText("MOON");
+    FindDialogOf(*form)->FindButton->click();
     EXPECT_EQ(SelStart(), 4);
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(SelStart(), 13);
@@ -68,90 +69,90 @@ TEST_F(FindTest, FindDownwardsWithoutWrapping) {
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(script.asked.size(), 2u);
 
-    form->findDialog->MatchCase->setChecked(true);  // the boxes apply
-    form->RichEdit->moveCursor(QTextCursor::Start);
+    FindDialogOf(*form)->MatchCase->setChecked(true);  // the boxes apply
+    RichEdit(*form)->moveCursor(QTextCursor::Start);
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(script.asked.size(), 3u);
 }
 
 TEST_F(FindTest, TheLabelsAccessKeyReachesTheEdit) {
     form->Action("FindAction")->trigger();
-    QWidget* dialog = form->findDialog;
+    QWidget* dialog = FindDialogOf(*form);
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    form->findDialog->FindButton->setFocus();
+    FindDialogOf(*form)->FindButton->setFocus();
     QTest::keyClick(dialog, Qt::Key_N, Qt::AltModifier);
-    EXPECT_TRUE(form->findDialog->FindEdit->hasFocus());
+    EXPECT_TRUE(FindDialogOf(*form)->FindEdit->hasFocus());
 }
 
 TEST_F(FindTest, TheDialogSpeaksTheProgramsLanguage) {
     LanguageFileName = kEnglishLanguageFile;
     form->Action("FindAction")->trigger();
-    EXPECT_EQ(form->findDialog->windowTitle(), "Find");
-    EXPECT_EQ(form->findDialog->FindButton->text(), "&Find Next");
-    form->findDialog->hide();
+    EXPECT_EQ(FindDialogOf(*form)->windowTitle(), "Find");
+    EXPECT_EQ(FindDialogOf(*form)->FindButton->text(), "&Find Next");
+    FindDialogOf(*form)->hide();
     LanguageFileName = kChineseLanguageFile;
     form->Action("FindAction")->trigger();
-    EXPECT_EQ(form->findDialog->windowTitle(), QString::fromUtf8("查找"));
-    EXPECT_EQ(form->findDialog->FindLabel->text(), QString::fromUtf8("查找内容(&N):"));
+    EXPECT_EQ(FindDialogOf(*form)->windowTitle(), QString::fromUtf8("查找"));
+    EXPECT_EQ(FindDialogOf(*form)->FindLabel->text(), QString::fromUtf8("查找内容(&N):"));
 }
 
 TEST_F(FindTest, TheDialogTakesTheSelection) {
-    QTextCursor c = form->RichEdit->textCursor();
+    QTextCursor c = RichEdit(*form)->textCursor();
     c.setPosition(0);
     c.setPosition(3, QTextCursor::KeepAnchor);
-    form->RichEdit->setTextCursor(c);
+    RichEdit(*form)->setTextCursor(c);
     form->Action("FindAction")->trigger();
-    EXPECT_EQ(form->findDialog->FindEdit->text(), "one");
+    EXPECT_EQ(FindDialogOf(*form)->FindEdit->text(), "one");
 }
 
 TEST_F(FindTest, FindNextFollowsTheLastSearch) {
-    form->SearchTrackBar->setValue(0);
-    form->Edit1->setEditText("a");
+    SearchTrackBar(*form)->setValue(0);
+    Edit1(*form)->setEditText("a");
     form->GoSpeedBtnClick();  // a title search
     form->SelectNode(0);
     form->Action("FindNextAction")->trigger();  // does nothing
-    EXPECT_FALSE(form->RichEdit->textCursor().hasSelection());
+    EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
     EXPECT_TRUE(script.asked.empty());
 
-    form->SearchTrackBar->setValue(3);
-    form->Edit1->setEditText("moon");
+    SearchTrackBar(*form)->setValue(3);
+    Edit1(*form)->setEditText("moon");
     form->GoSpeedBtnClick();  // full text
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));
-    form->SearchListBox->setCurrentRow(0);
+    SearchListBox(*form)->setCurrentRow(0);
     EXPECT_EQ(SelStart(), 4);  // the hit's first occurrence
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(SelStart(), 13);  // F3: the next one
 }
 
 TEST_F(FindTest, CaretRowAndColumnFromZero) {
-    form->RichEdit->moveCursor(QTextCursor::Start);
+    RichEdit(*form)->moveCursor(QTextCursor::Start);
     form->RichEditSelectionChange();
     EXPECT_EQ(form->StatusPanelText, Message(11) + "0  " + Message(12) + "0");
-    QTextCursor c = form->RichEdit->textCursor();
+    QTextCursor c = RichEdit(*form)->textCursor();
     c.setPosition(11);  // line 1, column 2
-    form->RichEdit->setTextCursor(c);
+    RichEdit(*form)->setTextCursor(c);
     EXPECT_EQ(form->StatusPanelText, Message(11) + "1  " + Message(12) + "2");
 }
 
 TEST_F(FindTest, CtrlYSelectsTheLineAndKeepsTheText) {
     form->show();
-    const QString before = form->RichEdit->toPlainText();
-    QTextCursor c = form->RichEdit->textCursor();
-    c.setPosition(form->RichEdit->document()->characterCount() - 2);  // on the last line
-    form->RichEdit->setTextCursor(c);
-    QTest::keyClick(form->RichEdit, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(form->RichEdit->textCursor().selectedText(), "three moon www.example.com/x end");
-    EXPECT_EQ(form->RichEdit->toPlainText(), before);
+    const QString before = RichEdit(*form)->toPlainText();
+    QTextCursor c = RichEdit(*form)->textCursor();
+    c.setPosition(RichEdit(*form)->document()->characterCount() - 2);  // on the last line
+    RichEdit(*form)->setTextCursor(c);
+    QTest::keyClick(RichEdit(*form), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), "three moon www.example.com/x end");
+    EXPECT_EQ(RichEdit(*form)->toPlainText(), before);
     c.setPosition(1);
-    form->RichEdit->setTextCursor(c);
-    form->SelectCurrentLine();
-    EXPECT_EQ(form->RichEdit->textCursor().selectionStart(), 0);
-    EXPECT_EQ(form->RichEdit->textCursor().selectionEnd(), 9);  // up to the next line's first character
+    RichEdit(*form)->setTextCursor(c);
+    QTest::keyClick(RichEdit(*form), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectionStart(), 0);
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectionEnd(), 9);  // up to the next line's first character
 }
 
 TEST_F(FindTest, CopyAndSelectAllFollowTheSelection) {
-    form->RichEdit->moveCursor(QTextCursor::Start);
+    RichEdit(*form)->moveCursor(QTextCursor::Start);
     form->UpdateActions();
     EXPECT_FALSE(form->Action("CopyAction")->isEnabled());
     EXPECT_TRUE(form->Action("SelAllAction")->isEnabled());
@@ -169,7 +170,7 @@ TEST_F(FindTest, ZoomAndWordWrapPersist) {
     for (int i = 0; i < 5; ++i) form->Action("BigFontAction")->trigger();
     EXPECT_EQ(form->ContentLook().Font.Size, size + 5);
     form->Action("WordWrapAction")->trigger();  // off
-    EXPECT_EQ(form->RichEdit->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(RichEdit(*form)->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     form->close();
     form.reset();
     MainWindow again(Ini());
@@ -178,20 +179,20 @@ TEST_F(FindTest, ZoomAndWordWrapPersist) {
     for (int i = 0; i < 100; ++i) again.ZoomContent(-1);
     EXPECT_EQ(again.ContentLook().Font.Size, 1);  // stops at one point
     again.SetWordWrap(true);
-    EXPECT_EQ(again.RichEdit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(RichEdit(again)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST_F(FindTest, AClickOnALinkOpensIt) {
     form->resize(800, 500);
     form->show();
     QTest::qWait(20);
-    const QTextCursor link = form->RichEdit->document()->find("www.example.com");
+    const QTextCursor link = RichEdit(*form)->document()->find("www.example.com");
     ASSERT_FALSE(link.isNull());
-    QTextCursor at(form->RichEdit->document());
+    QTextCursor at(RichEdit(*form)->document());
     at.setPosition(link.selectionStart() + 3);
-    const QPoint p = form->RichEdit->cursorRect(at).center();
-    form->RichEdit->moveCursor(QTextCursor::Start);
-    QTest::mouseClick(form->RichEdit->viewport(), Qt::LeftButton, {}, p);
+    const QPoint p = RichEdit(*form)->cursorRect(at).center();
+    RichEdit(*form)->moveCursor(QTextCursor::Start);
+    QTest::mouseClick(RichEdit(*form)->viewport(), Qt::LeftButton, {}, p);
     ASSERT_EQ(script.openedUrls.size(), 1u);
     EXPECT_EQ(script.openedUrls[0].toString(), "http://www.example.com/x");
 }

@@ -36,12 +36,14 @@
 #include "settings/Messages.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {
 namespace {
 
 using testing::ScriptedInteraction;
+using namespace testing;
 
 // Names of a menu's or toolbar's entries: action names, "-" for separators, ">menu" for submenus.
 QStringList Entries(const QList<QAction*>& actions) {
@@ -182,9 +184,9 @@ TEST_F(MainWindowTest, ToolbarCommandsAndTheirChecks) {
     form.Action("StatusAction")->trigger();
     EXPECT_TRUE(form.statusBar()->isHidden());
     form.Action("TitleAction")->trigger();
-    EXPECT_TRUE(form.LeftForm->isHidden());
+    EXPECT_TRUE(LeftForm(form)->isHidden());
     form.Action("TitleAction")->trigger();
-    EXPECT_FALSE(form.LeftForm->isHidden());
+    EXPECT_FALSE(LeftForm(form)->isHidden());
 }
 
 // A right-click on the control bar or the menu bar shows the toolbar menu,
@@ -233,7 +235,7 @@ TEST_F(MainWindowTest, ToolbarRowsAndOrderAndTheHiddenPaneWidthAreRestored) {
         EXPECT_LT(place(form, "ViewToolBar").left(), place(form, "OtherToolBar").left());
         EXPECT_GT(place(form, "FileToolBar").top(), place(form, "ViewToolBar").top());  // a row of its own
         EXPECT_TRUE(form.toolBarBreak(form.ToolBar("FileToolBar")));
-        EXPECT_TRUE(form.LeftForm->isHidden());
+        EXPECT_TRUE(LeftForm(form)->isHidden());
 
         form.Action("ToolsAction")->trigger();  // Reset: one row, File, Other, View
         QTest::qWait(50);
@@ -287,12 +289,12 @@ TEST_F(MainWindowTest, FullScreenHidesTheToolbarsAndRestores) {
 TEST_F(MainWindowTest, StatusPanelsAndTheHintHandler) {
     MainWindow form(Ini());
     EXPECT_EQ(form.PanelText(0), QString::fromUtf8("记录数：0"));
-    form.RichEdit->setPlainText("12345");
+    RichEdit(form)->setPlainText("12345");
     EXPECT_EQ(form.PanelText(1), QString::fromUtf8("记录长度：5"));
     QStatusTipEvent tip(QString::fromUtf8("显示/隐藏标题栏"));
     QCoreApplication::sendEvent(&form, &tip);
     EXPECT_EQ(form.PanelText(2), QString::fromUtf8("显示/隐藏标题栏"));
-    EXPECT_EQ(form.statusPanels->PanelRect(2), QRect(250, 0, 282, 20));
+    EXPECT_EQ(StatusPanelsOf(form)->PanelRect(2), QRect(250, 0, 282, 20));
 }
 
 TEST_F(MainWindowTest, SettingsSurviveARestart) {
@@ -322,14 +324,14 @@ TEST_F(MainWindowTest, SettingsSurviveARestart) {
     EXPECT_FALSE(again.Action("OtherToolAction")->isChecked());
     EXPECT_FALSE(again.Action("StatusAction")->isChecked());
     EXPECT_FALSE(again.Action("WordWrapAction")->isChecked());
-    EXPECT_EQ(again.SearchLabel->text(), Message(14));
+    EXPECT_EQ(SearchLabel(again)->text(), Message(14));
 }
 
 TEST_F(MainWindowTest, WithoutSettingsTheDesignLooksApply) {
     MainWindow form(Ini());
     EXPECT_EQ(form.TreeLook().Color, 15785955);
     EXPECT_EQ(form.TreeLook().Font.Name, QString::fromUtf8("宋体"));
-    EXPECT_EQ(form.TreeView->palette().color(QPalette::Base), QColor(227, 223, 240));
+    EXPECT_EQ(TreeView(form)->palette().color(QPalette::Base), QColor(227, 223, 240));
     EXPECT_EQ(form.ContentLook().Color, kClWindow);
     EXPECT_EQ(form.ContentLook().Font.Size, 9);
     EXPECT_EQ(form.Bounds().size(), QSize(693, 439));
@@ -355,13 +357,13 @@ TEST_F(MainWindowTest, AboutAndLanguage) {
     form.Action("AboutAction")->trigger();
     ASSERT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(script.asked[0].text, "AboutForm");
-    EXPECT_EQ(form.TitleLabel->text(), QString::fromUtf8("Quirebox 阅读器 Version 1.0"));
+    EXPECT_EQ(TitleLabel(form)->text(), QString::fromUtf8("Quirebox 阅读器 Version 1.0"));
 
     form.findChild<QAction*>("EnglishMenuItem")->trigger();
     EXPECT_EQ(LanguageFileName, "qbxeng.ini");
     EXPECT_EQ(form.Action("OpenAction")->text(), "&Open...");
     EXPECT_EQ(form.windowTitle(), "Quirebox Viewer");
-    EXPECT_EQ(form.TitleLabel->text(), "Quirebox Viewer Version 1.0");
+    EXPECT_EQ(TitleLabel(form)->text(), "Quirebox Viewer Version 1.0");
     EXPECT_EQ(form.findChild<QAction*>("bookmark2")->text(), "Bookmark2");
     QStringList menuBar;
     for (const QAction* menu : form.menuBar()->actions()) menuBar << menu->text();
@@ -391,7 +393,7 @@ TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
     QList<QObject*> all;
     for (QAction* a : form.Actions()) all << a;
     for (const char* name : {"MyLoveMenuItem", "MyLoveToolButton"}) all << form.findChild<QAction*>(name);
-    all << form.HtmSpeedBtn << form.PrevSpeedButton;
+    all << HtmSpeedBtn(form) << PrevSpeedButton(form);
     QMap<QObject*, QStringList> chinese;
     for (QObject* o : all) chinese[o] = texts(o);
 
@@ -408,14 +410,14 @@ TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
         EXPECT_EQ(proxy->toolTip(), "My Favorite") << name;
         EXPECT_EQ(proxy->statusTip(), "Open my favorite Quirebox document") << name;
     }
-    EXPECT_EQ(form.HtmSpeedBtn->toolTip(), "View as Html");
-    EXPECT_EQ(form.RichEdit->document()->defaultFont().family(), "DejaVu Serif");
-    EXPECT_EQ(form.RichEdit->document()->defaultFont().pointSize(), 11);
+    EXPECT_EQ(HtmSpeedBtn(form)->toolTip(), "View as Html");
+    EXPECT_EQ(RichEdit(form)->document()->defaultFont().family(), "DejaVu Serif");
+    EXPECT_EQ(RichEdit(form)->document()->defaultFont().pointSize(), 11);
 
     form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();
     for (QObject* o : all) EXPECT_EQ(texts(o), chinese[o]) << o->objectName().toStdString();
-    EXPECT_EQ(form.RichEdit->document()->defaultFont().family(), "DejaVu Serif");
-    EXPECT_EQ(form.RichEdit->document()->defaultFont().pointSize(), 11);
+    EXPECT_EQ(RichEdit(form)->document()->defaultFont().family(), "DejaVu Serif");
+    EXPECT_EQ(RichEdit(form)->document()->defaultFont().pointSize(), 11);
     ResetMessageTable();
 }
 
@@ -428,7 +430,7 @@ TEST_F(MainWindowTest, TheLeftTabsFitInEitherLanguage) {
         SCOPED_TRACE(item);
         form.findChild<QAction*>(item)->trigger();
         QTest::qWait(20);
-        QTabBar* tabs = form.LeftPageControl->tabBar();
+        QTabBar* tabs = LeftPageControl(form)->tabBar();
         for (int i = 0; i < tabs->count(); ++i) {
             EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
             EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)))
@@ -441,15 +443,15 @@ TEST_F(MainWindowTest, TheLeftTabsFitInEitherLanguage) {
 TEST_F(MainWindowTest, ViewsHaveAccessibleNamesInTheCurrentLanguage) {
     MainWindow form(Ini());
     const auto names = [&form] {
-        return QStringList{form.TreeView->accessibleName(),           form.SearchListBox->accessibleName(),
-                           form.RichEdit->accessibleName(),           form.ListView->accessibleName(),
-                           form.AttachmentIconView->accessibleName(), form.Edit1->accessibleName()};
+        return QStringList{TreeView(form)->accessibleName(),           SearchListBox(form)->accessibleName(),
+                           RichEdit(form)->accessibleName(),           ListView(form)->accessibleName(),
+                           AttachmentIconView(form)->accessibleName(), Edit1(form)->accessibleName()};
     };
     EXPECT_EQ(names(), QString::fromUtf8("索引 查询 内容 附件 附件 标题检索").split(' '));
 
     form.findChild<QAction*>("EnglishMenuItem")->trigger();
     const QStringList english = names();
-    EXPECT_EQ(english[0], form.LeftPageControl->tabText(0));
+    EXPECT_EQ(english[0], LeftPageControl(form)->tabText(0));
     EXPECT_EQ(english[3], Message(5));
     for (const QString& name : english) {
         EXPECT_FALSE(name.isEmpty());
@@ -471,7 +473,7 @@ TEST_F(MainWindowTest, TheIdleCycleRunsTheUpdateHandlers) {
 TEST_F(MainWindowTest, TheLinkLabelOpensTheHomePage) {
     ScriptedInteraction script;
     MainWindow form(Ini());
-    emit form.ZaqorLabel->clicked();
+    emit ZaqorLabel(form)->clicked();
     ASSERT_EQ(script.openedUrls.size(), 1u);
     EXPECT_EQ(script.openedUrls[0].toString(), kHomePageUrl);
 }
@@ -481,10 +483,10 @@ TEST_F(MainWindowTest, StandardEditActionsWorkOnTheFocusedTextControl) {
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QLineEdit* edit = form.Edit1->lineEdit();
-    form.Edit1->setEnabled(true);
+    QLineEdit* edit = Edit1(form)->lineEdit();
+    Edit1(form)->setEnabled(true);
     edit->setFocus();
-    ASSERT_TRUE(QApplication::focusWidget() == edit || QApplication::focusWidget() == form.Edit1);
+    ASSERT_TRUE(QApplication::focusWidget() == edit || QApplication::focusWidget() == Edit1(form));
     edit->setText("hello");
     form.UpdateActions();  // what the idle cycle does
     form.Action("EditSelectAll")->trigger();
@@ -527,11 +529,11 @@ TEST_F(MainWindowTest, Screenshot) {
     form.show();
     QTest::qWait(50);
     const QImage picture = form.grab().toImage();
-    const QPoint tree = form.TreeView->viewport()->mapTo(&form, form.TreeView->viewport()->rect().center());
+    const QPoint tree = TreeView(form)->viewport()->mapTo(&form, TreeView(form)->viewport()->rect().center());
     EXPECT_EQ(picture.pixelColor(tree), QColor(0xE3, 0xDF, 0xF0));  // the default 15785955, BGR
-    const QPoint page = form.RichEdit->viewport()->mapTo(&form, form.RichEdit->viewport()->rect().center());
+    const QPoint page = RichEdit(form)->viewport()->mapTo(&form, RichEdit(form)->viewport()->rect().center());
     EXPECT_EQ(picture.pixelColor(page), QColor(Qt::white));
-    const QRect title(form.TitleLabel->mapTo(&form, QPoint(0, 0)), form.TitleLabel->size());
+    const QRect title(TitleLabel(form)->mapTo(&form, QPoint(0, 0)), TitleLabel(form)->size());
     QSet<QRgb> colours;
     for (int x = title.left(); x <= title.right(); ++x) colours.insert(picture.pixel(x, title.center().y()));
     EXPECT_GT(colours.size(), 2) << "the title label shows no text";

@@ -26,6 +26,7 @@
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 
 namespace qbx {
 namespace {
@@ -283,10 +284,10 @@ TEST_F(ReadBookTest, MouseHeightRightEdgeAndTheWheel) {
 
 TEST_F(ReadBookTest, TheCommandAndTheSettingsKeptAcrossARestart) {
     QAction* action = form->Action("SliderAction");
-    form->RichEdit->clear();
+    RichEdit(*form)->clear();
     form->SliderMenuItemClick();  // no text: no window
     EXPECT_TRUE(script.asked.empty());
-    form->RichEdit->setPlainText("some text to read");
+    RichEdit(*form)->setPlainText("some text to read");
     script.dialogs.push_back([](QDialog* d) {
         auto* s = static_cast<ReadBookWindow*>(d);
         s->MouseControl->setChecked(false);

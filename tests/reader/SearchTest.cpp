@@ -22,6 +22,7 @@
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {
@@ -53,8 +54,8 @@ std::function<int(QDialog*)> Typing(const QString& text) {
 
 QStringList Results(const MainWindow& form) {
     QStringList out;
-    for (int i = 0; i < form.SearchListBox->count(); ++i)
-        out << QString::number(form.SearchListBox->item(i)->data(Qt::UserRole).toInt());
+    for (int i = 0; i < SearchListBox(form)->count(); ++i)
+        out << QString::number(SearchListBox(form)->item(i)->data(Qt::UserRole).toInt());
     return out;
 }
 
@@ -69,8 +70,8 @@ protected:
     }
     void TearDown() override { form.reset(); }
     void Search(int kind, const QString& text) {
-        form->SearchTrackBar->setValue(kind);
-        form->Edit1->setEditText(text);
+        SearchTrackBar(*form)->setValue(kind);
+        Edit1(*form)->setEditText(text);
         form->GoSpeedBtnClick();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));  // the worker is done
     }
@@ -98,10 +99,10 @@ TEST_F(SearchTest, TheFourKinds) {
         Search(c.kind, QString::fromUtf8(c.text));
         EXPECT_EQ(Results(*form), c.hits) << c.kind << " " << c.text;
         EXPECT_EQ(form->SelectedNode(), -1) << c.text;  // the display is reset
-        EXPECT_TRUE(form->RichEdit->toPlainText().isEmpty()) << c.text;
+        EXPECT_TRUE(RichEdit(*form)->toPlainText().isEmpty()) << c.text;
     }
-    EXPECT_EQ(form->SearchListBox->count(), 2);
-    EXPECT_EQ(form->SearchListBox->item(0)->text(), "rtf");
+    EXPECT_EQ(SearchListBox(*form)->count(), 2);
+    EXPECT_EQ(SearchListBox(*form)->item(0)->text(), "rtf");
 }
 
 TEST_F(SearchTest, LocalSearchRefusals) {
@@ -120,89 +121,89 @@ TEST_F(SearchTest, LocalSearchRefusals) {
 
 TEST_F(SearchTest, HistoryAndEmptyText) {
     Search(0, "");
-    EXPECT_EQ(form->Edit1->count(), 0);
+    EXPECT_EQ(Edit1(*form)->count(), 0);
     Search(0, "moon");
     Search(0, "MOON");
     Search(0, "rtf");
-    ASSERT_EQ(form->Edit1->count(), 2);
-    EXPECT_EQ(form->Edit1->itemText(0), "rtf");
-    EXPECT_EQ(form->Edit1->itemText(1), "moon");
-    form->SearchTrackBar->setValue(3);  // only the label changes
-    EXPECT_EQ(form->SearchLabel->text(), Message(15));
+    ASSERT_EQ(Edit1(*form)->count(), 2);
+    EXPECT_EQ(Edit1(*form)->itemText(0), "rtf");
+    EXPECT_EQ(Edit1(*form)->itemText(1), "moon");
+    SearchTrackBar(*form)->setValue(3);  // only the label changes
+    EXPECT_EQ(SearchLabel(*form)->text(), Message(15));
     EXPECT_EQ(Results(*form), QStringList{"2"});
     form->CloseDocument();
-    EXPECT_EQ(form->SearchListBox->count(), 0);
-    EXPECT_EQ(form->Edit1->count(), 2);  // the history stays
+    EXPECT_EQ(SearchListBox(*form)->count(), 0);
+    EXPECT_EQ(Edit1(*form)->count(), 2);  // the history stays
 }
 
 TEST_F(SearchTest, AResultClickHighlightsTheText) {
     Search(3, "moon");
-    form->SearchListBox->setCurrentRow(0);  // node 2
+    SearchListBox(*form)->setCurrentRow(0);  // node 2
     EXPECT_EQ(form->SelectedNode(), 2);
-    EXPECT_EQ(form->RichEdit->textCursor().selectedText(), "moon");
-    EXPECT_EQ(form->RichEdit->textCursor().selectionStart(), 10);
-    form->RichEdit->moveCursor(QTextCursor::End);
-    emit form->SearchListBox->itemClicked(form->SearchListBox->item(0));  // the same hit again
-    EXPECT_EQ(form->RichEdit->textCursor().selectedText(), "moon");
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), "moon");
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectionStart(), 10);
+    RichEdit(*form)->moveCursor(QTextCursor::End);
+    emit SearchListBox(*form)->itemClicked(SearchListBox(*form)->item(0));  // the same hit again
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), "moon");
 
     // A locked hit refused keeps the highlight pending.
     script.dialogs.push_back([](QDialog*) { return QDialog::Rejected; });
-    form->SearchListBox->setCurrentRow(1);  // node 4, locked
+    SearchListBox(*form)->setCurrentRow(1);  // node 4, locked
     EXPECT_EQ(form->SelectedNode(), -1);
     EXPECT_TRUE(form->PendingHighlight);
 
     Search(0, "rtf");  // after a title search nothing is selected
-    form->SearchListBox->setCurrentRow(0);
+    SearchListBox(*form)->setCurrentRow(0);
     EXPECT_EQ(form->SelectedNode(), 2);
-    EXPECT_FALSE(form->RichEdit->textCursor().hasSelection());
+    EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
 }
 
 TEST_F(SearchTest, AMouseClickOnAHitDisplaysItOnce) {
     form->show();
-    form->LeftPageControl->setCurrentIndex(1);
+    LeftPageControl(*form)->setCurrentIndex(1);
     Search(3, "moon");
     script.asked.clear();
     script.dialogs.push_back([](QDialog*) { return QDialog::Rejected; });
-    const QRect r = form->SearchListBox->visualItemRect(form->SearchListBox->item(1));  // the locked node
-    QTest::mouseClick(form->SearchListBox->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = SearchListBox(*form)->visualItemRect(SearchListBox(*form)->item(1));  // the locked node
+    QTest::mouseClick(SearchListBox(*form)->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(script.asked.size(), 1u);  // asked once, not once for the press and once for the click
     script.asked.clear();
-    const QRect first = form->SearchListBox->visualItemRect(form->SearchListBox->item(0));
-    QTest::mouseClick(form->SearchListBox->viewport(), Qt::LeftButton, {}, first.center());
+    const QRect first = SearchListBox(*form)->visualItemRect(SearchListBox(*form)->item(0));
+    QTest::mouseClick(SearchListBox(*form)->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(form->SelectedNode(), 2);
-    form->RichEdit->moveCursor(QTextCursor::End);
-    QTest::mouseClick(form->SearchListBox->viewport(), Qt::LeftButton, {}, first.center());  // again
-    EXPECT_EQ(form->RichEdit->textCursor().selectedText(), "moon");
+    RichEdit(*form)->moveCursor(QTextCursor::End);
+    QTest::mouseClick(SearchListBox(*form)->viewport(), Qt::LeftButton, {}, first.center());  // again
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), "moon");
     EXPECT_TRUE(script.asked.empty());
 }
 
 // Previous and Next on the search tab step through the hits and show each
 // node without selecting the word.
 TEST_F(SearchTest, PreviousAndNextStepThroughTheHitsWithoutSelectingTheWord) {
-    form->LeftPageControl->setCurrentIndex(1);
+    LeftPageControl(*form)->setCurrentIndex(1);
     Search(3, "moon");
     ASSERT_EQ(Results(*form), QStringList({"2", "4", "5"}));
-    form->NextSpeedButton->click();  // no current hit: the first
-    EXPECT_EQ(form->SearchListBox->currentRow(), 0);
+    NextSpeedButton(*form)->click();  // no current hit: the first
+    EXPECT_EQ(SearchListBox(*form)->currentRow(), 0);
     EXPECT_EQ(form->SelectedNode(), 2);
-    EXPECT_FALSE(form->RichEdit->textCursor().hasSelection());
+    EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
     script.dialogs.push_back(Typing("pw"));
-    form->NextSpeedButton->click();  // the locked hit, through its password
+    NextSpeedButton(*form)->click();  // the locked hit, through its password
     EXPECT_EQ(form->SelectedNode(), 4);
-    form->NextSpeedButton->click();
+    NextSpeedButton(*form)->click();
     EXPECT_EQ(form->SelectedNode(), 5);
-    EXPECT_FALSE(form->RichEdit->textCursor().hasSelection());
+    EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
     EXPECT_FALSE(form->PendingHighlight);
-    form->NextSpeedButton->click();  // the last stays
-    EXPECT_EQ(form->SearchListBox->currentRow(), 2);
-    form->PrevSpeedButton->click();
+    NextSpeedButton(*form)->click();  // the last stays
+    EXPECT_EQ(SearchListBox(*form)->currentRow(), 2);
+    PrevSpeedButton(*form)->click();
     EXPECT_EQ(form->SelectedNode(), 4);
-    EXPECT_FALSE(form->RichEdit->textCursor().hasSelection());
+    EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
 }
 
 TEST_F(SearchTest, CancellingKeepsTheHitsSoFar) {
     // Cancel as soon as the first hit is listed.
-    QObject::connect(form->SearchListBox->model(), &QAbstractItemModel::rowsInserted, [this] {
+    QObject::connect(SearchListBox(*form)->model(), &QAbstractItemModel::rowsInserted, [this] {
         if (auto* p = form->findChild<SearchProgressDialog*>()) p->CancelButton->click();
     });
     Search(3, "moon");
@@ -226,19 +227,19 @@ TEST_F(SearchTest, ADamagedBodyEndsTheSearchAndRestoresTheWindow) {
     EXPECT_EQ(script.asked[0].text, "ErrorShowForm");  // the error reaches the report
     EXPECT_FALSE(form->Searching());
     EXPECT_EQ(form->SelectedNode(), -1);
-    EXPECT_TRUE(form->RichEdit->toPlainText().isEmpty());
+    EXPECT_TRUE(RichEdit(*form)->toPlainText().isEmpty());
     EXPECT_EQ(form->findChild<SearchProgressDialog*>(), nullptr);
 }
 
 // The search runs on a worker: the window answers meanwhile, and closing the
 // document drops what the search still finds.
 TEST_F(SearchTest, ClosingTheDocumentDuringASearchDropsItsResults) {
-    form->SearchTrackBar->setValue(3);
-    form->Edit1->setEditText("moon");
+    SearchTrackBar(*form)->setValue(3);
+    Edit1(*form)->setEditText("moon");
     form->GoSpeedBtnClick();
     form->CloseDocument();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));
-    EXPECT_EQ(form->SearchListBox->count(), 0);
+    EXPECT_EQ(SearchListBox(*form)->count(), 0);
     EXPECT_EQ(form->findChild<SearchProgressDialog*>(), nullptr);
 }
 

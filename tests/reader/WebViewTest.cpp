@@ -15,6 +15,7 @@
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 
 namespace qbx {
 namespace {
@@ -87,7 +88,11 @@ protected:
         form->SelectNode(node);
         form->UpdateActions();  // the idle cycle
     }
-    bool WebInFront() const { return form->ContentStack->currentWidget() == form->HtmlView->Widget(); }
+    // Neither the text nor the note: the web view.
+    bool WebInFront() const {
+        QWidget* front = ContentStack(*form)->currentWidget();
+        return front != RichEdit(*form) && front != AttachmentNotice(*form);
+    }
     QString Temp(const QString& name) const { return form->AppSettings->TempDir + name; }
     QTemporaryDir dir;
     std::vector<QUrl> urls;
@@ -132,7 +137,7 @@ TEST_F(WebViewTest, DocumentsOnlyOnRequestAndTextFilesNever) {
     EXPECT_FALSE(WebInFront());
     EXPECT_TRUE(form->Action("HtmlViewAction")->isEnabled());
     form->Action("HtmlViewAction")->trigger();
-    EXPECT_EQ(form->ContentStack->currentWidget(), form->AttachmentNotice);  // the web view cannot show Word
+    EXPECT_EQ(ContentStack(*form)->currentWidget(), AttachmentNotice(*form));  // the web view cannot show Word
     Show(4);
     EXPECT_FALSE(form->Action("HtmlViewAction")->isEnabled());
     EXPECT_FALSE(WebInFront());
@@ -146,13 +151,13 @@ TEST_F(WebViewTest, WhatTheWebViewCannotShowGetsANoteWithALink) {
         Show(node);
         form->Action("HtmlViewAction")->setChecked(true);
         form->HtmlViewActionExecute();
-        ASSERT_EQ(form->ContentStack->currentWidget(), form->AttachmentNotice);
-        EXPECT_TRUE(form->AttachmentNotice->text().contains(Message(39)));
-        EXPECT_TRUE(form->AttachmentNotice->text().contains(name));
+        ASSERT_EQ(ContentStack(*form)->currentWidget(), AttachmentNotice(*form));
+        EXPECT_TRUE(AttachmentNotice(*form)->text().contains(Message(39)));
+        EXPECT_TRUE(AttachmentNotice(*form)->text().contains(name));
         script.openedUrls.clear();
         const QString link = QUrl::fromLocalFile(Temp(name)).toString();
-        EXPECT_TRUE(form->AttachmentNotice->text().contains(link));
-        emit form->AttachmentNotice->linkActivated(link);
+        EXPECT_TRUE(AttachmentNotice(*form)->text().contains(link));
+        emit AttachmentNotice(*form)->linkActivated(link);
         ASSERT_EQ(script.openedUrls.size(), 1u);
         EXPECT_EQ(script.openedUrls[0], QUrl::fromLocalFile(Temp(name)));
         EXPECT_TRUE(QFile::exists(Temp(name)));

@@ -1,0 +1,257 @@
+#include "ArticleView.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "HotTrackDelegate.h"
+#include "WebView.h"
+#include "settings/Messages.h"
+#include "shell/Desktop.h"
+#include "text/ProgressiveLoader.h"
+#include "widgets/EngravedLabel.h"
+
+namespace qbx {
+namespace {
+
+template <typename T>
+T* Named(T* object, const char* name) {
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+QWidget* Caption(const char* name, const char* text, QWidget* parent) {
+    auto* label = Named(new EngravedLabel(QString::fromUtf8(text), parent), name);
+    label->Transparent = true;
+    return label;
+}
+
+QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
+    auto* edit = Named(new QLineEdit(parent), name);
+    edit->setReadOnly(true);
+    edit->setEnabled(false);
+    return edit;
+}
+
+}  // namespace
+
+ArticleView::ArticleView(QAction* webViewAction, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("RightPanel"));
+    setMinimumWidth(100);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(CreateTitleBar(webViewAction));
+    pages_ = Named(new QTabWidget(this), "RightPageControl");
+    pages_->setTabPosition(QTabWidget::South);
+    pages_->addTab(CreateContentPage(), QStringLiteral("内容"));
+    pages_->addTab(CreatePropertiesPage(), QStringLiteral("属性"));
+    pages_->addTab(CreateAttachmentsPage(), Message(5));
+    v->addWidget(pages_);
+}
+
+ArticleView::~ArticleView() = default;
+
+QWidget* ArticleView::CreateTitleBar(QAction* webViewAction) {
+    auto* bar = Named(new QWidget(this), "RightTopPanel");
+    bar->setFixedHeight(28);
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(2, 2, 2, 2);
+    webButton_ = Named(new QToolButton(bar), "HtmSpeedBtn");
+    webButton_->setDefaultAction(webViewAction);
+    webButton_->setAutoRaise(true);
+    webButton_->setFixedSize(23, 22);
+    title_ = Named(new EngravedLabel(bar), "TitleLabel");
+    title_->setAlignment(Qt::AlignHCenter);
+    title_->SetVCenter(true);
+    title_->SetColor(palette().color(QPalette::Button));
+    previous_ = Named(new QToolButton(bar), "PrevSpeedButton");
+    previous_->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    next_ = Named(new QToolButton(bar), "NextSpeedButton");
+    next_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    for (auto [button, hint] : {std::pair{previous_, "浏览上一标题内容"}, std::pair{next_, "浏览下一标题内容"}}) {
+        button->setAutoRaise(true);
+        button->setEnabled(false);  // node navigation comes with documents
+        button->setToolTip(QString::fromUtf8(hint));
+        button->setStatusTip(QString::fromUtf8(hint));
+    }
+    connect(previous_, &QToolButton::clicked, this, &ArticleView::PreviousRequested);
+    connect(next_, &QToolButton::clicked, this, &ArticleView::NextRequested);
+    h->addWidget(webButton_);
+    h->addWidget(title_, 1);
+    h->addWidget(previous_);
+    h->addWidget(next_);
+    return bar;
+}
+
+QWidget* ArticleView::CreateContentPage() {
+    auto* page = Named(new QWidget, "DrawTabSheet");
+    auto* dv = new QVBoxLayout(page);
+    dv->setContentsMargins(0, 0, 0, 0);
+    stack_ = Named(new QStackedWidget(page), "ContentStack");
+    content_ = Named(new QTextEdit(stack_), "RichEdit");
+    content_->setReadOnly(true);
+    content_->setUndoRedoEnabled(false);
+    content_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                                      Qt::LinksAccessibleByMouse);
+    content_->installEventFilter(this);
+    content_->viewport()->installEventFilter(this);
+    content_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(content_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { emit ContentMenuRequested(content_->viewport()->mapToGlobal(p)); });
+    connect(content_, &QTextEdit::cursorPositionChanged, this, &ArticleView::CaretMoved);
+    connect(content_, &QTextEdit::selectionChanged, this, &ArticleView::CaretMoved);
+    loader_ = new ProgressiveLoader(this);
+    web_ = MakeWebView(stack_);
+    stack_->addWidget(content_);
+    stack_->addWidget(web_->Widget());
+    // What the web view cannot show gets a note with a link to the user's program.
+    notice_ = Named(new QLabel(stack_), "AttachmentNotice");
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->setWordWrap(true);
+    notice_->setTextFormat(Qt::RichText);
+    notice_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(notice_, &QLabel::linkActivated, this, &ArticleView::NoticeLinkActivated);
+    stack_->addWidget(notice_);
+    dv->addWidget(stack_);
+    return page;
+}
+
+QWidget* ArticleView::CreatePropertiesPage() {
+    auto* page = Named(new QWidget, "ProTabSheet");
+    auto* pv = new QVBoxLayout(page);
+    pv->addWidget(Caption("ContextAuthorLabel", "作者：", page));
+    pv->addWidget(author_ = ReadOnlyEdit("ContextAuthorEdit", page));
+    pv->addWidget(Caption("ContextPubDateLabel", "收录日期：", page));
+    pv->addWidget(date_ = ReadOnlyEdit("ContextPubDateEdit", page));
+    pv->addWidget(Caption("ZqLabel1ContextIndexLabel", "索引关键字：", page));
+    pv->addWidget(keyword_ = ReadOnlyEdit("ContextIndexEdit", page));
+    iconKinds_ = Named(new QGroupBox(QStringLiteral("图标类型"), page), "ContextTypeRadioGroup");
+    iconKinds_->setEnabled(false);
+    auto* rg = new QHBoxLayout(iconKinds_);
+    for (const char* kind : {"DIR", "TXT", "HTML"}) rg->addWidget(new QRadioButton(QString::fromLatin1(kind)));
+    pv->addWidget(iconKinds_);
+    pv->addStretch();
+    return page;
+}
+
+QWidget* ArticleView::CreateAttachmentsPage() {
+    attachmentsPage_ = Named(new QWidget, "AttachFileTabSheet");
+    auto* av = new QVBoxLayout(attachmentsPage_);
+    av->setContentsMargins(0, 0, 0, 0);
+    styles_ = Named(new QStackedWidget(attachmentsPage_), "AttachmentViews");
+    attachments_ = Named(new QTreeWidget(styles_), "ListView");
+    attachments_->setHeaderLabels(
+        {QStringLiteral("文件名"), QStringLiteral("大小"), QStringLiteral("类型"), QStringLiteral("保存时间")});
+    attachments_->setRootIsDecorated(false);
+    attachments_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    attachments_->header()->setSectionResizeMode(QHeaderView::Stretch);  // the columns share the width
+    // The icon and list styles show the same items with the same selection.
+    icons_ = Named(new QListView(styles_), "AttachmentIconView");
+    icons_->setModel(attachments_->model());
+    icons_->setSelectionModel(attachments_->selectionModel());
+    icons_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    icons_->setResizeMode(QListView::Adjust);
+    styles_->addWidget(icons_);
+    styles_->addWidget(attachments_);
+    av->addWidget(styles_);
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(attachments_), static_cast<QAbstractItemView*>(icons_)}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        view->setMouseTracking(true);
+        view->viewport()->setAttribute(Qt::WA_Hover);  // the item under the pointer is highlighted
+        view->setItemDelegate(new HotTrackDelegate(view));
+        connect(view, &QAbstractItemView::entered, this,
+                [view] { view->viewport()->setCursor(Qt::PointingHandCursor); });
+        connect(view, &QAbstractItemView::viewportEntered, this, [view] { view->viewport()->unsetCursor(); });
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& p) { emit AttachmentMenuRequested(view->viewport()->mapToGlobal(p)); });
+    }
+    connect(icons_, &QListView::doubleClicked, this, &ArticleView::AttachmentActivated);
+    connect(attachments_, &QTreeWidget::itemDoubleClicked, this, &ArticleView::AttachmentActivated);
+    return attachmentsPage_;
+}
+
+void ArticleView::ShowProperties(const QString& author, const QString& date, const QString& keyword, int iconKind) {
+    author_->setText(author);
+    date_->setText(date);
+    keyword_->setText(keyword);
+    const QList<QRadioButton*> kinds = iconKinds_->findChildren<QRadioButton*>();
+    for (QRadioButton* r : kinds) r->setAutoExclusive(false);
+    for (int i = 0; i < kinds.size(); ++i) kinds[i]->setChecked(i == iconKind);
+    for (QRadioButton* r : kinds) r->setAutoExclusive(true);
+}
+
+void ArticleView::ClearProperties() { ShowProperties(QString(), QString(), QString(), -1); }
+
+void ArticleView::SelectCurrentLine() {
+    QTextCursor c = content_->textCursor();
+    const QTextBlock block = c.block();
+    const int inBlock = c.position() - block.position();
+    int start = block.position(), end = block.position() + block.length();
+    if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(inBlock);
+        if (line.isValid()) {
+            start = block.position() + line.textStart();
+            if (line.lineNumber() + 1 < layout->lineCount()) end = start + line.textLength();
+        }
+    }
+    end = std::min(end, content_->document()->characterCount() - 1);  // the last line reaches the end of the text
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    content_->setTextCursor(c);
+    // The view is read-only: asking it to delete the selection changes nothing.
+}
+
+QString ArticleView::CaretPositionText() const {
+    const QTextCursor c = content_->textCursor();
+    const QTextBlock block = c.block();
+    const int inBlock = c.position() - block.position();
+    int row = block.firstLineNumber(), column = inBlock;
+    if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(inBlock);
+        if (line.isValid()) {
+            row += line.lineNumber();
+            column = inBlock - line.textStart();
+        }
+    }
+    return Message(11) + QString::number(std::max(row, 0)) + QStringLiteral("  ") + Message(12) +
+           QString::number(column);
+}
+
+bool ArticleView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Y && (key->modifiers() & Qt::ControlModifier)) {
+            SelectCurrentLine();
+            return true;
+        }
+    }
+    if (watched == content_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QString link = content_->anchorAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && link.size() > 1 && !content_->textCursor().hasSelection()) {
+            OpenInBrowser(link);  // "www.example.com" becomes a web address
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qbx

@@ -1,0 +1,96 @@
+// The right pane: the article's title bar (web-view switch, title, previous
+// and next), and its pages: the content (text, web view, or a note for what
+// the web view cannot show), the properties and the attachments list.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStackedWidget;
+class QTabWidget;
+class QTextEdit;
+class QToolButton;
+class QTreeWidget;
+
+namespace qbx {
+
+class EngravedLabel;
+class PageView;
+class ProgressiveLoader;
+
+class ArticleView : public QWidget {
+    Q_OBJECT
+public:
+    // `webViewAction` is the command the title bar's first button carries.
+    explicit ArticleView(QAction* webViewAction, QWidget* parent = nullptr);
+    ~ArticleView() override;
+
+    QTextEdit* Content() const { return content_; }
+    QStackedWidget* ContentStack() const { return stack_; }
+    PageView* WebView() const { return web_.get(); }
+    QLabel* Notice() const { return notice_; }
+    QTabWidget* Pages() const { return pages_; }
+    QWidget* AttachmentsPage() const { return attachmentsPage_; }
+    QTreeWidget* Attachments() const { return attachments_; }
+    QListView* AttachmentIcons() const { return icons_; }
+    QStackedWidget* AttachmentStyles() const { return styles_; }
+    EngravedLabel* Title() const { return title_; }
+    QToolButton* PreviousButton() const { return previous_; }
+    QToolButton* NextButton() const { return next_; }
+    QToolButton* WebViewButton() const { return webButton_; }
+    // Puts a long body into the content view in steps; the first screen at once.
+    ProgressiveLoader* Loader() const { return loader_; }
+
+    // The article's properties page; `iconKind` 0 folder, 1 text, 2 page, -1 none.
+    void ShowProperties(const QString& author, const QString& date, const QString& keyword, int iconKind);
+    void ClearProperties();
+
+    // Ctrl+Y: the caret's display line selected.
+    void SelectCurrentLine();
+    // The caret's display line and column for the status bar.
+    QString CaretPositionText() const;
+
+signals:
+    void PreviousRequested();
+    void NextRequested();
+    void ContentMenuRequested(const QPoint& globalPosition);
+    void AttachmentMenuRequested(const QPoint& globalPosition);
+    void AttachmentActivated();
+    void NoticeLinkActivated(const QString& link);
+    void CaretMoved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* CreateTitleBar(QAction* webViewAction);
+    QWidget* CreateContentPage();
+    QWidget* CreatePropertiesPage();
+    QWidget* CreateAttachmentsPage();
+
+    QToolButton* webButton_;
+    EngravedLabel* title_;
+    QToolButton* previous_;
+    QToolButton* next_;
+    QTabWidget* pages_;
+    QStackedWidget* stack_;
+    QTextEdit* content_;
+    std::unique_ptr<PageView> web_;
+    QLabel* notice_;
+    ProgressiveLoader* loader_;
+    QLineEdit* author_;
+    QLineEdit* date_;
+    QLineEdit* keyword_;
+    QGroupBox* iconKinds_;
+    QWidget* attachmentsPage_;
+    QStackedWidget* styles_;
+    QTreeWidget* attachments_;
+    QListView* icons_;
+};
+
+}  // namespace qbx

@@ -1,0 +1,112 @@
+#include "ContentsPane.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "ContentsModel.h"
+#include "ContentsTreeView.h"
+#include "GuardedSelection.h"
+#include "SearchPane.h"
+#include "widgets/EngravedLabel.h"
+
+namespace qbx {
+namespace {
+
+QWidget* Caption(const char* name, const char* text, QWidget* parent) {
+    auto* label = new EngravedLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->Transparent = true;
+    return label;
+}
+
+QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    edit->setEnabled(false);
+    return edit;
+}
+
+}  // namespace
+
+ContentsPane::ContentsPane(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("LeftForm"));
+    setMinimumWidth(100);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("LeftPageControl"));
+
+    auto* tree = new ContentsTreeView;
+    tree->setObjectName(QStringLiteral("TreeView"));
+    tree->AllowExpand = [this](const QModelIndex& node) { return !AllowExpand || AllowExpand(node); };
+    tree_ = tree;
+    model_ = new ContentsModel(this);
+    tree_->setModel(model_);
+    auto* guarded = new GuardedSelectionModel(model_, tree_);
+    guarded->AllowChange = [this](const QModelIndex& node) { return !AllowChange || AllowChange(node); };
+    tree_->setSelectionModel(guarded);
+    tree_->setUniformRowHeights(true);  // a million rows lay out at once
+    tree_->setHeaderHidden(true);
+    tree_->setIndentation(19);
+    tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(guarded, &QItemSelectionModel::currentChanged, this, &ContentsPane::CurrentChanged);
+    connect(tree_, &QTreeView::expanded, this, &ContentsPane::Expanded);
+    connect(tree_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { emit TreeMenuRequested(tree_->viewport()->mapToGlobal(p)); });
+    auto* index = new QWidget;
+    index->setObjectName(QStringLiteral("IndexTabSheet"));
+    auto* iv = new QVBoxLayout(index);
+    iv->setContentsMargins(0, 0, 0, 0);
+    iv->addWidget(tree_);
+    pages_->addTab(index, QStringLiteral("索引"));
+
+    search_ = new SearchPane;
+    pages_->addTab(search_, QStringLiteral("查询"));
+
+    auto* props = new QWidget;
+    props->setObjectName(QStringLiteral("PropertiyTabSheet"));
+    auto* pv = new QVBoxLayout(props);
+    pv->addWidget(Caption("DbAuthorLabel", "作者：", props));
+    pv->addWidget(author_ = ReadOnlyEdit("DbAuthorEdit", props));
+    pv->addWidget(Caption("BuildDateLabel", "建库日期：", props));
+    pv->addWidget(buildDate_ = ReadOnlyEdit("DbBuildDateEdit", props));
+    pv->addWidget(Caption("DbEditDateLabel", "修改日期：", props));
+    pv->addWidget(editDate_ = ReadOnlyEdit("DbEditDateEdit", props));
+    pv->addStretch();
+    pages_->addTab(props, QStringLiteral("属性"));
+    v->addWidget(pages_);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("LeftBottomPanel"));
+    bottom->setFixedHeight(18);
+    auto* bv = new QVBoxLayout(bottom);
+    bv->setContentsMargins(0, 0, 0, 0);
+    homeLink_ = new EngravedLabel(QStringLiteral("quirebox.example.org"), bottom);
+    homeLink_->setObjectName(QStringLiteral("ZaqorLabel"));
+    homeLink_->setAlignment(Qt::AlignHCenter);
+    homeLink_->SetVCenter(true);
+    homeLink_->LinkType = true;
+    homeLink_->SetColor(palette().color(QPalette::Button));
+    bv->addWidget(homeLink_);
+    v->addWidget(bottom);
+}
+
+int ContentsPane::CurrentNode() const { return model_->AbsoluteIndex(tree_->selectionModel()->currentIndex()); }
+
+int ContentsPane::SelectedRows() const { return static_cast<int>(tree_->selectionModel()->selectedRows().size()); }
+
+void ContentsPane::ShowDocumentProperties(const QString& author, const QString& buildDate, const QString& editDate) {
+    author_->setText(author);
+    buildDate_->setText(buildDate);
+    editDate_->setText(editDate);
+}
+
+void ContentsPane::ClearDocumentProperties() {
+    for (QLineEdit* e : {author_, buildDate_, editDate_}) e->clear();
+}
+
+}  // namespace qbx
