@@ -12,7 +12,7 @@
 
 #include "Json.h"
 #include "document/BookOffset.h"
-#include "document/DocumentCursor.h"
+#include "document/DocumentSession.h"
 #include "document/QbxCatalog.h"
 #include "document/QbxError.h"
 #include "document/QbxSearch.h"
@@ -50,54 +50,62 @@ int ParseIndex(const std::string& text, const char* what) {
 
 // An open document with its catalog, as every command but `info` needs it.
 struct OpenDoc {
-    std::unique_ptr<DocumentCursor> doc;
-    QbxCatalog catalog;
+    std::unique_ptr<DocumentSession> session;
+    const QbxDocument& doc() const { return session->Document(); }
+    const QbxCatalog& catalog() const { return session->Catalog(); }
 };
 
-std::unique_ptr<DocumentCursor> OpenFile(const ToolOptions& o, const std::string& path) {
+// Where the document starts in `path`, refusing what is no regular file.
+int64_t DocumentOffset(const ToolOptions& o, const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) ThrowIo("cannot open the document", path, errno);
     if (S_ISDIR(st.st_mode)) ThrowIo("cannot open the document", path, EISDIR);
-    const int64_t offset = o.offset ? *o.offset : DocumentBaseOffset(path);
-    auto doc = std::make_unique<DocumentCursor>(path, offset);
-    if (!doc->IsOpen()) ThrowIo("cannot open the document", path, errno ? errno : EACCES);
+    return o.offset ? *o.offset : DocumentBaseOffset(path);
+}
+
+[[noreturn]] void ThrowCannotRead(const OpenResult& result, const std::string& path) {
+    if (result.damaged) throw QbxError(QbxError::Kind::Damaged, result.message);
+    ThrowIo("cannot open the document", path, result.systemError ? result.systemError : EACCES);
+}
+
+// The document whatever its password: `info` shows what its header holds. A
+// header that does not fit raises.
+std::shared_ptr<const QbxDocument> OpenFile(const ToolOptions& o, const std::string& path) {
+    auto doc = QbxDocument::OpenFile(path, DocumentOffset(o, path));
+    if (!doc) ThrowIo("cannot open the document", path, errno ? errno : EACCES);
     return doc;
 }
 
-QbxCatalog LoadCatalog(DocumentCursor& doc) {
-    std::vector<uint8_t> text, entries;
-    doc.ReadCatalog(text, entries);
-    QbxCatalog c = BuildCatalog(std::move(text), entries);
-    doc.RecycleBinNode = c.RecycleBin;
-    return c;
-}
-
-void CheckDocumentPassword(const ToolOptions& o, const DocumentCursor& doc) {
-    const std::string stored = doc.PasswordText();
-    if (stored.empty()) return;
-    if (!o.password) throw PasswordError("the document has a password: give it with --password");
-    if (Utf8ToCp936(*o.password) != stored) throw PasswordError("wrong document password");
-}
-
+// Through the window's own open path: the document password first, then the catalog.
 OpenDoc OpenWithPassword(const ToolOptions& o, const std::string& path) {
-    OpenDoc d{OpenFile(o, path), {}};
-    CheckDocumentPassword(o, *d.doc);
-    d.catalog = LoadCatalog(*d.doc);
-    return d;
+    std::optional<std::string> password;
+    if (o.password) password = Utf8ToCp936(*o.password);
+    DocumentSession::Opening opening = DocumentSession::Open(path, DocumentOffset(o, path), password);
+    switch (opening.result.status) {
+    case OpenResult::Status::Opened:
+        break;
+    case OpenResult::Status::NeedsPassword:
+        throw PasswordError("the document has a password: give it with --password");
+    case OpenResult::Status::WrongPassword:
+        throw PasswordError("wrong document password");
+    case OpenResult::Status::CannotRead:
+        ThrowCannotRead(opening.result, path);
+    }
+    return {std::move(opening.session)};
 }
 
 const CatalogNode& NodeAt(const OpenDoc& d, const std::string& indexText) {
     const int index = ParseIndex(indexText, "INDEX");
-    if (index >= d.catalog.Count())
-        throw UsageError("there is no node " + indexText + " (the document has " + std::to_string(d.catalog.Count()) +
+    if (index >= d.catalog().Count())
+        throw UsageError("there is no node " + indexText + " (the document has " + std::to_string(d.catalog().Count()) +
                          " nodes)");
-    return d.catalog.Nodes[static_cast<size_t>(index)];
+    return d.catalog().Nodes[static_cast<size_t>(index)];
 }
 
 // The recycle bin never asks; every other node with a password does.
 void CheckNodePassword(const ToolOptions& o, OpenDoc& d, const CatalogNode& node) {
     if (IsRecycleBinIcon(node.IconIndex)) return;
-    const std::string stored = d.doc->ReadNodePassword(node.NodePos);
+    const std::string stored = d.doc().ReadNodePassword(node.NodePos);
     if (stored.empty()) return;
     if (!o.nodePassword) throw PasswordError("the node has a password: give it with --node-password");
     if (Utf8ToCp936(*o.nodePassword) != stored) throw PasswordError("wrong node password");
@@ -109,10 +117,11 @@ void Expect(const ToolOptions& o, size_t count, const char* shape) {
 
 void Info(const ToolOptions& o, std::ostream& out) {
     Expect(o, 1, "DOC");
-    auto doc = OpenFile(o, o.args[0]);
-    const DocumentHeader& h = doc->Header;
+    const std::shared_ptr<const QbxDocument> doc = OpenFile(o, o.args[0]);
+    const DocumentHeader& h = doc->Header();
     // The node count needs the catalog, which holds no secret of the password.
-    const QbxCatalog catalog = LoadCatalog(*doc);
+    const DocumentSession session(doc);
+    const QbxCatalog& catalog = session.Catalog();
     std::vector<int64_t> bookmarks(std::begin(h.Bookmarks), std::end(h.Bookmarks));
     if (o.json) {
         out << JsonObject()
@@ -123,7 +132,7 @@ void Info(const ToolOptions& o, std::ostream& out) {
                    .Add("catalog_pos", h.CatalogPos)
                    .Add("nodes", catalog.Count())
                    .AddRaw("bookmarks", JsonIntArray(bookmarks))
-                   .Add("base_offset", doc->BaseOffset)
+                   .Add("base_offset", doc->BaseOffset())
                    .Text()
             << "\n";
         return;
@@ -136,23 +145,22 @@ void Info(const ToolOptions& o, std::ostream& out) {
         << "Nodes:        " << catalog.Count() << "\n"
         << "Bookmarks:   ";
     for (int32_t b : h.Bookmarks) out << " " << b;
-    out << "\nBase offset:  " << doc->BaseOffset << "\n";
+    out << "\nBase offset:  " << doc->BaseOffset() << "\n";
 }
 
-int AttachmentCount(DocumentCursor& doc, int32_t attachPos) {
-    return attachPos == 0 ? 0 : static_cast<int>(doc.LoadAttachmentList(attachPos).size());
+int AttachmentCount(const QbxDocument& doc, int32_t attachPos) {
+    return attachPos == 0 ? 0 : static_cast<int>(doc.ReadAttachments(attachPos).size());
 }
 
 void Tree(const ToolOptions& o, std::ostream& out) {
     Expect(o, 1, "DOC");
     OpenDoc d = OpenWithPassword(o, o.args[0]);
     std::vector<std::string> rows;
-    for (int i = 0; i < d.catalog.Count(); ++i) {
-        const CatalogNode& n = d.catalog.Nodes[static_cast<size_t>(i)];
-        d.doc->ReadNode(n.NodePos);
-        const NodeRecordFields r = d.doc->Node;
-        const int attachments = AttachmentCount(*d.doc, r.AttachPos);
-        const std::string title = Utf8(d.catalog.Title(i));
+    for (int i = 0; i < d.catalog().Count(); ++i) {
+        const CatalogNode& n = d.catalog().Nodes[static_cast<size_t>(i)];
+        const NodeRecord r = d.doc().ReadNode(n.NodePos);
+        const int attachments = AttachmentCount(d.doc(), r.AttachPos);
+        const std::string title = Utf8(d.catalog().Title(i));
         const bool locked = !FieldText(r.Password).empty();
         if (!o.json) {
             out << std::string(static_cast<size_t>(n.Level) * 2, ' ') << title << "  [" << i << "]"
@@ -189,11 +197,9 @@ std::optional<std::vector<uint8_t>> NodeBody(const ToolOptions& o) {
     OpenDoc d = OpenWithPassword(o, o.args[0]);
     const CatalogNode& n = NodeAt(d, o.args[1]);
     CheckNodePassword(o, d, n);
-    d.doc->ReadNode(n.NodePos);
-    if (d.doc->Node.ContentFlag != 1) return std::nullopt;
-    std::vector<uint8_t> body;
-    d.doc->ReadNodeContent(body);
-    return body;
+    const NodeRecord record = d.doc().ReadNode(n.NodePos);
+    if (record.ContentFlag != 1) return std::nullopt;
+    return d.doc().ReadBody(record);
 }
 
 void Body(const ToolOptions& o, std::ostream& out) {
@@ -204,9 +210,9 @@ void Body(const ToolOptions& o, std::ostream& out) {
 std::vector<AttachmentEntry> NodeAttachments(const ToolOptions& o, OpenDoc& d, const std::string& indexText) {
     const CatalogNode& n = NodeAt(d, indexText);
     CheckNodePassword(o, d, n);
-    d.doc->ReadNode(n.NodePos);
-    if (d.doc->Node.AttachPos == 0) return {};
-    return d.doc->LoadAttachmentList(d.doc->Node.AttachPos);
+    const NodeRecord record = d.doc().ReadNode(n.NodePos);
+    if (record.AttachPos == 0) return {};
+    return d.doc().ReadAttachments(record.AttachPos);
 }
 
 void Attachments(const ToolOptions& o, std::ostream& out) {
@@ -244,7 +250,7 @@ void Extract(const ToolOptions& o, std::ostream&) {
     if (static_cast<size_t>(att) >= items.size())
         throw UsageError("node " + o.args[1] + " has no attachment " + o.args[2] + " (it has " +
                          std::to_string(items.size()) + ")");
-    d.doc->ExtractAttachment(o.args[3], att);
+    d.doc().ExtractAttachment(o.args[3], items[static_cast<size_t>(att)]);
 }
 
 // The English texts of the window's messages for these two refusals.
@@ -275,14 +281,14 @@ void Search(const ToolOptions& o, std::ostream& out) {
         if (!o.node) throw Refusal(kMustSelectNode);
         const CatalogNode& node = NodeAt(d, *o.node);
         if (node.FirstChild < 0) throw Refusal(kNodeNeedsChildren);
-        const int index = static_cast<int>(&node - d.catalog.Nodes.data());
+        const int index = static_cast<int>(&node - d.catalog().Nodes.data());
         request.first = index + 1;
-        request.end = d.catalog.SubtreeEnd(index);
+        request.end = d.catalog().SubtreeEnd(index);
     }
-    const std::vector<int> hits = RunSearch(*d.doc->Document(), d.catalog, request);
+    const std::vector<int> hits = RunSearch(d.doc(), d.catalog(), request);
     std::vector<std::string> rows;
     for (int i : hits) {
-        const std::string title = Utf8(d.catalog.Title(i));
+        const std::string title = Utf8(d.catalog().Title(i));
         if (o.json)
             rows.push_back(JsonObject().Add("index", i).Add("title", title).Text());
         else
@@ -296,14 +302,14 @@ void Export(const ToolOptions& o, std::ostream&) {
     Expect(o, 3, "DOC INDEX DIR");
     OpenDoc d = OpenWithPassword(o, o.args[0]);
     const CatalogNode& n = NodeAt(d, o.args[1]);
-    const int index = static_cast<int>(&n - d.catalog.Nodes.data());
+    const int index = static_cast<int>(&n - d.catalog().Nodes.data());
     if (n.FirstChild < 0) throw Refusal("node " + o.args[1] + " has no children to export");
-    const std::string top = o.args[2] + "/" + ExportName(d.catalog.Title(index));
+    const std::string top = o.args[2] + "/" + ExportName(d.catalog().Title(index));
     struct stat st {};
     if (::stat(top.c_str(), &st) == 0)
         throw QbxError(QbxError::Kind::Io, "The directory of exportment has already existed!");
     if (::mkdir(top.c_str(), 0777) != 0) ThrowIo("cannot create the folder", top, errno);
-    ExportBranch(*d.doc, d.catalog, index, top);
+    ExportBranch(d.doc(), d.catalog(), index, top);
 }
 
 // The node's displayed text, as the content view shows it, in UTF-8.

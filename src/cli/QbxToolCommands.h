@@ -1,4 +1,5 @@
-// The commands of qbxtool, reading through DocumentCursor only.
+// The commands of qbxtool, reading through the same open path, catalog and
+// search as the window.
 #pragma once
 
 #include <cstdint>

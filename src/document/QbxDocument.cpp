@@ -23,6 +23,7 @@ OpenResult QbxDocument::Open(const std::string& path, int64_t baseOffset, const 
     try {
         std::shared_ptr<QbxDocument> document = OpenFile(path, baseOffset);
         if (!document) {
+            result.systemError = errno;
             result.message = "cannot open the file \"" + path + "\"";
             return result;
         }
@@ -37,6 +38,7 @@ OpenResult QbxDocument::Open(const std::string& path, int64_t baseOffset, const 
         }
     } catch (const QbxError& e) {
         result.message = e.what();
+        result.damaged = e.kind() == QbxError::Kind::Damaged;
     }
     return result;
 }

@@ -49,7 +49,9 @@ class QbxDocument;
 struct OpenResult {
     enum class Status { Opened, NeedsPassword, WrongPassword, CannotRead };
     Status status = Status::CannotRead;
-    std::string message;  // why it cannot be read
+    std::string message;   // why it cannot be read
+    bool damaged = false;  // cannot read: the file opened but its header does not fit
+    int systemError = 0;   // cannot read: errno of the failed open
     std::shared_ptr<const QbxDocument> document;
 };
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "TreeIcons.h"
+#include "document/DocumentSession.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
 
@@ -10,11 +11,12 @@ namespace qbx {
 
 ContentsModel::ContentsModel(QObject* parent) : QAbstractItemModel(parent) { Clear(); }
 
-void ContentsModel::Clear() { SetCatalog(QbxCatalog{}); }
+void ContentsModel::Clear() { SetSession(nullptr); }
 
-void ContentsModel::SetCatalog(QbxCatalog catalog) {
+void ContentsModel::SetSession(const DocumentSession* session) {
     beginResetModel();
-    catalog_ = std::make_shared<const QbxCatalog>(std::move(catalog));
+    session_ = session;
+    catalog_ = session ? session->SharedCatalog() : std::make_shared<const QbxCatalog>();
     const size_t n = catalog_->Nodes.size();
     // Children in order, grouped by parent (the root, -1, counts as node n).
     std::vector<int32_t> counts(n + 1, 0);
@@ -32,7 +34,6 @@ void ContentsModel::SetCatalog(QbxCatalog catalog) {
         const size_t slot = p < 0 ? n : static_cast<size_t>(p);
         children_[static_cast<size_t>(childStart_[slot] + row_[i])] = static_cast<int32_t>(i);
     }
-    unlocked_.assign(n, false);
     marked_.assign(n, false);
     endResetModel();
 }
@@ -54,7 +55,7 @@ QModelIndex ContentsModel::IndexOf(int absolute) const { return Make(absolute); 
 
 uint32_t ContentsModel::DataValue(int absolute) const {
     const auto pos = static_cast<uint32_t>(catalog_->Nodes[static_cast<size_t>(absolute)].NodePos) & 0x7FFFFFFF;
-    return pos | (unlocked_[static_cast<size_t>(absolute)] ? 0x80000000u : 0);
+    return pos | (session_ && session_->Unlocked(absolute) ? 0x80000000u : 0);
 }
 
 void ContentsModel::SetBookmarkMark(int absolute, bool on) {

@@ -13,13 +13,16 @@
 
 namespace qbx {
 
+class DocumentSession;
+
 class ContentsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     explicit ContentsModel(QObject* parent = nullptr);
 
-    // Replaces the tree in one go; nothing is unlocked or marked.
-    void SetCatalog(QbxCatalog catalog);
+    // Shows the session's catalog in one go, nothing marked; the session
+    // outlives the model's use of it (Clear before it goes).
+    void SetSession(const DocumentSession* session);
     void Clear();
     const QbxCatalog& Catalog() const { return *catalog_; }
     // The same catalog, kept alive for work that outlives a close.
@@ -32,9 +35,6 @@ public:
 
     // Bits 0-30 the node's record position, bit 31 set once its password was given.
     uint32_t DataValue(int absolute) const;
-    int32_t RecordPosition(int absolute) const { return static_cast<int32_t>(DataValue(absolute) & 0x7FFFFFFF); }
-    bool Unlocked(int absolute) const { return unlocked_[static_cast<size_t>(absolute)]; }
-    void SetUnlocked(int absolute) { unlocked_[static_cast<size_t>(absolute)] = true; }
     bool BookmarkMark(int absolute) const { return marked_[static_cast<size_t>(absolute)]; }
     void SetBookmarkMark(int absolute, bool on);
     bool IsRecycleBin(int absolute) const { return absolute >= 0 && absolute == catalog_->RecycleBin; }
@@ -59,7 +59,8 @@ private:
     std::vector<int32_t>
         childStart_;  // children of node i: children_[childStart_[i] .. childStart_[i+1]); the root last
     std::vector<int32_t> children_;
-    std::vector<bool> unlocked_, marked_;
+    std::vector<bool> marked_;
+    const DocumentSession* session_ = nullptr;
 };
 
 }  // namespace qbx

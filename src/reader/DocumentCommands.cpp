@@ -23,6 +23,8 @@
 #include "MainWindow.h"
 #include "dialogs/PasswordDialog.h"
 #include "document/BookOffset.h"
+#include "document/DocumentSession.h"
+#include "document/QbxError.h"
 #include "document/QbxText.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
@@ -66,30 +68,37 @@ void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
         Interaction().Message(this, Message(35), Message(32), QMessageBox::Warning);
         return;
     }
-    auto doc = std::make_unique<DocumentCursor>(fileName.toStdString(), baseOffset);
-    if (!doc->IsOpen()) {
+    const std::string path = fileName.toStdString();
+    // The password is asked before the catalog is read, and only once.
+    OpenResult result = QbxDocument::Open(path, baseOffset);
+    if (result.status == OpenResult::Status::NeedsPassword) {
+        PasswordDialog dialog(this);
+        if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
+        result = QbxDocument::Open(path, baseOffset, UnicodeToCp936(dialog.Edit->text()).toStdString());
+    }
+    switch (result.status) {
+    case OpenResult::Status::Opened:
+        break;
+    case OpenResult::Status::WrongPassword:
+        Interaction().Message(this, Message(31), Message(1), QMessageBox::Critical);
+        return;
+    case OpenResult::Status::NeedsPassword:
+    case OpenResult::Status::CannotRead:
+        if (result.damaged) throw QbxError(QbxError::Kind::Damaged, result.message);  // to the error report
         Interaction().Message(this, Message(34), Message(32), QMessageBox::Warning);
         return;
     }
-    const std::string password = doc->PasswordText();
-    if (!password.empty()) {  // one attempt
-        PasswordDialog dialog(this);
-        if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
-        if (UnicodeToCp936(dialog.Edit->text()).toStdString() != password) {
-            Interaction().Message(this, Message(31), Message(1), QMessageBox::Critical);
-            return;
-        }
-    }
-    document_ = std::move(doc);
     try {
-        EnableView();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct RestoreCursor {
             ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
         } restore;
+        session_ = std::make_unique<DocumentSession>(result.document);
+        EnableView();
         BuildTree();
-        contents_->ShowDocumentProperties(Cp936ToUnicode(document_->AuthorText()),
-                                          DateText(document_->Header.BuildDate), DateText(document_->Header.EditDate));
+        const QbxDocument& doc = session_->Document();
+        contents_->ShowDocumentProperties(Cp936ToUnicode(doc.AuthorText()), DateText(doc.Header().BuildDate),
+                                          DateText(doc.Header().EditDate));
         TreeView->selectionModel()->clear();
     } catch (...) {
         CloseDocument();  // a damaged catalog leaves no half-open document behind
@@ -102,7 +111,8 @@ void MainWindow::CloseDocument() {
         search_->stop = true;
         search_->abandoned = true;
     }
-    document_.reset();
+    session_.reset();
+    attachments_.clear();
     setWindowTitle(Message(1));
     SearchListBox->clear();
     TreeView->selectionModel()->clear();
@@ -157,7 +167,7 @@ bool MainWindow::OpenPath(const QString& path, bool readOnlyMark, bool remember)
     if (absolute.isEmpty()) return false;
     // A stand-alone book's document starts after its program, however it is opened.
     OpenDocument(absolute, DocumentBaseOffset(absolute.toStdString()));
-    if (!document_) return false;
+    if (!session_) return false;
     SetDocumentCaption(absolute, readOnlyMark);
     if (remember) Mru->Add(absolute);
     return true;
@@ -173,8 +183,8 @@ void MainWindow::OpenMenuItemClick() {
 // Opens `path` in place of the open document, as the recent files and the
 // favourite do; a path that fails stays in the list.
 void MainWindow::OpenInstead(const QString& path) {
-    if (document_ && !path.isEmpty() &&
-        QString::fromStdString(document_->FileName) == QFileInfo(path).absoluteFilePath())
+    if (session_ && !path.isEmpty() &&
+        QString::fromStdString(session_->FileName()) == QFileInfo(path).absoluteFilePath())
         return;
     OpenPath(path, true, true);
 }
@@ -205,7 +215,7 @@ void MainWindow::OpenStartupDocument(const QStringList& arguments, const QString
     }
     if (const auto offset = BookDocumentOffset(executablePath.toStdString())) {
         OpenDocument(executablePath, *offset);
-        if (document_) {
+        if (session_) {
             SetDocumentCaption(executablePath, false);
             return;
         }

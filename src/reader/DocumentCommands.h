@@ -1,10 +1,7 @@
-// The open document. Opening and closing are the only places that create and free it.
+// Dates and times as the window shows them.
 #pragma once
 
 #include <QString>
-#include <memory>
-
-#include "document/DocumentCursor.h"
 
 namespace qbx {
 

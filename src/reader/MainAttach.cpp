@@ -9,6 +9,7 @@
 #include "DocumentCommands.h"
 #include "MainWindow.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
+#include "document/QbxError.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
 #include "widgets/Interaction.h"
@@ -16,13 +17,13 @@
 namespace qbx {
 
 void MainWindow::OpenAttachmentActionExecute() {
-    if (!document_) return;
+    if (!session_) return;
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView->topLevelItem(i);
         if (!item->isSelected()) continue;
         const QString file = AttachmentPath(AppSettings ? AppSettings->TempDir : PrivateTempDir(), item->text(0));
         try {
-            document_->ExtractAttachment(file.toStdString(), i);
+            ExtractAttachment(file.toStdString(), i);
         } catch (const std::exception&) {
             // Ignored: an earlier copy may still be there to open.
         }
@@ -31,7 +32,7 @@ void MainWindow::OpenAttachmentActionExecute() {
 }
 
 void MainWindow::SaveAsAttachmentActionExecute() {
-    if (!document_) return;
+    if (!session_) return;
     const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
     if (selected.size() == 1) {
         int filterIndex = 0;
@@ -42,7 +43,7 @@ void MainWindow::SaveAsAttachmentActionExecute() {
         struct Restore {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        document_->ExtractAttachment(name.toStdString(), ListView->indexOfTopLevelItem(selected[0]));
+        ExtractAttachment(name.toStdString(), ListView->indexOfTopLevelItem(selected[0]));
         return;
     }
     const QString folder = SelectDirectory(this);
@@ -53,7 +54,7 @@ void MainWindow::SaveAsAttachmentActionExecute() {
     } restore;
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView->topLevelItem(i);
-        if (item->isSelected()) document_->ExtractAttachment(AttachmentPath(folder, item->text(0)).toStdString(), i);
+        if (item->isSelected()) ExtractAttachment(AttachmentPath(folder, item->text(0)).toStdString(), i);
     }
 }
 
@@ -71,6 +72,12 @@ void MainWindow::PropertyAttachmentActionExecute() {
 
 void MainWindow::ListViewDblClick() {
     if (!ListView->selectedItems().isEmpty()) OpenAttachmentActionExecute();
+}
+
+void MainWindow::ExtractAttachment(const std::string& fileName, int index) const {
+    if (!session_ || index < 0 || static_cast<size_t>(index) >= attachments_.size())
+        throw QbxError(QbxError::Kind::Io, "there is no attachment " + std::to_string(index));
+    session_->Document().ExtractAttachment(fileName, attachments_[static_cast<size_t>(index)]);
 }
 
 }  // namespace qbx

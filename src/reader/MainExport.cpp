@@ -36,7 +36,7 @@ struct BusyCursor {
 
 void MainWindow::ExportMenuItemClick() {
     const int node = SelectedNode();
-    if (!document_ || node < 0) return;
+    if (!session_ || node < 0) return;
     const std::string title(model_->Catalog().Title(node));
     if (model_->Catalog().Nodes[static_cast<size_t>(node)].FirstChild >= 0) {
         const QString chosen = SelectDirectory(this);
@@ -48,7 +48,7 @@ void MainWindow::ExportMenuItemClick() {
         }
         QDir().mkdir(top);
         BusyCursor busy;
-        ExportBranch(*document_, model_->Catalog(), node, top.toStdString());
+        ExportBranch(session_->Document(), model_->Catalog(), node, top.toStdString());
         return;
     }
     // A leaf: what the content view shows, as plain text or as RTF.

@@ -30,7 +30,7 @@ void MainWindow::SearchTrackBarChange(int position) {
 }
 
 void MainWindow::GoSpeedBtnClick() {
-    if (searching_ || !document_) return;  // one search at a time
+    if (searching_ || !session_) return;  // one search at a time
     const QString text = Edit1->currentText();
     if (text.isEmpty()) return;
     if (Edit1->findText(text, Qt::MatchFixedString) < 0) Edit1->insertItem(0, text);  // no case, no duplicates
@@ -58,7 +58,7 @@ void MainWindow::GoSpeedBtnClick() {
     SearchRequest request{static_cast<SearchKind>(LastSearchKind), text, first, end,
                           UnicodeToCp936(Message(25)).toStdString()};
     if (request.kind == SearchKind::Title) {  // over the catalog in memory: at once
-        for (int node : RunSearch(*document_->Document(), model_->Catalog(), request)) AddSearchHit(node);
+        for (int node : RunSearch(session_->Document(), model_->Catalog(), request)) AddSearchHit(node);
         ResetAfterSearch();
         return;
     }
@@ -85,7 +85,7 @@ void MainWindow::StartSearch(const SearchRequest& request) {
     });
     ticker->start(50);
 
-    const std::shared_ptr<const QbxDocument> doc = document_->Document();
+    const std::shared_ptr<const QbxDocument> doc = session_->SharedDocument();
     const std::shared_ptr<const QbxCatalog> catalog = model_->SharedCatalog();
     QThread* worker = QThread::create([this, run, doc, catalog, request] {
         try {
@@ -147,7 +147,7 @@ void MainWindow::ResetAfterSearch() {
 
 void MainWindow::SearchListBoxClick() {
     QListWidgetItem* item = SearchListBox->currentItem();
-    if (!item || !document_) return;
+    if (!item || !session_) return;
     PendingHighlight = true;
     TreeView->selectionModel()->clear();  // the node is displayed afresh even when it was selected
     TreeView->selectionModel()->clearCurrentIndex();

@@ -279,13 +279,13 @@ void MainWindow::ApplyDocumentTexts() {
     NameViewsForAssistiveTools();
     // The left pane is never narrower than its three tab captions in this language.
     LeftForm->setMinimumWidth(std::max(100, LeftPageControl->tabBar()->sizeHint().width() + 2));
-    if (!document_) {
+    if (!session_) {
         TitleLabel->setText(Message(1) + u' ' + QString::fromLatin1(kVersionText));
         return;
     }
-    const int bin = document_->RecycleBinNode;
+    const int bin = session_->RecycleBin();
     if (bin >= 0) emit model_->dataChanged(model_->IndexOf(bin), model_->IndexOf(bin), {Qt::DisplayRole});
-    setWindowTitle(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(document_->FileName) + Message(18));
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(session_->FileName()) + Message(18));
 }
 
 int MainWindow::NodeCount() const { return model_->Count(); }

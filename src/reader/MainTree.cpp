@@ -32,11 +32,7 @@
 namespace qbx {
 
 void MainWindow::BuildTree() {
-    std::vector<uint8_t> text, entries;
-    document_->ReadCatalog(text, entries);
-    QbxCatalog catalog = BuildCatalog(std::move(text), entries);
-    document_->RecycleBinNode = catalog.RecycleBin;
-    model_->SetCatalog(std::move(catalog));
+    model_->SetSession(session_.get());
     ApplyBookmarkMarks();
 }
 
@@ -44,8 +40,8 @@ void MainWindow::ApplyBookmarkMarks() {
     const QList<QAction*> set = Menu(QStringLiteral("togglebookmark"))->actions();
     const QList<QAction*> go = Menu(QStringLiteral("gobookmark"))->actions();
     for (int slot = 1; slot <= 10; ++slot) {
-        const int32_t b = document_ ? document_->Header.Bookmarks[slot - 1] : -1;
-        const bool valid = b >= 0 && b < model_->Count();  // -1 or beyond the last node is no bookmark
+        const int b = session_ ? session_->Bookmark(slot) : -1;
+        const bool valid = b >= 0;
         if (valid) model_->SetBookmarkMark(b, true);
         set[slot - 1]->setChecked(valid);
         go[slot - 1]->setChecked(valid);
@@ -54,14 +50,14 @@ void MainWindow::ApplyBookmarkMarks() {
 
 // Asks for a node's password once per opening; the recycle bin never asks.
 bool MainWindow::PasswordGiven(int absolute) {
-    if (!document_ || absolute < 0 || model_->Unlocked(absolute) || model_->IsRecycleBin(absolute)) return true;
-    const std::string password = document_->ReadNodePassword(model_->RecordPosition(absolute));
+    if (!session_ || absolute < 0 || session_->Unlocked(absolute)) return true;
+    const std::string password = session_->NodePassword(absolute);
     if (password.empty()) return true;
     PasswordDialog dialog(this);
     const bool cancelled = Interaction().Exec(&dialog) == QDialog::Rejected;
     // The text is compared however the dialog closed: the close box leaves it as typed.
     const bool match = UnicodeToCp936(dialog.Edit->text()).toStdString() == password;
-    if (match) model_->SetUnlocked(absolute);
+    if (match) session_->Unlock(absolute);
     if (cancelled) return false;
     if (!match) {
         Interaction().Message(this, Message(31), Message(1), QMessageBox::Warning);
@@ -86,23 +82,22 @@ void MainWindow::ClearNodeDisplay() {
 }
 
 void MainWindow::TreeViewChange(const QModelIndex& node) {
-    if (!document_) return;
+    if (!session_) return;
     NodeChanged = true;
     const int absolute = model_->AbsoluteIndex(node);
     if (absolute < 0) {
         ClearNodeDisplay();  // the title label and the status bar stay
         return;
     }
-    document_->ReadNode(model_->RecordPosition(absolute));
-    const NodeRecordFields record = document_->Node;
+    const QbxDocument& doc = session_->Document();
+    const NodeRecord record = doc.ReadNode(session_->RecordPosition(absolute));
     if (record.ContentFlag == 0) {
         BodyLoader->Cancel();
         RichEdit->clear();
     } else if (record.ContentFlag == 1) {
         BodyLoader->Cancel();
         RichEdit->clear();
-        std::vector<uint8_t> body;
-        document_->ReadNodeContent(body);  // right after ReadNode, nothing in between
+        const Bytes body = doc.ReadBody(record);
         BodyLoader->Start(RichEdit->document(), {reinterpret_cast<const char*>(body.data()), body.size()});
         RichEdit->moveCursor(QTextCursor::Start);
         if (PendingHighlight && LastSearchKind > 1) {
@@ -112,18 +107,19 @@ void MainWindow::TreeViewChange(const QModelIndex& node) {
     }
 
     ListView->clear();
-    if (record.AttachPos != 0)
-        for (const AttachmentEntry& a : document_->LoadAttachmentList(record.AttachPos)) {
-            auto* item = new QTreeWidgetItem(ListView);
-            item->setText(0, Cp936ToUnicode(a.Name));
-            item->setIcon(0, FileIcon(QString::fromStdString(a.Extension)));
-            item->setText(1, QString::fromStdString(a.SizeText));
-            item->setText(2, FileTypeName(Cp936ToUnicode(a.Extension)));
-            item->setText(3, DateTimeText(a.SaveTime));
-            item->setData(0, Qt::UserRole, a.DataPos);
-            item->setData(1, Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(a.Key)));
-            item->setData(2, Qt::UserRole, a.Size);
-        }
+    attachments_.clear();  // a damaged table leaves no list of the node before
+    if (record.AttachPos != 0) attachments_ = doc.ReadAttachments(record.AttachPos);
+    for (const AttachmentEntry& a : attachments_) {
+        auto* item = new QTreeWidgetItem(ListView);
+        item->setText(0, Cp936ToUnicode(a.Name));
+        item->setIcon(0, FileIcon(QString::fromStdString(a.Extension)));
+        item->setText(1, QString::fromStdString(a.SizeText));
+        item->setText(2, FileTypeName(Cp936ToUnicode(a.Extension)));
+        item->setText(3, DateTimeText(a.SaveTime));
+        item->setData(0, Qt::UserRole, a.DataPos);
+        item->setData(1, Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(a.Key)));
+        item->setData(2, Qt::UserRole, a.Size);
+    }
     const int count = ListView->topLevelItemCount();
     RightPageControl->setTabText(RightPageControl->indexOf(findChild<QWidget*>(QStringLiteral("AttachFileTabSheet"))),
                                  count > 0 ? Message(5) + QStringLiteral("(%1)").arg(count) : Message(5));
@@ -201,21 +197,20 @@ void MainWindow::NextSpeedButtonClick() {
 // A slot's two menu items show whether it holds a node; a click toggles
 // the item's tick before the command runs, so the tick is set again here.
 void MainWindow::ShowBookmarkSlot(int slot) {
-    const int32_t stored = document_ ? document_->Header.Bookmarks[slot - 1] : -1;
-    const bool held = stored >= 0 && stored < model_->Count();
+    const bool held = session_ && session_->Bookmark(slot) >= 0;
     Menu(QStringLiteral("togglebookmark"))->actions()[slot - 1]->setChecked(held);
     Menu(QStringLiteral("gobookmark"))->actions()[slot - 1]->setChecked(held);
 }
 
 void MainWindow::setbookmark(int slot) {
     const int node = SelectedNode();
-    if (document_ && node >= 0) {
-        int32_t& stored = document_->Header.Bookmarks[slot - 1];
-        if (stored >= 0 && stored < model_->Count()) {
+    if (session_ && node >= 0) {
+        const int stored = session_->Bookmark(slot);
+        if (stored >= 0) {
             model_->SetBookmarkMark(stored, false);  // also when another slot still points there
-            stored = -1;
+            session_->SetBookmark(slot, -1);
         } else {
-            stored = node;
+            session_->SetBookmark(slot, node);
             model_->SetBookmarkMark(node, true);
         }
     }
@@ -224,9 +219,8 @@ void MainWindow::setbookmark(int slot) {
 
 void MainWindow::gotobookmark(int slot) {
     ShowBookmarkSlot(slot);
-    if (!document_) return;
-    const int32_t stored = document_->Header.Bookmarks[slot - 1];
-    if (stored >= 0 && stored < model_->Count()) SelectNode(stored);
+    if (!session_) return;
+    if (const int stored = session_->Bookmark(slot); stored >= 0) SelectNode(stored);
 }
 
 }  // namespace qbx

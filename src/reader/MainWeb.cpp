@@ -23,7 +23,7 @@ void MainWindow::FollowWebPage() {
     webPageAvailable_ = choice.index >= 0;
     if (!NodeChanged) return;
     NodeChanged = false;
-    if (document_ && webPageAvailable_ && choice.automatic) {
+    if (session_ && webPageAvailable_ && choice.automatic) {
         action->setChecked(RichEdit->document()->isEmpty());
         try {
             HtmlViewActionExecute();
@@ -38,7 +38,7 @@ void MainWindow::FollowWebPage() {
 }
 
 void MainWindow::HtmlViewActionExecute() {
-    if (!Action(QStringLiteral("HtmlViewAction"))->isChecked() || !document_) {
+    if (!Action(QStringLiteral("HtmlViewAction"))->isChecked() || !session_) {
         ContentStack->setCurrentWidget(RichEdit);
         HtmlView->Navigate(QUrl(QStringLiteral("about:blank")));
         return;
@@ -47,7 +47,7 @@ void MainWindow::HtmlViewActionExecute() {
     const QString temp = AppSettings ? AppSettings->TempDir : PrivateTempDir();
     const QString name = ListView->topLevelItem(ViewAttachmentIndex)->text(0);
     const QString file = AttachmentPath(temp, name);
-    document_->ExtractAttachment(file.toStdString(), ViewAttachmentIndex);
+    ExtractAttachment(file.toStdString(), ViewAttachmentIndex);
     if (!WebViewCanShow(name, file)) {  // a short note and a way to the user's own program
         HtmlView->Navigate(QUrl(QStringLiteral("about:blank")));
         AttachmentNotice->setText(QStringLiteral("<p>%1</p><p><a href=\"%2\">%3</a></p>")
@@ -62,7 +62,7 @@ void MainWindow::HtmlViewActionExecute() {
         for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
             if (i == ViewAttachmentIndex) continue;
             try {
-                document_->ExtractAttachment(AttachmentPath(temp, ListView->topLevelItem(i)->text(0)).toStdString(), i);
+                ExtractAttachment(AttachmentPath(temp, ListView->topLevelItem(i)->text(0)).toStdString(), i);
             } catch (const std::exception&) {
                 // A companion that cannot be written is left out.
             }

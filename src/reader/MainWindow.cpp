@@ -122,7 +122,7 @@ MainWindow::~MainWindow() {
     StopSearch();
     AppSettings.reset();
     Mru.reset();
-    document_.reset();
+    session_.reset();
 }
 
 QAction* MainWindow::Action(const QString& name) const { return actionByName_.value(name); }
@@ -435,7 +435,7 @@ bool MainWindow::event(QEvent* event) {
 // saved, the document closed. The close is always allowed.
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (AppSettings) {
-        AppSettings->NearFile = document_ ? QString::fromStdString(document_->FileName) : QString();
+        AppSettings->NearFile = session_ ? QString::fromStdString(session_->FileName()) : QString();
         AppSettings.reset();  // saving; a failure is ignored
     }
     Mru.reset();

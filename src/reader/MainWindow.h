@@ -11,7 +11,7 @@
 #include <atomic>
 #include <memory>
 
-#include "document/DocumentCursor.h"
+#include "document/DocumentSession.h"
 #include "settings/Localization.h"
 #include "settings/RecentFiles.h"
 #include "settings/Settings.h"
@@ -74,7 +74,7 @@ public:
     ~MainWindow() override;
 
     // The open document, or nothing; only opening and closing change it.
-    DocumentCursor* Document() const { return document_.get(); }
+    const DocumentSession* Session() const { return session_.get(); }
     // The contents tree's model: the open document's nodes.
     ContentsModel* Contents() const { return model_; }
 
@@ -294,7 +294,10 @@ private:
     void ApplyResultHighlight();
     void ClearNodeDisplay();
 
-    std::unique_ptr<DocumentCursor> document_;
+    std::unique_ptr<DocumentSession> session_;
+    std::vector<AttachmentEntry> attachments_;  // the current node's, in table order
+    // Writes attachment `index` of the current node to `fileName`.
+    void ExtractAttachment(const std::string& fileName, int index) const;
     ContentsPane* contents_ = nullptr;
     ArticleView* article_ = nullptr;
     QList<QAction*> actions_;

@@ -36,10 +36,9 @@ std::string ExportName(std::string_view title) {
     return name;
 }
 
-void ExportBranch(DocumentCursor& doc, const QbxCatalog& catalog, int node, const std::string& folder) {
+void ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node, const std::string& folder) {
     // An explicit stack: a tree may be as deep as it is long.
     std::vector<std::pair<int, std::string>> pending = {{node, folder}};
-    std::vector<uint8_t> body;
     while (!pending.empty()) {
         const auto [parent, dir] = pending.back();
         pending.pop_back();
@@ -53,12 +52,10 @@ void ExportBranch(DocumentCursor& doc, const QbxCatalog& catalog, int node, cons
                 subfolders.emplace_back(child, name);
                 continue;
             }
-            doc.ReadNode(n.NodePos);
-            if (!FieldText(doc.Node.Password).empty() || doc.Node.ContentFlag != 1) continue;
-            body.clear();
-            doc.ReadNodeContent(body);
-            std::ofstream out(name + (doc.Node.ContentFormat == 2 ? ".rtf" : ".txt"),
-                              std::ios::binary | std::ios::trunc);
+            const NodeRecord record = doc.ReadNode(n.NodePos);
+            if (!FieldText(record.Password).empty() || record.ContentFlag != 1) continue;
+            const Bytes body = doc.ReadBody(record);
+            std::ofstream out(name + (record.ContentFormat == 2 ? ".rtf" : ".txt"), std::ios::binary | std::ios::trunc);
             if (out) out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
         }
         // Children in order: the first sub-folder is exported next.

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
+#include "document/QbxDocument.h"
 
 namespace qbx {
 
@@ -24,6 +24,6 @@ std::string ExportName(std::string_view title);
 // are descended into without looking at their password; content nodes with
 // a password or without a body are skipped; a folder or file that cannot be
 // made is skipped and the export goes on. Read errors are raised.
-void ExportBranch(DocumentCursor& doc, const QbxCatalog& catalog, int node, const std::string& folder);
+void ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node, const std::string& folder);
 
 }  // namespace qbx

@@ -91,7 +91,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
     {  // one argument
         MainWindow form(Ini());
         form.OpenStartupDocument({doc}, exe);
-        ASSERT_TRUE(form.Document());
+        ASSERT_TRUE(form.Session());
         EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);  // no read-only mark
         EXPECT_EQ(form.Mru->Item(0), doc);
         form.close();
@@ -100,7 +100,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
     {  // a missing argument file: message 35, and no fall-back to the last file
         MainWindow form(Ini());
         form.OpenStartupDocument({dir.filePath("missing.qbx")}, exe);
-        EXPECT_FALSE(form.Document());
+        EXPECT_FALSE(form.Session());
         ASSERT_EQ(script.asked.size(), 1u);
         EXPECT_EQ(script.asked[0].text, Message(35));
         EXPECT_EQ(script.asked[0].caption, Message(32));
@@ -109,8 +109,8 @@ TEST_F(DocumentsTest, StartUpPaths) {
     {  // two arguments are ignored: the last file opens
         MainWindow form(Ini());
         form.OpenStartupDocument({"a", "b"}, exe);
-        ASSERT_TRUE(form.Document());
-        EXPECT_EQ(QString::fromStdString(form.Document()->FileName), doc);
+        ASSERT_TRUE(form.Session());
+        EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), doc);
         EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);
         form.CloseDocument();
         form.AppSettings->LoadNearFile = false;
@@ -119,7 +119,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
     {  // LoadNearFile off: no document
         MainWindow form(Ini());
         form.OpenStartupDocument({}, exe);
-        EXPECT_FALSE(form.Document());
+        EXPECT_FALSE(form.Session());
         EXPECT_EQ(TitleLabel(form)->text(), Message(1) + " Version 1.0");
         form.close();
     }
@@ -132,7 +132,7 @@ TEST_F(DocumentsTest, AStandAloneBookOpensItsOwnDocument) {
               ReadFileBytes(QCoreApplication::applicationFilePath().toStdString()) + BuildDocument(Library()));
     MainWindow form(Ini());
     form.OpenStartupDocument({}, book);
-    ASSERT_TRUE(form.Document());
+    ASSERT_TRUE(form.Session());
     EXPECT_EQ(form.windowTitle(), Message(1) + " - " + book);
     EXPECT_EQ(form.Mru->Item(0), "");  // recent files unchanged
     EXPECT_EQ(form.Contents()->Count(), 8);
@@ -151,7 +151,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
     {
         MainWindow form(Ini());
         form.OpenStartupDocument({"doc.qbx"}, exe);  // typed relative to the working folder
-        ASSERT_TRUE(form.Document());
+        ASSERT_TRUE(form.Session());
         EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);
         EXPECT_EQ(form.Mru->Item(0), doc);
         form.close();
@@ -163,19 +163,19 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
     MainWindow form(Ini());
     script.fileNames = {book};
     form.OpenMenuItemClick();
-    ASSERT_TRUE(form.Document()) << "Open read the book at offset 0";
+    ASSERT_TRUE(form.Session()) << "Open read the book at offset 0";
     EXPECT_EQ(form.Contents()->Count(), 8);
     EXPECT_EQ(form.Mru->Item(0), book);
     form.ListMenuItemClick(2);  // the plain document, then the book again from the list
-    ASSERT_TRUE(form.Document());
-    EXPECT_EQ(QString::fromStdString(form.Document()->FileName), doc);
+    ASSERT_TRUE(form.Session());
+    EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), doc);
     form.ListMenuItemClick(2);
-    ASSERT_TRUE(form.Document());
-    EXPECT_EQ(QString::fromStdString(form.Document()->FileName), book);
+    ASSERT_TRUE(form.Session());
+    EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), book);
     form.AppSettings->MyLoveFile = book;
     form.CloseDocument();
     form.MyLoveMenuItemClick();
-    ASSERT_TRUE(form.Document());
+    ASSERT_TRUE(form.Session());
     EXPECT_EQ(form.Contents()->Count(), 8);
     for (const auto& asked : script.asked) EXPECT_NE(asked.text, "InPwForm");  // the book has no password
 }
@@ -185,7 +185,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
 TEST_F(DocumentsTest, AFailedOpenLeavesTheProgramNameAsTitle) {
     MainWindow form(Ini());
     form.OpenPath(Save(Library()), true, true);
-    ASSERT_TRUE(form.Document());
+    ASSERT_TRUE(form.Session());
     const QString shortFile = dir.filePath("short.qbx");
     WriteFile(shortFile.toStdString(), std::string(BuildDocument(Library())).substr(0, 130));
     script.fileNames = {shortFile};
@@ -194,7 +194,7 @@ TEST_F(DocumentsTest, AFailedOpenLeavesTheProgramNameAsTitle) {
     } catch (const std::exception&) {
         // the error report's part; the window must not pretend otherwise
     }
-    EXPECT_FALSE(form.Document());
+    EXPECT_FALSE(form.Session());
     EXPECT_EQ(form.windowTitle(), Message(1));
     EXPECT_EQ(form.Contents()->Count(), 0);
 }
@@ -230,7 +230,7 @@ TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
         script.asked.clear();
         script.dialogs.push_back(c.answer);
         form.OpenDocument(c.file, 0);
-        EXPECT_EQ(bool(form.Document()), c.opens) << c.name;
+        EXPECT_EQ(bool(form.Session()), c.opens) << c.name;
         ASSERT_GE(script.asked.size(), 1u) << c.name;
         EXPECT_EQ(script.asked[0].text, "InPwForm") << c.name;  // one attempt
         if (c.message.isEmpty()) {
@@ -249,7 +249,7 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     MainWindow form(Ini());
     script.fileNames.push_back(path);
     form.Action("OpenAction")->trigger();
-    ASSERT_TRUE(form.Document());
+    ASSERT_TRUE(form.Session());
     EXPECT_EQ(form.windowTitle(), Message(1) + " - " + path + Message(18));
     EXPECT_EQ(form.Mru->Item(0), path);
     EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), QString::fromUtf8("编者"));
@@ -259,17 +259,17 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     EXPECT_EQ(TitleLabel(form)->text(), "");
 
     form.Action("OpenAction")->trigger();  // cancelled: the document stays
-    EXPECT_TRUE(form.Document());
+    EXPECT_TRUE(form.Session());
     script.fileNames.push_back(dir.filePath("gone.qbx"));
     form.Action("OpenAction")->trigger();  // fails: no document, caption message 1
-    EXPECT_FALSE(form.Document());
+    EXPECT_FALSE(form.Session());
     EXPECT_EQ(form.windowTitle(), Message(1));
 
     script.fileNames.push_back(path);
     form.Action("OpenAction")->trigger();
     form.SelectNode(3);
     form.Action("CloseAction")->trigger();
-    EXPECT_FALSE(form.Document());
+    EXPECT_FALSE(form.Session());
     EXPECT_EQ(form.Contents()->Count(), 0);
     EXPECT_EQ(ListView(form)->topLevelItemCount(), 0);
     EXPECT_TRUE(RichEdit(form)->toPlainText().isEmpty());
@@ -285,7 +285,7 @@ TEST_F(DocumentsTest, AnEmptyDocumentOpens) {
     empty.author = "nobody";
     MainWindow form(Ini());
     form.OpenDocument(Save(empty), 0);
-    ASSERT_TRUE(form.Document());
+    ASSERT_TRUE(form.Session());
     EXPECT_EQ(form.Contents()->Count(), 0);
     EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), "nobody");
     EXPECT_TRUE(form.Action("CloseAction")->isEnabled());
@@ -488,7 +488,7 @@ TEST_F(DocumentsTest, Bookmarks) {
     EXPECT_FALSE(form.Contents()->BookmarkMark(2));
     EXPECT_FALSE(set->actions()[4]->isChecked());
     EXPECT_FALSE(go->actions()[4]->isChecked());
-    EXPECT_EQ(form.Document()->Header.Bookmarks[4], -1);
+    EXPECT_EQ(form.Session()->Bookmark(5), -1);
 
     // With no node selected (after a search, say) neither item of the slot ticks.
     TreeView(form)->selectionModel()->clear();
@@ -499,7 +499,7 @@ TEST_F(DocumentsTest, Bookmarks) {
         EXPECT_TRUE(set->actions()[2]->isChecked());  // bookmark 3 stays stored and ticked
         EXPECT_TRUE(go->actions()[2]->isChecked());
     }
-    EXPECT_EQ(form.Document()->Header.Bookmarks[4], -1);
+    EXPECT_EQ(form.Session()->Bookmark(5), -1);
 }
 
 TEST_F(DocumentsTest, ADamagedDocumentShowsTheErrorReport) {
@@ -515,7 +515,7 @@ TEST_F(DocumentsTest, ADamagedDocumentShowsTheErrorReport) {
     // Commands run from the event loop, as a user's key press or click runs them.
     QMetaObject::invokeMethod(form.Action("OpenAction"), "trigger", Qt::QueuedConnection);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(form.Document());
+    ASSERT_TRUE(form.Session());
     script.asked.clear();
     // Selecting the damaged node ends in the report, and the window goes on.
     QMetaObject::invokeMethod(

@@ -152,10 +152,9 @@ TEST_F(ExportTest, BuildingABook) {
     const auto offset = BookDocumentOffset(book.toStdString());
     ASSERT_TRUE(offset);
     EXPECT_EQ(*offset, QFileInfo(QCoreApplication::applicationFilePath()).size());
-    DocumentCursor reader(book.toStdString(), *offset);
-    std::vector<uint8_t> text, entries;
-    reader.ReadCatalog(text, entries);
-    EXPECT_EQ(BuildCatalog(text, entries).Count(), 10);
+    const auto opening = DocumentSession::Open(book.toStdString(), *offset);
+    ASSERT_TRUE(opening.session);
+    EXPECT_EQ(opening.session->NodeCount(), 10);
     EXPECT_EQ(script.asked.back().text, Message(38));
     EXPECT_TRUE(script.startedPrograms.empty());
 

@@ -48,18 +48,18 @@ TEST_F(RecentTest, RecentItemsOpenTheirDocuments) {
     OpenThroughTheDialog(form, paths[1]);
     EXPECT_EQ(Recent(form, 0)->text(), "&1 " + paths[1]);
     EXPECT_EQ(form.Menu("RecentPopupMenu")->actions()[1]->text(), "&2 " + paths[0]);
-    DocumentCursor* open = form.Document();
+    const DocumentSession* open = form.Session();
     Recent(form, 0)->trigger();  // the open document: nothing happens
-    EXPECT_EQ(form.Document(), open);
+    EXPECT_EQ(form.Session(), open);
     Recent(form, 1)->trigger();
-    ASSERT_TRUE(form.Document());
-    EXPECT_EQ(QString::fromStdString(form.Document()->FileName), paths[0]);
+    ASSERT_TRUE(form.Session());
+    EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), paths[0]);
     EXPECT_EQ(form.windowTitle(), Message(1) + " - " + paths[0] + Message(18));
     EXPECT_EQ(form.Mru->Item(0), paths[0]);
 
     QFile::remove(paths[1]);
     Recent(form, 1)->trigger();  // fails: closed, caption message 1, the path stays
-    EXPECT_FALSE(form.Document());
+    EXPECT_FALSE(form.Session());
     EXPECT_EQ(form.windowTitle(), Message(1));
     EXPECT_EQ(form.Mru->Item(1), paths[1]);
 }
@@ -71,8 +71,8 @@ TEST_F(RecentTest, LongPathsAreShortenedButOpenedInFull) {
     EXPECT_LE(Recent(form, 0)->text().size(), 3 + 34);
     EXPECT_TRUE(Recent(form, 0)->text().contains("..."));
     Recent(form, 0)->trigger();
-    ASSERT_TRUE(form.Document());
-    EXPECT_EQ(QString::fromStdString(form.Document()->FileName), paths[2]);
+    ASSERT_TRUE(form.Session());
+    EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), paths[2]);
 }
 
 TEST_F(RecentTest, StoredListWithAGapAndAHiddenList) {
@@ -102,7 +102,7 @@ TEST_F(RecentTest, TheFavourite) {
     EXPECT_FALSE(button->isEnabled());
     OpenThroughTheDialog(form, paths[0]);
     form.Action("MyLoveAction")->trigger();  // F12 still runs: the document is closed
-    EXPECT_FALSE(form.Document());
+    EXPECT_FALSE(form.Session());
     EXPECT_EQ(form.windowTitle(), Message(1));
     EXPECT_TRUE(form.Action("MyLoveAction")->isEnabled());
 
@@ -111,7 +111,7 @@ TEST_F(RecentTest, TheFavourite) {
     EXPECT_TRUE(item->isEnabled());
     EXPECT_TRUE(button->isEnabled());
     item->trigger();
-    ASSERT_TRUE(form.Document());
+    ASSERT_TRUE(form.Session());
     EXPECT_EQ(form.Mru->Item(0), paths[1]);  // the favourite goes to the recent files too
     form.UpdateFavouriteItems(false);
     EXPECT_FALSE(item->isVisible());

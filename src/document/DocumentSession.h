@@ -1,0 +1,61 @@
+// DocumentSession: one open document as the window, qbxtool and workers share
+// it: the read-only document, its catalog, the nodes the user unlocked and the
+// bookmarks of this session. Opening goes through one path for all of them.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QbxCatalog.h"
+#include "QbxDocument.h"
+
+namespace qbx {
+
+class DocumentSession {
+public:
+    // Reads and builds the catalog of an opened document; a damaged catalog raises.
+    explicit DocumentSession(std::shared_ptr<const QbxDocument> document);
+
+    // Opens `path` with the document at `baseOffset` as QbxDocument::Open
+    // does; when it opened, `session` holds it with its catalog read.
+    struct Opening {
+        OpenResult result;
+        std::unique_ptr<DocumentSession> session;
+    };
+    static Opening Open(const std::string& path, int64_t baseOffset,
+                        const std::optional<std::string>& password = std::nullopt);
+
+    const QbxDocument& Document() const { return *document_; }
+    std::shared_ptr<const QbxDocument> SharedDocument() const { return document_; }
+    const QbxCatalog& Catalog() const { return *catalog_; }
+    // The catalog, kept alive for work that outlives a close.
+    std::shared_ptr<const QbxCatalog> SharedCatalog() const { return catalog_; }
+    const std::string& FileName() const { return document_->FileName(); }
+    int NodeCount() const { return catalog_->Count(); }
+    int RecycleBin() const { return catalog_->RecycleBin; }
+
+    // A node's record position; the node must exist.
+    int32_t RecordPosition(int node) const;
+    // The node's own password: empty for none, and always for the recycle bin.
+    std::string NodePassword(int node) const;
+    // Whether the user gave the node's password in this session.
+    bool Unlocked(int node) const;
+    void Unlock(int node);
+
+    // The bookmarks, slots 1..10: the stored ones to start with, changed for
+    // this session only. A node index, or -1 (a stored index beyond the last
+    // node is no bookmark).
+    int Bookmark(int slot) const;
+    void SetBookmark(int slot, int node);
+
+private:
+    std::shared_ptr<const QbxDocument> document_;
+    std::shared_ptr<const QbxCatalog> catalog_;
+    std::vector<bool> unlocked_;
+    std::array<int, kBookmarkCount> bookmarks_{};
+};
+
+}  // namespace qbx
