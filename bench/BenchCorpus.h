@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
+#include "document/QbxDocument.h"
 #include "support/QbxWriter.h"
 
 namespace qbx::bench {
@@ -83,10 +83,8 @@ struct SearchDocument {
             doc.nodes.push_back(std::move(n));
         }
         WriteFile(path, BuildDocument(doc));
-        DocumentCursor reader(path, 0);
-        std::vector<uint8_t> text, entries;
-        reader.ReadCatalog(text, entries);
-        catalog = BuildCatalog(text, entries);
+        RawCatalog raw = QbxDocument::OpenFile(path, 0)->ReadCatalog();
+        catalog = BuildCatalog(std::move(raw.Text), raw.Entries);
     }
     ~SearchDocument() { std::filesystem::remove(path); }
 };

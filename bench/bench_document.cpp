@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "RatioReporter.h"
-#include "document/DocumentCursor.h"
+#include "document/DocumentSession.h"
 #include "document/QbxCatalog.h"
 #include "support/QbxWriter.h"
 
@@ -85,12 +85,9 @@ AttachmentDocument& Attachment() {
 
 void OpenDocument(benchmark::State& state) {
     for (auto _ : state) {
-        DocumentCursor doc(Big().path, 0);
-        std::vector<uint8_t> text, entries;
-        doc.ReadCatalog(text, entries);
-        QbxCatalog catalog = BuildCatalog(std::move(text), entries);
-        benchmark::DoNotOptimize(catalog.Nodes.data());
-        if (catalog.Count() != kNodes) state.SkipWithError("wrong node count");
+        const auto opening = DocumentSession::Open(Big().path, 0);
+        benchmark::DoNotOptimize(opening.session->Catalog().Nodes.data());
+        if (opening.session->NodeCount() != kNodes) state.SkipWithError("wrong node count");
     }
 }
 
@@ -115,11 +112,11 @@ void OpenBaseline_ReadAndSplitLines(benchmark::State& state) {
 }
 
 void ReadAllRecords(benchmark::State& state) {
-    DocumentCursor doc(Big().path, 0);
+    const auto doc = QbxDocument::OpenFile(Big().path, 0);
     for (auto _ : state)
         for (int32_t pos : Big().layout.nodePos) {
-            doc.ReadNode(pos);
-            benchmark::DoNotOptimize(doc.Node.Keyword[0]);
+            const NodeRecord record = doc->ReadNode(pos);
+            benchmark::DoNotOptimize(record.Keyword[0]);
         }
 }
 
@@ -135,10 +132,10 @@ void ReadAllRecordsBaseline_PlainReads(benchmark::State& state) {
 }
 
 void ExtractAttachment50MB(benchmark::State& state) {
-    DocumentCursor doc(Attachment().path, 0);
-    const auto items = doc.LoadAttachmentList(Attachment().layout.attachPos[0]);
+    const auto doc = QbxDocument::OpenFile(Attachment().path, 0);
+    const auto items = doc->ReadAttachments(Attachment().layout.attachPos[0]);
     for (auto _ : state) {
-        std::vector<uint8_t> data = doc.ExtractAttachmentData(items[0]);
+        std::vector<uint8_t> data = doc->ReadAttachmentData(items[0]);
         if (data.size() != kAttachmentBytes) state.SkipWithError("wrong size");
         benchmark::DoNotOptimize(data.data());
     }

@@ -12,8 +12,8 @@
 
 #include "BenchCorpus.h"
 #include "RatioReporter.h"
-#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
+#include "document/QbxDocument.h"
 #include "support/QbxWriter.h"
 #include "text/BodyText.h"
 #include "text/CodePageText.h"
@@ -71,22 +71,19 @@ SearchDocument& Search() {
 }
 
 void FullTextSearch200MB(benchmark::State& state) {
-    DocumentCursor doc(Search().path, 0);
+    const auto doc = QbxDocument::OpenFile(Search().path, 0);
     const QString absent = QString::fromUtf8("不在其中的词");
     for (auto _ : state) {
-        const auto hits = RunSearch(*doc.Document(), Search().catalog, {.kind = SearchKind::FullText, .text = absent});
+        const auto hits = RunSearch(*doc, Search().catalog, {.kind = SearchKind::FullText, .text = absent});
         if (!hits.empty()) state.SkipWithError("found an absent word");
     }
 }
 
 void FullTextBaseline_InflateAndDecode(benchmark::State& state) {
-    DocumentCursor doc(Search().path, 0);
-    std::vector<uint8_t> body;
+    const auto doc = QbxDocument::OpenFile(Search().path, 0);
     for (auto _ : state)
         for (const CatalogNode& n : Search().catalog.Nodes) {
-            doc.ReadNode(n.NodePos);
-            body.clear();
-            doc.ReadNodeContent(body);
+            const Bytes body = doc->ReadBody(doc->ReadNode(n.NodePos));
             const QString text =
                 Cp936ToUnicode(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
             benchmark::DoNotOptimize(text.constData());

@@ -18,8 +18,8 @@
 
 #include "BenchCorpus.h"
 #include "RatioReporter.h"
-#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
+#include "document/QbxDocument.h"
 #include "readbook/ReadBookWindow.h"
 #include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
@@ -82,10 +82,8 @@ std::string RtfDocument() {
 }
 
 void BareOpen() {
-    DocumentCursor doc(BigDocument(), 0);
-    std::vector<uint8_t> text, entries;
-    doc.ReadCatalog(text, entries);
-    QbxCatalog catalog = BuildCatalog(std::move(text), entries);
+    RawCatalog raw = QbxDocument::OpenFile(BigDocument(), 0)->ReadCatalog();
+    QbxCatalog catalog = BuildCatalog(std::move(raw.Text), raw.Entries);
     benchmark::DoNotOptimize(catalog.Nodes.data());
 }
 
@@ -127,10 +125,8 @@ void ShowRtfNode5MB(benchmark::State& state) {
 // Title search over a million titles: the window's search against a plain
 // substring loop over the same titles lower-cased beforehand.
 void TitleSearchBaseline_Memmem(benchmark::State& state) {
-    DocumentCursor doc(BigDocument(), 0);
-    std::vector<uint8_t> text, entries;
-    doc.ReadCatalog(text, entries);
-    const QbxCatalog catalog = BuildCatalog(std::move(text), entries);
+    RawCatalog raw = QbxDocument::OpenFile(BigDocument(), 0)->ReadCatalog();
+    const QbxCatalog catalog = BuildCatalog(std::move(raw.Text), raw.Entries);
     std::vector<std::string> lowered;
     for (int i = 0; i < catalog.Count(); ++i) {
         std::string t(catalog.Title(i));
@@ -162,11 +158,11 @@ bench::SearchDocument& Corpus() {
 }
 
 void FullTextSearchEngine(benchmark::State& state) {
-    DocumentCursor doc(Corpus().path, 0);
+    const auto doc = QbxDocument::OpenFile(Corpus().path, 0);
     const QString absent = QString::fromUtf8("不在其中的词");
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            RunSearch(*doc.Document(), Corpus().catalog, {.kind = SearchKind::FullText, .text = absent}).size());
+            RunSearch(*doc, Corpus().catalog, {.kind = SearchKind::FullText, .text = absent}).size());
 }
 
 void FullTextSearchInWindow(benchmark::State& state) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/DocumentCursor.h"
+#include "document/QbxDocument.h"
 #include "document/QbxError.h"
 #include "support/DocumentWalk.h"
 
@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     try {
-        qbx::DocumentCursor doc(path, 0);
-        qbx::testing::WalkDocument(doc);
+        if (const auto doc = qbx::QbxDocument::OpenFile(path, 0)) qbx::testing::WalkDocument(*doc);
     } catch (const qbx::QbxError&) {
     }
     return 0;

@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <cstring>
 
-#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
+#include "document/QbxDocument.h"
 #include "support/DocumentWalk.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
@@ -30,22 +30,21 @@ WDocument Sample() {
 }
 
 // Everything a reader sees, as one string to compare.
-std::string Everything(DocumentCursor& doc) {
-    std::string s = doc.AuthorText() + "|" + std::to_string(doc.Header.Bookmarks[0]);
-    std::vector<uint8_t> text, entries;
-    doc.ReadCatalog(text, entries);
-    const QbxCatalog c = BuildCatalog(text, entries);
+std::string Everything(const std::string& path, int64_t offset) {
+    const auto doc = QbxDocument::OpenFile(path, offset);
+    std::string s = doc->AuthorText() + "|" + std::to_string(doc->Header().Bookmarks[0]);
+    RawCatalog raw = doc->ReadCatalog();
+    const QbxCatalog c = BuildCatalog(std::move(raw.Text), raw.Entries);
     for (int i = 0; i < c.Count(); ++i) {
-        doc.ReadNode(c.Nodes[static_cast<size_t>(i)].NodePos);
-        s += "|" + std::string(c.Title(i)) + ":" + FieldText(doc.Node.Keyword);
-        if (doc.Node.ContentFlag == 1) {
-            std::vector<uint8_t> body;
-            doc.ReadNodeContent(body);
+        const NodeRecord record = doc->ReadNode(c.Nodes[static_cast<size_t>(i)].NodePos);
+        s += "|" + std::string(c.Title(i)) + ":" + FieldText(record.Keyword);
+        if (record.ContentFlag == 1) {
+            const Bytes body = doc->ReadBody(record);
             s += ":" + std::string(body.begin(), body.end());
         }
-        if (doc.Node.AttachPos)
-            for (const auto& item : doc.LoadAttachmentList(doc.Node.AttachPos)) {
-                const auto data = doc.ExtractAttachmentData(item);
+        if (record.AttachPos)
+            for (const auto& item : doc->ReadAttachments(record.AttachPos)) {
+                const auto data = doc->ReadAttachmentData(item);
                 s += ":" + item.Name + "=" + std::string(data.begin(), data.end());
             }
     }
@@ -73,9 +72,8 @@ TEST(BookOffsetTest, ADocumentBehindOurOwnExecutableReadsTheSame) {
     EXPECT_EQ(ElfImageEnd(dir.File("exe")), static_cast<int64_t>(exe.size()));
     EXPECT_EQ(BookDocumentOffset(dir.File("exe")), std::nullopt);  // an executable without a document
     ASSERT_EQ(DocumentBaseOffset(book), static_cast<int64_t>(exe.size()));
-    DocumentCursor a(plain, 0), b(book, DocumentBaseOffset(book));
-    EXPECT_EQ(Everything(a), Everything(b));
-    EXPECT_EQ(Everything(a), "book|1|root:|text:kw:compressed body:x.htm=<p>x</p>");
+    EXPECT_EQ(Everything(plain, 0), Everything(book, DocumentBaseOffset(book)));
+    EXPECT_EQ(Everything(plain, 0), "book|1|root:|text:kw:compressed body:x.htm=<p>x</p>");
 }
 
 TEST(BookOffsetTest, WindowsBooksKeepTheirDocumentAt352768) {
@@ -91,8 +89,7 @@ TEST(BookOffsetTest, WindowsBooksKeepTheirDocumentAt352768) {
     EXPECT_EQ(BookDocumentOffset(bare), std::nullopt);
     const std::string plain = dir.File("plain.qbx");
     WriteFile(plain, docBytes);
-    DocumentCursor a(plain, 0), b(book, kWindowsBookOffset);
-    EXPECT_EQ(Everything(a), Everything(b));
+    EXPECT_EQ(Everything(plain, 0), Everything(book, kWindowsBookOffset));
 }
 
 TEST(BookOffsetTest, DamagedElfHeadersGiveNoOffset) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "document/DocumentCursor.h"
+#include "document/QbxDocument.h"
 #include "document/QbxError.h"
 #include "support/DocumentWalk.h"
 #include "support/QbxWriter.h"
@@ -46,8 +46,8 @@ protected:
 TEST_F(DamagedDocumentTest, EveryTruncationIsAnErrorThatNamesTheDamage) {
     const std::string good = BuildDocument(Sample());
     {
-        DocumentCursor whole(Save(good), 0);
-        const WalkResult complete = WalkDocument(whole);
+        const auto whole = QbxDocument::OpenFile(Save(good), 0);
+        const WalkResult complete = WalkDocument(*whole);
         ASSERT_TRUE(complete.errors.empty()) << complete.errors[0];
     }
     for (size_t cut = 0; cut < good.size(); ++cut) {
@@ -55,8 +55,7 @@ TEST_F(DamagedDocumentTest, EveryTruncationIsAnErrorThatNamesTheDamage) {
         const std::string path = Save(good.substr(0, cut));
         std::vector<std::string> errors;
         try {
-            DocumentCursor doc(path, 0);
-            errors = WalkDocument(doc).errors;
+            errors = WalkDocument(*QbxDocument::OpenFile(path, 0)).errors;
         } catch (const QbxError& e) {
             errors.push_back(e.what());
         }
@@ -100,8 +99,7 @@ TEST_F(DamagedDocumentTest, DamagedFieldsRaiseErrorsThatNameThePart) {
     for (const auto& c : cases) {
         std::string bytes = good;
         c.damage(bytes);
-        DocumentCursor doc(Save(bytes), 0);
-        const WalkResult r = WalkDocument(doc);
+        const WalkResult r = WalkDocument(*QbxDocument::OpenFile(Save(bytes), 0));
         ASSERT_FALSE(r.errors.empty()) << c.name;
         bool named = false;
         for (const std::string& e : r.errors) named |= e.find(c.message) != std::string::npos;
@@ -118,21 +116,21 @@ TEST_F(DamagedDocumentTest, AnAttachmentDeclaringFourGiBIsRefusedWithoutAllocati
     n.attachments = {{.name = "bomb.bin", .content = "", .rawBlock = block}};
     doc.nodes.push_back(n);
     WLayout l;
-    DocumentCursor obj(Save(BuildDocument(doc, &l)), 0);
-    const auto items = obj.LoadAttachmentList(l.attachPos[0]);
-    EXPECT_THROW(obj.ExtractAttachmentData(items[0]), QbxError);
+    const auto obj = QbxDocument::OpenFile(Save(BuildDocument(doc, &l)), 0);
+    const auto items = obj->ReadAttachments(l.attachPos[0]);
+    EXPECT_THROW(obj->ReadAttachmentData(items[0]), QbxError);
     // A failed extraction writes nothing.
     const std::string target = dir.File("kept.txt");
     WriteFile(target, "keep me");
-    EXPECT_THROW(obj.ExtractAttachment(target, items[0]), QbxError);
+    EXPECT_THROW(obj->ExtractAttachment(target, items[0]), QbxError);
     EXPECT_EQ(ReadFileBytes(target), "keep me");
 }
 
 TEST_F(DamagedDocumentTest, FilesTooShortForAHeaderOrAnOffsetBeyondTheEnd) {
-    EXPECT_THROW(DocumentCursor(Save(""), 0), QbxError);
-    EXPECT_THROW(DocumentCursor(Save(std::string(119, '\0')), 0), QbxError);
-    EXPECT_THROW(DocumentCursor(Save(std::string(500, '\0')), 400), QbxError);
-    EXPECT_THROW(DocumentCursor(Save(std::string(500, '\0')), 501), QbxError);
+    EXPECT_THROW(QbxDocument::OpenFile(Save(""), 0), QbxError);
+    EXPECT_THROW(QbxDocument::OpenFile(Save(std::string(119, '\0')), 0), QbxError);
+    EXPECT_THROW(QbxDocument::OpenFile(Save(std::string(500, '\0')), 400), QbxError);
+    EXPECT_THROW(QbxDocument::OpenFile(Save(std::string(500, '\0')), 501), QbxError);
 }
 
 TEST_F(DamagedDocumentTest, RandomByteFlipsNeverCrash) {
@@ -145,8 +143,7 @@ TEST_F(DamagedDocumentTest, RandomByteFlipsNeverCrash) {
             bytes[seed % bytes.size()] = static_cast<char>(seed >> 24);
         }
         try {
-            DocumentCursor doc(Save(bytes), 0);
-            WalkDocument(doc);
+            WalkDocument(*QbxDocument::OpenFile(Save(bytes), 0));
         } catch (const QbxError&) {
         }
     }

@@ -4,8 +4,12 @@
 
 #include <thread>
 
+#include <cstring>
+
+#include "document/DocumentSession.h"
 #include "document/QbxCatalog.h"
 #include "document/QbxDocument.h"
+#include "document/QbxError.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
 
@@ -66,7 +70,56 @@ TEST_F(DocumentTest, OpeningSaysWhatCameOfIt) {
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(bool(result.document), c.status == Status::Opened);
         EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+        EXPECT_EQ(result.damaged, std::string(c.message).find("damaged") == 0);
+        // The session opens the same way and has its catalog read when it opened.
+        const DocumentSession::Opening opening = DocumentSession::Open(c.path, 0, c.password);
+        EXPECT_EQ(opening.result.status, c.status);
+        EXPECT_EQ(bool(opening.session), c.status == Status::Opened);
+        if (opening.session) EXPECT_EQ(opening.session->NodeCount(), 2);
     }
+}
+
+// What a session adds to the document: the nodes the user unlocked and the
+// bookmarks of this session; the recycle bin never has a password.
+TEST_F(DocumentTest, ASessionKeepsUnlockedNodesAndItsBookmarks) {
+    WDocument doc = Articles(3);
+    doc.nodes[1].password = "pw";
+    doc.nodes.push_back({.title = "bin", .icon = 70, .password = "binpw"});
+    doc.bookmarks[0] = 2;
+    doc.bookmarks[1] = 99;  // beyond the last node: no bookmark
+    DocumentSession session(QbxDocument::OpenFile(Save(doc), 0));
+    ASSERT_EQ(session.NodeCount(), 4);
+    EXPECT_EQ(session.RecycleBin(), 3);
+    EXPECT_EQ(session.NodePassword(0), "");
+    EXPECT_EQ(session.NodePassword(1), "pw");
+    EXPECT_EQ(session.NodePassword(3), "");
+    EXPECT_FALSE(session.Unlocked(1));
+    session.Unlock(1);
+    EXPECT_TRUE(session.Unlocked(1));
+    session.Unlock(-1);  // out of range: ignored
+    session.Unlock(4);
+    EXPECT_FALSE(session.Unlocked(4));
+
+    EXPECT_EQ(session.Bookmark(1), 2);
+    EXPECT_EQ(session.Bookmark(2), -1);
+    EXPECT_EQ(session.Bookmark(0), -1);  // no slot 0
+    session.SetBookmark(2, 0);
+    EXPECT_EQ(session.Bookmark(2), 0);
+    session.SetBookmark(3, 7);  // no such node
+    EXPECT_EQ(session.Bookmark(3), -1);
+    // Bookmarks belong to the session; the document's header is read-only.
+    EXPECT_EQ(session.Document().Header().Bookmarks[1], 99);
+}
+
+TEST_F(DocumentTest, ADamagedCatalogFailsTheSession) {
+    WDocument doc = Articles(2);
+    WLayout layout;
+    std::string bytes = BuildDocument(doc, &layout);
+    const int32_t huge = 0x7FFFFFF0;
+    std::memcpy(bytes.data() + layout.catalogPos + 12, &huge, 4);  // the title text's length
+    const std::string path = dir.File("damaged.qbx");
+    WriteFile(path, bytes);
+    EXPECT_THROW(DocumentSession::Open(path, 0), QbxError);
 }
 
 // Every read is a const call with its own file position: two threads reading

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "document/DocumentCursor.h"
 #include "document/QbxCatalog.h"
+#include "document/QbxDocument.h"
 #include "document/QbxError.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
@@ -13,22 +13,19 @@ using namespace testing;
 
 class ReaderTest : public ::testing::Test {
 protected:
-    std::unique_ptr<DocumentCursor> Open(const WDocument& doc, WLayout* layout = nullptr) {
+    std::shared_ptr<QbxDocument> Open(const WDocument& doc, WLayout* layout = nullptr) {
         const std::string path = dir.File("doc" + std::to_string(++count) + ".qbx");
         WriteFile(path, BuildDocument(doc, layout));
-        auto obj = std::make_unique<DocumentCursor>(path, 0);
-        EXPECT_TRUE(obj->IsOpen());
+        auto obj = QbxDocument::OpenFile(path, 0);
+        EXPECT_TRUE(obj);
         return obj;
     }
-    static QbxCatalog Catalog(DocumentCursor& obj) {
-        std::vector<uint8_t> text, entries;
-        obj.ReadCatalog(text, entries);
-        return BuildCatalog(text, entries);
+    static QbxCatalog Catalog(const QbxDocument& obj) {
+        RawCatalog raw = obj.ReadCatalog();
+        return BuildCatalog(std::move(raw.Text), raw.Entries);
     }
-    static std::string Body(DocumentCursor& obj, int32_t pos) {
-        obj.ReadNode(pos);
-        std::vector<uint8_t> body;
-        obj.ReadNodeContent(body);
+    static std::string Body(const QbxDocument& obj, int32_t pos) {
+        const Bytes body = obj.ReadBody(obj.ReadNode(pos));
         return {body.begin(), body.end()};
     }
     TempDir dir;
@@ -43,10 +40,10 @@ TEST_F(ReaderTest, HeaderFieldsAreDescrambled) {
     auto obj = Open(full);
     EXPECT_EQ(obj->PasswordText(), "123456789012");
     EXPECT_EQ(obj->AuthorText(), "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(obj->Header.Bookmarks[2], 0);
-    EXPECT_EQ(obj->Header.Bookmarks[9], -1);
-    EXPECT_DOUBLE_EQ(obj->Header.BuildDate, 44000.5);
-    EXPECT_DOUBLE_EQ(obj->Header.EditDate, 45100.75);
+    EXPECT_EQ(obj->Header().Bookmarks[2], 0);
+    EXPECT_EQ(obj->Header().Bookmarks[9], -1);
+    EXPECT_DOUBLE_EQ(obj->Header().BuildDate, 44000.5);
+    EXPECT_DOUBLE_EQ(obj->Header().EditDate, 45100.75);
 
     WDocument none;
     none.password = std::string("\0secret", 7);  // first byte 0: no password
@@ -59,11 +56,10 @@ TEST_F(ReaderTest, EmptyTextMeansAnEmptyCatalogWhateverTheEntryCount) {
     doc.catalogText = "";
     doc.entryCount = 5;
     auto obj = Open(doc);
-    std::vector<uint8_t> text = {1, 2}, entries = {3};
-    obj->ReadCatalog(text, entries);
-    EXPECT_TRUE(text.empty());
-    EXPECT_TRUE(entries.empty());
-    EXPECT_EQ(obj->CatalogHead.EntryCount, 5);
+    const RawCatalog raw = obj->ReadCatalog();
+    EXPECT_TRUE(raw.Text.empty());
+    EXPECT_TRUE(raw.Entries.empty());
+    EXPECT_EQ(raw.Head.EntryCount, 5);
 }
 
 TEST_F(ReaderTest, BodiesOfEveryContentFormat) {
@@ -97,17 +93,17 @@ TEST_F(ReaderTest, NodeFieldsAtFullWidthAndPasswordReadAside) {
     doc.nodes.push_back({.title = "plain", .author = "someone", .keyword = "key word"});
     WLayout layout;
     auto obj = Open(doc, &layout);
-    obj->ReadNode(layout.nodePos[1]);
+    const NodeRecord plain = obj->ReadNode(layout.nodePos[1]);
     EXPECT_EQ(obj->ReadNodePassword(layout.nodePos[0]), "pw_twelve_12");
-    EXPECT_EQ(FieldText(obj->Node.Author), "someone");  // Node is not changed by ReadNodePassword
-    EXPECT_EQ(FieldText(obj->Node.Keyword), "key word");
+    EXPECT_EQ(FieldText(plain.Author), "someone");
+    EXPECT_EQ(FieldText(plain.Keyword), "key word");
     EXPECT_EQ(obj->ReadNodePassword(layout.nodePos[1]), "");
-    obj->ReadNode(layout.nodePos[0]);
-    EXPECT_EQ(FieldText(obj->Node.Author), "0123456789abcdef");
-    EXPECT_EQ(FieldText(obj->Node.Keyword), std::string(52, 'k'));
-    EXPECT_EQ(FieldText(obj->Node.Password), "pw_twelve_12");
-    EXPECT_EQ(obj->Node.ContentFlag, 0);
-    EXPECT_EQ(obj->Node.AttachPos, 0);
+    const NodeRecord full = obj->ReadNode(layout.nodePos[0]);
+    EXPECT_EQ(FieldText(full.Author), "0123456789abcdef");
+    EXPECT_EQ(FieldText(full.Keyword), std::string(52, 'k'));
+    EXPECT_EQ(FieldText(full.Password), "pw_twelve_12");
+    EXPECT_EQ(full.ContentFlag, 0);
+    EXPECT_EQ(full.AttachPos, 0);
 }
 
 TEST_F(ReaderTest, AttachmentListItems) {
@@ -125,9 +121,9 @@ TEST_F(ReaderTest, AttachmentListItems) {
     doc.nodes.push_back(n);
     WLayout layout;
     auto obj = Open(doc, &layout);
-    obj->ReadNode(layout.nodePos[0]);
-    ASSERT_EQ(obj->Node.AttachPos, layout.attachPos[0]);
-    const auto items = obj->LoadAttachmentList(obj->Node.AttachPos);
+    const NodeRecord record = obj->ReadNode(layout.nodePos[0]);
+    ASSERT_EQ(record.AttachPos, layout.attachPos[0]);
+    const auto items = obj->ReadAttachments(record.AttachPos);
     ASSERT_EQ(items.size(), n.attachments.size());
     const struct {
         const char* size;
@@ -140,7 +136,7 @@ TEST_F(ReaderTest, AttachmentListItems) {
         EXPECT_EQ(items[i].Extension, expected[i].ext) << i;
         EXPECT_EQ(items[i].Key, n.attachments[i].key) << i;
         EXPECT_EQ(items[i].DataPos, layout.dataPos[0][i]) << i;
-        EXPECT_EQ(obj->ExtractAttachmentData(items[i]),
+        EXPECT_EQ(obj->ReadAttachmentData(items[i]),
                   std::vector<uint8_t>(n.attachments[i].content.begin(), n.attachments[i].content.end()))
             << i;
     }
@@ -156,14 +152,14 @@ TEST_F(ReaderTest, ExtractingTwiceReplacesTheFile) {
     doc.nodes.push_back(n);
     WLayout layout;
     auto obj = Open(doc, &layout);
-    obj->LoadAttachmentList(layout.attachPos[0]);
+    const auto items = obj->ReadAttachments(layout.attachPos[0]);
+    ASSERT_EQ(items.size(), 2u);
     const std::string out = dir.File("out.txt");
-    obj->ExtractAttachment(out, 0);
-    obj->ExtractAttachment(out, 1);
+    obj->ExtractAttachment(out, items[0]);
+    obj->ExtractAttachment(out, items[1]);
     EXPECT_EQ(ReadFileBytes(out), "short");
-    obj->ExtractAttachment(out, 1);
+    obj->ExtractAttachment(out, items[1]);
     EXPECT_EQ(ReadFileBytes(out), "short");
-    EXPECT_THROW(obj->ExtractAttachment(out, 2), QbxError);
 }
 
 TEST_F(ReaderTest, ExtractToAnUnwritablePlaceRaises) {
@@ -173,9 +169,9 @@ TEST_F(ReaderTest, ExtractToAnUnwritablePlaceRaises) {
     doc.nodes.push_back(n);
     WLayout layout;
     auto obj = Open(doc, &layout);
-    obj->LoadAttachmentList(layout.attachPos[0]);
+    const auto items = obj->ReadAttachments(layout.attachPos[0]);
     try {
-        obj->ExtractAttachment(dir.File("missing/folder/a.txt"), 0);
+        obj->ExtractAttachment(dir.File("missing/folder/a.txt"), items.at(0));
         FAIL() << "no error";
     } catch (const QbxError& e) {
         EXPECT_EQ(e.kind(), QbxError::Kind::Io);
@@ -184,10 +180,7 @@ TEST_F(ReaderTest, ExtractToAnUnwritablePlaceRaises) {
 }
 
 TEST_F(ReaderTest, AMissingFileIsNotOpenWithoutRaising) {
-    DocumentCursor obj(dir.File("nothing-here.qbx"), 0);
-    EXPECT_FALSE(obj.IsOpen());
-    EXPECT_FALSE(obj.Document());
-    EXPECT_THROW(obj.ReadNode(120), QbxError);  // reads say so instead of reading nothing
+    EXPECT_FALSE(QbxDocument::OpenFile(dir.File("nothing-here.qbx"), 0));
 }
 
 TEST_F(ReaderTest, TheFileStaysReadableAndWritableByOthers) {
@@ -195,7 +188,7 @@ TEST_F(ReaderTest, TheFileStaysReadableAndWritableByOthers) {
     doc.nodes.push_back({.title = "A", .body = "body"});
     WLayout layout;
     auto obj = Open(doc, &layout);
-    std::FILE* other = std::fopen(obj->FileName.c_str(), "r+b");
+    std::FILE* other = std::fopen(obj->FileName().c_str(), "r+b");
     ASSERT_NE(other, nullptr);
     std::fclose(other);
     EXPECT_EQ(Body(*obj, layout.nodePos[0]), "body");

@@ -5,13 +5,12 @@
 
 namespace qbx::testing {
 
-WalkResult WalkDocument(DocumentCursor& doc) {
+WalkResult WalkDocument(const QbxDocument& doc) {
     WalkResult result;
     QbxCatalog catalog;
     try {
-        std::vector<uint8_t> text, entries;
-        doc.ReadCatalog(text, entries);
-        catalog = BuildCatalog(std::move(text), entries);
+        RawCatalog raw = doc.ReadCatalog();
+        catalog = BuildCatalog(std::move(raw.Text), raw.Entries);
     } catch (const QbxError& e) {
         result.errors.push_back(e.what());
         return result;
@@ -20,15 +19,12 @@ WalkResult WalkDocument(DocumentCursor& doc) {
     for (const CatalogNode& node : catalog.Nodes) {
         try {
             doc.ReadNodePassword(node.NodePos);
-            doc.ReadNode(node.NodePos);
-            if (doc.Node.ContentFlag == 1) {
-                std::vector<uint8_t> body;
-                doc.ReadNodeContent(body);
-            }
-            if (doc.Node.AttachPos != 0)
-                for (const AttachmentEntry& item : doc.LoadAttachmentList(doc.Node.AttachPos)) {
+            const NodeRecord record = doc.ReadNode(node.NodePos);
+            if (record.ContentFlag == 1) doc.ReadBody(record);
+            if (record.AttachPos != 0)
+                for (const AttachmentEntry& item : doc.ReadAttachments(record.AttachPos)) {
                     try {
-                        doc.ExtractAttachmentData(item);
+                        doc.ReadAttachmentData(item);
                     } catch (const QbxError& e) {
                         result.errors.push_back(e.what());
                     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/DocumentCursor.h"
+#include "document/QbxDocument.h"
 
 namespace qbx::testing {
 
@@ -16,6 +16,6 @@ struct WalkResult {
 };
 
 // Each node is read on its own, so one damaged node does not hide the others.
-WalkResult WalkDocument(DocumentCursor& doc);
+WalkResult WalkDocument(const QbxDocument& doc);
 
 }  // namespace qbx::testing
