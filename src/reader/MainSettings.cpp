@@ -1,5 +1,5 @@
-// The main window as the settings see it, and the texts the language and the
-// status bar take from it.
+// The settings applied to the window and collected from it, and the texts the
+// language and the status bar take from it.
 #include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -20,8 +20,10 @@
 #include <algorithm>
 
 #include "ContentsModel.h"
+#include "ContentsPane.h"
 #include "DocumentCommands.h"
 #include "MainWindow.h"
+#include "SearchPane.h"
 #include "StatusPanels.h"
 #include "settings/Messages.h"
 #include "settings/ViewLook.h"
@@ -29,54 +31,75 @@
 
 namespace qbx {
 
-QString MainWindow::SectionName(Part part) const {
-    switch (part) {
-    case Part::MainWindow:
-        return objectName();
-    case Part::LeftPane:
-        return LeftForm->objectName();
-    case Part::Tree:
-        return TreeView->objectName();
-    case Part::Content:
-        return RichEdit->objectName();
-    case Part::ControlBar:
-        return QStringLiteral("ControlBar");
-    case Part::StatusBar:
-        return statusBar()->objectName();
-    }
-    return {};
-}
-
-QStringList MainWindow::SearchHistory() const {
-    QStringList items;
-    for (int i = 0; i < Edit1->count(); ++i) items << Edit1->itemText(i);
-    return items;
-}
-
-void MainWindow::AppendSearchHistory(const QString& text) { Edit1->addItem(text); }
-
-int MainWindow::WindowStateValue() const {
-    if (windowState() & Qt::WindowMaximized) return 2;
-    if (windowState() & Qt::WindowMinimized) return 1;
-    return 0;
-}
-
-void MainWindow::SetWindowStateValue(int state) {
+// Puts the loaded values into the window, in the order the stored file
+// expects: the window's state before its place, the toolbars' places before
+// they are arranged into rows.
+void MainWindow::ApplySettings(const Settings& values) {
+    for (const QString& text : values.SearchHistory) contents_->Search()->AppendHistory(text);
+    const int state = values.WindowState;
     setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+    setGeometry(StartBounds(values, geometry(), ScreenSize()));
+    if (values.WindowVisible) show();
+    SetSearchIndex(values.SearchIndex);
+    SetLeftPaneWidth(values.LeftPaneWidth);
+    SetLeftPaneVisible(values.LeftPaneVisible);
+    SetTreeLook(values.TreeLook);
+    SetContentLook(values.ContentLook);
+    SetWordWrap(values.WordWrap);
+    Settings stored = values;
+    for (QToolBar* bar : toolbars_) {
+        const StoredToolbar* place = stored.Toolbar(bar->objectName());
+        if (!place) continue;
+        SetToolbarVisible(bar->objectName(), place->Visible);
+        QRect g = bar->geometry();
+        if (place->Left != kUnset) g.moveLeft(place->Left);
+        if (place->Top != kUnset) g.moveTop(place->Top);
+        if (place->Width != kUnset) g.setWidth(place->Width);
+        if (place->Height != kUnset) g.setHeight(place->Height);
+        SetToolbarGeometry(bar->objectName(), g);
+    }
+    statusBar()->setVisible(values.StatusBarVisible);
+    ArrangeDockedToolbars();  // the toolbars' places are all read now
+    for (int i = RecentFiles::kCount - 1; i >= 0; --i) Mru->Add(values.RecentFiles.value(i));
+    SetListViewStyle(values.ListViewStyle);
+    UpdateActions();
 }
 
-QRect MainWindow::Bounds() const { return geometry(); }
-
-void MainWindow::SetBounds(const QRect& bounds) { setGeometry(bounds); }
+// What the window holds of the settings, into `values`; a hidden toolbar
+// keeps the place stored before.
+void MainWindow::CollectSettings(Settings& values) const {
+    values.SearchHistory = contents_->Search()->History();
+    values.WindowVisible = isVisible();
+    const int state = (windowState() & Qt::WindowMaximized) ? 2 : (windowState() & Qt::WindowMinimized) ? 1 : 0;
+    KeepBounds(values, state, geometry(), ScreenSize());
+    values.SearchIndex = searchIndex_;
+    values.LeftPaneWidth = LeftPaneWidth();
+    values.LeftPaneVisible = LeftPaneVisible();
+    values.TreeLook = treeLook_;
+    values.ContentLook = contentLook_;
+    values.WordWrap = WordWrap();
+    for (QToolBar* bar : toolbars_) {
+        StoredToolbar* place = values.Toolbar(bar->objectName());
+        if (!place) continue;
+        const ToolbarPlace now = Toolbar(bar->objectName());
+        place->Visible = now.Visible;
+        if (!now.Visible) continue;
+        place->Left = now.Geometry.left();
+        place->Top = now.Geometry.top();
+        place->Width = now.Geometry.width();
+        place->Height = now.Geometry.height();
+    }
+    values.StatusBarVisible = StatusBarVisible();
+    values.RecentFiles.clear();
+    for (int i = 0; i < RecentFiles::kCount; ++i) values.RecentFiles << Mru->Item(i);
+    values.ListViewStyle = listViewStyle_;
+    values.LanguageFile = LanguageFileName;
+}
 
 QSize MainWindow::ScreenSize() const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     return s ? s->size() : QSize(1024, 768);
 }
-
-bool MainWindow::IsShown() const { return isVisible(); }
-
-void MainWindow::ShowNow() { show(); }
 
 int MainWindow::SearchIndex() const { return searchIndex_; }
 
@@ -138,12 +161,6 @@ bool MainWindow::WordWrap() const { return RichEdit->lineWrapMode() != QTextEdit
 void MainWindow::SetWordWrap(bool wrap) {
     RichEdit->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     RichEdit->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-}
-
-QStringList MainWindow::ToolbarNames() const {
-    QStringList names;
-    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) names << bar->objectName();
-    return names;
 }
 
 ToolbarPlace MainWindow::Toolbar(const QString& name) const {
@@ -214,18 +231,6 @@ void MainWindow::ArrangeDockedToolbars() {
 }
 
 bool MainWindow::StatusBarVisible() const { return !statusBar()->isHidden(); }
-
-void MainWindow::SetStatusBarVisible(bool visible) { statusBar()->setVisible(visible); }
-
-void MainWindow::UpdateDerivedStates() {
-    ArrangeDockedToolbars();  // the settings' toolbar places are all read now
-    Action("TitleAction")->setChecked(LeftPaneVisible());
-    Action("WordWrapAction")->setChecked(WordWrap());
-    Action("StatusAction")->setChecked(StatusBarVisible());
-    UpdateActions();
-}
-
-int MainWindow::ListViewStyle() const { return listViewStyle_; }
 
 void MainWindow::SetListViewStyle(int style) {
     listViewStyle_ = std::clamp(style, 0, 3);

@@ -100,7 +100,10 @@ MainWindow::MainWindow(const QString& settingsPath) {
     Mru = std::make_unique<RecentFiles>();
     Mru->ParentItem = Menu(QStringLiteral("RecentFileMenuitem"));
     Mru->PopupMenu = Menu(QStringLiteral("RecentPopupMenu"));
-    AppSettings = std::make_unique<Settings>(*this, *Mru, settingsPath);
+    settingsFile_ = std::make_unique<SettingsFile>(settingsPath);
+    AppSettings = std::make_unique<Settings>(settingsFile_->Load());
+    AppSettings->TempDir = PrivateTempDir();
+    ApplySettings(*AppSettings);
     Mru->SetVisible(AppSettings->FileListVisible);
     UpdateFavouriteItems(AppSettings->MyLoveVisible);
     ResetView();
@@ -114,16 +117,9 @@ MainWindow::MainWindow(const QString& settingsPath) {
         idleDue_ = false;
         UpdateActions();
     });
-    AppSettings->TempDir = PrivateTempDir();
 }
 
-// A window destroyed without its close query still saves, while its widgets exist.
-MainWindow::~MainWindow() {
-    StopSearch();
-    AppSettings.reset();
-    Mru.reset();
-    session_.reset();
-}
+MainWindow::~MainWindow() { StopSearch(); }
 
 QAction* MainWindow::Action(const QString& name) const { return actionByName_.value(name); }
 QMenu* MainWindow::Menu(const QString& name) const { return menus_.value(name); }
@@ -432,13 +428,11 @@ bool MainWindow::event(QEvent* event) {
 
 // The close query: the open document becomes the last file (a book's own
 // executable too: it reopens through its detected offset), the settings are
-// saved, the document closed. The close is always allowed.
+// saved (a failure is ignored), the document closed. The close is always allowed.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (AppSettings) {
-        AppSettings->NearFile = session_ ? QString::fromStdString(session_->FileName()) : QString();
-        AppSettings.reset();  // saving; a failure is ignored
-    }
-    Mru.reset();
+    AppSettings->NearFile = session_ ? QString::fromStdString(session_->FileName()) : QString();
+    CollectSettings(*AppSettings);
+    settingsFile_->Save(*AppSettings);
     CloseDocument();
     event->accept();
 }

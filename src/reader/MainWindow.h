@@ -66,7 +66,7 @@ signals:
     void FindRequested();
 };
 
-class MainWindow : public QMainWindow, public SettingsWindow, public LanguageHost {
+class MainWindow : public QMainWindow, public LanguageHost {
     Q_OBJECT
 public:
     // `settingsPath` empty: the configuration folder's qbx.ini.
@@ -202,38 +202,28 @@ public:
     int ContentLength() const;
     QString PanelText(int panel) const;
 
-    // SettingsWindow
-    QString SectionName(Part part) const override;
-    QStringList SearchHistory() const override;
-    void AppendSearchHistory(const QString& text) override;
-    int WindowStateValue() const override;
-    void SetWindowStateValue(int state) override;
-    QRect Bounds() const override;
-    void SetBounds(const QRect& bounds) override;
-    QSize ScreenSize() const override;
-    bool IsShown() const override;
-    void ShowNow() override;
-    int SearchIndex() const override;
-    void SetSearchIndex(int index) override;
-    int LeftPaneWidth() const override;
-    void SetLeftPaneWidth(int width) override;
-    bool LeftPaneVisible() const override;
-    void SetLeftPaneVisible(bool visible) override;
-    ViewLook TreeLook() const override;
-    void SetTreeLook(const ViewLook& look) override;
-    ViewLook ContentLook() const override;
-    void SetContentLook(const ViewLook& look) override;
-    bool WordWrap() const override;
-    void SetWordWrap(bool wrap) override;
-    QStringList ToolbarNames() const override;
-    ToolbarPlace Toolbar(const QString& name) const override;
-    void SetToolbarVisible(const QString& name, bool visible) override;
-    void SetToolbarGeometry(const QString& name, const QRect& geometry) override;
-    bool StatusBarVisible() const override;
-    void SetStatusBarVisible(bool visible) override;
-    void UpdateDerivedStates() override;
-    int ListViewStyle() const override;
-    void SetListViewStyle(int style) override;
+    // The window's settings: applied once the window is built, collected and
+    // saved when it closes.
+    void ApplySettings(const Settings& values);
+    void CollectSettings(Settings& values) const;
+    QSize ScreenSize() const;
+    int SearchIndex() const;
+    void SetSearchIndex(int index);
+    int LeftPaneWidth() const;
+    void SetLeftPaneWidth(int width);
+    bool LeftPaneVisible() const;
+    void SetLeftPaneVisible(bool visible);
+    ViewLook TreeLook() const;
+    void SetTreeLook(const ViewLook& look);
+    ViewLook ContentLook() const;
+    void SetContentLook(const ViewLook& look);
+    bool WordWrap() const;
+    void SetWordWrap(bool wrap);
+    ToolbarPlace Toolbar(const QString& name) const;
+    void SetToolbarVisible(const QString& name, bool visible);
+    void SetToolbarGeometry(const QString& name, const QRect& geometry);
+    bool StatusBarVisible() const;
+    void SetListViewStyle(int style);
 
     // LanguageHost
     QStringList AttachmentColumnHeaders() const override;
@@ -244,6 +234,7 @@ public:
 
     std::unique_ptr<RecentFiles> Mru;
     std::unique_ptr<Settings> AppSettings;
+    std::unique_ptr<SettingsFile> settingsFile_;
 
 protected:
     bool event(QEvent* event) override;

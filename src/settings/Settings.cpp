@@ -1,198 +1,194 @@
 #include "Settings.h"
 
-#include <QDir>
-
 #include "Localization.h"
 #include "RecentFiles.h"
 
 namespace qbx {
 namespace {
 
-constexpr int kHistoryKeys = 10;
-constexpr int kMaximized = 2;
+using BoolRef = std::function<bool&(Settings&)>;
+using IntRef = std::function<int&(Settings&)>;
+using TextRef = std::function<QString&(Settings&)>;
 
-QString ListValues(int i) { return QStringLiteral("ListValues%1").arg(i); }
+// The keys of a view's look in its section.
+void AddLook(std::vector<SettingKey>& keys, const char* section, ViewLook Settings::*look) {
+    keys.push_back({section, QStringLiteral("Color"), IntRef([look](Settings& s) -> int& { return (s.*look).Color; })});
+    keys.push_back({section, QStringLiteral("FontName"),
+                    TextRef([look](Settings& s) -> QString& { return (s.*look).Font.Name; })});
+    keys.push_back(
+        {section, QStringLiteral("FontSize"), IntRef([look](Settings& s) -> int& { return (s.*look).Font.Size; })});
+    keys.push_back(
+        {section, QStringLiteral("FontColor"), IntRef([look](Settings& s) -> int& { return (s.*look).Font.Color; })});
+    keys.push_back({section, QStringLiteral("Charset"),
+                    IntRef([look](Settings& s) -> int& { return (s.*look).Font.Charset; }), 0xFF, 0xFF});
+}
 
 }  // namespace
 
-Settings::Settings(SettingsWindow& window, RecentFiles& mru, const QString& path)
-    : window_(window), mru_(mru), ini_(path.isEmpty() ? ConfigDir() + QString::fromLatin1(kSettingsFileName) : path) {
-    Load();
+StoredToolbar* Settings::Toolbar(const QString& name) {
+    if (name == QLatin1String("FileToolBar")) return &FileToolBar;
+    if (name == QLatin1String("ViewToolBar")) return &ViewToolBar;
+    if (name == QLatin1String("OtherToolBar")) return &OtherToolBar;
+    return nullptr;
 }
 
-Settings::~Settings() {
-    if (!saved_) Save();
+const std::vector<SettingKey>& SettingKeys() {
+    static const std::vector<SettingKey> keys = [] {
+        std::vector<SettingKey> k;
+        const auto flag = [&k](const char* section, const char* key, bool Settings::*member) {
+            k.push_back(
+                {section, QString::fromLatin1(key), BoolRef([member](Settings& s) -> bool& { return s.*member; })});
+        };
+        const auto number = [&k](const char* section, const char* key, int Settings::*member) {
+            k.push_back(
+                {section, QString::fromLatin1(key), IntRef([member](Settings& s) -> int& { return s.*member; })});
+        };
+        const auto text = [&k](const char* section, const char* key, QString Settings::*member) {
+            k.push_back(
+                {section, QString::fromLatin1(key), TextRef([member](Settings& s) -> QString& { return s.*member; })});
+        };
+        flag("QbxForm", "QbxFormVisible", &Settings::WindowVisible);
+        number("QbxForm", "State", &Settings::WindowState);
+        number("QbxForm", "SearchIndex", &Settings::SearchIndex);
+        number("QbxForm", "Width", &Settings::Width);
+        number("QbxForm", "Height", &Settings::Height);
+        number("QbxForm", "Left", &Settings::Left);
+        number("QbxForm", "Top", &Settings::Top);
+        flag("SliderForm", "MouseControl", &Settings::MouseControl);
+        number("SliderForm", "PlaySpeed", &Settings::PlaySpeed);
+        number("SliderForm", "LineColor", &Settings::LineColor);
+        number("SliderForm", "FontColor", &Settings::SliderBackColor);
+        number("LeftForm", "Width", &Settings::LeftPaneWidth);
+        flag("LeftForm", "Visible", &Settings::LeftPaneVisible);
+        AddLook(k, "TreeView", &Settings::TreeLook);
+        AddLook(k, "RichEdit", &Settings::ContentLook);
+        flag("RichEdit", "WordWrap", &Settings::WordWrap);
+        k.push_back({"SliderRichedit", QStringLiteral("FontName"),
+                     TextRef([](Settings& s) -> QString& { return s.SliderFont.Name; })});
+        k.push_back({"SliderRichedit", QStringLiteral("FontSize"),
+                     IntRef([](Settings& s) -> int& { return s.SliderFont.Size; })});
+        k.push_back({"SliderRichedit", QStringLiteral("FontColor"),
+                     IntRef([](Settings& s) -> int& { return s.SliderFont.Color; })});
+        k.push_back({"SliderRichedit", QStringLiteral("Charset"),
+                     IntRef([](Settings& s) -> int& { return s.SliderFont.Charset; }), 0xFF, 0xFF});
+        // Saved in this order; a hidden toolbar's place is not collected, so
+        // the one stored earlier stays.
+        for (StoredToolbar Settings::*bar : {&Settings::OtherToolBar, &Settings::ViewToolBar, &Settings::FileToolBar}) {
+            const QString name = bar == &Settings::OtherToolBar  ? QStringLiteral("OtherToolBar")
+                                 : bar == &Settings::ViewToolBar ? QStringLiteral("ViewToolBar")
+                                                                 : QStringLiteral("FileToolBar");
+            k.push_back({"ControlBar", name + QStringLiteral("Visible"),
+                         BoolRef([bar](Settings& s) -> bool& { return (s.*bar).Visible; })});
+            for (int StoredToolbar::*part :
+                 {&StoredToolbar::Left, &StoredToolbar::Top, &StoredToolbar::Width, &StoredToolbar::Height}) {
+                const char* suffix = part == &StoredToolbar::Left    ? "Left"
+                                     : part == &StoredToolbar::Top   ? "Top"
+                                     : part == &StoredToolbar::Width ? "Width"
+                                                                     : "Height";
+                k.push_back({"ControlBar", name + QString::fromLatin1(suffix),
+                             IntRef([bar, part](Settings& s) -> int& { return (s.*bar).*part; })});
+            }
+        }
+        flag("StatusBar", "Visible", &Settings::StatusBarVisible);
+        text("File", "MyLoveFile", &Settings::MyLoveFile);
+        text("File", "NearFile", &Settings::NearFile);
+        flag("File", "LoadNearFile", &Settings::LoadNearFile);
+        flag("File", "MyLoveVisible", &Settings::MyLoveVisible);
+        flag("File", "FileListVisible", &Settings::FileListVisible);
+        number("File", "ListViewStyle", &Settings::ListViewStyle);
+        text("File", "LanguageIniFile", &Settings::LanguageFile);
+        return k;
+    }();
+    return keys;
 }
 
-ViewLook Settings::ReadLook(const QString& section, const ViewLook& current) const {
-    ViewLook look;
-    look.Color = ini_.ReadInteger(section, QStringLiteral("Color"), current.Color);
-    look.Font.Name = ini_.ReadString(section, QStringLiteral("FontName"), current.Font.Name);
-    look.Font.Size = ini_.ReadInteger(section, QStringLiteral("FontSize"), current.Font.Size);
-    look.Font.Color = ini_.ReadInteger(section, QStringLiteral("FontColor"), current.Font.Color);
-    look.Font.Charset = ini_.ReadInteger(section, QStringLiteral("Charset"), current.Font.Charset) & 0xFF;
-    // The style's default is regular, not the current style.
-    look.Font.Style = static_cast<uint8_t>(ini_.ReadInteger(section, QStringLiteral("FontStyle"), 0) & 0xFF);
-    return look;
+const std::vector<SettingList>& SettingLists() {
+    static const std::vector<SettingList> lists = {
+        {"SearchList", "ListValues", 10, true, &Settings::SearchHistory},
+        {"File", "FileList", RecentFiles::kCount, false, &Settings::RecentFiles},
+    };
+    return lists;
 }
 
-void Settings::WriteLook(const QString& section, const ViewLook& look) {
-    ini_.WriteInteger(section, QStringLiteral("Color"), look.Color);
-    ini_.WriteString(section, QStringLiteral("FontName"), look.Font.Name);
-    ini_.WriteInteger(section, QStringLiteral("FontSize"), look.Font.Size);
-    ini_.WriteInteger(section, QStringLiteral("FontColor"), look.Font.Color);
-    ini_.WriteInteger(section, QStringLiteral("Charset"), look.Font.Charset & 0xFF);
-    ini_.WriteInteger(section, QStringLiteral("FontStyle"), look.Font.Style & 0x0F);
+SettingsFile::SettingsFile(const QString& path)
+    : ini_(path.isEmpty() ? ConfigDir() + QString::fromLatin1(kSettingsFileName) : path) {}
+
+Settings SettingsFile::Load() const {
+    Settings values;
+    for (const SettingKey& k : SettingKeys()) {
+        const QString section = QString::fromLatin1(k.section);
+        if (const auto* flag = std::get_if<BoolRef>(&k.value)) {
+            bool& v = (*flag)(values);
+            v = ini_.ReadBool(section, k.key, v);
+        } else if (const auto* number = std::get_if<IntRef>(&k.value)) {
+            int& v = (*number)(values);
+            v = ini_.ReadInteger(section, k.key, v) & k.readMask;
+        } else if (const auto* text = std::get_if<TextRef>(&k.value)) {
+            QString& v = (*text)(values);
+            v = ini_.ReadString(section, k.key, v);
+        }
+    }
+    // A font's style byte: the default is regular, whatever the built-in look.
+    for (auto [section, font] :
+         {std::pair{"TreeView", &values.TreeLook.Font}, std::pair{"RichEdit", &values.ContentLook.Font},
+          std::pair{"SliderRichedit", &values.SliderFont}})
+        font->Style =
+            static_cast<uint8_t>(ini_.ReadInteger(QString::fromLatin1(section), QStringLiteral("FontStyle"), 0));
+    for (const SettingList& list : SettingLists()) {
+        QStringList& items = values.*list.value;
+        for (int i = 0; i < list.count; ++i) {
+            const QString v = ini_.ReadString(QString::fromLatin1(list.section),
+                                              QString::fromLatin1(list.prefix) + QString::number(i), QString());
+            if (v.isEmpty() && list.stopAtEmpty) break;
+            items << v;
+        }
+    }
+    return values;
 }
 
-void Settings::Load() {
-    using Part = SettingsWindow::Part;
-    TempDir = QDir::tempPath() + u'/';
-
-    for (int i = 0; i < kHistoryKeys; ++i) {
-        const QString v = ini_.ReadString(QStringLiteral("SearchList"), ListValues(i), QString());
-        if (v.isEmpty()) break;
-        window_.AppendSearchHistory(v);
+bool SettingsFile::Save(const Settings& constValues) {
+    Settings values = constValues;  // the table's references are to a modifiable value
+    for (const SettingKey& k : SettingKeys()) {
+        const QString section = QString::fromLatin1(k.section);
+        if (const auto* flag = std::get_if<BoolRef>(&k.value)) {
+            ini_.WriteBool(section, k.key, (*flag)(values));
+        } else if (const auto* number = std::get_if<IntRef>(&k.value)) {
+            const int v = (*number)(values);
+            if (v != kUnset) ini_.WriteInteger(section, k.key, v & k.writeMask);
+        } else if (const auto* text = std::get_if<TextRef>(&k.value)) {
+            ini_.WriteString(section, k.key, (*text)(values));
+        }
     }
-
-    const QString main = window_.SectionName(Part::MainWindow);
-    const int state = ini_.ReadInteger(main, QStringLiteral("State"), window_.WindowStateValue());
-    window_.SetWindowStateValue(state);
-    if (state != kMaximized) {
-        const QRect current = window_.Bounds();
-        const QSize screen = window_.ScreenSize();
-        const int width = ini_.ReadInteger(main, QStringLiteral("Width"), current.width());
-        const int height = ini_.ReadInteger(main, QStringLiteral("Height"), current.height());
-        const int top = ini_.ReadInteger(main, QStringLiteral("Top"), (screen.height() - current.height()) / 2);
-        const int left = ini_.ReadInteger(main, QStringLiteral("Left"), (screen.width() - current.width()) / 2);
-        window_.SetBounds(QRect(left, top, width, height));
+    for (auto [section, font] :
+         {std::pair{"TreeView", &values.TreeLook.Font}, std::pair{"RichEdit", &values.ContentLook.Font},
+          std::pair{"SliderRichedit", &values.SliderFont}})
+        ini_.WriteInteger(QString::fromLatin1(section), QStringLiteral("FontStyle"), font->Style & 0x0F);
+    for (const SettingList& list : SettingLists()) {
+        const QStringList& items = values.*list.value;
+        const int count = std::max(list.count, static_cast<int>(items.size()));
+        for (int i = 0; i < count; ++i)
+            ini_.WriteString(QString::fromLatin1(list.section), QString::fromLatin1(list.prefix) + QString::number(i),
+                             items.value(i));
     }
-    if (ini_.ReadBool(main, QStringLiteral("QbxFormVisible"), true)) window_.ShowNow();
-    window_.SetSearchIndex(ini_.ReadInteger(main, QStringLiteral("SearchIndex"), 0));
-
-    const QString left = window_.SectionName(Part::LeftPane);
-    window_.SetLeftPaneWidth(ini_.ReadInteger(left, QStringLiteral("Width"), window_.LeftPaneWidth()));
-    window_.SetLeftPaneVisible(ini_.ReadBool(left, QStringLiteral("Visible"), window_.LeftPaneVisible()));
-
-    const QString slider = QStringLiteral("SliderForm");
-    MouseControl = ini_.ReadBool(slider, QStringLiteral("MouseControl"), true);
-    PlaySpeed = ini_.ReadInteger(slider, QStringLiteral("PlaySpeed"), 1);
-    LineColor = ini_.ReadInteger(slider, QStringLiteral("LineColor"), kClRed);
-    SliderBackColor = ini_.ReadInteger(slider, QStringLiteral("FontColor"), kClBlack);
-
-    window_.SetTreeLook(ReadLook(window_.SectionName(Part::Tree), window_.TreeLook()));
-    const QString content = window_.SectionName(Part::Content);
-    window_.SetContentLook(ReadLook(content, window_.ContentLook()));
-    window_.SetWordWrap(ini_.ReadBool(content, QStringLiteral("WordWrap"), window_.WordWrap()));
-
-    const QString sliderFont = QStringLiteral("SliderRichedit");
-    SliderFont.Name = ini_.ReadString(sliderFont, QStringLiteral("FontName"), QStringLiteral("MS Sans Serif"));
-    SliderFont.Size = ini_.ReadInteger(sliderFont, QStringLiteral("FontSize"), 30);
-    SliderFont.Color = ini_.ReadInteger(sliderFont, QStringLiteral("FontColor"), kClWhite);
-    SliderFont.Charset = ini_.ReadInteger(sliderFont, QStringLiteral("Charset"), 0) & 0xFF;
-    SliderFont.Style = static_cast<uint8_t>(ini_.ReadInteger(sliderFont, QStringLiteral("FontStyle"), 0) & 0xFF);
-
-    const QString bar = window_.SectionName(Part::ControlBar);
-    for (const QString& name : window_.ToolbarNames()) {
-        window_.SetToolbarVisible(name, ini_.ReadBool(bar, name + QStringLiteral("Visible"), true));
-        QRect g = window_.Toolbar(name).Geometry;
-        g.moveLeft(ini_.ReadInteger(bar, name + QStringLiteral("Left"), g.left()));
-        window_.SetToolbarGeometry(name, g);
-        g.moveTop(ini_.ReadInteger(bar, name + QStringLiteral("Top"), g.top()));
-        window_.SetToolbarGeometry(name, g);
-        g.setWidth(ini_.ReadInteger(bar, name + QStringLiteral("Width"), g.width()));
-        window_.SetToolbarGeometry(name, g);
-        g.setHeight(ini_.ReadInteger(bar, name + QStringLiteral("Height"), g.height()));
-        window_.SetToolbarGeometry(name, g);
-    }
-
-    const QString status = window_.SectionName(Part::StatusBar);
-    window_.SetStatusBarVisible(ini_.ReadBool(status, QStringLiteral("Visible"), window_.StatusBarVisible()));
-    window_.UpdateDerivedStates();
-
-    const QString file = QStringLiteral("File");
-    MyLoveFile = ini_.ReadString(file, QStringLiteral("MyLoveFile"), QString());
-    NearFile = ini_.ReadString(file, QStringLiteral("NearFile"), QString());
-    for (int i = RecentFiles::kCount - 1; i >= 0; --i)
-        mru_.Add(ini_.ReadString(file, QStringLiteral("FileList%1").arg(i), QString()));
-    LoadNearFile = ini_.ReadBool(file, QStringLiteral("LoadNearFile"), true);
-    MyLoveVisible = ini_.ReadBool(file, QStringLiteral("MyLoveVisible"), true);
-    FileListVisible = ini_.ReadBool(file, QStringLiteral("FileListVisible"), true);
-    window_.SetListViewStyle(ini_.ReadInteger(file, QStringLiteral("ListViewStyle"), 0));
-}
-
-bool Settings::Save() {
-    using Part = SettingsWindow::Part;
-    saved_ = true;
-    const QStringList history = window_.SearchHistory();
-    for (int i = 0; i < history.size(); ++i) ini_.WriteString(QStringLiteral("SearchList"), ListValues(i), history[i]);
-    for (int i = static_cast<int>(history.size()); i < kHistoryKeys; ++i)
-        ini_.WriteString(QStringLiteral("SearchList"), ListValues(i), QString());
-
-    const QString main = window_.SectionName(Part::MainWindow);
-    ini_.WriteBool(main, QStringLiteral("QbxFormVisible"), window_.IsShown());
-    const int state = window_.WindowStateValue();
-    ini_.WriteInteger(main, QStringLiteral("State"), state);
-    ini_.WriteInteger(main, QStringLiteral("SearchIndex"), window_.SearchIndex());
-    QRect bounds = window_.Bounds();
-    if (state != 0) {  // a maximized or minimized window has no size of its own to keep
-        const QSize screen = window_.ScreenSize();
-        bounds = QRect(screen.width() / 3, screen.height() / 3, 540, 411);
-    }
-    ini_.WriteInteger(main, QStringLiteral("Width"), bounds.width());
-    ini_.WriteInteger(main, QStringLiteral("Height"), bounds.height());
-    ini_.WriteInteger(main, QStringLiteral("Left"), bounds.left());
-    ini_.WriteInteger(main, QStringLiteral("Top"), bounds.top());
-
-    const QString slider = QStringLiteral("SliderForm");
-    ini_.WriteBool(slider, QStringLiteral("MouseControl"), MouseControl);
-    ini_.WriteInteger(slider, QStringLiteral("PlaySpeed"), PlaySpeed);
-    ini_.WriteInteger(slider, QStringLiteral("LineColor"), LineColor);
-    ini_.WriteInteger(slider, QStringLiteral("FontColor"), SliderBackColor);
-
-    const QString left = window_.SectionName(Part::LeftPane);
-    ini_.WriteInteger(left, QStringLiteral("Width"), window_.LeftPaneWidth());
-    ini_.WriteBool(left, QStringLiteral("Visible"), window_.LeftPaneVisible());
-
-    WriteLook(window_.SectionName(Part::Tree), window_.TreeLook());
-    const QString content = window_.SectionName(Part::Content);
-    WriteLook(content, window_.ContentLook());
-    ini_.WriteBool(content, QStringLiteral("WordWrap"), window_.WordWrap());
-
-    const QString sliderFont = QStringLiteral("SliderRichedit");
-    ini_.WriteString(sliderFont, QStringLiteral("FontName"), SliderFont.Name);
-    ini_.WriteInteger(sliderFont, QStringLiteral("FontSize"), SliderFont.Size);
-    ini_.WriteInteger(sliderFont, QStringLiteral("FontColor"), SliderFont.Color);
-    ini_.WriteInteger(sliderFont, QStringLiteral("Charset"), SliderFont.Charset & 0xFF);
-    ini_.WriteInteger(sliderFont, QStringLiteral("FontStyle"), SliderFont.Style & 0x0F);
-
-    // Saved in this order; a hidden toolbar keeps the position stored earlier.
-    const QString bar = window_.SectionName(Part::ControlBar);
-    for (const char* name : {"OtherToolBar", "ViewToolBar", "FileToolBar"}) {
-        const QString n = QString::fromLatin1(name);
-        if (!window_.ToolbarNames().contains(n)) continue;
-        const ToolbarPlace place = window_.Toolbar(n);
-        ini_.WriteBool(bar, n + QStringLiteral("Visible"), place.Visible);
-        if (!place.Visible) continue;
-        ini_.WriteInteger(bar, n + QStringLiteral("Left"), place.Geometry.left());
-        ini_.WriteInteger(bar, n + QStringLiteral("Top"), place.Geometry.top());
-        ini_.WriteInteger(bar, n + QStringLiteral("Width"), place.Geometry.width());
-        ini_.WriteInteger(bar, n + QStringLiteral("Height"), place.Geometry.height());
-    }
-
-    ini_.WriteBool(window_.SectionName(Part::StatusBar), QStringLiteral("Visible"), window_.StatusBarVisible());
-
-    const QString file = QStringLiteral("File");
-    ini_.WriteString(file, QStringLiteral("MyLoveFile"), MyLoveFile);
-    ini_.WriteString(file, QStringLiteral("NearFile"), NearFile);
-    for (int i = 0; i < RecentFiles::kCount; ++i)
-        ini_.WriteString(file, QStringLiteral("FileList%1").arg(i), mru_.Item(i));
-    ini_.WriteBool(file, QStringLiteral("LoadNearFile"), LoadNearFile);
-    ini_.WriteBool(file, QStringLiteral("MyLoveVisible"), MyLoveVisible);
-    ini_.WriteBool(file, QStringLiteral("FileListVisible"), FileListVisible);
-    ini_.WriteInteger(file, QStringLiteral("ListViewStyle"), window_.ListViewStyle());
-    ini_.WriteString(file, QStringLiteral("LanguageIniFile"), LanguageFileName);
     return ini_.Save();
+}
+
+QRect StartBounds(const Settings& values, const QRect& current, const QSize& screen) {
+    if (values.WindowState == 2) return current;
+    const int width = values.Width, height = values.Height;
+    const int left = values.Left != kUnset ? values.Left : (screen.width() - current.width()) / 2;
+    const int top = values.Top != kUnset ? values.Top : (screen.height() - current.height()) / 2;
+    return {left, top, width, height};
+}
+
+void KeepBounds(Settings& values, int state, const QRect& bounds, const QSize& screen) {
+    values.WindowState = state;
+    // A maximized or minimized window has no size of its own to keep.
+    const QRect kept = state != 0 ? QRect(screen.width() / 3, screen.height() / 3, 540, 411) : bounds;
+    values.Width = kept.width();
+    values.Height = kept.height();
+    values.Left = kept.left();
+    values.Top = kept.top();
 }
 
 }  // namespace qbx

@@ -1,20 +1,23 @@
-// Settings: the settings in memory. Loading reads "qbx.ini" into the main
-// window (through SettingsWindow) and into its own fields; saving writes
-// everything back, once, when the main window closes.
+// Settings: every value qbx.ini holds, with its built-in default, and
+// SettingsFile, which loads and saves them through one table of keys. The
+// main window applies the values when it starts and collects them when it
+// closes; nothing else writes the file.
 #pragma once
 
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <variant>
+#include <vector>
 
 #include "IniFile.h"
 
 namespace qbx {
-
-class RecentFiles;
 
 // Colours are stored as the 32-bit numbers documents and settings of the
 // Windows era use: 0x00BBGGRR, or the top bit and a system colour index.
@@ -48,84 +51,98 @@ struct ToolbarPlace {
     QRect Geometry;  // inside the control bar
 };
 
-// What loading and saving need from the main window. Section names are the
-// window's component names; the getters give the current (design) values
-// that serve as defaults.
-class SettingsWindow {
-public:
-    virtual ~SettingsWindow() = default;
-    enum class Part { MainWindow, LeftPane, Tree, Content, ControlBar, StatusBar };
-    virtual QString SectionName(Part part) const = 0;
+// An integer setting the file does not hold and that has no fixed default
+// (the window's place, a toolbar's): the window decides, and it is not written.
+constexpr int kUnset = INT32_MIN;
 
-    virtual QStringList SearchHistory() const = 0;
-    virtual void AppendSearchHistory(const QString& text) = 0;
-    virtual int WindowStateValue() const = 0;  // 0 normal, 1 minimized, 2 maximized
-    virtual void SetWindowStateValue(int state) = 0;
-    virtual QRect Bounds() const = 0;
-    virtual void SetBounds(const QRect& bounds) = 0;
-    virtual QSize ScreenSize() const = 0;
-    virtual bool IsShown() const = 0;
-    virtual void ShowNow() = 0;
-    virtual int SearchIndex() const = 0;
-    virtual void SetSearchIndex(int index) = 0;
-    virtual int LeftPaneWidth() const = 0;
-    virtual void SetLeftPaneWidth(int width) = 0;
-    virtual bool LeftPaneVisible() const = 0;
-    virtual void SetLeftPaneVisible(bool visible) = 0;
-    virtual ViewLook TreeLook() const = 0;
-    virtual void SetTreeLook(const ViewLook& look) = 0;
-    virtual ViewLook ContentLook() const = 0;
-    virtual void SetContentLook(const ViewLook& look) = 0;
-    virtual bool WordWrap() const = 0;
-    virtual void SetWordWrap(bool wrap) = 0;
-    // The toolbars in the control bar's order.
-    virtual QStringList ToolbarNames() const = 0;
-    virtual ToolbarPlace Toolbar(const QString& name) const = 0;
-    virtual void SetToolbarVisible(const QString& name, bool visible) = 0;
-    virtual void SetToolbarGeometry(const QString& name, const QRect& geometry) = 0;
-    virtual bool StatusBarVisible() const = 0;
-    virtual void SetStatusBarVisible(bool visible) = 0;
-    // The commands whose check marks follow the pane, word wrap and status bar.
-    virtual void UpdateDerivedStates() = 0;
-    virtual int ListViewStyle() const = 0;  // 0 large icons, 1 small icons, 2 list, 3 details
-    virtual void SetListViewStyle(int style) = 0;
+// A toolbar's stored place: each part kUnset until stored.
+struct StoredToolbar {
+    bool Visible = true;
+    int Left = kUnset, Top = kUnset, Width = kUnset, Height = kUnset;
 };
 
-class Settings {
-public:
-    // Loads from `path` (the configuration folder's qbx.ini by default).
-    Settings(SettingsWindow& window, RecentFiles& mru, const QString& path = QString());
-    // Saves; see Save().
-    ~Settings();
-    Settings(const Settings&) = delete;
-    Settings& operator=(const Settings&) = delete;
-
-    // Writes every value back; false when the file could not be written
-    // (the settings save at exit ignores that).
-    bool Save();
-
-    QString IniFileName = QStringLiteral("qbx.ini");
+struct Settings {
+    QStringList SearchHistory;  // oldest first
+    // The main window.
+    bool WindowVisible = true;
+    int WindowState = 0;  // 0 normal, 1 minimized, 2 maximized
+    int Width = 693, Height = 439;
+    int Left = kUnset, Top = kUnset;  // unset: centred on the screen
+    int SearchIndex = 0;
+    int LeftPaneWidth = 180;
+    bool LeftPaneVisible = true;
+    ViewLook TreeLook{15785955, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}};
+    ViewLook ContentLook{kClWindow, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}};
+    bool WordWrap = true;
+    StoredToolbar FileToolBar, ViewToolBar, OtherToolBar;
+    bool StatusBarVisible = true;
+    int ListViewStyle = 0;  // 0 large icons, 1 small icons, 2 list, 3 details
+    // Read-book mode.
+    bool MouseControl = true;
+    int32_t PlaySpeed = 1;
+    StoredColor LineColor = kClRed;
+    StoredColor SliderBackColor = kClBlack;
+    FontRecord SliderFont{kClWhite, 0, QStringLiteral("MS Sans Serif"), 30, 0};
+    // Files.
     QString MyLoveFile;
     QString NearFile;
+    QStringList RecentFiles;  // positions 0..4, most recent first; empty where none
     bool LoadNearFile = true;
     bool MyLoveVisible = true;
     bool FileListVisible = true;
-    StoredColor LineColor = kClRed;
-    FontRecord SliderFont;
-    StoredColor SliderBackColor = kClBlack;
-    bool MouseControl = true;
-    int32_t PlaySpeed = 1;
+    QString LanguageFile;  // written for the record; the language comes from the locale
+
+    // Not stored: the private temporary folder, with a trailing "/".
     QString TempDir;
 
-private:
-    void Load();
-    ViewLook ReadLook(const QString& section, const ViewLook& current) const;
-    void WriteLook(const QString& section, const ViewLook& look);
-
-    SettingsWindow& window_;
-    RecentFiles& mru_;
-    IniFile ini_;
-    bool saved_ = false;
+    StoredToolbar* Toolbar(const QString& name);
 };
+
+// One key of the file: where it lives and which value it holds. Integers may
+// be masked when read and when written (a font's charset and style).
+struct SettingKey {
+    const char* section;
+    QString key;
+    std::variant<std::function<bool&(Settings&)>, std::function<int&(Settings&)>, std::function<QString&(Settings&)>>
+        value;
+    int readMask = -1;
+    int writeMask = -1;
+};
+
+// A numbered list of keys: prefix0, prefix1, ...
+struct SettingList {
+    const char* section;
+    const char* prefix;
+    int count;         // keys read; saving writes at least as many
+    bool stopAtEmpty;  // reading ends at the first empty value
+    QStringList Settings::*value;
+};
+
+// Every key of qbx.ini, once, in the order a new file gets them.
+const std::vector<SettingKey>& SettingKeys();
+const std::vector<SettingList>& SettingLists();
+
+class SettingsFile {
+public:
+    // The configuration folder's qbx.ini unless `path` is given.
+    explicit SettingsFile(const QString& path = QString());
+
+    // The file's values, the defaults where it has none.
+    Settings Load() const;
+    // Writes every value into the file, keeping its other lines; false when
+    // the file could not be written.
+    bool Save(const Settings& values);
+    QString Path() const { return ini_.Path(); }
+
+private:
+    IniFile ini_;
+};
+
+// The window's place at start: the stored one, or the window's own size
+// centred on the screen. A maximized window keeps its own.
+QRect StartBounds(const Settings& values, const QRect& current, const QSize& screen);
+// What a closing window stores as its place: its bounds, or, maximized or
+// minimized, a third of the screen in from the top left at 540 x 411.
+void KeepBounds(Settings& values, int state, const QRect& bounds, const QSize& screen);
 
 }  // namespace qbx

@@ -172,7 +172,7 @@ TEST_F(AttachmentTest, ViewStylesAreRestoredAfterARestart) {
     form->close();
     form.reset();
     MainWindow again(dir.filePath("qbx.ini"));
-    EXPECT_EQ(again.ListViewStyle(), 2);
+    EXPECT_EQ(AttachmentIconView(again)->viewMode(), QListView::ListMode);
     EXPECT_TRUE(again.Action("ListShowAction")->isChecked());
 }
 

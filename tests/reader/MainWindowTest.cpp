@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, SettingsSurviveARestart) {
     {
         MainWindow form(Ini());
         form.show();
-        form.AppendSearchHistory("moon");
+        Edit1(form)->addItem("moon");  // the box keeps what was searched for
         form.Action("WordWrapAction")->setChecked(false);
         form.SetWordWrap(false);
         form.Action("OtherToolAction")->trigger();  // hide a toolbar
@@ -319,7 +319,8 @@ TEST_F(MainWindowTest, SettingsSurviveARestart) {
     EXPECT_EQ(ini.ReadInteger("QbxForm", "SearchIndex", 0), 2);
 
     MainWindow again(Ini());
-    EXPECT_EQ(again.SearchHistory(), QStringList{"moon"});
+    ASSERT_EQ(Edit1(again)->count(), 1);
+    EXPECT_EQ(Edit1(again)->itemText(0), "moon");
     EXPECT_TRUE(again.ToolBar("OtherToolBar")->isHidden());
     EXPECT_FALSE(again.Action("OtherToolAction")->isChecked());
     EXPECT_FALSE(again.Action("StatusAction")->isChecked());
@@ -334,7 +335,7 @@ TEST_F(MainWindowTest, WithoutSettingsTheDesignLooksApply) {
     EXPECT_EQ(TreeView(form)->palette().color(QPalette::Base), QColor(227, 223, 240));
     EXPECT_EQ(form.ContentLook().Color, kClWindow);
     EXPECT_EQ(form.ContentLook().Font.Size, 9);
-    EXPECT_EQ(form.Bounds().size(), QSize(693, 439));
+    EXPECT_EQ(form.geometry().size(), QSize(693, 439));
     EXPECT_TRUE(form.Action("TitleAction")->isChecked());
     EXPECT_TRUE(form.Action("BigIconAction")->isChecked());
 }
@@ -347,7 +348,7 @@ TEST_F(MainWindowTest, AbsurdSettingsAreClamped) {
     }
     MainWindow form(Ini());
     EXPECT_EQ(form.SearchIndex(), 3);
-    EXPECT_EQ(form.ListViewStyle(), 0);
+    EXPECT_EQ(form.CurrentCommandState().attachmentViewStyle, 0);
     EXPECT_TRUE(form.Action("BigIconAction")->isChecked());
 }
 
