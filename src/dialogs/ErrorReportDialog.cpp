@@ -20,16 +20,16 @@ namespace qbx {
 
 QStringList ErrorReportLines(const QString& errorMessage) {
     return {
-        u'[' + Message(26) + u']',
+        u'[' + Message(Msg::ErrorDate) + u']',
         QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat),
         QString(),
-        u'[' + Message(27) + u']',
+        u'[' + Message(Msg::ProgramVersion) + u']',
         QString::fromLatin1(kVersionText),
         QString(),
-        u'[' + Message(28) + u']',
+        u'[' + Message(Msg::ErrorMessage) + u']',
         errorMessage,
         QString(),
-        u'[' + Message(29) + u']',
+        u'[' + Message(Msg::CurrentUse) + u']',
         QStringLiteral("Please tell me,Thank you!"),
     };
 }

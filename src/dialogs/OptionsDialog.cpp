@@ -208,7 +208,7 @@ OptionValues OptionsDialog::Values() const {
 }
 
 void OptionsDialog::BrowseFavourite() {
-    const QString path = Interaction().OpenFileName(this, Message(4), QString(), Message(2));
+    const QString path = Interaction().OpenFileName(this, Message(Msg::OpenTitle), QString(), Message(Msg::OpenFilter));
     if (!path.isEmpty()) MyLoveEdit->setText(path);
 }
 
@@ -254,8 +254,8 @@ void OptionsDialog::DefaultSetting() {
 // Start Menu and Programs both stand for the desktop's applications menu:
 // one entry there. Quick Launch has no counterpart (its box is hidden).
 void OptionsDialog::BuildShortcuts() {
-    const QString name = Message(1) + QStringLiteral(".desktop");
-    const QString description = Message(21);
+    const QString name = Message(Msg::ProgramName) + QStringLiteral(".desktop");
+    const QString description = Message(Msg::Slogan);
     if (StartMenuCheckBox->isChecked() || ProgramCheckBox->isChecked())
         CreateShortcut(executable_, name, description, "Programs");
     if (DesktopCheckBox->isChecked()) CreateShortcut(executable_, name, description, "Desktop");

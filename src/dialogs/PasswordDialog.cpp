@@ -67,8 +67,8 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent, kFixedDialogFl
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(OkSpeedButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelSpeedButton, &QPushButton::clicked, this, &PasswordDialog::CancelAndEmpty);
-    setWindowTitle(Message(1));
-    InputLabel->setText(Message(19));
+    setWindowTitle(Message(Msg::ProgramName));
+    InputLabel->setText(Message(Msg::EnterPassword));
     ApplyLanguage(this);
     Edit->setFocus();
 }

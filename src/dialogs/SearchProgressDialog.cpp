@@ -29,7 +29,7 @@ SearchProgressDialog::SearchProgressDialog(QWidget* parent)
     layout->addWidget(CancelButton, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::hide);
-    setWindowTitle(Message(17));
+    setWindowTitle(Message(Msg::SearchingNow));
     ApplyLanguage(this);
 }
 

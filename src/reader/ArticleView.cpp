@@ -62,7 +62,7 @@ ArticleView::ArticleView(QAction* webViewAction, QWidget* parent) : QWidget(pare
     pages_->setTabPosition(QTabWidget::South);
     pages_->addTab(CreateContentPage(), QStringLiteral("内容"));
     pages_->addTab(CreatePropertiesPage(), QStringLiteral("属性"));
-    pages_->addTab(CreateAttachmentsPage(), Message(5));
+    pages_->addTab(CreateAttachmentsPage(), Message(Msg::Attachments));
     v->addWidget(pages_);
 }
 
@@ -231,8 +231,8 @@ QString ArticleView::CaretPositionText() const {
             column = inBlock - line.textStart();
         }
     }
-    return Message(11) + QString::number(std::max(row, 0)) + QStringLiteral("  ") + Message(12) +
-           QString::number(column);
+    return Message(Msg::LineLabel) + QString::number(std::max(row, 0)) + QStringLiteral("  ") +
+           Message(Msg::ColumnLabel) + QString::number(column);
 }
 
 bool ArticleView::eventFilter(QObject* watched, QEvent* event) {

@@ -66,7 +66,7 @@ void ContentsModel::SetBookmarkMark(int absolute, bool on) {
 }
 
 QString ContentsModel::NodeText(int absolute) const {
-    if (IsRecycleBin(absolute)) return Message(25);
+    if (IsRecycleBin(absolute)) return Message(Msg::RecycleBin);
     return Cp936ToUnicode(catalog_->Title(absolute));
 }
 

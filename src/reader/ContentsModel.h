@@ -38,7 +38,7 @@ public:
     bool BookmarkMark(int absolute) const { return marked_[static_cast<size_t>(absolute)]; }
     void SetBookmarkMark(int absolute, bool on);
     bool IsRecycleBin(int absolute) const { return absolute >= 0 && absolute == catalog_->RecycleBin; }
-    // The text a node shows: its title, or message 25 for the recycle bin.
+    // The text a node shows: its title, or the recycle bin's name.
     QString NodeText(int absolute) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

@@ -65,7 +65,7 @@ QString DateTimeText(double oleDate) {
 
 void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
     if (!QFileInfo(fileName).isFile()) {
-        Interaction().Message(this, Message(35), Message(32), QMessageBox::Warning);
+        Interaction().Message(this, Message(Msg::DocumentMissing), Message(Msg::Warning), QMessageBox::Warning);
         return;
     }
     const std::string path = fileName.toStdString();
@@ -80,12 +80,12 @@ void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
     case OpenResult::Status::Opened:
         break;
     case OpenResult::Status::WrongPassword:
-        Interaction().Message(this, Message(31), Message(1), QMessageBox::Critical);
+        Interaction().Message(this, Message(Msg::WrongPassword), Message(Msg::ProgramName), QMessageBox::Critical);
         return;
     case OpenResult::Status::NeedsPassword:
     case OpenResult::Status::CannotRead:
         if (result.damaged) throw QbxError(QbxError::Kind::Damaged, result.message);  // to the error report
-        Interaction().Message(this, Message(34), Message(32), QMessageBox::Warning);
+        Interaction().Message(this, Message(Msg::CannotOpenDocument), Message(Msg::Warning), QMessageBox::Warning);
         return;
     }
     try {
@@ -113,7 +113,7 @@ void MainWindow::CloseDocument() {
     }
     session_.reset();
     attachments_.clear();
-    setWindowTitle(Message(1));
+    setWindowTitle(Message(Msg::ProgramName));
     SearchListBox->clear();
     TreeView->selectionModel()->clear();
     model_->Clear();
@@ -121,7 +121,7 @@ void MainWindow::CloseDocument() {
     RichEdit->clear();
     ListView->clear();
     RightPageControl->setTabText(RightPageControl->indexOf(findChild<QWidget*>(QStringLiteral("AttachFileTabSheet"))),
-                                 Message(5));
+                                 Message(Msg::Attachments));
     contents_->ClearDocumentProperties();
     article_->ClearProperties();
     ResetView();
@@ -133,7 +133,7 @@ void MainWindow::ResetView() {
     ListView->setEnabled(false);
     GoSpeedBtn->setEnabled(false);
     EnableDocumentActions(false);
-    TitleLabel->setText(Message(1) + u' ' + QString::fromLatin1(kVersionText));
+    TitleLabel->setText(Message(Msg::ProgramName) + u' ' + QString::fromLatin1(kVersionText));
     Edit1->setEnabled(false);
     PrevSpeedButton->setEnabled(false);
     NextSpeedButton->setEnabled(false);
@@ -157,7 +157,8 @@ void MainWindow::EnableView() {
 }
 
 void MainWindow::SetDocumentCaption(const QString& path, bool readOnlyMark) {
-    setWindowTitle(Message(1) + QStringLiteral(" - ") + path + (readOnlyMark ? Message(18) : QString()));
+    setWindowTitle(Message(Msg::ProgramName) + QStringLiteral(" - ") + path +
+                   (readOnlyMark ? Message(Msg::ReadOnlyMark) : QString()));
 }
 
 bool MainWindow::OpenPath(const QString& path, bool readOnlyMark, bool remember) {
@@ -174,7 +175,8 @@ bool MainWindow::OpenPath(const QString& path, bool readOnlyMark, bool remember)
 }
 
 void MainWindow::OpenMenuItemClick() {
-    const QString path = Interaction().OpenFileName(this, Message(4), lastFolder_, Message(2));
+    const QString path =
+        Interaction().OpenFileName(this, Message(Msg::OpenTitle), lastFolder_, Message(Msg::OpenFilter));
     if (path.isEmpty()) return;
     lastFolder_ = QFileInfo(path).absolutePath();
     OpenPath(path, true, true);

@@ -36,8 +36,9 @@ void MainWindow::SaveAsAttachmentActionExecute() {
     const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
     if (selected.size() == 1) {
         int filterIndex = 0;
-        const QString name = Interaction().SaveFileName(
-            this, Message(3), SafeFileNameOfAttachment(selected[0]->text(0)), Message(8), &filterIndex);
+        const QString name =
+            Interaction().SaveFileName(this, Message(Msg::SaveAsTitle), SafeFileNameOfAttachment(selected[0]->text(0)),
+                                       Message(Msg::AllFilesFilter), &filterIndex);
         if (name.isEmpty()) return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Restore {

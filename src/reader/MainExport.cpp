@@ -43,7 +43,8 @@ void MainWindow::ExportMenuItemClick() {
         if (chosen.isEmpty()) return;
         const QString top = QDir(chosen).filePath(QString::fromStdString(ExportName(title)));
         if (QFileInfo::exists(top)) {
-            Interaction().Message(this, Message(33), Message(1), QMessageBox::Critical);
+            Interaction().Message(this, Message(Msg::ExportFolderExists), Message(Msg::ProgramName),
+                                  QMessageBox::Critical);
             return;
         }
         QDir().mkdir(top);
@@ -52,9 +53,9 @@ void MainWindow::ExportMenuItemClick() {
         return;
     }
     // A leaf: what the content view shows, as plain text or as RTF.
-    const QString filter = Message(6) + u'|' + Message(7);
-    QString name = Interaction().SaveFileName(this, Message(3), QString::fromStdString(ExportName(title)), filter,
-                                              &exportFilterIndex_);
+    const QString filter = Message(Msg::TextFilter) + u'|' + Message(Msg::RtfFilter);
+    QString name = Interaction().SaveFileName(this, Message(Msg::SaveAsTitle),
+                                              QString::fromStdString(ExportName(title)), filter, &exportFilterIndex_);
     if (name.isEmpty()) return;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".txt");  // the default extension
     BodyLoader->Finish();
@@ -78,20 +79,22 @@ void MainWindow::PrintMenuItemClick() {
 }
 
 void MainWindow::MakeExeActionExecute() {
-    const QString chosen = Interaction().OpenFileName(this, Message(4), QString(), Message(2));
+    const QString chosen =
+        Interaction().OpenFileName(this, Message(Msg::OpenTitle), QString(), Message(Msg::OpenFilter));
     if (chosen.isEmpty()) return;
     const QString output = chosen.chopped(std::min<qsizetype>(3, chosen.size())) + QStringLiteral("exe");
     // The book must never replace the document it is built from.
     if (QFileInfo(output).absoluteFilePath() == QFileInfo(chosen).absoluteFilePath()) {
-        Interaction().Message(this, Message(37), Message(1), QMessageBox::Critical);
+        Interaction().Message(this, Message(Msg::ExeFailed), Message(Msg::ProgramName), QMessageBox::Critical);
         return;
     }
-    if (QFileInfo::exists(output) && Interaction().Message(this, Message(36), Message(1), QMessageBox::Warning,
-                                                           QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    if (QFileInfo::exists(output) &&
+        Interaction().Message(this, Message(Msg::ExeExists), Message(Msg::ProgramName), QMessageBox::Warning,
+                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     QFile::remove(output);
     if (!QFile::copy(QCoreApplication::applicationFilePath(), output)) {
-        Interaction().Message(this, Message(37), Message(1), QMessageBox::Critical);
+        Interaction().Message(this, Message(Msg::ExeFailed), Message(Msg::ProgramName), QMessageBox::Critical);
         return;
     }
     {
@@ -102,7 +105,7 @@ void MainWindow::MakeExeActionExecute() {
         if (!document.open(QIODevice::ReadOnly)) {
             book.close();
             QFile::remove(output);
-            Interaction().Message(this, Message(37), Message(1), QMessageBox::Critical);
+            Interaction().Message(this, Message(Msg::ExeFailed), Message(Msg::ProgramName), QMessageBox::Critical);
             return;
         }
         ::flock(document.handle(), LOCK_SH);  // others may read it meanwhile, not write
@@ -118,7 +121,7 @@ void MainWindow::MakeExeActionExecute() {
     }
     QFile::setPermissions(output, QFile::permissions(output) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther |
                                       QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner);
-    if (Interaction().Message(this, Message(38), Message(1), QMessageBox::Information,
+    if (Interaction().Message(this, Message(Msg::ExeMadeRunNow), Message(Msg::ProgramName), QMessageBox::Information,
                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         Interaction().StartProgram(output);
 }

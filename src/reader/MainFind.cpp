@@ -82,7 +82,7 @@ void MainWindow::FindDialogFind() {
     const qsizetype start = RichEdit->textCursor().selectionEnd();
     const qsizetype found = FindText(text, needle, start, text.size() - start, options);
     if (found < 0) {  // no wrap-around
-        Interaction().Message(this, Message(30), Message(1), QMessageBox::Warning);
+        Interaction().Message(this, Message(Msg::TextNotFound), Message(Msg::ProgramName), QMessageBox::Warning);
         return;
     }
     if (RightPageControl->currentWidget() == RichEdit->parentWidget()) RichEdit->setFocus();

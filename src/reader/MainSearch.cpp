@@ -44,11 +44,12 @@ void MainWindow::GoSpeedBtnClick() {
     if (static_cast<SearchKind>(LastSearchKind) == SearchKind::Local) {
         const int selected = SelectedNode();
         if (selected < 0) {
-            Interaction().Message(this, Message(24), Message(22), QMessageBox::Warning);
+            Interaction().Message(this, Message(Msg::MustSelectNode), Message(Msg::SearchError), QMessageBox::Warning);
             return;
         }
         if (model_->Catalog().Nodes[static_cast<size_t>(selected)].FirstChild < 0) {
-            Interaction().Message(this, Message(23), Message(22), QMessageBox::Warning);
+            Interaction().Message(this, Message(Msg::NodeNeedsChildren), Message(Msg::SearchError),
+                                  QMessageBox::Warning);
             return;
         }
         first = selected + 1;  // the selected node itself is not searched
@@ -56,7 +57,7 @@ void MainWindow::GoSpeedBtnClick() {
     }
 
     SearchRequest request{static_cast<SearchKind>(LastSearchKind), text, first, end,
-                          UnicodeToCp936(Message(25)).toStdString()};
+                          UnicodeToCp936(Message(Msg::RecycleBin)).toStdString()};
     if (request.kind == SearchKind::Title) {  // over the catalog in memory: at once
         for (int node : RunSearch(session_->Document(), model_->Catalog(), request)) AddSearchHit(node);
         ResetAfterSearch();
@@ -81,7 +82,7 @@ void MainWindow::StartSearch(const SearchRequest& request) {
     connect(ticker, &QTimer::timeout, this, [this, run] {
         const int node = run->node;
         if (progress_ && node >= 0 && node < model_->Count())
-            progress_->nowsearchlabel->setText(Message(17) + model_->NodeText(node));
+            progress_->nowsearchlabel->setText(Message(Msg::SearchingNow) + model_->NodeText(node));
     });
     ticker->start(50);
 

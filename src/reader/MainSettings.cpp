@@ -259,8 +259,9 @@ void MainWindow::SetAttachmentColumnHeaders(const QStringList& headers) { ListVi
 
 // The search label follows the track bar's position: title, keyword, local, full text.
 void MainWindow::RelabelSearchMode() {
-    static const int messages[] = {13, 16, 14, 15};
-    SearchLabel->setText(Message(messages[searchIndex_]));
+    static const Msg labels[] = {Msg::TitleSearchLabel, Msg::KeywordSearchLabel, Msg::LocalSearchLabel,
+                                 Msg::FullTextSearchLabel};
+    SearchLabel->setText(Message(labels[searchIndex_]));
     NameViewsForAssistiveTools();
 }
 
@@ -273,8 +274,8 @@ void MainWindow::NameViewsForAssistiveTools() {
     TreeView->setAccessibleName(pageCaption(LeftPageControl, "IndexTabSheet"));
     SearchListBox->setAccessibleName(pageCaption(LeftPageControl, "SearchTabSheet"));
     RichEdit->setAccessibleName(pageCaption(RightPageControl, "DrawTabSheet"));
-    ListView->setAccessibleName(Message(5));
-    AttachmentIconView->setAccessibleName(Message(5));
+    ListView->setAccessibleName(Message(Msg::Attachments));
+    AttachmentIconView->setAccessibleName(Message(Msg::Attachments));
     QString searchCaption = SearchLabel->text();
     searchCaption.remove(QRegularExpression(QStringLiteral("[:：]\\s*$")));
     Edit1->setAccessibleName(searchCaption);
@@ -285,12 +286,13 @@ void MainWindow::ApplyDocumentTexts() {
     // The left pane is never narrower than its three tab captions in this language.
     LeftForm->setMinimumWidth(std::max(100, LeftPageControl->tabBar()->sizeHint().width() + 2));
     if (!session_) {
-        TitleLabel->setText(Message(1) + u' ' + QString::fromLatin1(kVersionText));
+        TitleLabel->setText(Message(Msg::ProgramName) + u' ' + QString::fromLatin1(kVersionText));
         return;
     }
     const int bin = session_->RecycleBin();
     if (bin >= 0) emit model_->dataChanged(model_->IndexOf(bin), model_->IndexOf(bin), {Qt::DisplayRole});
-    setWindowTitle(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(session_->FileName()) + Message(18));
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(session_->FileName()) +
+                   Message(Msg::ReadOnlyMark));
 }
 
 int MainWindow::NodeCount() const { return model_->Count(); }
@@ -300,9 +302,9 @@ int MainWindow::ContentLength() const { return static_cast<int>(RichEdit->toPlai
 QString MainWindow::PanelText(int panel) const {
     switch (panel) {
     case 0:
-        return Message(9) + QString::number(NodeCount());
+        return Message(Msg::NodeCountLabel) + QString::number(NodeCount());
     case 1:
-        return Message(10) + QString::number(ContentLength());
+        return Message(Msg::ContentLengthLabel) + QString::number(ContentLength());
     default:
         return StatusPanelText;
     }

@@ -60,7 +60,7 @@ bool MainWindow::PasswordGiven(int absolute) {
     if (match) session_->Unlock(absolute);
     if (cancelled) return false;
     if (!match) {
-        Interaction().Message(this, Message(31), Message(1), QMessageBox::Warning);
+        Interaction().Message(this, Message(Msg::WrongPassword), Message(Msg::ProgramName), QMessageBox::Warning);
         return false;
     }
     return true;
@@ -78,7 +78,7 @@ void MainWindow::ClearNodeDisplay() {
     RichEdit->clear();
     ListView->clear();
     RightPageControl->setTabText(RightPageControl->indexOf(findChild<QWidget*>(QStringLiteral("AttachFileTabSheet"))),
-                                 Message(5));
+                                 Message(Msg::Attachments));
 }
 
 void MainWindow::TreeViewChange(const QModelIndex& node) {
@@ -121,8 +121,9 @@ void MainWindow::TreeViewChange(const QModelIndex& node) {
         item->setData(2, Qt::UserRole, a.Size);
     }
     const int count = ListView->topLevelItemCount();
-    RightPageControl->setTabText(RightPageControl->indexOf(findChild<QWidget*>(QStringLiteral("AttachFileTabSheet"))),
-                                 count > 0 ? Message(5) + QStringLiteral("(%1)").arg(count) : Message(5));
+    RightPageControl->setTabText(
+        RightPageControl->indexOf(findChild<QWidget*>(QStringLiteral("AttachFileTabSheet"))),
+        count > 0 ? Message(Msg::Attachments) + QStringLiteral("(%1)").arg(count) : Message(Msg::Attachments));
 
     const int kind = std::min<int>(model_->Catalog().Nodes[static_cast<size_t>(absolute)].IconIndex - 1, 2);
     article_->ShowProperties(Cp936ToUnicode(FieldText(record.Author)), DateTimeText(record.PubDate),

@@ -50,9 +50,10 @@ void MainWindow::HtmlViewActionExecute() {
     ExtractAttachment(file.toStdString(), ViewAttachmentIndex);
     if (!WebViewCanShow(name, file)) {  // a short note and a way to the user's own program
         HtmlView->Navigate(QUrl(QStringLiteral("about:blank")));
-        AttachmentNotice->setText(QStringLiteral("<p>%1</p><p><a href=\"%2\">%3</a></p>")
-                                      .arg(Message(39).toHtmlEscaped(), QUrl::fromLocalFile(file).toString(),
-                                           Message(40).arg(SafeFileNameOfAttachment(name)).toHtmlEscaped()));
+        AttachmentNotice->setText(
+            QStringLiteral("<p>%1</p><p><a href=\"%2\">%3</a></p>")
+                .arg(Message(Msg::CannotShowAttachment).toHtmlEscaped(), QUrl::fromLocalFile(file).toString(),
+                     Message(Msg::OpenWithProgram).arg(SafeFileNameOfAttachment(name)).toHtmlEscaped()));
         ContentStack->setCurrentWidget(AttachmentNotice);
         return;
     }

@@ -111,7 +111,7 @@ public:
     // The start-up document: the one argument, else our own executable's
     // document, else the last file when LoadNearFile; else no document.
     void OpenStartupDocument(const QStringList& arguments, const QString& executablePath);
-    // message 1 + " - " + path, and message 18 when `readOnlyMark`.
+    // The program name + " - " + path, and the read-only mark when `readOnlyMark`.
     void SetDocumentCaption(const QString& path, bool readOnlyMark);
 
     // The contents tree and node display (MainTree.cpp).

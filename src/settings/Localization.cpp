@@ -192,7 +192,7 @@ void ApplyMainWindowExtras(QWidget* form, const IniFile& ini, const Lookup& l) {
     for (int i = 0; i < kMessageCount; ++i)
         MessageTable[i] = ini.ReadString(QStringLiteral("Strings"), QString::number(i), MessageTable[i]);
     if (host) host->RelabelSearchMode();
-    form->setWindowTitle(Message(1));
+    form->setWindowTitle(Message(Msg::ProgramName));
     if (host) host->ApplyDocumentTexts();
 }
 

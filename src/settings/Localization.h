@@ -39,7 +39,7 @@ public:
     virtual QStringList AttachmentColumnHeaders() const = 0;
     virtual void SetAttachmentColumnHeaders(const QStringList& headers) = 0;
     virtual void RelabelSearchMode() = 0;
-    // Caption with the document's path and message 18, the recycle bin's
+    // Caption with the document's path and the read-only mark, the recycle bin's
     // text; or, without a document, the title label's version text.
     virtual void ApplyDocumentTexts() = 0;
 };

@@ -56,7 +56,10 @@ const QStringList& BuiltInMessages() {
 
 QStringList MessageTable = BuiltInMessages();
 
-QString Message(int index) { return index >= 0 && index < MessageTable.size() ? MessageTable[index] : QString(); }
+QString Message(Msg id) {
+    const int index = static_cast<int>(id);
+    return index >= 0 && index < MessageTable.size() ? MessageTable[index] : QString();
+}
 
 void ResetMessageTable() { MessageTable = BuiltInMessages(); }
 

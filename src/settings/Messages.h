@@ -9,10 +9,56 @@ namespace qbx {
 
 constexpr int kMessageCount = 41;
 
+// The user-visible messages by their number in the language files' [Strings]
+// section (the number is each one's value).
+enum class Msg {
+    DocumentKind,          // 0
+    ProgramName,           // 1
+    OpenFilter,            // 2
+    SaveAsTitle,           // 3
+    OpenTitle,             // 4
+    Attachments,           // 5
+    TextFilter,            // 6
+    RtfFilter,             // 7
+    AllFilesFilter,        // 8
+    NodeCountLabel,        // 9
+    ContentLengthLabel,    // 10
+    LineLabel,             // 11
+    ColumnLabel,           // 12
+    TitleSearchLabel,      // 13
+    LocalSearchLabel,      // 14
+    FullTextSearchLabel,   // 15
+    KeywordSearchLabel,    // 16
+    SearchingNow,          // 17
+    ReadOnlyMark,          // 18
+    EnterPassword,         // 19
+    ChooseFolder,          // 20
+    Slogan,                // 21
+    SearchError,           // 22
+    NodeNeedsChildren,     // 23
+    MustSelectNode,        // 24
+    RecycleBin,            // 25
+    ErrorDate,             // 26
+    ProgramVersion,        // 27
+    ErrorMessage,          // 28
+    CurrentUse,            // 29
+    TextNotFound,          // 30
+    WrongPassword,         // 31
+    Warning,               // 32
+    ExportFolderExists,    // 33
+    CannotOpenDocument,    // 34
+    DocumentMissing,       // 35
+    ExeExists,             // 36
+    ExeFailed,             // 37
+    ExeMadeRunNow,         // 38
+    CannotShowAttachment,  // 39
+    OpenWithProgram,       // 40
+};
+
 // The 41 user-visible messages, built-in (simplified Chinese) until a
-// language file replaces them. Other code cites them by index.
+// language file replaces them.
 extern QStringList MessageTable;
-QString Message(int index);
+QString Message(Msg id);
 // The built-in texts, exactly as the program starts with them.
 const QStringList& BuiltInMessages();
 void ResetMessageTable();

@@ -97,9 +97,11 @@ void SetAssociation(bool on, const QString& executable) {
                              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                              "  <mime-type type=\"%1\">\n    <comment>%2</comment>\n    <icon name=\"%3\"/>\n"
                              "    <glob pattern=\"*.qbx\"/>\n  </mime-type>\n</mime-info>\n")
-                  .arg(QString::fromLatin1(kQbxMimeType), XmlEscaped(Message(0)), QString::fromLatin1(kIconName)));
+                  .arg(QString::fromLatin1(kQbxMimeType), XmlEscaped(Message(Msg::DocumentKind)),
+                       QString::fromLatin1(kIconName)));
     // The document type's handler, not a menu entry of its own (NoDisplay).
-    WriteText(DesktopFile(), DesktopEntry(Message(1), Message(0), DesktopExec(executable, QStringLiteral("%f")),
+    WriteText(DesktopFile(), DesktopEntry(Message(Msg::ProgramName), Message(Msg::DocumentKind),
+                                          DesktopExec(executable, QStringLiteral("%f")),
                                           QStringLiteral("Icon=%1\nNoDisplay=true\nMimeType=%2;\n")
                                               .arg(QString::fromLatin1(kIconName), QString::fromLatin1(kQbxMimeType))));
     apps.WriteString("Default Applications", kQbxMimeType, kDesktopFileName);

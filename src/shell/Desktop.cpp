@@ -61,7 +61,7 @@ QIcon FileIcon(const QString& extension) {
 }
 
 QString SelectDirectory(QWidget* parent) {
-    const QString folder = Interaction().ExistingDirectory(parent, Message(20), LastFolder);
+    const QString folder = Interaction().ExistingDirectory(parent, Message(Msg::ChooseFolder), LastFolder);
     if (!folder.isEmpty()) LastFolder = folder;
     return folder;
 }

@@ -21,7 +21,7 @@ QString FileTypeName(const QString& extension);
 // The desktop's icon for files with this extension (a generic one otherwise).
 QIcon FileIcon(const QString& extension);
 
-// Lets the user pick a folder (title message 20, starting at LastFolder);
+// Lets the user pick a folder (titled Msg::ChooseFolder, starting at LastFolder);
 // empty when cancelled.
 QString SelectDirectory(QWidget* parent);
 

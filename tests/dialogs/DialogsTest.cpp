@@ -263,8 +263,8 @@ constexpr int kNoResult = -1;
 TEST(PasswordDialogTest, KeysAndButtons) {
     {
         PasswordDialog form;
-        EXPECT_EQ(form.windowTitle(), Message(1));
-        EXPECT_EQ(form.InputLabel->text(), Message(19));
+        EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName));
+        EXPECT_EQ(form.InputLabel->text(), Message(Msg::EnterPassword));
         form.show();
         QTest::keyClicks(form.Edit, "1234567890123");
         EXPECT_EQ(form.Edit->text(), "123456789012");  // a stored password holds 12 bytes

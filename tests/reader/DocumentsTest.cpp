@@ -92,7 +92,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
         MainWindow form(Ini());
         form.OpenStartupDocument({doc}, exe);
         ASSERT_TRUE(form.Session());
-        EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);  // no read-only mark
+        EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + doc);  // no read-only mark
         EXPECT_EQ(form.Mru->Item(0), doc);
         form.close();
     }
@@ -102,8 +102,8 @@ TEST_F(DocumentsTest, StartUpPaths) {
         form.OpenStartupDocument({dir.filePath("missing.qbx")}, exe);
         EXPECT_FALSE(form.Session());
         ASSERT_EQ(script.asked.size(), 1u);
-        EXPECT_EQ(script.asked[0].text, Message(35));
-        EXPECT_EQ(script.asked[0].caption, Message(32));
+        EXPECT_EQ(script.asked[0].text, Message(Msg::DocumentMissing));
+        EXPECT_EQ(script.asked[0].caption, Message(Msg::Warning));
         EXPECT_EQ(script.asked[0].icon, QMessageBox::Warning);
     }
     {  // two arguments are ignored: the last file opens
@@ -111,7 +111,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
         form.OpenStartupDocument({"a", "b"}, exe);
         ASSERT_TRUE(form.Session());
         EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), doc);
-        EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);
+        EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + doc);
         form.CloseDocument();
         form.AppSettings->LoadNearFile = false;
         form.close();
@@ -120,7 +120,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
         MainWindow form(Ini());
         form.OpenStartupDocument({}, exe);
         EXPECT_FALSE(form.Session());
-        EXPECT_EQ(TitleLabel(form)->text(), Message(1) + " Version 1.0");
+        EXPECT_EQ(TitleLabel(form)->text(), Message(Msg::ProgramName) + " Version 1.0");
         form.close();
     }
     EXPECT_EQ(IniFile(Ini()).ReadString("File", "NearFile", "x"), "");
@@ -133,7 +133,7 @@ TEST_F(DocumentsTest, AStandAloneBookOpensItsOwnDocument) {
     MainWindow form(Ini());
     form.OpenStartupDocument({}, book);
     ASSERT_TRUE(form.Session());
-    EXPECT_EQ(form.windowTitle(), Message(1) + " - " + book);
+    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + book);
     EXPECT_EQ(form.Mru->Item(0), "");  // recent files unchanged
     EXPECT_EQ(form.Contents()->Count(), 8);
 }
@@ -152,7 +152,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
         MainWindow form(Ini());
         form.OpenStartupDocument({"doc.qbx"}, exe);  // typed relative to the working folder
         ASSERT_TRUE(form.Session());
-        EXPECT_EQ(form.windowTitle(), Message(1) + " - " + doc);
+        EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + doc);
         EXPECT_EQ(form.Mru->Item(0), doc);
         form.close();
     }
@@ -195,7 +195,7 @@ TEST_F(DocumentsTest, AFailedOpenLeavesTheProgramNameAsTitle) {
         // the error report's part; the window must not pretend otherwise
     }
     EXPECT_FALSE(form.Session());
-    EXPECT_EQ(form.windowTitle(), Message(1));
+    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName));
     EXPECT_EQ(form.Contents()->Count(), 0);
 }
 
@@ -215,8 +215,8 @@ TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
         QString message;
     } cases[] = {
         {"right password", path, Typing("Secret"), true, ""},
-        {"letter case differs", path, Typing("secret"), false, Message(31)},
-        {"trailing blank", path, Typing("Secret "), false, Message(31)},
+        {"letter case differs", path, Typing("secret"), false, Message(Msg::WrongPassword)},
+        {"trailing blank", path, Typing("Secret "), false, Message(Msg::WrongPassword)},
         {"cancelled", path, Typing("Secret", QDialog::Rejected), false, ""},
         {"twelve characters typed", twelvePath,
          [](QDialog* d) {
@@ -238,7 +238,7 @@ TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
         } else {
             ASSERT_EQ(script.asked.size(), 2u) << c.name;
             EXPECT_EQ(script.asked[1].text, c.message) << c.name;
-            EXPECT_EQ(script.asked[1].caption, Message(1)) << c.name;
+            EXPECT_EQ(script.asked[1].caption, Message(Msg::ProgramName)) << c.name;
             EXPECT_EQ(script.asked[1].icon, QMessageBox::Critical) << c.name;
         }
     }
@@ -250,7 +250,7 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     script.fileNames.push_back(path);
     form.Action("OpenAction")->trigger();
     ASSERT_TRUE(form.Session());
-    EXPECT_EQ(form.windowTitle(), Message(1) + " - " + path + Message(18));
+    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + path + Message(Msg::ReadOnlyMark));
     EXPECT_EQ(form.Mru->Item(0), path);
     EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), QString::fromUtf8("编者"));
     EXPECT_FALSE(form.findChild<QLineEdit*>("DbBuildDateEdit")->text().isEmpty());
@@ -263,7 +263,7 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     script.fileNames.push_back(dir.filePath("gone.qbx"));
     form.Action("OpenAction")->trigger();  // fails: no document, caption message 1
     EXPECT_FALSE(form.Session());
-    EXPECT_EQ(form.windowTitle(), Message(1));
+    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName));
 
     script.fileNames.push_back(path);
     form.Action("OpenAction")->trigger();
@@ -273,11 +273,11 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     EXPECT_EQ(form.Contents()->Count(), 0);
     EXPECT_EQ(ListView(form)->topLevelItemCount(), 0);
     EXPECT_TRUE(RichEdit(form)->toPlainText().isEmpty());
-    EXPECT_EQ(RightPageControl(form)->tabText(2), Message(5));
+    EXPECT_EQ(RightPageControl(form)->tabText(2), Message(Msg::Attachments));
     EXPECT_TRUE(form.findChild<QLineEdit*>("DbAuthorEdit")->text().isEmpty());
     EXPECT_FALSE(form.Action("CloseAction")->isEnabled());
     EXPECT_FALSE(TreeView(form)->isEnabled());
-    EXPECT_EQ(form.windowTitle(), Message(1));
+    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName));
 }
 
 TEST_F(DocumentsTest, AnEmptyDocumentOpens) {
@@ -299,7 +299,7 @@ TEST_F(DocumentsTest, TheTreeModel) {
     EXPECT_EQ(m.rowCount(), 5);  // 诗, files, locked, odd icon, bin
     EXPECT_EQ(m.rowCount(m.IndexOf(0)), 2);
     EXPECT_EQ(m.data(m.IndexOf(0), Qt::DisplayRole).toString(), QString::fromUtf8("诗"));
-    EXPECT_EQ(m.data(m.IndexOf(7), Qt::DisplayRole).toString(), Message(25));  // the recycle bin
+    EXPECT_EQ(m.data(m.IndexOf(7), Qt::DisplayRole).toString(), Message(Msg::RecycleBin));  // the recycle bin
     EXPECT_EQ(m.parent(m.IndexOf(5)), m.IndexOf(4));
     EXPECT_EQ(m.AbsoluteIndex(m.index(1, 0, m.IndexOf(0))), 2);
     EXPECT_FALSE(m.DataValue(4) & 0x80000000u);
@@ -315,7 +315,7 @@ TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
     form.SelectNode(4);
     EXPECT_EQ(form.SelectedNode(), -1);  // refused
     ASSERT_EQ(script.asked.size(), 2u);
-    EXPECT_EQ(script.asked[1].text, Message(31));
+    EXPECT_EQ(script.asked[1].text, Message(Msg::WrongPassword));
     EXPECT_EQ(script.asked[1].icon, QMessageBox::Warning);
 
     script.asked.clear();
@@ -429,21 +429,21 @@ TEST_F(DocumentsTest, NodeDisplay) {
     EXPECT_TRUE(RichEdit(form)->toPlainText().isEmpty());
     EXPECT_EQ(ListView(form)->topLevelItemCount(), 2);
     EXPECT_EQ(ListView(form)->topLevelItem(0)->text(0), "a.htm");
-    EXPECT_EQ(RightPageControl(form)->tabText(2), Message(5) + "(2)");
+    EXPECT_EQ(RightPageControl(form)->tabText(2), Message(Msg::Attachments) + "(2)");
     EXPECT_EQ(checkedKind(), 2);
 
     form.SelectNode(6);  // image index 0: no kind
     EXPECT_EQ(checkedKind(), -1);
-    EXPECT_EQ(RightPageControl(form)->tabText(2), Message(5));
+    EXPECT_EQ(RightPageControl(form)->tabText(2), Message(Msg::Attachments));
     form.SelectNode(7);  // the recycle bin shows as HTML
     EXPECT_EQ(checkedKind(), 2);
-    EXPECT_EQ(TitleLabel(form)->text(), Message(25));
+    EXPECT_EQ(TitleLabel(form)->text(), Message(Msg::RecycleBin));
 
     TreeView(form)->selectionModel()->clear();  // no node: cleared, but the title label stays
-    EXPECT_EQ(TitleLabel(form)->text(), Message(25));
+    EXPECT_EQ(TitleLabel(form)->text(), Message(Msg::RecycleBin));
     EXPECT_TRUE(form.findChild<QLineEdit*>("ContextAuthorEdit")->text().isEmpty());
     EXPECT_EQ(checkedKind(), 1);
-    EXPECT_EQ(form.PanelText(0), Message(9) + "8");
+    EXPECT_EQ(form.PanelText(0), Message(Msg::NodeCountLabel) + "8");
 }
 
 TEST_F(DocumentsTest, PreviousAndNext) {

@@ -81,7 +81,7 @@ TEST_F(ExportTest, ABranchBecomesFoldersAndFiles) {
     script.fileNames.push_back(dir.filePath("out"));  // again: the folder exists
     form->Action("ExportAction")->trigger();
     ASSERT_FALSE(script.asked.empty());
-    EXPECT_EQ(script.asked.back().text, Message(33));
+    EXPECT_EQ(script.asked.back().text, Message(Msg::ExportFolderExists));
     EXPECT_EQ(script.asked.back().icon, QMessageBox::Critical);
 }
 
@@ -155,7 +155,7 @@ TEST_F(ExportTest, BuildingABook) {
     const auto opening = DocumentSession::Open(book.toStdString(), *offset);
     ASSERT_TRUE(opening.session);
     EXPECT_EQ(opening.session->NodeCount(), 10);
-    EXPECT_EQ(script.asked.back().text, Message(38));
+    EXPECT_EQ(script.asked.back().text, Message(Msg::ExeMadeRunNow));
     EXPECT_TRUE(script.startedPrograms.empty());
 
     // It exists now: asked before replacing; OK then start it.
@@ -179,7 +179,7 @@ TEST_F(ExportTest, BuildingABook) {
     WriteFile(self.toStdString(), "precious");
     script.fileNames.push_back(self);
     form->Action("MakeExeAction")->trigger();
-    EXPECT_EQ(script.asked.back().text, Message(37));
+    EXPECT_EQ(script.asked.back().text, Message(Msg::ExeFailed));
     EXPECT_EQ(FileBytes(self), "precious");
 }
 

@@ -63,8 +63,8 @@ TEST_F(FindTest, FindDownwardsWithoutWrapping) {
     EXPECT_EQ(SelStart(), 24);
     form->Action("FindNextAction")->trigger();  // after the last: not found, the selection stays
     ASSERT_EQ(script.asked.size(), 1u);
-    EXPECT_EQ(script.asked[0].text, Message(30));
-    EXPECT_EQ(script.asked[0].caption, Message(1));
+    EXPECT_EQ(script.asked[0].text, Message(Msg::TextNotFound));
+    EXPECT_EQ(script.asked[0].caption, Message(Msg::ProgramName));
     EXPECT_EQ(SelStart(), 24);
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(script.asked.size(), 2u);
@@ -128,11 +128,11 @@ TEST_F(FindTest, FindNextFollowsTheLastSearch) {
 TEST_F(FindTest, CaretRowAndColumnFromZero) {
     RichEdit(*form)->moveCursor(QTextCursor::Start);
     form->RichEditSelectionChange();
-    EXPECT_EQ(form->StatusPanelText, Message(11) + "0  " + Message(12) + "0");
+    EXPECT_EQ(form->StatusPanelText, Message(Msg::LineLabel) + "0  " + Message(Msg::ColumnLabel) + "0");
     QTextCursor c = RichEdit(*form)->textCursor();
     c.setPosition(11);  // line 1, column 2
     RichEdit(*form)->setTextCursor(c);
-    EXPECT_EQ(form->StatusPanelText, Message(11) + "1  " + Message(12) + "2");
+    EXPECT_EQ(form->StatusPanelText, Message(Msg::LineLabel) + "1  " + Message(Msg::ColumnLabel) + "2");
 }
 
 TEST_F(FindTest, CtrlYSelectsTheLineAndKeepsTheText) {

@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, SettingsSurviveARestart) {
     EXPECT_FALSE(again.Action("OtherToolAction")->isChecked());
     EXPECT_FALSE(again.Action("StatusAction")->isChecked());
     EXPECT_FALSE(again.Action("WordWrapAction")->isChecked());
-    EXPECT_EQ(SearchLabel(again)->text(), Message(14));
+    EXPECT_EQ(SearchLabel(again)->text(), Message(Msg::LocalSearchLabel));
 }
 
 TEST_F(MainWindowTest, WithoutSettingsTheDesignLooksApply) {
@@ -453,7 +453,7 @@ TEST_F(MainWindowTest, ViewsHaveAccessibleNamesInTheCurrentLanguage) {
     form.findChild<QAction*>("EnglishMenuItem")->trigger();
     const QStringList english = names();
     EXPECT_EQ(english[0], LeftPageControl(form)->tabText(0));
-    EXPECT_EQ(english[3], Message(5));
+    EXPECT_EQ(english[3], Message(Msg::Attachments));
     for (const QString& name : english) {
         EXPECT_FALSE(name.isEmpty());
         EXPECT_FALSE(name.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]")))) << name.toStdString();

@@ -55,7 +55,7 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
     });
     form->Action("OptionAction")->trigger();
     EXPECT_TRUE(form->AppSettings->FileListVisible);
-    EXPECT_TRUE(QFile::exists(data.filePath("applications/" + Message(1) + ".desktop")));
+    EXPECT_TRUE(QFile::exists(data.filePath("applications/" + Message(Msg::ProgramName) + ".desktop")));
 
     script.dialogs.push_back([](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
@@ -199,7 +199,7 @@ TEST_F(OptionsTest, EnterIsOkEscapeIsCancel) {
 // Start Menu and Programs make the one menu entry, Desktop the desktop's;
 // Quick Launch has no counterpart and is not offered.
 TEST_F(OptionsTest, ShortcutsGoWhereTheDesktopFindsThem) {
-    const QString name = Message(1) + ".desktop";
+    const QString name = Message(Msg::ProgramName) + ".desktop";
     const QString menu = data.filePath("applications/" + name);
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/" + name;
     const struct {

@@ -54,13 +54,13 @@ TEST_F(RecentTest, RecentItemsOpenTheirDocuments) {
     Recent(form, 1)->trigger();
     ASSERT_TRUE(form.Session());
     EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), paths[0]);
-    EXPECT_EQ(form.windowTitle(), Message(1) + " - " + paths[0] + Message(18));
+    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + paths[0] + Message(Msg::ReadOnlyMark));
     EXPECT_EQ(form.Mru->Item(0), paths[0]);
 
     QFile::remove(paths[1]);
     Recent(form, 1)->trigger();  // fails: closed, caption message 1, the path stays
     EXPECT_FALSE(form.Session());
-    EXPECT_EQ(form.windowTitle(), Message(1));
+    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName));
     EXPECT_EQ(form.Mru->Item(1), paths[1]);
 }
 
@@ -103,7 +103,7 @@ TEST_F(RecentTest, TheFavourite) {
     OpenThroughTheDialog(form, paths[0]);
     form.Action("MyLoveAction")->trigger();  // F12 still runs: the document is closed
     EXPECT_FALSE(form.Session());
-    EXPECT_EQ(form.windowTitle(), Message(1));
+    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName));
     EXPECT_TRUE(form.Action("MyLoveAction")->isEnabled());
 
     form.AppSettings->MyLoveFile = paths[1];

@@ -108,14 +108,14 @@ TEST_F(SearchTest, TheFourKinds) {
 TEST_F(SearchTest, LocalSearchRefusals) {
     Search(2, "moon");  // nothing selected
     ASSERT_EQ(script.asked.size(), 1u);
-    EXPECT_EQ(script.asked[0].text, Message(24));
-    EXPECT_EQ(script.asked[0].caption, Message(22));
+    EXPECT_EQ(script.asked[0].text, Message(Msg::MustSelectNode));
+    EXPECT_EQ(script.asked[0].caption, Message(Msg::SearchError));
     EXPECT_EQ(form->LastSearchText, "moon");  // set before the checks
     EXPECT_EQ(form->LastSearchKind, 2);
     form->SelectNode(3);  // a leaf
     Search(2, "moon");
     ASSERT_EQ(script.asked.size(), 2u);
-    EXPECT_EQ(script.asked[1].text, Message(23));
+    EXPECT_EQ(script.asked[1].text, Message(Msg::NodeNeedsChildren));
     EXPECT_EQ(form->SelectedNode(), 3);  // the display is not reset
 }
 
@@ -129,7 +129,7 @@ TEST_F(SearchTest, HistoryAndEmptyText) {
     EXPECT_EQ(Edit1(*form)->itemText(0), "rtf");
     EXPECT_EQ(Edit1(*form)->itemText(1), "moon");
     SearchTrackBar(*form)->setValue(3);  // only the label changes
-    EXPECT_EQ(SearchLabel(*form)->text(), Message(15));
+    EXPECT_EQ(SearchLabel(*form)->text(), Message(Msg::FullTextSearchLabel));
     EXPECT_EQ(Results(*form), QStringList{"2"});
     form->CloseDocument();
     EXPECT_EQ(SearchListBox(*form)->count(), 0);

@@ -152,7 +152,7 @@ TEST_F(WebViewTest, WhatTheWebViewCannotShowGetsANoteWithALink) {
         form->Action("HtmlViewAction")->setChecked(true);
         form->HtmlViewActionExecute();
         ASSERT_EQ(ContentStack(*form)->currentWidget(), AttachmentNotice(*form));
-        EXPECT_TRUE(AttachmentNotice(*form)->text().contains(Message(39)));
+        EXPECT_TRUE(AttachmentNotice(*form)->text().contains(Message(Msg::CannotShowAttachment)));
         EXPECT_TRUE(AttachmentNotice(*form)->text().contains(name));
         script.openedUrls.clear();
         const QString link = QUrl::fromLocalFile(Temp(name)).toString();

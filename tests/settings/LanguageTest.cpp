@@ -77,7 +77,7 @@ public:
     }
     QStringList AttachmentColumnHeaders() const override { return headers; }
     void SetAttachmentColumnHeaders(const QStringList& h) override { headers = h; }
-    void RelabelSearchMode() override { label->setText(Message(13)); }
+    void RelabelSearchMode() override { label->setText(Message(Msg::TitleSearchLabel)); }
     void ApplyDocumentTexts() override { documentTextsApplied = true; }
 
     QAction* open;
@@ -155,8 +155,8 @@ TEST_F(LanguageTest, TheEnglishFileLocalisesEveryKindOfComponent) {
     EXPECT_EQ(w.findChild<QAction*>("bookmark3")->text(), "Bookmark3");
     EXPECT_EQ(w.findChild<QAction*>("gobookmark10")->text(), "Bookmark10");
     EXPECT_EQ(w.headers, (QStringList{"FileName", "FileSize", "Type", "Save Time"}));
-    EXPECT_EQ(Message(23), "Selecting node must have children nodes");  // "23 =" still matches
-    EXPECT_EQ(Message(17), "Now Searching");
+    EXPECT_EQ(Message(Msg::NodeNeedsChildren), "Selecting node must have children nodes");  // "23 =" still matches
+    EXPECT_EQ(Message(Msg::SearchingNow), "Now Searching");
     EXPECT_EQ(w.label->text(), "Title Search");  // the search label re-labelled from message 13
     EXPECT_EQ(w.windowTitle(), "Quirebox Viewer");
     EXPECT_TRUE(w.documentTextsApplied);
@@ -177,10 +177,10 @@ TEST_F(LanguageTest, MissingKeysKeepTheCurrentTexts) {
     EXPECT_EQ(w.open->text(), QString::fromUtf8("開啟"));
     EXPECT_EQ(w.tabs->tabText(0), QString::fromUtf8("索引"));
     EXPECT_EQ(w.findChild<QAction*>("bookmark1")->text(), QString::fromUtf8("书签1"));  // no "BookMark" key
-    EXPECT_EQ(Message(1), "one");
-    EXPECT_EQ(Message(10), "10");
-    EXPECT_EQ(Message(11), QString::fromUtf8("行:"));
-    EXPECT_EQ(Message(38), BuiltInMessages()[38]);
+    EXPECT_EQ(Message(Msg::ProgramName), "one");
+    EXPECT_EQ(Message(Msg::ContentLengthLabel), "10");
+    EXPECT_EQ(Message(Msg::LineLabel), QString::fromUtf8("行:"));
+    EXPECT_EQ(Message(Msg::ExeMadeRunNow), BuiltInMessages()[38]);
     EXPECT_EQ(w.windowTitle(), "one");
 }
 
@@ -192,8 +192,8 @@ TEST_F(LanguageTest, OtherWindowsUseTheirOwnSection) {
     ApplyLanguage(&w);
     EXPECT_EQ(w.windowTitle(), "Options");
     EXPECT_EQ(w.check->text(), "Reload &Open File on Startup");
-    EXPECT_EQ(w.open->text(), QString::fromUtf8("打开(&O)"));  // OpenAction is no key of [OptionForm]
-    EXPECT_EQ(Message(1), BuiltInMessages()[1]);               // only the main window reads [Strings]
+    EXPECT_EQ(w.open->text(), QString::fromUtf8("打开(&O)"));    // OpenAction is no key of [OptionForm]
+    EXPECT_EQ(Message(Msg::ProgramName), BuiltInMessages()[1]);  // only the main window reads [Strings]
 }
 
 // The switch works both ways in any session, whatever the start language.
@@ -208,7 +208,7 @@ TEST_F(LanguageTest, SwitchingLanguagesBringsTheBuiltInTextsBack) {
         EXPECT_EQ(w.open->toolTip(), "Open");
         EXPECT_EQ(w.recent->title(), "&Recent File");
         EXPECT_EQ(w.headers[0], "FileName");
-        EXPECT_EQ(Message(1), "Quirebox Viewer");
+        EXPECT_EQ(Message(Msg::ProgramName), "Quirebox Viewer");
         SwitchLanguage(1, &w);
         EXPECT_EQ(LanguageFileName, "qbxchs.ini");
         EXPECT_EQ(w.open->text(), QString::fromUtf8("打开(&O)"));
@@ -216,7 +216,7 @@ TEST_F(LanguageTest, SwitchingLanguagesBringsTheBuiltInTextsBack) {
         EXPECT_EQ(w.recent->title(), QString::fromUtf8("最近文件(&R)"));
         EXPECT_EQ(w.tabs->tabText(0), QString::fromUtf8("索引"));
         EXPECT_EQ(w.headers[0], QString::fromUtf8("文件名"));
-        EXPECT_EQ(Message(1), QString::fromUtf8("Quirebox 阅读器"));
+        EXPECT_EQ(Message(Msg::ProgramName), QString::fromUtf8("Quirebox 阅读器"));
         EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Quirebox 阅读器"));
         SwitchLanguage(0, &w);
         EXPECT_EQ(w.open->text(), "&Open...");

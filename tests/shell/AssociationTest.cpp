@@ -57,7 +57,7 @@ TEST_F(AssociationTest, OnAndOffRoundTrip) {
     ASSERT_TRUE(package.open(QIODevice::ReadOnly));
     const QString xml = QString::fromUtf8(package.readAll());
     EXPECT_TRUE(xml.contains("<glob pattern=\"*.qbx\"/>"));
-    EXPECT_TRUE(xml.contains(Message(0)));
+    EXPECT_TRUE(xml.contains(Message(Msg::DocumentKind)));
     EXPECT_TRUE(xml.contains("<icon name=\"quirebox\"/>"));
 
     SetAssociation(false, QString());
@@ -96,9 +96,9 @@ TEST_F(AssociationTest, ASystemWideInstallCountsWhileItIsTheHandler) {
 
 TEST_F(AssociationTest, LaunchersInTheMenuAndOnTheDesktop) {
     const QString target = "/opt/quirebox/QbxRead";
-    const QString name = Message(1) + ".desktop";
-    CreateShortcut(target, name, Message(21), "Programs");
-    CreateShortcut(target, name, Message(21), "Desktop");
+    const QString name = Message(Msg::ProgramName) + ".desktop";
+    CreateShortcut(target, name, Message(Msg::Slogan), "Programs");
+    CreateShortcut(target, name, Message(Msg::Slogan), "Desktop");
     const QString menu = data.filePath("applications/" + name);
     ASSERT_TRUE(QFile::exists(menu));
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/" + name;
@@ -106,7 +106,7 @@ TEST_F(AssociationTest, LaunchersInTheMenuAndOnTheDesktop) {
     const IniFile entry(menu);
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Exec", ""), "\"/opt/quirebox/QbxRead\"");
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Path", ""), "/opt/quirebox");
-    EXPECT_EQ(entry.ReadString("Desktop Entry", "Comment", ""), Message(21).trimmed());
+    EXPECT_EQ(entry.ReadString("Desktop Entry", "Comment", ""), Message(Msg::Slogan).trimmed());
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Categories", ""), "Office;Viewer;");  // menus list it
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Icon", ""), "quirebox");
     EXPECT_TRUE(QFile::permissions(menu) & QFile::ExeUser);

@@ -56,7 +56,7 @@ TEST(ShellTest, SelectDirectoryRemembersTheFolder) {
     script.fileNames = {"/chosen", ""};
     EXPECT_EQ(SelectDirectory(nullptr), "/chosen");
     EXPECT_EQ(LastFolder, "/chosen");
-    EXPECT_EQ(script.asked[0].caption, Message(20));
+    EXPECT_EQ(script.asked[0].caption, Message(Msg::ChooseFolder));
     EXPECT_EQ(SelectDirectory(nullptr), "");  // cancelled: kept
     ASSERT_EQ(script.asked.size(), 2u);
     EXPECT_EQ(script.asked[1].text, "/chosen");  // the second dialog starts where the first ended
