@@ -47,7 +47,7 @@ void MainWindow::SaveAsAttachmentActionExecute() {
         ExtractAttachment(name.toStdString(), ListView->indexOfTopLevelItem(selected[0]));
         return;
     }
-    const QString folder = SelectDirectory(this);
+    const QString folder = SelectDirectory(this, chosenFolder_);
     if (folder.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {

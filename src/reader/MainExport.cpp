@@ -39,7 +39,7 @@ void MainWindow::ExportMenuItemClick() {
     if (!session_ || node < 0) return;
     const std::string title(model_->Catalog().Title(node));
     if (model_->Catalog().Nodes[static_cast<size_t>(node)].FirstChild >= 0) {
-        const QString chosen = SelectDirectory(this);
+        const QString chosen = SelectDirectory(this, chosenFolder_);
         if (chosen.isEmpty()) return;
         const QString top = QDir(chosen).filePath(QString::fromStdString(ExportName(title)));
         if (QFileInfo::exists(top)) {

@@ -322,7 +322,8 @@ private:
     std::shared_ptr<SearchRun> search_;
     QPointer<QThread> searchThread_;
     QPointer<class SearchProgressDialog> progress_;
-    QString lastFolder_;
+    QString lastFolder_;    // where the Open dialog starts
+    QString chosenFolder_;  // the folder last chosen for an export or attachments, this run
 };
 
 }  // namespace qbx

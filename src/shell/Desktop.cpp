@@ -16,8 +16,6 @@
 
 namespace qbx {
 
-QString LastFolder;
-
 QString FileTypeName(const QString& extension) {
     if (extension.size() < 2) return {};
     const QMimeType mime =
@@ -60,9 +58,9 @@ QIcon FileIcon(const QString& extension) {
     return *cache.insert(key, icon);
 }
 
-QString SelectDirectory(QWidget* parent) {
-    const QString folder = Interaction().ExistingDirectory(parent, Message(Msg::ChooseFolder), LastFolder);
-    if (!folder.isEmpty()) LastFolder = folder;
+QString SelectDirectory(QWidget* parent, QString& lastFolder) {
+    const QString folder = Interaction().ExistingDirectory(parent, Message(Msg::ChooseFolder), lastFolder);
+    if (!folder.isEmpty()) lastFolder = folder;
     return folder;
 }
 

@@ -9,9 +9,6 @@ class QWidget;
 
 namespace qbx {
 
-// The folder most recently chosen in SelectDirectory, for this run.
-extern QString LastFolder;
-
 // An icon from the desktop's theme, or Adwaita's symbolic one in its place.
 QIcon ThemeIcon(const char* name);
 
@@ -21,9 +18,9 @@ QString FileTypeName(const QString& extension);
 // The desktop's icon for files with this extension (a generic one otherwise).
 QIcon FileIcon(const QString& extension);
 
-// Lets the user pick a folder (titled Msg::ChooseFolder, starting at LastFolder);
-// empty when cancelled.
-QString SelectDirectory(QWidget* parent);
+// Lets the user pick a folder (titled Msg::ChooseFolder), starting at
+// `lastFolder`, which becomes the one chosen; empty when cancelled.
+QString SelectDirectory(QWidget* parent, QString& lastFolder);
 
 // Opens a web address in the user's browser: the desktop's handler, else $BROWSER.
 void OpenInBrowser(const QString& url);

@@ -52,16 +52,16 @@ TEST(ShellTest, FileTypeNames) {
 
 TEST(ShellTest, SelectDirectoryRemembersTheFolder) {
     testing::ScriptedInteraction script;
-    LastFolder.clear();
+    QString last;
     script.fileNames = {"/chosen", ""};
-    EXPECT_EQ(SelectDirectory(nullptr), "/chosen");
-    EXPECT_EQ(LastFolder, "/chosen");
+    EXPECT_EQ(SelectDirectory(nullptr, last), "/chosen");
+    EXPECT_EQ(last, "/chosen");
     EXPECT_EQ(script.asked[0].caption, Message(Msg::ChooseFolder));
-    EXPECT_EQ(SelectDirectory(nullptr), "");  // cancelled: kept
+    EXPECT_EQ(SelectDirectory(nullptr, last), "");  // cancelled: kept
     ASSERT_EQ(script.asked.size(), 2u);
     EXPECT_EQ(script.asked[1].text, "/chosen");  // the second dialog starts where the first ended
-    EXPECT_EQ(LastFolder, "/chosen");
-    EXPECT_EQ(SelectDirectory(nullptr), "");
+    EXPECT_EQ(last, "/chosen");
+    EXPECT_EQ(SelectDirectory(nullptr, last), "");
     EXPECT_EQ(script.asked[2].text, "/chosen");
 }
 
