@@ -3,11 +3,13 @@
 #include "widgets/DialogFlags.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "settings/Localization.h"
 #include "settings/Messages.h"
@@ -34,57 +36,69 @@ QPixmap BookPicture() {
     return p;
 }
 
-EngravedLabel* CentredLabel(const QString& name, const QString& text, int top, QWidget* parent) {
+EngravedLabel* CentredLabel(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new EngravedLabel(text, parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignHCenter);
-    label->setGeometry(8, top, 217, 22);
+    label->setMinimumHeight(22);
     return label;
 }
 
 }  // namespace
 
+// Laid out, not placed: the box grows with its captions in any language.
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("版权信息"));
-    setFixedSize(298, 222);
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel2->setLineWidth(2);
-    Panel2->setGeometry(0, 0, 298, 222);
     Panel1 = new QFrame(Panel2);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setGeometry(9, 9, 281, 169);
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(230, 12, 36, 48);
     Image1->setPixmap(BookPicture());
 
-    myLabel1 = CentredLabel(QStringLiteral("myLabel1"), QStringLiteral("Quirebox 阅读器"), 24, Panel1);
+    myLabel1 = CentredLabel(QStringLiteral("myLabel1"), QStringLiteral("Quirebox 阅读器"), Panel1);
     QFont big = myLabel1->font();
     big.setPointSize(big.pointSize() + 3);
     big.setBold(true);
     myLabel1->setFont(big);
-    myLabel2 = CentredLabel(QStringLiteral("myLabel2"), QString::fromLatin1(kVersionText), 58, Panel1);
-    myLabel3 = CentredLabel(QStringLiteral("myLabel3"), QStringLiteral("感谢所有帮助过 Quirebox 的朋友"), 96, Panel1);
+    myLabel2 = CentredLabel(QStringLiteral("myLabel2"), QString::fromLatin1(kVersionText), Panel1);
+    myLabel3 = CentredLabel(QStringLiteral("myLabel3"), QStringLiteral("感谢所有帮助过 Quirebox 的朋友"), Panel1);
     myLabel3->SetFontColor(QColor(128, 0, 0));
-    myLabel3->setGeometry(8, 96, 265, 22);
-    ZqLabel1 =
-        CentredLabel(QStringLiteral("ZqLabel1"), QStringLiteral("献给 quirebox.example.org 的读者"), 132, Panel1);
-    ZqLabel1->setGeometry(8, 132, 265, 22);
+    ZqLabel1 = CentredLabel(QStringLiteral("ZqLabel1"), QStringLiteral("献给 quirebox.example.org 的读者"), Panel1);
     ZqLabel1->LinkType = true;
     ZqLabel1->setToolTip(QStringLiteral("Welcome to visit our web"));
     connect(ZqLabel1, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
 
+    // The inner panel: name and version beside the picture, then the thanks and the link.
+    auto* inner = new QGridLayout(Panel1);
+    inner->setContentsMargins(12, 12, 12, 12);
+    inner->setVerticalSpacing(10);
+    inner->addWidget(myLabel1, 0, 0);
+    inner->addWidget(myLabel2, 1, 0);
+    inner->addWidget(Image1, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
+    inner->addWidget(myLabel3, 2, 0, 1, 2);
+    inner->addWidget(ZqLabel1, 3, 0, 1, 2);
+
     OkSpeedButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), Panel2);
     OkSpeedButton->setObjectName(QStringLiteral("OkSpeedButton"));
-    OkSpeedButton->setGeometry(117, 187, 79, 25);
     OkSpeedButton->setFlat(true);
     OkSpeedButton->setAutoDefault(false);
     connect(OkSpeedButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto* outer = new QVBoxLayout(Panel2);
+    outer->setContentsMargins(9, 9, 9, 9);
+    outer->addWidget(Panel1);
+    outer->addWidget(OkSpeedButton, 0, Qt::AlignHCenter);
+
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(Panel2);
+    whole->setSizeConstraint(QLayout::SetFixedSize);  // as large as the captions need, and no larger
 
     myLabel2->setText(QString::fromLatin1(kVersionText));
     ApplyLanguage(this);
@@ -93,9 +107,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
 void AboutDialog::MakeSplash() {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     OkSpeedButton->hide();
-    const int height = Panel1->y() + Panel1->height() + 10;
-    setFixedSize(width(), height);
-    Panel2->resize(width(), height);
+    layout()->activate();
+    adjustSize();
 }
 
 void AboutDialog::keyPressEvent(QKeyEvent* event) {

@@ -15,7 +15,7 @@ class AboutDialog : public QDialog {
     Q_OBJECT
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
-    // No border, no OK button, and 10 pixels below the inner panel.
+    // No border and no OK button.
     void MakeSplash();
 
     QFrame* Panel2;

@@ -3,6 +3,7 @@
 #include "widgets/DialogFlags.h"
 
 #include <QDate>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include <QStringDecoder>
 #include <QStyle>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "settings/Localization.h"
 #include "settings/Messages.h"
@@ -39,20 +41,27 @@ QUrl ErrorReportMailUrl() { return QUrl(QString::fromLatin1(kAuthorMail) + QStri
 ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("ErrorShowForm"));
     setWindowTitle(QStringLiteral("出错"));
-    setFixedSize(313, 214);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setGeometry(8, 8, 297, 161);
+    Memo->setMinimumSize(297, 161);
     Memo->installEventFilter(this);
     Memo->setTabChangesFocus(true);  // Tab leaves the report for the buttons instead of typing a tab
     OkSpeedButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("报告给作者"), this);
     OkSpeedButton->setObjectName(QStringLiteral("OkSpeedButton"));
-    OkSpeedButton->setGeometry(56, 178, 100, 27);
     CancelSpeedButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("关闭(&C)"), this);
     CancelSpeedButton->setObjectName(QStringLiteral("CancelSpeedButton"));
-    CancelSpeedButton->setGeometry(164, 178, 100, 27);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkSpeedButton);
+    buttons->addWidget(CancelSpeedButton);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(Memo);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     for (QPushButton* b : {OkSpeedButton, CancelSpeedButton}) {
         b->setFlat(true);
         b->setAutoDefault(false);  // Enter is the form's: it reports

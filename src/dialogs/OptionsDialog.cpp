@@ -4,12 +4,15 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "settings/Localization.h"
@@ -41,91 +44,18 @@ T* Named(T* w, const char* name) {
 
 }  // namespace
 
+// Laid out, not placed: pages and buttons take the room their captions need in
+// the language in use.
 OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executable, QWidget* parent)
     : QDialog(parent, kFixedDialogFlags), initial_(initial), executable_(executable) {
     setObjectName(QStringLiteral("OptionForm"));
     setWindowTitle(QStringLiteral("Option"));
-    setFixedSize(473, 380);
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
-    PageControl1->setGeometry(0, 0, 473, 337);
-
-    auto* general = Named(new QWidget, "TabSheet1");
-    QbxCheckBox = Named(new QCheckBox(QStringLiteral("Quirebox文件关联"), general), "QbxCheckBox");
-    QbxCheckBox->setGeometry(16, 12, 300, 22);
-    FileListCheckBox = Named(new QCheckBox(QStringLiteral("显示最近打开文件列表"), general), "FileListCheckBox");
-    FileListCheckBox->setGeometry(16, 38, 300, 22);
-    LoadQbxCheckBox = Named(new QCheckBox(QStringLiteral("启动时装入Quirebox"), general), "LoadQbxCheckBox");
-    LoadQbxCheckBox->setGeometry(16, 64, 300, 22);
-    MyLoveCheckBox = Named(new QCheckBox(QStringLiteral("显示我的最爱"), general), "MyLoveCheckBox");
-    MyLoveCheckBox->setGeometry(16, 90, 300, 22);
-    auto* loveLabel = Named(new EngravedLabel(QStringLiteral("我的最爱："), general), "myLabel1");
-    loveLabel->setGeometry(16, 122, 80, 20);
-    loveLabel->Transparent = true;
-    MyLoveEdit = Named(new QLineEdit(general), "MyLoveEdit");
-    MyLoveEdit->setGeometry(96, 120, 270, 22);
-    SpeedButton1 =
-        Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("浏览..."), general),
-              "SpeedButton1");
-    SpeedButton1->setGeometry(372, 118, 84, 26);
-    auto* shortcuts = Named(new QGroupBox(QStringLiteral("建立快捷方式"), general), "GroupBox2");
-    shortcuts->setGeometry(16, 156, 440, 80);
-    StartMenuCheckBox = Named(new QCheckBox(QStringLiteral("开始菜单"), shortcuts), "StartMenuCheckBox");
-    StartMenuCheckBox->setGeometry(12, 22, 130, 22);
-    ProgramCheckBox = Named(new QCheckBox(QStringLiteral("程序"), shortcuts), "ProgramCheckBox");
-    ProgramCheckBox->setGeometry(150, 22, 130, 22);
-    DesktopCheckBox = Named(new QCheckBox(QStringLiteral("桌面"), shortcuts), "DesktopCheckBox");
-    DesktopCheckBox->setGeometry(12, 48, 130, 22);
-    QuickLaunchCheckbox = Named(new QCheckBox(QStringLiteral("快捷工具栏"), shortcuts), "QuickLaunchCheckbox");
-    QuickLaunchCheckbox->setGeometry(150, 48, 130, 22);
-    QuickLaunchCheckbox->hide();  // no Linux desktop has a quick launch bar
-    SpeedButton6 =
-        Named(new QPushButton(style()->standardIcon(QStyle::SP_FileLinkIcon), QStringLiteral("建立(&B)"), shortcuts),
-              "SpeedButton6");
-    SpeedButton6->setGeometry(330, 34, 96, 28);
-    PageControl1->addTab(general, QStringLiteral("Quirebox"));
-
-    auto* display = Named(new QWidget, "TabSheet2");
-    auto previewBox = [&](const char* name, const QString& title, int top, QFrame*& shape, EngravedLabel*& label,
-                          const char* shapeName, const char* labelName, const QString& text) {
-        auto* box = Named(new QGroupBox(title, display), name);
-        box->setGeometry(16, top, 440, 88);
-        shape = Named(new QFrame(box), shapeName);
-        shape->setGeometry(12, 22, 416, 56);
-        shape->setAutoFillBackground(true);
-        shape->setCursor(Qt::PointingHandCursor);
-        shape->installEventFilter(this);
-        label = Named(new EngravedLabel(text, shape), labelName);
-        label->Transparent = true;
-        label->SetDrawType(EngravedLabel::dtNone);
-        label->SetVCenter(true);
-        label->setAlignment(Qt::AlignHCenter);
-        label->LinkType = true;
-        label->setGeometry(0, 0, 416, 56);
-        connect(label, &EngravedLabel::clicked, this, [this, label] { PickFont(label); });
-        // Tab reaches the colour area and then its text; Space picks, as on a button.
-        shape->setFocusPolicy(Qt::TabFocus);
-        label->setFocusPolicy(Qt::TabFocus);
-        label->installEventFilter(this);
-    };
-    previewBox("TvGroupBox", QStringLiteral("标题框设置"), 8, TvShape, TvLabel, "TvShape", "TvLabel",
-               QStringLiteral("单击相应的区域可进行相应的设置"));
-    previewBox("ReGroupBox", QStringLiteral("编辑框设置"), 102, ReShape, ReLabel, "ReShape", "ReLabel",
-               QStringLiteral("单击文字可设置字体"));
-    previewBox("GroupBox3", QStringLiteral("读书模式设置"), 196, SliderColor, SliderFontLabel, "SliderColor",
-               "SliderFontLabel", QStringLiteral("滚屏文字"));
-    SliderFontLabel->MouseMoveNoUnderLine = true;
-    SliderColor->setGeometry(12, 18, 416, 52);
-    SliderFontLabel->setGeometry(0, 0, 416, 52);
-    Shape = Named(new QFrame(SliderColor->parentWidget()), "Shape");
-    Shape->setGeometry(115, 74, 209, 4);
-    Shape->setAutoFillBackground(true);
-    Shape->setCursor(Qt::PointingHandCursor);
-    Shape->installEventFilter(this);
-    Shape->setFocusPolicy(Qt::TabFocus);
-    PageControl1->addTab(display, QStringLiteral("显示"));
+    PageControl1->addTab(CreateGeneralPage(), QStringLiteral("Quirebox"));
+    PageControl1->addTab(CreateDisplayPage(), QStringLiteral("显示"));
 
     ZqLabel7 = Named(new EngravedLabel(QStringLiteral("quirebox.example.org"), this), "ZqLabel7");
-    ZqLabel7->setGeometry(8, 346, 150, 24);
+    ZqLabel7->setMinimumSize(150, 24);
     ZqLabel7->SetVCenter(true);
     ZqLabel7->setAlignment(Qt::AlignHCenter);
     ZqLabel7->LinkType = true;
@@ -137,15 +67,24 @@ OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executa
     SpeedButton4 = Named(
         new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("使用默认值(&S)"), this),
         "SpeedButton4");
-    SpeedButton4->setGeometry(170, 344, 110, 28);
     SpeedButton2 =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this),
               "SpeedButton2");
-    SpeedButton2->setGeometry(286, 344, 86, 28);
     SpeedButton3 =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), this),
               "SpeedButton3");
-    SpeedButton3->setGeometry(378, 344, 86, 28);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ZqLabel7);
+    buttons->addStretch();
+    buttons->addWidget(SpeedButton4);
+    buttons->addWidget(SpeedButton2);
+    buttons->addWidget(SpeedButton3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 8, 8);
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     connect(SpeedButton1, &QPushButton::clicked, this, &OptionsDialog::BrowseFavourite);
     connect(SpeedButton6, &QPushButton::clicked, this, &OptionsDialog::BuildShortcuts);
@@ -153,6 +92,7 @@ OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executa
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton3, &QPushButton::clicked, this, &QDialog::accept);
     ApplyLanguage(this);
+    layout->activate();  // the captions' sizes decide the link's width
     FitCaption(ZqLabel7);
 
     QbxCheckBox->setChecked(initial.Associated);
@@ -167,6 +107,105 @@ OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executa
     SetLabelFont(SliderFontLabel, initial.SliderFont);
     SetShapeColor(SliderColor, initial.SliderBackColor);
     SetShapeColor(Shape, initial.LineColor);
+}
+
+QWidget* OptionsDialog::CreateGeneralPage() {
+    auto* general = Named(new QWidget, "TabSheet1");
+    QbxCheckBox = Named(new QCheckBox(QStringLiteral("Quirebox文件关联"), general), "QbxCheckBox");
+    FileListCheckBox = Named(new QCheckBox(QStringLiteral("显示最近打开文件列表"), general), "FileListCheckBox");
+    LoadQbxCheckBox = Named(new QCheckBox(QStringLiteral("启动时装入Quirebox"), general), "LoadQbxCheckBox");
+    MyLoveCheckBox = Named(new QCheckBox(QStringLiteral("显示我的最爱"), general), "MyLoveCheckBox");
+    auto* loveLabel = Named(new EngravedLabel(QStringLiteral("我的最爱："), general), "myLabel1");
+    loveLabel->Transparent = true;
+    MyLoveEdit = Named(new QLineEdit(general), "MyLoveEdit");
+    MyLoveEdit->setMinimumWidth(270);
+    SpeedButton1 =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("浏览..."), general),
+              "SpeedButton1");
+    auto* shortcuts = Named(new QGroupBox(QStringLiteral("建立快捷方式"), general), "GroupBox2");
+    StartMenuCheckBox = Named(new QCheckBox(QStringLiteral("开始菜单"), shortcuts), "StartMenuCheckBox");
+    ProgramCheckBox = Named(new QCheckBox(QStringLiteral("程序"), shortcuts), "ProgramCheckBox");
+    DesktopCheckBox = Named(new QCheckBox(QStringLiteral("桌面"), shortcuts), "DesktopCheckBox");
+    QuickLaunchCheckbox = Named(new QCheckBox(QStringLiteral("快捷工具栏"), shortcuts), "QuickLaunchCheckbox");
+    QuickLaunchCheckbox->hide();  // no Linux desktop has a quick launch bar
+    SpeedButton6 =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_FileLinkIcon), QStringLiteral("建立(&B)"), shortcuts),
+              "SpeedButton6");
+    auto* places = new QGridLayout(shortcuts);
+    places->addWidget(StartMenuCheckBox, 0, 0);
+    places->addWidget(ProgramCheckBox, 0, 1);
+    places->addWidget(DesktopCheckBox, 1, 0);
+    places->addWidget(QuickLaunchCheckbox, 1, 1);
+    places->setColumnStretch(2, 1);
+    places->addWidget(SpeedButton6, 0, 3, 2, 1, Qt::AlignVCenter);
+
+    auto* favourite = new QHBoxLayout;
+    favourite->addWidget(loveLabel);
+    favourite->addWidget(MyLoveEdit, 1);
+    favourite->addWidget(SpeedButton1);
+    auto* v = new QVBoxLayout(general);
+    v->setContentsMargins(16, 12, 16, 12);
+    for (QCheckBox* box : {QbxCheckBox, FileListCheckBox, LoadQbxCheckBox, MyLoveCheckBox}) v->addWidget(box);
+    v->addLayout(favourite);
+    v->addSpacing(8);
+    v->addWidget(shortcuts);
+    v->addStretch();
+    return general;
+}
+
+// A group box holding a coloured area with a text on it: a click on the area
+// picks its colour, a click on the text its font.
+QGroupBox* OptionsDialog::CreatePreviewBox(QWidget* page, const char* name, const QString& title, QFrame*& shape,
+                                           EngravedLabel*& label, const char* shapeName, const char* labelName,
+                                           const QString& text) {
+    auto* box = Named(new QGroupBox(title, page), name);
+    shape = Named(new QFrame(box), shapeName);
+    shape->setMinimumSize(416, 52);
+    shape->setAutoFillBackground(true);
+    shape->setCursor(Qt::PointingHandCursor);
+    shape->installEventFilter(this);
+    label = Named(new EngravedLabel(text, shape), labelName);
+    label->Transparent = true;
+    label->SetDrawType(EngravedLabel::dtNone);
+    label->SetVCenter(true);
+    label->setAlignment(Qt::AlignHCenter);
+    label->LinkType = true;
+    EngravedLabel* clicked = label;
+    connect(label, &EngravedLabel::clicked, this, [this, clicked] { PickFont(clicked); });
+    // Tab reaches the colour area and then its text; Space picks, as on a button.
+    shape->setFocusPolicy(Qt::TabFocus);
+    label->setFocusPolicy(Qt::TabFocus);
+    label->installEventFilter(this);
+    auto* fill = new QVBoxLayout(shape);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(label);
+    auto* v = new QVBoxLayout(box);
+    v->addWidget(shape);
+    return box;
+}
+
+QWidget* OptionsDialog::CreateDisplayPage() {
+    auto* display = Named(new QWidget, "TabSheet2");
+    auto* v = new QVBoxLayout(display);
+    v->setContentsMargins(16, 8, 16, 8);
+    v->addWidget(CreatePreviewBox(display, "TvGroupBox", QStringLiteral("标题框设置"), TvShape, TvLabel, "TvShape",
+                                  "TvLabel", QStringLiteral("单击相应的区域可进行相应的设置")));
+    v->addWidget(CreatePreviewBox(display, "ReGroupBox", QStringLiteral("编辑框设置"), ReShape, ReLabel, "ReShape",
+                                  "ReLabel", QStringLiteral("单击文字可设置字体")));
+    QGroupBox* slider = CreatePreviewBox(display, "GroupBox3", QStringLiteral("读书模式设置"), SliderColor,
+                                         SliderFontLabel, "SliderColor", "SliderFontLabel", QStringLiteral("滚屏文字"));
+    SliderFontLabel->MouseMoveNoUnderLine = true;
+    // The guide line's colour, under the scrolling text's sample.
+    Shape = Named(new QFrame(slider), "Shape");
+    Shape->setFixedSize(209, 4);
+    Shape->setAutoFillBackground(true);
+    Shape->setCursor(Qt::PointingHandCursor);
+    Shape->installEventFilter(this);
+    Shape->setFocusPolicy(Qt::TabFocus);
+    static_cast<QVBoxLayout*>(slider->layout())->addWidget(Shape, 0, Qt::AlignHCenter);
+    v->addWidget(slider);
+    v->addStretch();
+    return display;
 }
 
 StoredColor OptionsDialog::ShapeColor(const QFrame* shape) const { return shape->property("tcolor").toInt(); }

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QFrame;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -55,6 +56,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* CreateGeneralPage();
+    QWidget* CreateDisplayPage();
+    QGroupBox* CreatePreviewBox(QWidget* page, const char* name, const QString& title, QFrame*& shape,
+                                EngravedLabel*& label, const char* shapeName, const char* labelName,
+                                const QString& text);
     StoredColor ShapeColor(const QFrame* shape) const;
     void SetShapeColor(QFrame* shape, StoredColor color);
     void SetLabelFont(EngravedLabel* label, const FontRecord& font);

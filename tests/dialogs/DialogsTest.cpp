@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -86,13 +87,15 @@ TEST(DialogKeyboardTest, TabFollowsTheLayout) {
     ExpectReadingOrder(property);
 }
 
-// Every button and label of a shown dialog has the width its caption needs
-// and lies inside the dialog.
+// Every visible button, label and check box of a shown dialog has the width
+// its caption needs and lies inside the dialog.
 void ExpectCaptionsFit(const QDialog& dialog) {
     for (QWidget* w : dialog.findChildren<QWidget*>()) {
-        if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
+        if (!w->isVisible()) continue;
+        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
         EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
-        EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+        EXPECT_TRUE(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint()), w->size())))
+            << w->objectName().toStdString();
     }
 }
 
@@ -136,16 +139,26 @@ TEST(DialogFlagsTest, FixedDialogsHaveOnlyACloseBox) {
     }
 }
 
-// The laid-out small dialogs have room for every caption in either language.
-TEST(DialogLayoutTest, PasswordAndProgressCaptionsFitInEitherLanguage) {
+// The laid-out dialogs have room for every caption in either language, and
+// a fixed size.
+TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
     for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile}) {
         SCOPED_TRACE(language);
         LanguageFileName = language;
         PasswordDialog password;
         SearchProgressDialog progress;
-        for (QDialog* d : std::initializer_list<QDialog*>{&password, &progress}) {
+        AboutDialog about;
+        ErrorReportDialog report;
+        OptionsDialog options(OptionValues{}, "/x");
+        for (QDialog* d : std::initializer_list<QDialog*>{&password, &progress, &about, &report, &options}) {
+            SCOPED_TRACE(d->objectName().toStdString());
             d->show();
             ExpectCaptionsFit(*d);
+            if (d != &progress) EXPECT_EQ(d->minimumSize(), d->maximumSize());
+        }
+        for (int page = 0; page < options.PageControl1->count(); ++page) {
+            options.PageControl1->setCurrentIndex(page);
+            ExpectCaptionsFit(options);
         }
         if (language == kEnglishLanguageFile) {
             EXPECT_EQ(password.CancelSpeedButton->text(), "&Cancel");
@@ -242,9 +255,12 @@ TEST(AboutBoxTest, VersionKeysAndLink) {
 }
 
 TEST(AboutBoxTest, TheSplashIsShorterAndHasNoButton) {
-    AboutDialog splash;
+    AboutDialog about, splash;
+    about.show();
     splash.MakeSplash();
-    EXPECT_EQ(splash.height(), 188);
+    splash.show();
+    EXPECT_LT(splash.height(), about.height());
+    EXPECT_EQ(splash.width(), about.width());
     EXPECT_TRUE(splash.OkSpeedButton->isHidden());
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(splash.myLabel2->text(), "Version 1.0");
