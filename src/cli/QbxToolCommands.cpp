@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include "Json.h"
+#include "document/BodyStream.h"
 #include "document/BookOffset.h"
 #include "document/DocumentSession.h"
 #include "document/QbxCatalog.h"
@@ -103,7 +104,7 @@ const CatalogNode& NodeAt(const OpenDoc& d, const std::string& indexText) {
 }
 
 // The recycle bin never asks; every other node with a password does.
-void CheckNodePassword(const ToolOptions& o, OpenDoc& d, const CatalogNode& node) {
+void CheckNodePassword(const ToolOptions& o, const OpenDoc& d, const CatalogNode& node) {
     if (IsRecycleBinIcon(node.IconIndex)) return;
     const std::string stored = d.doc().ReadNodePassword(node.NodePos);
     if (stored.empty()) return;
@@ -190,21 +191,27 @@ void Tree(const ToolOptions& o, std::ostream& out) {
     if (o.json) out << JsonArray(rows) << "\n";
 }
 
-// The decoded body of node INDEX (the command's second argument), or nothing
-// for a node without one.
-std::optional<std::vector<uint8_t>> NodeBody(const ToolOptions& o) {
-    Expect(o, 2, "DOC INDEX");
-    OpenDoc d = OpenWithPassword(o, o.args[0]);
+// The record of node INDEX (the command's second argument) when it has a
+// body, through the node's password.
+std::optional<NodeRecord> BodyRecord(const ToolOptions& o, const OpenDoc& d) {
     const CatalogNode& n = NodeAt(d, o.args[1]);
     CheckNodePassword(o, d, n);
     const NodeRecord record = d.doc().ReadNode(n.NodePos);
     if (record.ContentFlag != 1) return std::nullopt;
-    return d.doc().ReadBody(record);
+    return record;
 }
 
+// The decoded body, piece by piece: a body of any size goes out in bounded memory.
 void Body(const ToolOptions& o, std::ostream& out) {
-    if (const auto body = NodeBody(o))
-        out.write(reinterpret_cast<const char*>(body->data()), static_cast<std::streamsize>(body->size()));
+    Expect(o, 2, "DOC INDEX");
+    const OpenDoc d = OpenWithPassword(o, o.args[0]);
+    const auto record = BodyRecord(o, d);
+    if (!record) return;
+    BodyStream stream(d.doc(), *record);
+    while (!stream.AtEnd()) {
+        const Bytes piece = stream.Next();
+        out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    }
 }
 
 std::vector<AttachmentEntry> NodeAttachments(const ToolOptions& o, OpenDoc& d, const std::string& indexText) {
@@ -314,8 +321,12 @@ void Export(const ToolOptions& o, std::ostream&) {
 
 // The node's displayed text, as the content view shows it, in UTF-8.
 void Text(const ToolOptions& o, std::ostream& out) {
-    if (const auto body = NodeBody(o))
-        out << BodyDisplayedText({reinterpret_cast<const char*>(body->data()), body->size()}).toStdString();
+    Expect(o, 2, "DOC INDEX");
+    const OpenDoc d = OpenWithPassword(o, o.args[0]);
+    if (const auto record = BodyRecord(o, d)) {
+        const Bytes body = d.doc().ReadBody(*record);
+        out << BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()}).toStdString();
+    }
 }
 
 }  // namespace

@@ -47,17 +47,22 @@ void InflateStreaming(const uint8_t* in, size_t inLen, std::vector<uint8_t>& out
     const std::string zmsg = z.msg ? z.msg : "";
     inflateEnd(&z);
     if (produced == out.size()) return;
-    if (rc == Z_STREAM_END)
-        ThrowDamaged(what + ": compressed data ends after " + std::to_string(produced) + " of its declared " +
-                     std::to_string(out.size()) + " bytes");
-    if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
-        ThrowDamaged(what + ": compressed data is invalid" + (zmsg.empty() ? "" : " (" + zmsg + ")"));
-    if (rc == Z_MEM_ERROR) throw QbxError(QbxError::Kind::Io, "out of memory inflating " + what);
-    ThrowDamaged(what + ": compressed data breaks off after " + std::to_string(produced) + " of " +
-                 std::to_string(out.size()) + " bytes");
+    ThrowInflateFailure(rc, zmsg, produced, out.size(), what);
 }
 
 }  // namespace
+
+void ThrowInflateFailure(int zlibResult, const std::string& zlibMessage, size_t produced, size_t declared,
+                         const std::string& what) {
+    if (zlibResult == Z_STREAM_END)
+        ThrowDamaged(what + ": compressed data ends after " + std::to_string(produced) + " of its declared " +
+                     std::to_string(declared) + " bytes");
+    if (zlibResult == Z_DATA_ERROR || zlibResult == Z_NEED_DICT)
+        ThrowDamaged(what + ": compressed data is invalid" + (zlibMessage.empty() ? "" : " (" + zlibMessage + ")"));
+    if (zlibResult == Z_MEM_ERROR) throw QbxError(QbxError::Kind::Io, "out of memory inflating " + what);
+    ThrowDamaged(what + ": compressed data breaks off after " + std::to_string(produced) + " of " +
+                 std::to_string(declared) + " bytes");
+}
 
 void InflateStream(std::vector<uint8_t>& stream, const std::string& what, size_t offset) {
     if (offset > stream.size() || stream.size() - offset < 4)

@@ -19,4 +19,9 @@ constexpr uint64_t kInflateSlack = 64 * 1024;
 // invalid or breaks off, or when the stream ends before producing N bytes.
 void InflateStream(std::vector<uint8_t>& stream, const std::string& what, size_t offset = 0);
 
+// Raises the error for an inflation that stopped after `produced` of
+// `declared` bytes with zlib's result and message.
+[[noreturn]] void ThrowInflateFailure(int zlibResult, const std::string& zlibMessage, size_t produced, size_t declared,
+                                      const std::string& what);
+
 }  // namespace qbx

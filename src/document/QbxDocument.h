@@ -93,6 +93,7 @@ public:
     void ExtractAttachment(const std::string& fileName, const AttachmentEntry& item) const;
 
 private:
+    friend class BodyStream;  // reads a body block piece by piece
     QbxDocument(int handle, const std::string& fileName, int64_t baseOffset, int64_t fileSize);
     // Reads `len` bytes at document position `pos`, or raises naming `what`.
     void ReadAt(int64_t pos, void* buffer, int64_t len, const std::string& what) const;

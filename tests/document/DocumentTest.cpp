@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "document/BodyStream.h"
 #include "document/DocumentSession.h"
 #include "document/QbxCatalog.h"
 #include "document/QbxDocument.h"
@@ -168,6 +169,82 @@ TEST_F(DocumentTest, ARecordKnowsWhereItsBodyIs) {
     for (int i = 2; i >= 0; --i) {
         const Bytes body = opened.document->ReadBody(nodes[static_cast<size_t>(i)]);
         EXPECT_EQ(std::string(body.begin(), body.end()).substr(0, 17), "body of article " + std::to_string(i));
+    }
+}
+
+// A body read piece by piece is the body read whole, for every stored form
+// and any piece size; damage raises the same error either way.
+TEST_F(DocumentTest, ABodyReadInPiecesIsTheWholeBody) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + (i % 7 ? " " : "\r\n");
+    WDocument doc;
+    for (int format : {0, 1, 2, 3, 4, 5})
+        for (size_t length : {size_t{0}, size_t{3}, size_t{4}, size_t{1001}, text.size()})
+            doc.nodes.push_back(
+                {.title = "f" + std::to_string(format), .contentFormat = format, .body = text.substr(0, length)});
+    const std::string junk = CompressedBlock("exactly") + "JUNK";  // the stream goes on after its length
+    doc.nodes.push_back({.title = "trailing", .contentFormat = 3, .rawBodyBlock = junk});
+    WLayout layout;
+    const std::string path = dir.File("pieces.qbx");
+    WriteFile(path, BuildDocument(doc, &layout));
+    const auto document = QbxDocument::OpenFile(path, 0);
+    for (size_t n = 0; n < doc.nodes.size(); ++n) {
+        const NodeRecord record = document->ReadNode(layout.nodePos[n]);
+        const Bytes whole = document->ReadBody(record);
+        for (size_t piece : {size_t{1}, size_t{4}, size_t{1000}, size_t{1} << 20}) {
+            SCOPED_TRACE("node " + std::to_string(n) + ", pieces of " + std::to_string(piece));
+            BodyStream stream(*document, record);
+            EXPECT_EQ(stream.Size(), static_cast<int64_t>(whole.size()));
+            Bytes joined;
+            int pieces = 0;
+            while (!stream.AtEnd()) {
+                const Bytes next = stream.Next(piece);
+                ASSERT_FALSE(next.empty());
+                ASSERT_LE(next.size(), std::max<size_t>(piece, 4));
+                joined.insert(joined.end(), next.begin(), next.end());
+                ++pieces;
+            }
+            EXPECT_TRUE(stream.Next(piece).empty());
+            EXPECT_EQ(joined, whole);
+            if (piece == 1000 && whole.size() > 100000) EXPECT_GT(pieces, 100);
+        }
+    }
+}
+
+TEST_F(DocumentTest, DamageInAStreamedBodyRaisesWhereTheWholeReadDoes) {
+    std::string compressed = CompressedBlock(std::string(200000, 'z') + "tail");
+    std::string cut = compressed.substr(0, compressed.size() / 2);
+    std::string invalid = compressed;
+    invalid[20] = static_cast<char>(invalid[20] ^ 0x55);
+    std::string overlong = CompressedBlock("short");
+    overlong[0] = 100;  // declares 100 bytes, inflates to 5
+    const struct {
+        const char* name;
+        std::string block;
+    } cases[] = {{"broken off", cut}, {"invalid", invalid}, {"ends early", overlong}, {"no length", "ab"}};
+    WDocument doc;
+    for (const auto& c : cases) doc.nodes.push_back({.title = c.name, .contentFormat = 4, .rawBodyBlock = c.block});
+    WLayout layout;
+    const std::string path = dir.File("damaged-bodies.qbx");
+    WriteFile(path, BuildDocument(doc, &layout));
+    const auto document = QbxDocument::OpenFile(path, 0);
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        SCOPED_TRACE(cases[n].name);
+        const NodeRecord record = document->ReadNode(layout.nodePos[n]);
+        std::string wholeError, streamError;
+        try {
+            document->ReadBody(record);
+        } catch (const QbxError& e) {
+            wholeError = e.what();
+        }
+        try {
+            BodyStream stream(*document, record);
+            while (!stream.AtEnd()) stream.Next(4096);
+        } catch (const QbxError& e) {
+            streamError = e.what();
+        }
+        EXPECT_FALSE(wholeError.empty());
+        EXPECT_EQ(streamError, wholeError);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "DocumentWalk.h"
 
+#include "document/BodyStream.h"
 #include "document/QbxCatalog.h"
 #include "document/QbxError.h"
 
@@ -20,7 +21,14 @@ WalkResult WalkDocument(const QbxDocument& doc) {
         try {
             doc.ReadNodePassword(node.NodePos);
             const NodeRecord record = doc.ReadNode(node.NodePos);
-            if (record.ContentFlag == 1) doc.ReadBody(record);
+            if (record.ContentFlag == 1) {
+                try {  // piece by piece too; the whole read below reports any damage
+                    BodyStream stream(doc, record);
+                    while (!stream.AtEnd()) stream.Next(4096);
+                } catch (const QbxError&) {
+                }
+                doc.ReadBody(record);
+            }
             if (record.AttachPos != 0)
                 for (const AttachmentEntry& item : doc.ReadAttachments(record.AttachPos)) {
                     try {

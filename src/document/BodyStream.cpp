@@ -1,0 +1,100 @@
+#include "BodyStream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "Descramble.h"
+#include "InflateStream.h"
+#include "QbxError.h"
+#include "QbxFormat.h"
+
+namespace qbx {
+namespace {
+
+constexpr size_t kInputChunk = 64 * 1024;
+
+}  // namespace
+
+BodyStream::BodyStream(const QbxDocument& document, const NodeRecord& node)
+    : document_(document), node_(node), what_("body of the node at position " + std::to_string(node.Position)) {
+    const int64_t pos = int64_t{node.Position} + kNodeRecordSize;
+    uint8_t raw[4];
+    document_.ReadAt(pos, raw, 4, what_);
+    blockLength_ = LoadLE<int32_t>(raw);
+    blockPos_ = pos + 4;
+    document_.CheckRange(blockPos_, blockLength_, what_);
+    compressed_ = node.ContentFormat == 3 || node.ContentFormat == 4;
+    if (!compressed_) {
+        size_ = blockLength_;
+        return;
+    }
+    if (blockLength_ < 4) ThrowDamaged(what_ + ": compressed block is shorter than its 4-byte length");
+    const Bytes declared = ReadStored(4);
+    size_ = LoadLE<uint32_t>(declared.data());
+    const uint64_t inLen = static_cast<uint64_t>(blockLength_ - 4);
+    if (static_cast<uint64_t>(size_) > kMaxInflateRatio * inLen + kInflateSlack)
+        ThrowDamaged(what_ + ": compressed block declares " + std::to_string(size_) + " bytes, more than its " +
+                     std::to_string(inLen) + " compressed bytes can hold");
+    zlib_ = std::make_unique<z_stream>();
+    if (inflateInit(zlib_.get()) != Z_OK) {
+        zlib_.reset();
+        throw QbxError(QbxError::Kind::Io, "out of memory inflating " + what_);
+    }
+}
+
+BodyStream::~BodyStream() {
+    if (zlib_) inflateEnd(zlib_.get());
+}
+
+Bytes BodyStream::ReadStored(size_t count) {
+    count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), blockLength_ - consumed_));
+    Bytes bytes(count);
+    document_.ReadAt(blockPos_ + consumed_, bytes.data(), static_cast<int64_t>(count), what_);
+    consumed_ += static_cast<int64_t>(count);
+    return bytes;
+}
+
+Bytes BodyStream::Next(size_t maxBytes) {
+    if (AtEnd()) return {};
+    maxBytes = std::max<size_t>(maxBytes, 4) / 4 * 4;  // whole words, so descrambling stays aligned
+    if (compressed_) return Inflate(maxBytes);
+    Bytes piece = ReadStored(maxBytes);
+    produced_ += static_cast<int64_t>(piece.size());
+    if (node_.ContentFormat >= 0 && node_.ContentFormat <= 2)
+        Descramble(node_.Key, piece.data(), static_cast<int64_t>(piece.size()) / 4);
+    return piece;
+}
+
+Bytes BodyStream::Inflate(size_t maxBytes) {
+    Bytes out(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(maxBytes), size_ - produced_)));
+    size_t filled = 0;
+    int rc = Z_OK;
+    while (filled < out.size()) {
+        if (inputAt_ == input_.size() && consumed_ < blockLength_) {
+            input_ = ReadStored(kInputChunk);
+            inputAt_ = 0;
+        }
+        z_stream& z = *zlib_;
+        const uInt inChunk = static_cast<uInt>(std::min<size_t>(input_.size() - inputAt_, UINT_MAX));
+        const uInt outChunk = static_cast<uInt>(out.size() - filled);
+        z.next_in = input_.data() + inputAt_;
+        z.avail_in = inChunk;
+        z.next_out = out.data() + filled;
+        z.avail_out = outChunk;
+        rc = inflate(&z, Z_NO_FLUSH);
+        inputAt_ += inChunk - z.avail_in;
+        filled += outChunk - z.avail_out;
+        if (rc == Z_STREAM_END || rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR) break;
+        const bool noMoreInput = inputAt_ == input_.size() && consumed_ == blockLength_;
+        if (rc == Z_BUF_ERROR && noMoreInput) break;  // the data broke off
+    }
+    produced_ += static_cast<int64_t>(filled);
+    if (filled < out.size())
+        ThrowInflateFailure(rc, zlib_->msg ? zlib_->msg : "", static_cast<size_t>(produced_),
+                            static_cast<size_t>(size_), what_);
+    return out;
+}
+
+}  // namespace qbx

@@ -1,0 +1,49 @@
+// BodyStream: a node's body read piece by piece, each piece descrambled or
+// inflated as it is read, so the start of a long body is at hand before the
+// rest is read. The pieces joined are exactly what QbxDocument::ReadBody
+// returns; damaged data raises the same error when the piece holding it is read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "QbxDocument.h"
+
+typedef struct z_stream_s z_stream;
+
+namespace qbx {
+
+class BodyStream {
+public:
+    // Reads the body block's length; a block that does not fit the file raises.
+    BodyStream(const QbxDocument& document, const NodeRecord& node);
+    ~BodyStream();
+    BodyStream(const BodyStream&) = delete;
+    BodyStream& operator=(const BodyStream&) = delete;
+
+    // The next piece, at most `maxBytes` long (at least 4); empty once the body is done.
+    Bytes Next(size_t maxBytes = 256 * 1024);
+    bool AtEnd() const { return produced_ >= size_; }
+    // The body's length: the stored one, or the declared length of a compressed body.
+    int64_t Size() const { return size_; }
+
+private:
+    Bytes ReadStored(size_t count);
+    Bytes Inflate(size_t maxBytes);
+
+    const QbxDocument& document_;
+    NodeRecord node_;
+    std::string what_;
+    int64_t blockPos_ = 0;     // the first stored byte after the block's length
+    int64_t blockLength_ = 0;  // stored bytes
+    int64_t consumed_ = 0;     // stored bytes read so far
+    int64_t size_ = 0;
+    int64_t produced_ = 0;
+    bool compressed_ = false;
+    std::unique_ptr<z_stream> zlib_;
+    Bytes input_;  // read but not yet inflated
+    size_t inputAt_ = 0;
+};
+
+}  // namespace qbx
