@@ -21,6 +21,7 @@
 #include "ContentsModel.h"
 #include "ContentsPane.h"
 #include "MainWindow.h"
+#include "SearchPane.h"
 #include "dialogs/PasswordDialog.h"
 #include "document/BookOffset.h"
 #include "document/DocumentSession.h"
@@ -107,10 +108,7 @@ void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
 }
 
 void MainWindow::CloseDocument() {
-    if (search_) {  // it finishes on its own copy; what it still finds is dropped
-        search_->stop = true;
-        search_->abandoned = true;
-    }
+    contents_->Search()->Abandon();  // it finishes on its own copy; what it still finds is dropped
     session_.reset();
     attachments_.clear();
     setWindowTitle(Message(Msg::ProgramName));

@@ -121,6 +121,10 @@ MainWindow::MainWindow(const QString& settingsPath) {
 
 MainWindow::~MainWindow() { StopSearch(); }
 
+bool MainWindow::Searching() const { return contents_->Search()->Searching(); }
+
+void MainWindow::StopSearch() { contents_->Search()->Stop(); }
+
 QAction* MainWindow::Action(const QString& name) const { return actionByName_.value(name); }
 QMenu* MainWindow::Menu(const QString& name) const { return menus_.value(name); }
 QToolBar* MainWindow::ToolBar(const QString& name) const { return toolbars_.value(name); }
@@ -379,6 +383,7 @@ void MainWindow::ConnectWidgets() {
     connect(search, &SearchPane::KindMoved, this,
             [this](int position) { RunGuarded([&] { SearchTrackBarChange(position); }); });
     connect(search, &SearchPane::ResultChosen, this, guarded([this] { SearchListBoxClick(); }));
+    connect(search, &SearchPane::Finished, this, &MainWindow::SearchFinished);
 
     connect(article_, &ArticleView::PreviousRequested, this, guarded([this] { PrevSpeedButtonClick(); }));
     connect(article_, &ArticleView::NextRequested, this, guarded([this] { NextSpeedButtonClick(); }));

@@ -138,9 +138,12 @@ public:
     void GoSpeedBtnClick();
     void SearchTrackBarChange(int position);
     void SearchListBoxClick();
-    bool Searching() const { return searching_; }
+    bool Searching() const;
     // Stops a running search and waits for its worker (closing, quitting).
     void StopSearch();
+    void SearchFinished(bool abandoned, const QString& error);
+    // After a search no node is selected and the views are empty.
+    void ResetAfterSearch();
 
     // Attachments (MainAttach.cpp).
     void OpenAttachmentActionExecute();
@@ -304,26 +307,11 @@ private:
     bool documentOpen_ = false;
     bool idleDue_ = true;
     bool expandingForSelection_ = false;
-    bool searching_ = false;
     bool readBookOpen_ = false;
     bool webPageAvailable_ = false;
     int exportFilterIndex_ = 0;  // kept between leaf exports
-    // A search on its worker thread and what the worker and the window share.
-    struct SearchRun {
-        std::atomic<bool> stop{false};
-        std::atomic<int> node{-1};  // the node being read, for the progress window
-        bool abandoned = false;     // its document was closed: the results are dropped
-        QString error;              // set by the worker before it ends
-    };
-    void StartSearch(const SearchRequest& request);
-    void AddSearchHit(int node);
-    void EndSearch(const SearchRun& run);
-    void ResetAfterSearch();
-    std::shared_ptr<SearchRun> search_;
-    QPointer<QThread> searchThread_;
-    QPointer<class SearchProgressDialog> progress_;
-    QString lastFolder_;    // where the Open dialog starts
-    QString chosenFolder_;  // the folder last chosen for an export or attachments, this run
+    QString lastFolder_;         // where the Open dialog starts
+    QString chosenFolder_;       // the folder last chosen for an export or attachments, this run
 };
 
 }  // namespace qbx

@@ -9,7 +9,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include "dialogs/ErrorReportDialog.h"
+#include "dialogs/SearchProgressDialog.h"
+#include "settings/Messages.h"
 #include "shell/Desktop.h"
+#include "text/TextSearch.h"
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {
@@ -75,6 +83,85 @@ QStringList SearchPane::History() const {
 }
 
 void SearchPane::AppendHistory(const QString& text) { edit_->addItem(text); }
+
+void SearchPane::Run(std::shared_ptr<const QbxDocument> document, std::shared_ptr<const QbxCatalog> catalog,
+                     const SearchRequest& request, std::function<QString(int)> nodeText) {
+    auto run = std::make_shared<RunState>();
+    run_ = run;
+    nodeText_ = std::move(nodeText);
+    if (request.kind == SearchKind::Title) {  // over the catalog in memory: at once
+        try {
+            for (int node : RunSearch(*document, *catalog, request)) AddHit(node, nodeText_(node));
+        } catch (const std::exception& e) {
+            run->error = ErrorText(e.what());
+        }
+        End(*run);
+        return;
+    }
+    progress_ = new SearchProgressDialog(window());
+    progress_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(progress_, &QDialog::rejected, this, [run] { run->stop = true; });
+    connect(progress_->CancelButton, &QPushButton::clicked, this, [run] { run->stop = true; });
+    progress_->show();
+    auto* ticker = new QTimer(progress_);
+    connect(ticker, &QTimer::timeout, this, [this, run] {
+        const int node = run->node;
+        if (progress_ && node >= 0 && !run->abandoned)
+            progress_->nowsearchlabel->setText(Message(Msg::SearchingNow) + nodeText_(node));
+    });
+    ticker->start(50);
+
+    QThread* worker = QThread::create([this, run, document, catalog, request] {
+        try {
+            RunSearch(
+                *document, *catalog, request,
+                [run](int node) {
+                    run->node = node;
+                    return !run->stop;
+                },
+                [this, run](int node) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, run, node] {
+                            if (!run->stop && run_ == run) AddHit(node, nodeText_(node));
+                        },
+                        Qt::QueuedConnection);
+                });
+        } catch (const std::exception& e) {
+            run->error = ErrorText(e.what());
+        }
+    });
+    thread_ = worker;
+    connect(worker, &QThread::finished, this, [this, run, worker] {
+        worker->deleteLater();
+        if (thread_ == worker) thread_ = nullptr;
+        End(*run);
+    });
+    worker->start();
+}
+
+void SearchPane::Abandon() {
+    if (!run_) return;
+    run_->stop = true;
+    run_->abandoned = true;
+}
+
+void SearchPane::Stop() {
+    if (run_) run_->stop = true;
+    if (thread_) thread_->wait();
+}
+
+void SearchPane::AddHit(int node, const QString& text) {
+    auto* item = new QListWidgetItem(text, results_);
+    item->setData(Qt::UserRole, node);
+}
+
+void SearchPane::End(const RunState& run) {
+    if (progress_) progress_->close();
+    progress_ = nullptr;
+    run_.reset();
+    emit Finished(run.abandoned, run.error);
+}
 
 bool SearchPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == results_->viewport() && event->type() == QEvent::MouseButtonPress) {

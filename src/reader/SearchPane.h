@@ -3,9 +3,14 @@
 // results list. It reports what the user asks for; the window runs searches.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
 
 class QComboBox;
+class QThread;
 class QListWidget;
 class QSlider;
 class QToolButton;
@@ -13,6 +18,10 @@ class QToolButton;
 namespace qbx {
 
 class EngravedLabel;
+class QbxDocument;
+class SearchProgressDialog;
+struct QbxCatalog;
+struct SearchRequest;
 
 class SearchPane : public QWidget {
     Q_OBJECT
@@ -29,11 +38,26 @@ public:
     QStringList History() const;
     void AppendHistory(const QString& text);
 
+    // Runs a search into the results list: titles at once; the other kinds on
+    // a worker thread that shares the document and the catalog, with the
+    // progress window, whose Cancel stops it. `nodeText` names the node being
+    // read. Finished is emitted when it is over.
+    void Run(std::shared_ptr<const QbxDocument> document, std::shared_ptr<const QbxCatalog> catalog,
+             const SearchRequest& request, std::function<QString(int)> nodeText);
+    bool Searching() const { return run_ != nullptr; }
+    // Its document was closed: it finishes on its own copy, and what it still
+    // finds is dropped.
+    void Abandon();
+    // Stops a running search and waits for its worker (closing, quitting).
+    void Stop();
+
 signals:
     void SearchRequested();  // the search button or Return in the box
     void KindMoved(int position);
     // A result was chosen: a new entry, or a click on the entry it already has.
     void ResultChosen();
+    // A search is over; `error` says why it ended early (a damaged body).
+    void Finished(bool abandoned, const QString& error);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +70,20 @@ private:
     QListWidget* results_;
     bool pressingResult_ = false;
     bool resultChangedByPress_ = false;
+
+    // What the worker and the pane share.
+    struct RunState {
+        std::atomic<bool> stop{false};
+        std::atomic<int> node{-1};  // the node being read, for the progress window
+        bool abandoned = false;
+        QString error;  // set by the worker before it ends
+    };
+    void AddHit(int node, const QString& text);
+    void End(const RunState& run);
+    std::shared_ptr<RunState> run_;
+    QPointer<QThread> thread_;
+    QPointer<SearchProgressDialog> progress_;
+    std::function<QString(int)> nodeText_;
 };
 
 }  // namespace qbx
