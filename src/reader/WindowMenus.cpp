@@ -1,0 +1,179 @@
+// The menus, the toolbars and their context menu, built from the command table
+// and the menu layout.
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "Commands.h"
+#include "MainWindow.h"
+#include "MenuLayout.h"
+#include "dialogs/ErrorReportDialog.h"
+#include "settings/Localization.h"
+#include "shell/Desktop.h"
+
+namespace qbx {
+
+void MainWindow::CreateActions() {
+    QMap<int, QActionGroup*> groups;
+    for (const Command& command : Commands()) {
+        auto* a = new QAction(ThemeIcon(command.icon), QString::fromUtf8(command.caption), this);
+        a->setObjectName(QString::fromLatin1(command.name));
+        const QString hint = QString::fromUtf8(command.hint);
+        const qsizetype bar = hint.indexOf(u'|');
+        a->setToolTip(bar < 0 ? hint : hint.left(bar));
+        a->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+        if (*command.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
+        a->setCheckable(command.checkedWhen != nullptr);
+        if (command.group > 0) {
+            if (!groups.contains(command.group)) groups[command.group] = new QActionGroup(this);
+            groups[command.group]->addAction(a);
+        }
+        connect(a, &QAction::triggered, this, [this, run = command.run] {
+            RunGuarded([&] { run(*this); });
+            UpdateActions();
+        });
+        addAction(a);  // shortcuts work wherever the focus is in the window
+        actions_ << a;
+        actionByName_.insert(a->objectName(), a);
+    }
+}
+
+QMenu* MainWindow::BuildMenu(const QString& name, const QString& title, const std::vector<const char*>& entries) {
+    auto* menu = new QMenu(title, this);
+    menu->setObjectName(name);
+    menus_.insert(name, menu);
+    AddEntries(menu, entries);
+    return menu;
+}
+
+void MainWindow::AddEntries(QWidget* target, const std::vector<const char*>& entries) {
+    auto* menu = qobject_cast<QMenu*>(target);
+    auto* toolbar = qobject_cast<QToolBar*>(target);
+    for (const char* entry : entries) {
+        const QString e = QString::fromLatin1(entry);
+        if (e.startsWith(u'-')) {
+            QAction* sep = menu ? menu->addSeparator() : toolbar->addSeparator();
+            if (e.size() > 1) sep->setObjectName(e.mid(1));
+        } else if (e.startsWith(u'>')) {
+            for (const MenuRow& sub : OtherMenuTable())
+                if (e.mid(1) == QLatin1String(sub.name))
+                    menu->addMenu(BuildMenu(e.mid(1), QString::fromUtf8(sub.title), sub.entries));
+        } else if (QAction* a = Action(e)) {
+            if (menu) menu->addAction(a);
+            if (toolbar) toolbar->addAction(a);
+        } else if (e == QLatin1String("MyLoveMenuItem") || e == QLatin1String("MyLoveToolButton")) {
+            // The favourite's menu item and button can be disabled while its
+            // shortcut, F12, still runs the command.
+            QAction* love = Action(QStringLiteral("MyLoveAction"));
+            QAction* proxy = findChild<QAction*>(e);
+            if (!proxy) {
+                proxy = new QAction(love->icon(), love->text(), this);
+                proxy->setObjectName(e);
+                proxy->setToolTip(love->toolTip());
+                proxy->setStatusTip(love->statusTip());
+                connect(proxy, &QAction::triggered, love, &QAction::trigger);
+                connect(love, &QAction::changed, proxy, [proxy, love] {
+                    proxy->setText(love->text());  // the language's texts, as the command's
+                    proxy->setToolTip(love->toolTip());
+                    proxy->setStatusTip(love->statusTip());
+                });
+            }
+            if (menu) menu->addAction(proxy);
+            if (toolbar) toolbar->addAction(proxy);
+        } else if (e == QLatin1String("ExporttoNormalMenuitem")) {
+            // The export entry of the tree menu: the Export command under its own caption.
+            QAction* item = menu->addAction(QStringLiteral("当前节点导出成普通文件"));
+            item->setObjectName(e);
+        }
+    }
+}
+
+void MainWindow::CreateMenus() {
+    menuBar()->setObjectName(QStringLiteral("MainFormMenu"));
+    for (const MenuRow& m : MainMenuTable())
+        menuBar()->addMenu(BuildMenu(QString::fromLatin1(m.name), QString::fromUtf8(m.title), m.entries));
+    for (const MenuRow& m : OtherMenuTable())
+        if (!m.title[0]) BuildMenu(QString::fromLatin1(m.name), QString(), m.entries);
+
+    // Recent files: five items in the submenu and in the Open button's drop-down.
+    for (QMenu* m : {Menu(QStringLiteral("RecentFileMenuitem")), Menu(QStringLiteral("RecentPopupMenu"))})
+        for (int i = 1; i <= RecentFiles::kCount; ++i) {
+            QAction* item =
+                m->addAction(m->objectName() == QLatin1String("RecentPopupMenu") ? QString::number(i)
+                                                                                 : QStringLiteral("&%1").arg(i));
+            item->setObjectName(m->objectName() == QLatin1String("RecentPopupMenu")
+                                    ? QStringLiteral("RecentPopupMenuItem%1").arg(i)
+                                    : (i == 1 ? QStringLiteral("ListMenuItem") : QStringLiteral("MenuItem%1").arg(i)));
+            item->setProperty("tag", i);
+            item->setVisible(false);
+        }
+
+    // Bookmarks: set with Ctrl+1 .. Ctrl+0, go with Alt+1 .. Alt+0.
+    for (int n = 1; n <= 10; ++n) {
+        const QString key = QString::number(n % 10);
+        QAction* set = Menu(QStringLiteral("togglebookmark"))->addAction(QStringLiteral("书签%1").arg(n));
+        set->setObjectName(QStringLiteral("bookmark%1").arg(n));
+        set->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + key));
+        QAction* go = Menu(QStringLiteral("gobookmark"))->addAction(QStringLiteral("书签%1").arg(n));
+        go->setObjectName(QStringLiteral("gobookmark%1").arg(n));
+        go->setShortcut(QKeySequence(QStringLiteral("Alt+") + key));
+        for (QAction* a : {set, go}) {
+            a->setProperty("tag", n - 1);
+            a->setCheckable(true);
+            a->setEnabled(false);  // bookmarks come with documents
+            addAction(a);
+        }
+    }
+
+    // The language switch: English (tag 0), simplified (1) and traditional Chinese (2).
+    QMenu* language = Menu(QStringLiteral("LanguageMenuItem"));
+    auto* group = new QActionGroup(this);
+    const char* names[] = {"EnglishMenuItem", "SimpliedChineseMenuitem", "TraditionalChineseMenuItem"};
+    const char* captions[] = {"English", "简体中文", "繁體中文"};
+    for (int tag = 0; tag < 3; ++tag) {
+        QAction* item = language->addAction(QString::fromUtf8(captions[tag]));
+        item->setObjectName(QString::fromLatin1(names[tag]));
+        item->setProperty("tag", tag);
+        item->setCheckable(true);
+        item->setChecked(LanguageFileForTag(tag) == LanguageFileName);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item] { RunGuarded([&] { LanguageItemTriggered(item); }); });
+    }
+}
+
+void MainWindow::CreateToolbars() {
+    for (const ToolbarRow& row : ToolbarTable()) {
+        auto* bar = new QToolBar(QString::fromUtf8(row.caption), this);
+        bar->setObjectName(QString::fromLatin1(row.name));
+        bar->setIconSize(QSize(16, 16));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setFloatable(true);
+        bar->setMovable(true);
+        bar->setAllowedAreas(Qt::TopToolBarArea);  // only the control bar docks toolbars
+        AddEntries(bar, row.entries);
+        addToolBar(Qt::TopToolBarArea, bar);
+        toolbars_.insert(bar->objectName(), bar);
+        connect(bar, &QToolBar::topLevelChanged, this, [this, bar](bool floating) {
+            if (floating) QTimer::singleShot(0, this, [this, bar] { ToolbarFloated(bar); });
+        });
+    }
+    // The Open button drops down the recent files.
+    if (auto* open = qobject_cast<QToolButton*>(ToolBar("FileToolBar")->widgetForAction(Action("OpenAction")))) {
+        open->setPopupMode(QToolButton::MenuButtonPopup);
+        open->setMenu(Menu(QStringLiteral("RecentPopupMenu")));
+    }
+}
+
+// Qt deletes the menu it gets here once it is closed, so it gets a new one
+// each time, holding the control bar menu's items.
+QMenu* MainWindow::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    menu->addActions(Menu(QStringLiteral("ControlPopMenu"))->actions());
+    return menu;
+}
+
+}  // namespace qbx
