@@ -147,7 +147,7 @@ void TitleSearchInWindow1MNodes(benchmark::State& state) {
     form.OpenDocument(QString::fromStdString(BigDocument()), 0);
     SearchTrackBar(form)->setValue(0);
     Edit1(form)->setEditText(QStringLiteral("NUMBER 99999"));
-    for (auto _ : state) form.GoSpeedBtnClick();
+    for (auto _ : state) form.StartSearch();
     form.CloseDocument();
 }
 
@@ -171,7 +171,7 @@ void FullTextSearchInWindow(benchmark::State& state) {
     SearchTrackBar(form)->setValue(3);
     Edit1(form)->setEditText(QString::fromUtf8("不在其中的词"));
     for (auto _ : state) {
-        form.GoSpeedBtnClick();
+        form.StartSearch();
         while (form.Searching()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     form.CloseDocument();

@@ -172,7 +172,7 @@ bool MainWindow::OpenPath(const QString& path, bool readOnlyMark, bool remember)
     return true;
 }
 
-void MainWindow::OpenMenuItemClick() {
+void MainWindow::ChooseAndOpen() {
     const QString path =
         Interaction().OpenFileName(this, Message(Msg::OpenTitle), lastFolder_, Message(Msg::OpenFilter));
     if (path.isEmpty()) return;
@@ -189,9 +189,9 @@ void MainWindow::OpenInstead(const QString& path) {
     OpenPath(path, true, true);
 }
 
-void MainWindow::ListMenuItemClick(int tag) { OpenInstead(Mru->Item(tag - 1)); }
+void MainWindow::OpenRecent(int tag) { OpenInstead(Mru->Item(tag - 1)); }
 
-void MainWindow::MyLoveMenuItemClick() { OpenInstead(AppSettings->MyLoveFile); }
+void MainWindow::OpenFavourite() { OpenInstead(AppSettings->MyLoveFile); }
 
 void MainWindow::UpdateFavouriteItems(bool visible) {
     QAction* item = findChild<QAction*>(QStringLiteral("MyLoveMenuItem"));
@@ -205,7 +205,7 @@ void MainWindow::UpdateFavouriteItems(bool visible) {
     if (QAction* sep = findChild<QAction*>(QStringLiteral("MyLoveNextMenuItem"))) sep->setVisible(visible);
 }
 
-void MainWindow::CloseMenuItemClick() { CloseDocument(); }
+void MainWindow::CloseCommand() { CloseDocument(); }
 
 void MainWindow::OpenStartupDocument(const QStringList& arguments, const QString& executablePath) {
     if (arguments.size() == 1) {

@@ -106,12 +106,12 @@ void MainWindow::CreatePanes() {
     // Both checks may read the document; a failed read refuses the change.
     contents_->AllowExpand = [this](const QModelIndex& node) {
         bool allowed = false;
-        RunGuarded([&] { allowed = TreeViewExpanding(node); });
+        RunGuarded([&] { allowed = AllowNodeExpand(node); });
         return allowed;
     };
     contents_->AllowChange = [this](const QModelIndex& node) {
         bool allowed = false;
-        RunGuarded([&] { allowed = TreeViewChanging(node); });
+        RunGuarded([&] { allowed = AllowNodeChange(node); });
         return allowed;
     };
     LeftForm = contents_;
@@ -163,51 +163,51 @@ void MainWindow::ConnectWidgets() {
     for (QMenu* m : {Menu(QStringLiteral("RecentFileMenuitem")), Menu(QStringLiteral("RecentPopupMenu"))})
         for (QAction* item : m->actions())
             connect(item, &QAction::triggered, this,
-                    guarded([this, item] { ListMenuItemClick(item->property("tag").toInt()); }));
+                    guarded([this, item] { OpenRecent(item->property("tag").toInt()); }));
     if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem")))
-        connect(e, &QAction::triggered, this, guarded([this] { ExportMenuItemClick(); }));
+        connect(e, &QAction::triggered, this, guarded([this] { ExportSelection(); }));
     for (int slot = 1; slot <= 10; ++slot) {
         connect(findChild<QAction*>(QStringLiteral("bookmark%1").arg(slot)), &QAction::triggered, this,
-                guarded([this, slot] { setbookmark(slot); }));
+                guarded([this, slot] { ToggleBookmark(slot); }));
         connect(findChild<QAction*>(QStringLiteral("gobookmark%1").arg(slot)), &QAction::triggered, this,
-                guarded([this, slot] { gotobookmark(slot); }));
+                guarded([this, slot] { GoToBookmark(slot); }));
     }
     findDialog = new FindDialog(this);
-    connect(findDialog, &FindDialog::FindRequested, this, guarded([this] { FindDialogFind(); }));
+    connect(findDialog, &FindDialog::FindRequested, this, guarded([this] { FindFromDialog(); }));
     connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, [this] { UpdateActions(); });
 
     connect(contents_, &ContentsPane::CurrentChanged, this, [this](const QModelIndex& current) {
-        RunGuarded([&] { TreeViewChange(current); });
+        RunGuarded([&] { ShowNode(current); });
         UpdateActions();
     });
     connect(contents_, &ContentsPane::Expanded, this, [this](const QModelIndex& node) {
         // An expansion the password check refused is taken back.
         bool allowed = false;
-        RunGuarded([&] { allowed = TreeViewExpanding(node); });
+        RunGuarded([&] { allowed = AllowNodeExpand(node); });
         if (!allowed) TreeView->collapse(node);
     });
     connect(contents_, &ContentsPane::TreeMenuRequested, this,
             [this](const QPoint& at) { Menu(QStringLiteral("TreeViewPopupMenu"))->popup(at); });
-    connect(ZaqorLabel, &EngravedLabel::clicked, this, guarded([this] { HomePageMenuItemClick(); }));
+    connect(ZaqorLabel, &EngravedLabel::clicked, this, guarded([this] { VisitHomePage(); }));
     SearchPane* search = contents_->Search();
-    connect(search, &SearchPane::SearchRequested, this, guarded([this] { GoSpeedBtnClick(); }));
+    connect(search, &SearchPane::SearchRequested, this, guarded([this] { StartSearch(); }));
     connect(search, &SearchPane::KindMoved, this,
-            [this](int position) { RunGuarded([&] { SearchTrackBarChange(position); }); });
-    connect(search, &SearchPane::ResultChosen, this, guarded([this] { SearchListBoxClick(); }));
+            [this](int position) { RunGuarded([&] { SetSearchKind(position); }); });
+    connect(search, &SearchPane::ResultChosen, this, guarded([this] { ShowSearchResult(); }));
     connect(search, &SearchPane::Finished, this, &MainWindow::SearchFinished);
 
-    connect(article_, &ArticleView::PreviousRequested, this, guarded([this] { PrevSpeedButtonClick(); }));
-    connect(article_, &ArticleView::NextRequested, this, guarded([this] { NextSpeedButtonClick(); }));
+    connect(article_, &ArticleView::PreviousRequested, this, guarded([this] { ShowPreviousNode(); }));
+    connect(article_, &ArticleView::NextRequested, this, guarded([this] { ShowNextNode(); }));
     connect(article_, &ArticleView::ContentMenuRequested, this,
             [this](const QPoint& at) { Menu(QStringLiteral("RichEditPopupMenu"))->popup(at); });
     connect(article_, &ArticleView::AttachmentMenuRequested, this, [this](const QPoint& at) {
         UpdateActions();  // file commands for a selection, view styles without one
         Menu(QStringLiteral("AttachMentPopMenu"))->popup(at);
     });
-    connect(article_, &ArticleView::AttachmentActivated, this, guarded([this] { ListViewDblClick(); }));
+    connect(article_, &ArticleView::AttachmentActivated, this, guarded([this] { OpenActivatedAttachment(); }));
     connect(article_, &ArticleView::NoticeLinkActivated, this,
             [](const QString& link) { RunGuarded([&] { OpenFile(QUrl(link).toLocalFile()); }); });
-    connect(article_, &ArticleView::CaretMoved, this, &MainWindow::RichEditSelectionChange);
+    connect(article_, &ArticleView::CaretMoved, this, &MainWindow::ShowCaretPosition);
     connect(BodyLoader, &ProgressiveLoader::Finished, this, [this] { statusPanels->update(); });
 }
 

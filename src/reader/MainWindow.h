@@ -1,7 +1,8 @@
-// MainWindow: the main window. It owns the widgets and the actions; the work
-// behind its commands lives in small units it calls. Layout and lifecycle are
-// here, the layout commands in MainLayout.cpp, the status bar in
-// MainStatusBar.cpp and the settings bridge in MainSettings.cpp.
+// MainWindow: the main window. It holds the panes (ContentsPane with the
+// SearchPane, ArticleView), the commands of the command table and the open
+// DocumentSession, and wires them together (MainWindow.cpp, WindowMenus.cpp).
+// The work behind the commands is grouped by concern in the *Commands.cpp
+// files, NodeDisplay.cpp and WindowSettings.cpp.
 #pragma once
 
 #include <QDialog>
@@ -100,29 +101,29 @@ public:
     // shows it, and `remember` adds it to the recent files. False when it failed.
     bool OpenPath(const QString& path, bool readOnlyMark, bool remember);
     void OpenInstead(const QString& path);
-    void OpenMenuItemClick();
+    void ChooseAndOpen();
     // The recent file at position tag - 1, and the favourite.
-    void ListMenuItemClick(int tag);
-    void MyLoveMenuItemClick();
+    void OpenRecent(int tag);
+    void OpenFavourite();
     // The favourite's menu item (and separator) shown as `visible` says, and
     // enabled with its tool button when a favourite is set.
     void UpdateFavouriteItems(bool visible);
-    void CloseMenuItemClick();
+    void CloseCommand();
     // The start-up document: the one argument, else our own executable's
     // document, else the last file when LoadNearFile; else no document.
     void OpenStartupDocument(const QStringList& arguments, const QString& executablePath);
     // The program name + " - " + path, and the read-only mark when `readOnlyMark`.
     void SetDocumentCaption(const QString& path, bool readOnlyMark);
 
-    // The contents tree and node display (MainTree.cpp).
-    bool TreeViewChanging(const QModelIndex& node);
-    bool TreeViewExpanding(const QModelIndex& node);
-    void TreeViewChange(const QModelIndex& node);
-    void PrevSpeedButtonClick();
-    void NextSpeedButtonClick();
+    // The contents tree and node display (NodeDisplay.cpp).
+    bool AllowNodeChange(const QModelIndex& node);
+    bool AllowNodeExpand(const QModelIndex& node);
+    void ShowNode(const QModelIndex& node);
+    void ShowPreviousNode();
+    void ShowNextNode();
     void StepSearchResult(int step);
-    void setbookmark(int slot);  // slots 1..10
-    void gotobookmark(int slot);
+    void ToggleBookmark(int slot);  // slots 1..10
+    void GoToBookmark(int slot);
     void ShowBookmarkSlot(int slot);
     // Selects the node at an absolute index, through the password check,
     // opening its ancestors without asking for theirs.
@@ -134,10 +135,10 @@ public:
     int LastSearchKind = 0;
     QString LastSearchText;
 
-    // Search (MainSearch.cpp).
-    void GoSpeedBtnClick();
-    void SearchTrackBarChange(int position);
-    void SearchListBoxClick();
+    // Search (SearchCommands.cpp).
+    void StartSearch();
+    void SetSearchKind(int position);
+    void ShowSearchResult();
     bool Searching() const;
     // Stops a running search and waits for its worker (closing, quitting).
     void StopSearch();
@@ -145,55 +146,55 @@ public:
     // After a search no node is selected and the views are empty.
     void ResetAfterSearch();
 
-    // Attachments (MainAttach.cpp).
-    void OpenAttachmentActionExecute();
-    void SaveAsAttachmentActionExecute();
-    void ListViewDblClick();
-    void PropertyAttachmentActionExecute();
+    // Attachments (AttachmentCommands.cpp).
+    void OpenAttachments();
+    void SaveAttachments();
+    void OpenActivatedAttachment();
+    void ShowAttachmentProperties();
 
-    // Export, print, book builder (MainExport.cpp).
-    void ExportMenuItemClick();
-    void PrintMenuItemClick();
-    void MakeExeActionExecute();
+    // Export, print, book builder (ExportCommands.cpp).
+    void ExportSelection();
+    void PrintArticle();
+    void MakeBook();
 
-    // The web view (MainWeb.cpp).
+    // The web view (WebPageCommands.cpp).
     // Follows the node's web page: remembers which attachment the web view
     // takes and, right after a node change, shows it when the node has no text.
     void FollowWebPage();
-    void HtmlViewActionExecute();
+    void ShowWebView();
     int ViewAttachmentIndex = 0;
 
-    // Reading commands of the content view (MainFind.cpp).
-    void CopyMenuItemClick();
-    void SelAllMenuItemClick();
-    void FindMenuItemClick();
-    void FindDialogFind();
-    void FindNextMenuItemClick();
-    void WordWrapMenuItemClick();
+    // Reading commands of the content view (ReadingCommands.cpp).
+    void CopyText();
+    void SelectAllText();
+    void ShowFindDialog();
+    void FindFromDialog();
+    void FindNext();
+    void ToggleWordWrap();
     void ZoomContent(int step);
-    void RichEditSelectionChange();
+    void ShowCaretPosition();
 
     // The standard edit actions on the focused text control.
     void EditCommand(const QString& name);
 
     // Layout commands.
-    void StatusMenuItemClick();
-    void TitleMenuItemClick();
-    void SearchToolPopClick(QAction* action);
-    void ToolsMenuItemClick();
+    void ToggleStatusBar();
+    void ToggleLeftPane();
+    void ToggleToolbar(QAction* action);
+    void ResetToolbars();
     // A toolbar dragged out of the control bar floats in a small tool window
     // with its caption and a close box; closing it hides the toolbar.
     void ToolbarFloated(QToolBar* bar);
     void ArrangeDockedToolbars();
-    void FullScreenExecute();
-    void ExitMenuItemClick();
-    void AboutMenuItemClick();
-    void OptionsMenuItemClick();
-    void SliderMenuItemClick();
-    void HomePageMenuItemClick();
-    void EMailMenuItemClick();
-    void ReadmeMenuItemClick();
-    void LanguageItemTriggered(QAction* item);
+    void ToggleFullScreen();
+    void ExitProgram();
+    void ShowAbout();
+    void ShowOptions();
+    void StartReadBook();
+    void VisitHomePage();
+    void MailAuthor();
+    void ShowManual();
+    void UseLanguageOf(QAction* item);
     // The toolbar an action of the View > Toolbar menu controls: its name
     // without the last six characters, plus "Bar".
     static QString ToolbarNameOf(const QString& actionName);

@@ -141,7 +141,7 @@ void MainWindow::CreateMenus() {
         item->setCheckable(true);
         item->setChecked(LanguageFileForTag(tag) == LanguageFileName);
         group->addAction(item);
-        connect(item, &QAction::triggered, this, [this, item] { RunGuarded([&] { LanguageItemTriggered(item); }); });
+        connect(item, &QAction::triggered, this, [this, item] { RunGuarded([&] { UseLanguageOf(item); }); });
     }
 }
 

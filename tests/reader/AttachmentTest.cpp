@@ -119,7 +119,7 @@ TEST_F(AttachmentTest, TheListShowsTypesAndDoubleClickOpensAllSelected) {
     EXPECT_FALSE(ListView(*form)->topLevelItem(0)->text(2).isEmpty());  // a text file has a type name
     EXPECT_EQ(ListView(*form)->topLevelItem(0)->text(1), "5 Bytes");
     Select({0, 2});
-    form->ListViewDblClick();
+    form->OpenActivatedAttachment();
     EXPECT_EQ(script.openedUrls.size(), 2u);
 }
 

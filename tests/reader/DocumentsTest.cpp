@@ -162,19 +162,19 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
 
     MainWindow form(Ini());
     script.fileNames = {book};
-    form.OpenMenuItemClick();
+    form.ChooseAndOpen();
     ASSERT_TRUE(form.Session()) << "Open read the book at offset 0";
     EXPECT_EQ(form.Contents()->Count(), 8);
     EXPECT_EQ(form.Mru->Item(0), book);
-    form.ListMenuItemClick(2);  // the plain document, then the book again from the list
+    form.OpenRecent(2);  // the plain document, then the book again from the list
     ASSERT_TRUE(form.Session());
     EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), doc);
-    form.ListMenuItemClick(2);
+    form.OpenRecent(2);
     ASSERT_TRUE(form.Session());
     EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), book);
     form.AppSettings->MyLoveFile = book;
     form.CloseDocument();
-    form.MyLoveMenuItemClick();
+    form.OpenFavourite();
     ASSERT_TRUE(form.Session());
     EXPECT_EQ(form.Contents()->Count(), 8);
     for (const auto& asked : script.asked) EXPECT_NE(asked.text, "InPwForm");  // the book has no password
@@ -190,7 +190,7 @@ TEST_F(DocumentsTest, AFailedOpenLeavesTheProgramNameAsTitle) {
     WriteFile(shortFile.toStdString(), std::string(BuildDocument(Library())).substr(0, 130));
     script.fileNames = {shortFile};
     try {
-        form.OpenMenuItemClick();
+        form.ChooseAndOpen();
     } catch (const std::exception&) {
         // the error report's part; the window must not pretend otherwise
     }
@@ -449,18 +449,18 @@ TEST_F(DocumentsTest, NodeDisplay) {
 TEST_F(DocumentsTest, PreviousAndNext) {
     MainWindow form(Ini());
     form.OpenDocument(Save(Library()), 0);
-    form.PrevSpeedButtonClick();  // nothing selected: nothing happens
+    form.ShowPreviousNode();  // nothing selected: nothing happens
     EXPECT_EQ(form.SelectedNode(), -1);
     form.SelectNode(0);
-    form.PrevSpeedButtonClick();
+    form.ShowPreviousNode();
     EXPECT_EQ(form.SelectedNode(), 0);  // the first node stays
-    form.NextSpeedButtonClick();
+    form.ShowNextNode();
     EXPECT_EQ(form.SelectedNode(), 1);  // into the folder, expanded or not
     form.SelectNode(7);
-    form.NextSpeedButtonClick();
+    form.ShowNextNode();
     EXPECT_EQ(form.SelectedNode(), 7);          // the last node stays
     LeftPageControl(form)->setCurrentIndex(2);  // the property tab: nothing
-    form.PrevSpeedButtonClick();
+    form.ShowPreviousNode();
     EXPECT_EQ(form.SelectedNode(), 7);
 }
 

@@ -109,7 +109,7 @@ TEST_F(FindTest, TheDialogTakesTheSelection) {
 TEST_F(FindTest, FindNextFollowsTheLastSearch) {
     SearchTrackBar(*form)->setValue(0);
     Edit1(*form)->setEditText("a");
-    form->GoSpeedBtnClick();  // a title search
+    form->StartSearch();  // a title search
     form->SelectNode(0);
     form->Action("FindNextAction")->trigger();  // does nothing
     EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
@@ -117,7 +117,7 @@ TEST_F(FindTest, FindNextFollowsTheLastSearch) {
 
     SearchTrackBar(*form)->setValue(3);
     Edit1(*form)->setEditText("moon");
-    form->GoSpeedBtnClick();  // full text
+    form->StartSearch();  // full text
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));
     SearchListBox(*form)->setCurrentRow(0);
     EXPECT_EQ(SelStart(), 4);  // the hit's first occurrence
@@ -127,7 +127,7 @@ TEST_F(FindTest, FindNextFollowsTheLastSearch) {
 
 TEST_F(FindTest, CaretRowAndColumnFromZero) {
     RichEdit(*form)->moveCursor(QTextCursor::Start);
-    form->RichEditSelectionChange();
+    form->ShowCaretPosition();
     EXPECT_EQ(form->StatusPanelText, Message(Msg::LineLabel) + "0  " + Message(Msg::ColumnLabel) + "0");
     QTextCursor c = RichEdit(*form)->textCursor();
     c.setPosition(11);  // line 1, column 2

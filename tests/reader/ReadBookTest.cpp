@@ -285,7 +285,7 @@ TEST_F(ReadBookTest, MouseHeightRightEdgeAndTheWheel) {
 TEST_F(ReadBookTest, TheCommandAndTheSettingsKeptAcrossARestart) {
     QAction* action = form->Action("SliderAction");
     RichEdit(*form)->clear();
-    form->SliderMenuItemClick();  // no text: no window
+    form->StartReadBook();  // no text: no window
     EXPECT_TRUE(script.asked.empty());
     RichEdit(*form)->setPlainText("some text to read");
     script.dialogs.push_back([](QDialog* d) {
@@ -295,7 +295,7 @@ TEST_F(ReadBookTest, TheCommandAndTheSettingsKeptAcrossARestart) {
         s->CloseButton->click();
         return QDialog::Accepted;
     });
-    form->SliderMenuItemClick();
+    form->StartReadBook();
     EXPECT_FALSE(action->isChecked());
     form->close();
     form.reset();

@@ -72,7 +72,7 @@ protected:
     void Search(int kind, const QString& text) {
         SearchTrackBar(*form)->setValue(kind);
         Edit1(*form)->setEditText(text);
-        form->GoSpeedBtnClick();
+        form->StartSearch();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));  // the worker is done
     }
     QTemporaryDir dir;
@@ -236,7 +236,7 @@ TEST_F(SearchTest, ADamagedBodyEndsTheSearchAndRestoresTheWindow) {
 TEST_F(SearchTest, ClosingTheDocumentDuringASearchDropsItsResults) {
     SearchTrackBar(*form)->setValue(3);
     Edit1(*form)->setEditText("moon");
-    form->GoSpeedBtnClick();
+    form->StartSearch();
     form->CloseDocument();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));
     EXPECT_EQ(SearchListBox(*form)->count(), 0);

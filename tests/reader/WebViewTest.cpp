@@ -150,7 +150,7 @@ TEST_F(WebViewTest, WhatTheWebViewCannotShowGetsANoteWithALink) {
         SCOPED_TRACE(name);
         Show(node);
         form->Action("HtmlViewAction")->setChecked(true);
-        form->HtmlViewActionExecute();
+        form->ShowWebView();
         ASSERT_EQ(ContentStack(*form)->currentWidget(), AttachmentNotice(*form));
         EXPECT_TRUE(AttachmentNotice(*form)->text().contains(Message(Msg::CannotShowAttachment)));
         EXPECT_TRUE(AttachmentNotice(*form)->text().contains(name));
@@ -164,7 +164,7 @@ TEST_F(WebViewTest, WhatTheWebViewCannotShowGetsANoteWithALink) {
     }
     Show(7);
     form->Action("HtmlViewAction")->setChecked(true);
-    form->HtmlViewActionExecute();
+    form->ShowWebView();
     EXPECT_TRUE(WebInFront());
     EXPECT_EQ(urls.back(), QUrl::fromLocalFile(Temp("page.mht")));
 }

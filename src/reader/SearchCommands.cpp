@@ -26,12 +26,12 @@
 
 namespace qbx {
 
-void MainWindow::SearchTrackBarChange(int position) {
+void MainWindow::SetSearchKind(int position) {
     searchIndex_ = std::clamp(position, 0, 3);
     RelabelSearchMode();  // the label only; no search starts
 }
 
-void MainWindow::GoSpeedBtnClick() {
+void MainWindow::StartSearch() {
     if (Searching() || !session_) return;  // one search at a time
     const QString text = Edit1->currentText();
     if (text.isEmpty()) return;
@@ -76,11 +76,11 @@ void MainWindow::ResetAfterSearch() {
     if (TreeView->selectionModel()->currentIndex().isValid())
         TreeView->selectionModel()->clear();
     else
-        TreeViewChange(QModelIndex());
+        ShowNode(QModelIndex());
     TreeView->selectionModel()->clearCurrentIndex();
 }
 
-void MainWindow::SearchListBoxClick() {
+void MainWindow::ShowSearchResult() {
     QListWidgetItem* item = SearchListBox->currentItem();
     if (!item || !session_) return;
     PendingHighlight = true;

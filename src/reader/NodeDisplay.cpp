@@ -66,9 +66,9 @@ bool MainWindow::PasswordGiven(int absolute) {
     return true;
 }
 
-bool MainWindow::TreeViewChanging(const QModelIndex& node) { return PasswordGiven(model_->AbsoluteIndex(node)); }
+bool MainWindow::AllowNodeChange(const QModelIndex& node) { return PasswordGiven(model_->AbsoluteIndex(node)); }
 
-bool MainWindow::TreeViewExpanding(const QModelIndex& node) {
+bool MainWindow::AllowNodeExpand(const QModelIndex& node) {
     return expandingForSelection_ || PasswordGiven(model_->AbsoluteIndex(node));
 }
 
@@ -81,7 +81,7 @@ void MainWindow::ClearNodeDisplay() {
                                  Message(Msg::Attachments));
 }
 
-void MainWindow::TreeViewChange(const QModelIndex& node) {
+void MainWindow::ShowNode(const QModelIndex& node) {
     if (!session_) return;
     NodeChanged = true;
     const int absolute = model_->AbsoluteIndex(node);
@@ -175,7 +175,7 @@ void MainWindow::StepSearchResult(int step) {
     if (QListWidgetItem* item = SearchListBox->currentItem()) SelectNode(item->data(Qt::UserRole).toInt());
 }
 
-void MainWindow::PrevSpeedButtonClick() {
+void MainWindow::ShowPreviousNode() {
     const QWidget* tab = LeftPageControl->currentWidget();
     if (tab->objectName() == QLatin1String("IndexTabSheet")) {
         const int node = SelectedNode();
@@ -185,7 +185,7 @@ void MainWindow::PrevSpeedButtonClick() {
     }
 }
 
-void MainWindow::NextSpeedButtonClick() {
+void MainWindow::ShowNextNode() {
     const QWidget* tab = LeftPageControl->currentWidget();
     if (tab->objectName() == QLatin1String("IndexTabSheet")) {
         const int node = SelectedNode();
@@ -203,7 +203,7 @@ void MainWindow::ShowBookmarkSlot(int slot) {
     Menu(QStringLiteral("gobookmark"))->actions()[slot - 1]->setChecked(held);
 }
 
-void MainWindow::setbookmark(int slot) {
+void MainWindow::ToggleBookmark(int slot) {
     const int node = SelectedNode();
     if (session_ && node >= 0) {
         const int stored = session_->Bookmark(slot);
@@ -218,7 +218,7 @@ void MainWindow::setbookmark(int slot) {
     ShowBookmarkSlot(slot);
 }
 
-void MainWindow::gotobookmark(int slot) {
+void MainWindow::GoToBookmark(int slot) {
     ShowBookmarkSlot(slot);
     if (!session_) return;
     if (const int stored = session_->Bookmark(slot); stored >= 0) SelectNode(stored);

@@ -16,7 +16,7 @@
 
 namespace qbx {
 
-void MainWindow::OpenAttachmentActionExecute() {
+void MainWindow::OpenAttachments() {
     if (!session_) return;
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView->topLevelItem(i);
@@ -31,7 +31,7 @@ void MainWindow::OpenAttachmentActionExecute() {
     }
 }
 
-void MainWindow::SaveAsAttachmentActionExecute() {
+void MainWindow::SaveAttachments() {
     if (!session_) return;
     const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
     if (selected.size() == 1) {
@@ -59,7 +59,7 @@ void MainWindow::SaveAsAttachmentActionExecute() {
     }
 }
 
-void MainWindow::PropertyAttachmentActionExecute() {
+void MainWindow::ShowAttachmentProperties() {
     const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
     if (selected.size() != 1) return;
     const QTreeWidgetItem* it = selected[0];
@@ -67,12 +67,12 @@ void MainWindow::PropertyAttachmentActionExecute() {
                                           it->text(3), it->icon(0)};
     AttachmentPropertiesDialog form(item, Action(QStringLiteral("SaveAsAttachmentAction")), this);
     // Its Open button opens the attachment, as the list's Open command does.
-    connect(&form, &AttachmentPropertiesDialog::OpenRequested, this, &MainWindow::OpenAttachmentActionExecute);
+    connect(&form, &AttachmentPropertiesDialog::OpenRequested, this, &MainWindow::OpenAttachments);
     Interaction().Exec(&form);
 }
 
-void MainWindow::ListViewDblClick() {
-    if (!ListView->selectedItems().isEmpty()) OpenAttachmentActionExecute();
+void MainWindow::OpenActivatedAttachment() {
+    if (!ListView->selectedItems().isEmpty()) OpenAttachments();
 }
 
 void MainWindow::ExtractAttachment(const std::string& fileName, int index) const {

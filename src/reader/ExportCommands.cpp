@@ -34,7 +34,7 @@ struct BusyCursor {
 
 }  // namespace
 
-void MainWindow::ExportMenuItemClick() {
+void MainWindow::ExportSelection() {
     const int node = SelectedNode();
     if (!session_ || node < 0) return;
     const std::string title(model_->Catalog().Title(node));
@@ -66,7 +66,7 @@ void MainWindow::ExportMenuItemClick() {
         throw QbxError(QbxError::Kind::Io, "cannot write the file \"" + name.toStdString() + "\"");
 }
 
-void MainWindow::PrintMenuItemClick() {
+void MainWindow::PrintArticle() {
     try {
         QPrinter printer;
         printer.setDocName(TitleLabel->text());
@@ -78,7 +78,7 @@ void MainWindow::PrintMenuItemClick() {
     }
 }
 
-void MainWindow::MakeExeActionExecute() {
+void MainWindow::MakeBook() {
     const QString chosen =
         Interaction().OpenFileName(this, Message(Msg::OpenTitle), QString(), Message(Msg::OpenFilter));
     if (chosen.isEmpty()) return;

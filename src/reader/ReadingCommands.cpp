@@ -60,11 +60,11 @@ void FindDialog::UseLanguage(bool english) {
     WholeWord->setText(english ? QStringLiteral("Match &whole word only") : QStringLiteral("全字匹配(&W)"));
 }
 
-void MainWindow::CopyMenuItemClick() { RichEdit->copy(); }
+void MainWindow::CopyText() { RichEdit->copy(); }
 
-void MainWindow::SelAllMenuItemClick() { RichEdit->selectAll(); }
+void MainWindow::SelectAllText() { RichEdit->selectAll(); }
 
-void MainWindow::FindMenuItemClick() {
+void MainWindow::ShowFindDialog() {
     LastSearchKind = 4;
     if (RichEdit->textCursor().hasSelection()) findDialog->FindEdit->setText(RichEdit->textCursor().selectedText());
     findDialog->UseLanguage(LanguageFileName == QLatin1String(kEnglishLanguageFile));
@@ -72,7 +72,7 @@ void MainWindow::FindMenuItemClick() {
     findDialog->raise();
 }
 
-void MainWindow::FindDialogFind() {
+void MainWindow::FindFromDialog() {
     BodyLoader->Finish();  // the whole body, not only its first screen
     int options = 0;
     if (findDialog->MatchCase->isChecked()) options |= FindMatchCase;
@@ -92,25 +92,25 @@ void MainWindow::FindDialogFind() {
     RichEdit->setTextCursor(c);
 }
 
-void MainWindow::FindNextMenuItemClick() {
+void MainWindow::FindNext() {
     switch (LastSearchKind) {
     case 2:
     case 3:
         findDialog->FindEdit->setText(LastSearchText);
-        FindDialogFind();
+        FindFromDialog();
         break;
     case 4:
         if (findDialog->FindEdit->text().isEmpty())
-            FindMenuItemClick();
+            ShowFindDialog();
         else
-            FindDialogFind();
+            FindFromDialog();
         break;
     default:
         break;  // after a title or keyword search, nothing
     }
 }
 
-void MainWindow::WordWrapMenuItemClick() { SetWordWrap(Action(QStringLiteral("WordWrapAction"))->isChecked()); }
+void MainWindow::ToggleWordWrap() { SetWordWrap(Action(QStringLiteral("WordWrapAction"))->isChecked()); }
 
 void MainWindow::ZoomContent(int step) {
     ViewLook look = ContentLook();
@@ -118,7 +118,7 @@ void MainWindow::ZoomContent(int step) {
     SetContentLook(look);
 }
 
-void MainWindow::RichEditSelectionChange() {
+void MainWindow::ShowCaretPosition() {
     StatusPanelText = article_->CaretPositionText();
     statusPanels->update();
 }

@@ -28,18 +28,18 @@ QString MainWindow::ToolbarNameOf(const QString& actionName) {
     return actionName.left(std::max<qsizetype>(actionName.size() - 6, 0)) + QStringLiteral("Bar");
 }
 
-void MainWindow::StatusMenuItemClick() { statusBar()->setVisible(Action("StatusAction")->isChecked()); }
+void MainWindow::ToggleStatusBar() { statusBar()->setVisible(Action("StatusAction")->isChecked()); }
 
-void MainWindow::TitleMenuItemClick() {
+void MainWindow::ToggleLeftPane() {
     SetLeftPaneVisible(Action("TitleAction")->isChecked());  // the splitter's handle goes with the pane
 }
 
-void MainWindow::SearchToolPopClick(QAction* action) {
+void MainWindow::ToggleToolbar(QAction* action) {
     if (QToolBar* bar = ToolBar(ToolbarNameOf(action->objectName())))
         SetToolbarVisible(bar->objectName(), action->isChecked());
 }
 
-void MainWindow::ToolsMenuItemClick() {
+void MainWindow::ResetToolbars() {
     for (const ToolbarReset& r : ToolbarResetTable()) {
         QToolBar* bar = ToolBar(QString::fromLatin1(r.name));
         if (!bar) continue;
@@ -62,7 +62,7 @@ void MainWindow::ToolbarFloated(QToolBar* bar) {
     bar->show();
 }
 
-void MainWindow::FullScreenExecute() {
+void MainWindow::ToggleFullScreen() {
     fullScreen_ = Action("FullScreen")->isChecked();
     for (QToolBar* bar : toolbars_) {
         if (fullScreen_) {
@@ -78,20 +78,20 @@ void MainWindow::FullScreenExecute() {
         showNormal();
 }
 
-void MainWindow::ExitMenuItemClick() { close(); }
+void MainWindow::ExitProgram() { close(); }
 
-void MainWindow::HomePageMenuItemClick() { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); }
+void MainWindow::VisitHomePage() { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); }
 
-void MainWindow::EMailMenuItemClick() { Interaction().OpenUrl(QUrl(QString::fromLatin1(kAuthorMail))); }
+void MainWindow::MailAuthor() { Interaction().OpenUrl(QUrl(QString::fromLatin1(kAuthorMail))); }
 
 // The HTML manual: beside the program in a build, in the documentation folder once installed.
-void MainWindow::ReadmeMenuItemClick() {
+void MainWindow::ShowManual() {
     const QString dir = QCoreApplication::applicationDirPath();
     const QString installed = dir + QStringLiteral("/../share/doc/quirebox/quirebox-manual.html");
     OpenFile(QFile::exists(installed) ? QDir::cleanPath(installed) : dir + QStringLiteral("/quirebox-manual.html"));
 }
 
-void MainWindow::OptionsMenuItemClick() {
+void MainWindow::ShowOptions() {
     OptionValues values;
     values.Associated = IsAssociated();
     values.FileListVisible = AppSettings->FileListVisible;
@@ -124,7 +124,7 @@ void MainWindow::OptionsMenuItemClick() {
 }
 
 // Read-book mode takes the content view's text; with none it does not start.
-void MainWindow::SliderMenuItemClick() {
+void MainWindow::StartReadBook() {
     BodyLoader->Finish();
     const QString text = RichEdit->toPlainText();
     if (text.isEmpty()) return;
@@ -137,12 +137,12 @@ void MainWindow::SliderMenuItemClick() {
     UpdateActions();
 }
 
-void MainWindow::AboutMenuItemClick() {
+void MainWindow::ShowAbout() {
     AboutDialog about(this);
     Interaction().Exec(&about);
 }
 
-void MainWindow::LanguageItemTriggered(QAction* item) {
+void MainWindow::UseLanguageOf(QAction* item) {
     SwitchLanguage(item->property("tag").toInt(), this);
     item->setChecked(true);
 }

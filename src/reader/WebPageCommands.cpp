@@ -26,18 +26,18 @@ void MainWindow::FollowWebPage() {
     if (session_ && webPageAvailable_ && choice.automatic) {
         action->setChecked(RichEdit->document()->isEmpty());
         try {
-            HtmlViewActionExecute();
+            ShowWebView();
         } catch (const std::exception&) {  // an automatic switch that fails shows the text, without a message
             action->setChecked(false);
-            HtmlViewActionExecute();
+            ShowWebView();
         }
     } else {
         action->setChecked(false);
-        HtmlViewActionExecute();
+        ShowWebView();
     }
 }
 
-void MainWindow::HtmlViewActionExecute() {
+void MainWindow::ShowWebView() {
     if (!Action(QStringLiteral("HtmlViewAction"))->isChecked() || !session_) {
         ContentStack->setCurrentWidget(RichEdit);
         HtmlView->Navigate(QUrl(QStringLiteral("about:blank")));
