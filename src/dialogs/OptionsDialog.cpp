@@ -281,7 +281,7 @@ void OptionsDialog::DefaultSetting() {
     for (QCheckBox* b : {QbxCheckBox, FileListCheckBox, LoadQbxCheckBox, MyLoveCheckBox}) b->setChecked(true);
     SetShapeColor(TvShape, 15785955);
     SetShapeColor(ReShape, kClWindow);
-    const bool chinese = LanguageFileName == QLatin1String(kChineseLanguageFile);
+    const bool chinese = Language::Current().Is(kChineseLanguageFile);
     const QString face = chinese ? QStringLiteral("宋体") : QStringLiteral("MS Sans Serif");
     const int charset = chinese ? 134 : 1;
     SetLabelFont(TvLabel, {kClWindowText, charset, face, 9, 0});

@@ -67,7 +67,7 @@ void MainWindow::SelectAllText() { RichEdit->selectAll(); }
 void MainWindow::ShowFindDialog() {
     LastSearchKind = 4;
     if (RichEdit->textCursor().hasSelection()) findDialog->FindEdit->setText(RichEdit->textCursor().selectedText());
-    findDialog->UseLanguage(LanguageFileName == QLatin1String(kEnglishLanguageFile));
+    findDialog->UseLanguage(Language::Current().Is(kEnglishLanguageFile));
     findDialog->show();
     findDialog->raise();
 }

@@ -139,7 +139,7 @@ void MainWindow::CreateMenus() {
         item->setObjectName(QString::fromLatin1(names[tag]));
         item->setProperty("tag", tag);
         item->setCheckable(true);
-        item->setChecked(LanguageFileForTag(tag) == LanguageFileName);
+        item->setChecked(LanguageFileForTag(tag) == Language::Current().FileName());
         group->addAction(item);
         connect(item, &QAction::triggered, this, [this, item] { RunGuarded([&] { UseLanguageOf(item); }); });
     }

@@ -93,7 +93,7 @@ void MainWindow::CollectSettings(Settings& values) const {
     values.RecentFiles.clear();
     for (int i = 0; i < RecentFiles::kCount; ++i) values.RecentFiles << Mru->Item(i);
     values.ListViewStyle = listViewStyle_;
-    values.LanguageFile = LanguageFileName;
+    values.LanguageFile = Language::Current().FileName();
 }
 
 QSize MainWindow::ScreenSize() const {

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qbx::UseWebEngineView();
     app.setApplicationName(QStringLiteral("Quirebox"));
-    qbx::LanguageFileName = qbx::GetLanguageFileName();
+    qbx::Language::Current().SetFileName(qbx::GetLanguageFileName());
     qbx::UseQtTranslations();
     qbx::InstallFontSubstitutions();  // the Windows face names of settings and documents
 

@@ -25,8 +25,27 @@
 
 namespace qbx {
 
-QString LanguageFileName = QString::fromLatin1(kChineseLanguageFile);
-QString LanguageDir;
+Language::Language(QObject* application)
+    : QObject(application), fileName_(QString::fromLatin1(kChineseLanguageFile)), messages_(BuiltInMessages()) {
+    setObjectName(QStringLiteral("QuireboxLanguage"));
+}
+
+Language& Language::Current() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) qFatal("the interface language needs the application object");
+    if (auto* language = app->findChild<Language*>(QStringLiteral("QuireboxLanguage"), Qt::FindDirectChildrenOnly))
+        return *language;
+    return *new Language(app);
+}
+
+QString Language::Message(Msg id) const { return messages_.value(static_cast<int>(id)); }
+
+void Language::SetMessage(Msg id, const QString& text) {
+    const int index = static_cast<int>(id);
+    if (index >= 0 && index < messages_.size()) messages_[index] = text;
+}
+
+void Language::ResetMessages() { messages_ = BuiltInMessages(); }
 
 QString ConfigDir() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quirebox/");
@@ -49,8 +68,6 @@ QString LanguageFileForTag(int tag) {
 }
 
 namespace {
-
-QString LanguageFolder() { return LanguageDir.isEmpty() ? ConfigDir() : LanguageDir; }
 
 // The first text a language replaces is the built-in one; it is kept on the
 // object, so a language without that key (simplified Chinese has none) brings
@@ -188,9 +205,12 @@ void ApplyMainWindowExtras(QWidget* form, const IniFile& ini, const Lookup& l) {
         }
         host->SetAttachmentColumnHeaders(headers);
     }
-    ResetMessageTable();
-    for (int i = 0; i < kMessageCount; ++i)
-        MessageTable[i] = ini.ReadString(QStringLiteral("Strings"), QString::number(i), MessageTable[i]);
+    Language& language = Language::Current();
+    language.ResetMessages();
+    for (int i = 0; i < kMessageCount; ++i) {
+        const Msg id = static_cast<Msg>(i);
+        language.SetMessage(id, ini.ReadString(QStringLiteral("Strings"), QString::number(i), language.Message(id)));
+    }
     if (host) host->RelabelSearchMode();
     form->setWindowTitle(Message(Msg::ProgramName));
     if (host) host->ApplyDocumentTexts();
@@ -200,10 +220,10 @@ void ApplyMainWindowExtras(QWidget* form, const IniFile& ini, const Lookup& l) {
 // might remove), or the user's file for any other language. Simplified
 // Chinese is built in: an empty table brings every built-in text back.
 IniFile LanguageTable() {
-    if (LanguageFileName == QLatin1String(kEnglishLanguageFile))
-        return IniFile::FromText(QString::fromUtf8(EnglishLanguageFile()));
-    if (LanguageFileName == QLatin1String(kChineseLanguageFile)) return IniFile();
-    return IniFile(LanguageFolder() + LanguageFileName);
+    const Language& language = Language::Current();
+    if (language.Is(kEnglishLanguageFile)) return IniFile::FromText(QString::fromUtf8(EnglishLanguageFile()));
+    if (language.Is(kChineseLanguageFile)) return IniFile();
+    return IniFile(ConfigDir() + language.FileName());
 }
 
 }  // namespace
@@ -218,26 +238,23 @@ void ApplyLanguage(QWidget* form) {
 }
 
 bool UseQtTranslations() {
-    static QTranslator* installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
-    }
+    // The translator installed before is the language's child; it goes with the switch.
+    Language& language = Language::Current();
+    delete language.findChild<QTranslator*>(QString(), Qt::FindDirectChildrenOnly);  // removes itself from Qt
     QString locale;
-    if (LanguageFileName == QLatin1String(kChineseLanguageFile)) locale = QStringLiteral("zh_CN");
-    if (LanguageFileName == QLatin1String(kTraditionalLanguageFile)) locale = QStringLiteral("zh_TW");
+    if (language.Is(kChineseLanguageFile)) locale = QStringLiteral("zh_CN");
+    if (language.Is(kTraditionalLanguageFile)) locale = QStringLiteral("zh_TW");
     if (locale.isEmpty()) return true;  // Qt's own texts are English
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QStringLiteral("qt_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
-    installed = translator.release();
-    QCoreApplication::installTranslator(installed);
+    QCoreApplication::installTranslator(translator.get());
+    translator.release()->setParent(&language);
     return true;
 }
 
 void SwitchLanguage(int tag, QWidget* mainWindow) {
-    LanguageFileName = LanguageFileForTag(tag);
+    Language::Current().SetFileName(LanguageFileForTag(tag));
     UseQtTranslations();
     ApplyLanguage(mainWindow);
 }

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QLocale>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include "Messages.h"
 
 class QWidget;
 
@@ -15,10 +18,28 @@ inline constexpr const char* kEnglishLanguageFile = "qbxeng.ini";
 inline constexpr const char* kTraditionalLanguageFile = "qbxcht.ini";
 inline constexpr const char* kSettingsFileName = "qbx.ini";
 
-// The current language file's name and the folder it is read from (with a
-// trailing "/"; empty means the configuration folder).
-extern QString LanguageFileName;
-extern QString LanguageDir;
+// The interface language of this run: the language file in use (the user's
+// language files are read from the configuration folder) and the messages it gives. It
+// lives on the application object, as Qt's own translators do.
+class Language : public QObject {
+public:
+    // The application's language: simplified Chinese until another is chosen.
+    static Language& Current();
+
+    const QString& FileName() const { return fileName_; }
+    void SetFileName(const QString& fileName) { fileName_ = fileName; }
+    bool Is(const char* fileName) const { return fileName_ == QLatin1String(fileName); }
+
+    QString Message(Msg id) const;
+    void SetMessage(Msg id, const QString& text);
+    // Back to the built-in (simplified Chinese) texts.
+    void ResetMessages();
+
+private:
+    explicit Language(QObject* application);
+    QString fileName_;
+    QStringList messages_;
+};
 
 // The per-user configuration folder with a trailing "/": the settings file
 // and the language files live there (XDG_CONFIG_HOME/quirebox/).

@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "Localization.h"
+
 #include <QFile>
 
 // Resources of a static library are registered by name, from outside any namespace.
@@ -54,14 +56,9 @@ const QStringList& BuiltInMessages() {
     return messages;
 }
 
-QStringList MessageTable = BuiltInMessages();
+QString Message(Msg id) { return Language::Current().Message(id); }
 
-QString Message(Msg id) {
-    const int index = static_cast<int>(id);
-    return index >= 0 && index < MessageTable.size() ? MessageTable[index] : QString();
-}
-
-void ResetMessageTable() { MessageTable = BuiltInMessages(); }
+void ResetMessageTable() { Language::Current().ResetMessages(); }
 
 QByteArray EnglishLanguageFile() {
     InitSettingsResources();

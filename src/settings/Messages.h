@@ -55,9 +55,7 @@ enum class Msg {
     OpenWithProgram,       // 40
 };
 
-// The 41 user-visible messages, built-in (simplified Chinese) until a
-// language file replaces them.
-extern QStringList MessageTable;
+// The message in the interface language (Language::Current()).
 QString Message(Msg id);
 // The built-in texts, exactly as the program starts with them.
 const QStringList& BuiltInMessages();

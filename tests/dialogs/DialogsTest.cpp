@@ -104,7 +104,7 @@ void ExpectCaptionsFit(const QDialog& dialog) {
 TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
     for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile}) {
         SCOPED_TRACE(language);
-        LanguageFileName = language;
+        Language::Current().SetFileName(language);
         QAction saveAs(language == kEnglishLanguageFile ? "&Save as..." : "另存为...", nullptr);
         AttachmentPropertiesDialog form({"a rather long attachment name.html", "HTML document", "1,234 bytes", "now"},
                                         &saveAs);
@@ -119,7 +119,7 @@ TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
         }
         ExpectCaptionsFit(form);
     }
-    LanguageFileName = kChineseLanguageFile;
+    Language::Current().SetFileName(kChineseLanguageFile);
 }
 
 // Fixed-size dialogs carry a title and a close box, never minimise or maximise.
@@ -144,7 +144,7 @@ TEST(DialogFlagsTest, FixedDialogsHaveOnlyACloseBox) {
 TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
     for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile}) {
         SCOPED_TRACE(language);
-        LanguageFileName = language;
+        Language::Current().SetFileName(language);
         PasswordDialog password;
         SearchProgressDialog progress;
         AboutDialog about;
@@ -164,7 +164,7 @@ TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
             EXPECT_EQ(password.CancelSpeedButton->text(), "&Cancel");
         }
     }
-    LanguageFileName = kChineseLanguageFile;
+    Language::Current().SetFileName(kChineseLanguageFile);
 }
 
 TEST(ErrorReportTest, ElevenLinesInEitherLanguage) {
@@ -183,8 +183,8 @@ TEST(ErrorReportTest, ElevenLinesInEitherLanguage) {
     EXPECT_EQ(ErrorReportLines(QString()).size(), 11);
     EXPECT_TRUE(ErrorReportLines(QString())[7].isEmpty());
 
-    MessageTable[26] = "Error Date";
-    MessageTable[29] = "Current Usage";
+    Language::Current().SetMessage(Msg::ErrorDate, "Error Date");
+    Language::Current().SetMessage(Msg::CurrentUse, "Current Usage");
     const QStringList english = ErrorReportLines("x");
     EXPECT_EQ(english[0], "[Error Date]");
     EXPECT_EQ(english[9], "[Current Usage]");

@@ -86,12 +86,12 @@ TEST_F(FindTest, TheLabelsAccessKeyReachesTheEdit) {
 }
 
 TEST_F(FindTest, TheDialogSpeaksTheProgramsLanguage) {
-    LanguageFileName = kEnglishLanguageFile;
+    Language::Current().SetFileName(kEnglishLanguageFile);
     form->Action("FindAction")->trigger();
     EXPECT_EQ(FindDialogOf(*form)->windowTitle(), "Find");
     EXPECT_EQ(FindDialogOf(*form)->FindButton->text(), "&Find Next");
     FindDialogOf(*form)->hide();
-    LanguageFileName = kChineseLanguageFile;
+    Language::Current().SetFileName(kChineseLanguageFile);
     form->Action("FindAction")->trigger();
     EXPECT_EQ(FindDialogOf(*form)->windowTitle(), QString::fromUtf8("查找"));
     EXPECT_EQ(FindDialogOf(*form)->FindLabel->text(), QString::fromUtf8("查找内容(&N):"));

@@ -361,7 +361,7 @@ TEST_F(MainWindowTest, AboutAndLanguage) {
     EXPECT_EQ(TitleLabel(form)->text(), QString::fromUtf8("Quirebox 阅读器 Version 1.0"));
 
     form.findChild<QAction*>("EnglishMenuItem")->trigger();
-    EXPECT_EQ(LanguageFileName, "qbxeng.ini");
+    EXPECT_EQ(Language::Current().FileName(), "qbxeng.ini");
     EXPECT_EQ(form.Action("OpenAction")->text(), "&Open...");
     EXPECT_EQ(form.windowTitle(), "Quirebox Viewer");
     EXPECT_EQ(TitleLabel(form)->text(), "Quirebox Viewer Version 1.0");
@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, AboutAndLanguage) {
     EXPECT_EQ(menuBar, QStringList({"&File", "&Edit", "&View", "&Help"}));
     EXPECT_TRUE(form.findChild<QAction*>("EnglishMenuItem")->isChecked());
     form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();
-    EXPECT_EQ(LanguageFileName, "qbxchs.ini");
+    EXPECT_EQ(Language::Current().FileName(), "qbxchs.ini");
     ResetMessageTable();
 }
 

@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        LanguageFileName = kChineseLanguageFile;
+        Language::Current().SetFileName(kChineseLanguageFile);
     }
     QTemporaryDir dir, data, home;
     ScriptedInteraction script;
@@ -89,7 +89,7 @@ TEST_F(OptionsTest, DefaultSettingByLanguage) {
     values.LineColor = 0x00FF00;
     values.MyLoveFile = "/keep.qbx";
     {
-        LanguageFileName = kChineseLanguageFile;
+        Language::Current().SetFileName(kChineseLanguageFile);
         OptionsDialog o(values, "/x");
         o.DefaultSetting();
         const OptionValues v = o.Values();
@@ -103,7 +103,7 @@ TEST_F(OptionsTest, DefaultSettingByLanguage) {
         EXPECT_EQ(v.LineColor, 0x00FF00);  // untouched
         EXPECT_EQ(v.MyLoveFile, "/keep.qbx");
     }
-    LanguageFileName = kEnglishLanguageFile;
+    Language::Current().SetFileName(kEnglishLanguageFile);
     OptionsDialog o(values, "/x");
     o.DefaultSetting();
     EXPECT_EQ(o.Values().Tree.Font.Name, "MS Sans Serif");
@@ -114,7 +114,7 @@ TEST_F(OptionsTest, TheHomePageLinkShowsWhollyInEitherLanguage) {
     for (const auto& [file, caption] : {std::pair{kChineseLanguageFile, "quirebox.example.org"},
                                         std::pair{kEnglishLanguageFile, "https://quirebox.example.org/"}}) {
         SCOPED_TRACE(file);
-        LanguageFileName = file;
+        Language::Current().SetFileName(file);
         OptionsDialog o(OptionValues{}, "/x");
         EXPECT_EQ(o.ZqLabel7->text(), QString::fromLatin1(caption));
         EXPECT_LE(QFontMetrics(o.ZqLabel7->font()).horizontalAdvance(o.ZqLabel7->text()),

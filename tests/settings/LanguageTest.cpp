@@ -98,13 +98,10 @@ public:
 
 class LanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetMessageTable();
-        LanguageDir.clear();
-    }
+    void SetUp() override { ResetMessageTable(); }
     void TearDown() override {
         ResetMessageTable();
-        LanguageFileName = kChineseLanguageFile;
+        Language::Current().SetFileName(kChineseLanguageFile);
     }
     static void WriteLanguageFile(const QString& name, const QByteArray& text) {
         QDir().mkpath(ConfigDir());
@@ -126,7 +123,7 @@ TEST_F(LanguageTest, LocaleChoosesTheLanguageFile) {
 
 TEST_F(LanguageTest, SimplifiedChineseIsBuiltIn) {
     TestWindow w;
-    LanguageFileName = kChineseLanguageFile;
+    Language::Current().SetFileName(kChineseLanguageFile);
     WriteLanguageFile("qbxchs.ini", "[QbxForm]\r\nOpenAction.Caption=changed\r\n");  // never read
     ApplyLanguage(&w);
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Quirebox 阅读器"));
@@ -137,7 +134,7 @@ TEST_F(LanguageTest, SimplifiedChineseIsBuiltIn) {
 }
 
 TEST_F(LanguageTest, TheEnglishFileLocalisesEveryKindOfComponent) {
-    LanguageFileName = kEnglishLanguageFile;
+    Language::Current().SetFileName(kEnglishLanguageFile);
     TestWindow w;
     ApplyLanguage(&w);
     EXPECT_EQ(w.open->text(), "&Open...");
@@ -166,7 +163,7 @@ TEST_F(LanguageTest, TheEnglishFileLocalisesEveryKindOfComponent) {
 }
 
 TEST_F(LanguageTest, MissingKeysKeepTheCurrentTexts) {
-    LanguageFileName = kTraditionalLanguageFile;
+    Language::Current().SetFileName(kTraditionalLanguageFile);
     WriteLanguageFile(
         "qbxcht.ini",
         "[QbxForm]\r\nOpenAction.Caption=\xE9\x96\x8B\xE5\x95\x9F\r\n"
@@ -185,7 +182,7 @@ TEST_F(LanguageTest, MissingKeysKeepTheCurrentTexts) {
 }
 
 TEST_F(LanguageTest, OtherWindowsUseTheirOwnSection) {
-    LanguageFileName = kEnglishLanguageFile;
+    Language::Current().SetFileName(kEnglishLanguageFile);
     TestWindow w("OptionForm");
     auto* box = w.Make<QCheckBox>("LoadQbxCheckBox", static_cast<QVBoxLayout*>(w.layout()));
     box->setText("x");
@@ -200,7 +197,7 @@ TEST_F(LanguageTest, OtherWindowsUseTheirOwnSection) {
 TEST_F(LanguageTest, SwitchingLanguagesBringsTheBuiltInTextsBack) {
     for (const char* start : {kChineseLanguageFile, kEnglishLanguageFile}) {
         SCOPED_TRACE(start);
-        LanguageFileName = start;
+        Language::Current().SetFileName(start);
         TestWindow w;
         ApplyLanguage(&w);
         SwitchLanguage(0, &w);
@@ -210,7 +207,7 @@ TEST_F(LanguageTest, SwitchingLanguagesBringsTheBuiltInTextsBack) {
         EXPECT_EQ(w.headers[0], "FileName");
         EXPECT_EQ(Message(Msg::ProgramName), "Quirebox Viewer");
         SwitchLanguage(1, &w);
-        EXPECT_EQ(LanguageFileName, "qbxchs.ini");
+        EXPECT_EQ(Language::Current().FileName(), "qbxchs.ini");
         EXPECT_EQ(w.open->text(), QString::fromUtf8("打开(&O)"));
         EXPECT_EQ(w.open->toolTip(), QString::fromUtf8("打开"));
         EXPECT_EQ(w.recent->title(), QString::fromUtf8("最近文件(&R)"));
@@ -226,11 +223,11 @@ TEST_F(LanguageTest, SwitchingLanguagesBringsTheBuiltInTextsBack) {
 // Qt's own dialogs follow the interface language.
 TEST_F(LanguageTest, QtsOwnTextsFollowTheLanguage) {
     const QString lookIn = QStringLiteral("Look in:");
-    LanguageFileName = kChineseLanguageFile;
+    Language::Current().SetFileName(kChineseLanguageFile);
     ASSERT_TRUE(UseQtTranslations()) << "Qt's translations are not installed";
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("查找范围："));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QString::fromUtf8("确定"));
-    LanguageFileName = kEnglishLanguageFile;
+    Language::Current().SetFileName(kEnglishLanguageFile);
     EXPECT_TRUE(UseQtTranslations());
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
 }
