@@ -20,10 +20,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "DocumentCommands.h"
 #include "HotTrackDelegate.h"
 #include "WebView.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
+#include "text/CodePageText.h"
 #include "text/ProgressiveLoader.h"
 #include "widgets/EngravedLabel.h"
 
@@ -186,6 +188,42 @@ QWidget* ArticleView::CreateAttachmentsPage() {
     connect(icons_, &QListView::doubleClicked, this, &ArticleView::AttachmentActivated);
     connect(attachments_, &QTreeWidget::itemDoubleClicked, this, &ArticleView::AttachmentActivated);
     return attachmentsPage_;
+}
+
+void ArticleView::ShowBody(std::string_view body) {
+    ClearBody();
+    loader_->Start(content_->document(), body);
+    content_->moveCursor(QTextCursor::Start);
+}
+
+void ArticleView::ClearBody() {
+    loader_->Cancel();
+    content_->clear();
+}
+
+void ArticleView::ShowAttachments(const std::vector<AttachmentEntry>& attachments) {
+    attachments_->clear();
+    for (const AttachmentEntry& a : attachments) {
+        auto* item = new QTreeWidgetItem(attachments_);
+        item->setText(0, Cp936ToUnicode(a.Name));
+        item->setIcon(0, FileIcon(QString::fromStdString(a.Extension)));
+        item->setText(1, QString::fromStdString(a.SizeText));
+        item->setText(2, FileTypeName(Cp936ToUnicode(a.Extension)));
+        item->setText(3, DateTimeText(a.SaveTime));
+        item->setData(0, Qt::UserRole, a.DataPos);
+        item->setData(1, Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(a.Key)));
+        item->setData(2, Qt::UserRole, a.Size);
+    }
+    const int count = static_cast<int>(attachments.size());
+    pages_->setTabText(
+        pages_->indexOf(attachmentsPage_),
+        count > 0 ? Message(Msg::Attachments) + QStringLiteral("(%1)").arg(count) : Message(Msg::Attachments));
+}
+
+void ArticleView::Clear() {
+    ShowProperties(QString(), QString(), QString(), 1);
+    ClearBody();
+    ShowAttachments({});
 }
 
 void ArticleView::ShowProperties(const QString& author, const QString& date, const QString& keyword, int iconKind) {

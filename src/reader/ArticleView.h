@@ -5,6 +5,10 @@
 
 #include <QWidget>
 #include <memory>
+#include <string_view>
+#include <vector>
+
+#include "document/QbxDocument.h"
 
 class QAction;
 class QGroupBox;
@@ -45,6 +49,14 @@ public:
     QToolButton* WebViewButton() const { return webButton_; }
     // Puts a long body into the content view in steps; the first screen at once.
     ProgressiveLoader* Loader() const { return loader_; }
+
+    // A body in the content view: the first screen at once, the rest in steps.
+    void ShowBody(std::string_view body);
+    void ClearBody();
+    // The attachments list and the page's caption with their number.
+    void ShowAttachments(const std::vector<AttachmentEntry>& attachments);
+    // No node: no text, no attachments, empty properties.
+    void Clear();
 
     // The article's properties page; `iconKind` 0 folder, 1 text, 2 page, -1 none.
     void ShowProperties(const QString& author, const QString& date, const QString& keyword, int iconKind);

@@ -73,12 +73,8 @@ bool MainWindow::AllowNodeExpand(const QModelIndex& node) {
 }
 
 void MainWindow::ClearNodeDisplay() {
-    article_->ShowProperties(QString(), QString(), QString(), 1);
-    BodyLoader->Cancel();
-    RichEdit->clear();
-    ListView->clear();
-    RightPageControl->setTabText(RightPageControl->indexOf(findChild<QWidget*>(QStringLiteral("AttachFileTabSheet"))),
-                                 Message(Msg::Attachments));
+    attachments_.clear();
+    article_->Clear();
 }
 
 void MainWindow::ShowNode(const QModelIndex& node) {
@@ -92,38 +88,21 @@ void MainWindow::ShowNode(const QModelIndex& node) {
     const QbxDocument& doc = session_->Document();
     const NodeRecord record = doc.ReadNode(session_->RecordPosition(absolute));
     if (record.ContentFlag == 0) {
-        BodyLoader->Cancel();
-        RichEdit->clear();
+        article_->ClearBody();
     } else if (record.ContentFlag == 1) {
-        BodyLoader->Cancel();
-        RichEdit->clear();
+        article_->ClearBody();
         const Bytes body = doc.ReadBody(record);
-        BodyLoader->Start(RichEdit->document(), {reinterpret_cast<const char*>(body.data()), body.size()});
-        RichEdit->moveCursor(QTextCursor::Start);
+        article_->ShowBody({reinterpret_cast<const char*>(body.data()), body.size()});
         if (PendingHighlight && LastSearchKind > 1) {
             BodyLoader->Finish();  // the hit may lie beyond the first screen
             ApplyResultHighlight();
         }
     }
 
-    ListView->clear();
     attachments_.clear();  // a damaged table leaves no list of the node before
+    article_->ShowAttachments({});
     if (record.AttachPos != 0) attachments_ = doc.ReadAttachments(record.AttachPos);
-    for (const AttachmentEntry& a : attachments_) {
-        auto* item = new QTreeWidgetItem(ListView);
-        item->setText(0, Cp936ToUnicode(a.Name));
-        item->setIcon(0, FileIcon(QString::fromStdString(a.Extension)));
-        item->setText(1, QString::fromStdString(a.SizeText));
-        item->setText(2, FileTypeName(Cp936ToUnicode(a.Extension)));
-        item->setText(3, DateTimeText(a.SaveTime));
-        item->setData(0, Qt::UserRole, a.DataPos);
-        item->setData(1, Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(a.Key)));
-        item->setData(2, Qt::UserRole, a.Size);
-    }
-    const int count = ListView->topLevelItemCount();
-    RightPageControl->setTabText(
-        RightPageControl->indexOf(findChild<QWidget*>(QStringLiteral("AttachFileTabSheet"))),
-        count > 0 ? Message(Msg::Attachments) + QStringLiteral("(%1)").arg(count) : Message(Msg::Attachments));
+    article_->ShowAttachments(attachments_);
 
     const int kind = std::min<int>(model_->Catalog().Nodes[static_cast<size_t>(absolute)].IconIndex - 1, 2);
     article_->ShowProperties(Cp936ToUnicode(FieldText(record.Author)), DateTimeText(record.PubDate),
