@@ -154,7 +154,9 @@ TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
             SCOPED_TRACE(d->objectName().toStdString());
             d->show();
             ExpectCaptionsFit(*d);
-            if (d != &progress) EXPECT_EQ(d->minimumSize(), d->maximumSize());
+            if (d != &progress) {
+                EXPECT_EQ(d->minimumSize(), d->maximumSize());
+            }
         }
         for (int page = 0; page < options.PageControl1->count(); ++page) {
             options.PageControl1->setCurrentIndex(page);

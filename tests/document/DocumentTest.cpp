@@ -76,7 +76,9 @@ TEST_F(DocumentTest, OpeningSaysWhatCameOfIt) {
         const DocumentSession::Opening opening = DocumentSession::Open(c.path, 0, c.password);
         EXPECT_EQ(opening.result.status, c.status);
         EXPECT_EQ(bool(opening.session), c.status == Status::Opened);
-        if (opening.session) EXPECT_EQ(opening.session->NodeCount(), 2);
+        if (opening.session) {
+            EXPECT_EQ(opening.session->NodeCount(), 2);
+        }
     }
 }
 
@@ -206,7 +208,9 @@ TEST_F(DocumentTest, ABodyReadInPiecesIsTheWholeBody) {
             }
             EXPECT_TRUE(stream.Next(piece).empty());
             EXPECT_EQ(joined, whole);
-            if (piece == 1000 && whole.size() > 100000) EXPECT_GT(pieces, 100);
+            if (piece == 1000 && whole.size() > 100000) {
+                EXPECT_GT(pieces, 100);  // really in pieces
+            }
         }
     }
 }

@@ -115,7 +115,9 @@ TEST(CommandsTest, EveryRowIsComplete) {
         EXPECT_TRUE(names.insert(c.name).second) << c.name;
         EXPECT_NE(c.run, nullptr) << c.name;
         EXPECT_NE(c.enabledWhen, nullptr) << c.name;
-        if (c.group > 0) EXPECT_NE(c.checkedWhen, nullptr) << c.name << ": a group's commands are checkable";
+        if (c.group > 0) {
+            EXPECT_NE(c.checkedWhen, nullptr) << c.name << ": a group's commands are checkable";
+        }
     }
 }
 

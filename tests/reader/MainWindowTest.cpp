@@ -157,7 +157,9 @@ TEST_F(MainWindowTest, WithoutADocumentTheWindowFollowsTheCommandTable) {
         QAction* a = form.Action(c.name);
         const CommandStatus status = DecideCommand(c, state);
         EXPECT_EQ(a->isEnabled(), status.enabled) << c.name;
-        if (status.checked) EXPECT_EQ(a->isChecked(), *status.checked) << c.name;
+        if (status.checked) {
+            EXPECT_EQ(a->isChecked(), *status.checked) << c.name;
+        }
     }
     for (const char* name : {"StatusAction", "TitleAction", "ToolsAction", "FullScreen", "ExitAction", "AboutAction",
                              "FileToolAction", "ViewToolAction", "OtherToolAction", "OpenAction", "MyLoveAction"})
