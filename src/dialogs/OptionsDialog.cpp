@@ -74,6 +74,7 @@ OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executa
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), this),
               "SpeedButton3");
     auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 0, 0);
     buttons->addWidget(ZqLabel7);
     buttons->addStretch();
     buttons->addWidget(SpeedButton4);
