@@ -21,6 +21,7 @@
 #include "SearchPane.h"
 #include "StatusPanels.h"
 #include "dialogs/ErrorReportDialog.h"
+#include "dialogs/FindDialog.h"
 #include "shell/Desktop.h"
 #include "text/ProgressiveLoader.h"
 #include "widgets/EngravedLabel.h"

@@ -40,6 +40,7 @@ class QThread;
 namespace qbx {
 
 class ArticleView;
+class FindDialog;
 class ContentsPane;
 class EngravedLabel;
 class StatusPanels;
@@ -48,24 +49,6 @@ class GuardedSelectionModel;
 class ProgressiveLoader;
 class PageView;
 struct SearchRequest;
-
-// The find dialog: modeless, with match-case and whole-word boxes and no
-// direction buttons; it keeps its values between uses.
-class FindDialog : public QDialog {
-    Q_OBJECT
-public:
-    explicit FindDialog(QWidget* parent);
-    // The desktop's find dialog speaks the desktop's language: English unless
-    // the program runs in Chinese.
-    void UseLanguage(bool english);
-    QLineEdit* FindEdit;
-    class QCheckBox* MatchCase;
-    class QCheckBox* WholeWord;
-    class QPushButton* FindButton;
-    QLabel* FindLabel;
-signals:
-    void FindRequested();
-};
 
 class MainWindow : public QMainWindow, public LanguageHost {
     Q_OBJECT

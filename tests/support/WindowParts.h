@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "dialogs/FindDialog.h"
 #include "reader/MainWindow.h"
 #include "reader/StatusPanels.h"
 #include "widgets/EngravedLabel.h"

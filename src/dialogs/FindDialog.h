@@ -1,0 +1,30 @@
+// The find dialog: modeless, with match-case and whole-word boxes and no
+// direction buttons; it keeps its values between uses.
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qbx {
+
+class FindDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit FindDialog(QWidget* parent);
+    // The desktop's find dialog speaks the desktop's language: English unless
+    // the program runs in Chinese.
+    void UseLanguage(bool english);
+    QLineEdit* FindEdit;
+    QCheckBox* MatchCase;
+    QCheckBox* WholeWord;
+    QPushButton* FindButton;
+    QLabel* FindLabel;
+signals:
+    void FindRequested();
+};
+
+}  // namespace qbx
