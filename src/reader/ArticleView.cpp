@@ -226,6 +226,24 @@ void ArticleView::Clear() {
     ShowAttachments({});
 }
 
+void ArticleView::ShowText() {
+    stack_->setCurrentWidget(content_);
+    web_->Navigate(QUrl(QStringLiteral("about:blank")));
+}
+
+void ArticleView::ShowPage(const QUrl& url) {
+    stack_->setCurrentWidget(web_->Widget());
+    web_->Navigate(url);
+}
+
+void ArticleView::ShowNotice(const QString& file, const QString& name) {
+    web_->Navigate(QUrl(QStringLiteral("about:blank")));
+    notice_->setText(QStringLiteral("<p>%1</p><p><a href=\"%2\">%3</a></p>")
+                         .arg(Message(Msg::CannotShowAttachment).toHtmlEscaped(), QUrl::fromLocalFile(file).toString(),
+                              Message(Msg::OpenWithProgram).arg(SafeFileNameOfAttachment(name)).toHtmlEscaped()));
+    stack_->setCurrentWidget(notice_);
+}
+
 void ArticleView::ShowProperties(const QString& author, const QString& date, const QString& keyword, int iconKind) {
     author_->setText(author);
     date_->setText(date);

@@ -58,6 +58,13 @@ public:
     // No node: no text, no attachments, empty properties.
     void Clear();
 
+    // What the content page shows: the text, a page in the web view, or a
+    // note that the web view cannot show the attachment `name` written to
+    // `file`, with a link to the user's own program.
+    void ShowText();
+    void ShowPage(const QUrl& url);
+    void ShowNotice(const QString& file, const QString& name);
+
     // The article's properties page; `iconKind` 0 folder, 1 text, 2 page, -1 none.
     void ShowProperties(const QString& author, const QString& date, const QString& keyword, int iconKind);
     void ClearProperties();

@@ -144,6 +144,7 @@ public:
     // Follows the node's web page: remembers which attachment the web view
     // takes and, right after a node change, shows it when the node has no text.
     void FollowWebPage();
+    QStringList AttachmentNames() const;
     void ShowWebView();
     int ViewAttachmentIndex = 0;
 

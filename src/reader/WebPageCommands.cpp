@@ -6,19 +6,27 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "ArticleView.h"
 #include "DocumentCommands.h"
 #include "MainWindow.h"
 #include "WebView.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
+#include "text/CodePageText.h"
 
 namespace qbx {
 
+// The current node's attachment names as the list shows them.
+QStringList MainWindow::AttachmentNames() const {
+    QStringList names;
+    for (const AttachmentEntry& a : attachments_) names << Cp936ToUnicode(a.Name);
+    return names;
+}
+
 void MainWindow::FollowWebPage() {
     QAction* action = Action(QStringLiteral("HtmlViewAction"));
-    std::vector<QString> names;
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i) names.push_back(ListView->topLevelItem(i)->text(0));
-    const ViewChoice choice = ChooseViewAttachment(names);
+    const QStringList names = AttachmentNames();
+    const ViewChoice choice = ChooseViewAttachment(std::vector<QString>(names.begin(), names.end()));
     if (choice.index >= 0) ViewAttachmentIndex = choice.index;  // kept when there is nothing to show
     webPageAvailable_ = choice.index >= 0;
     if (!NodeChanged) return;
@@ -39,37 +47,32 @@ void MainWindow::FollowWebPage() {
 
 void MainWindow::ShowWebView() {
     if (!Action(QStringLiteral("HtmlViewAction"))->isChecked() || !session_) {
-        ContentStack->setCurrentWidget(RichEdit);
-        HtmlView->Navigate(QUrl(QStringLiteral("about:blank")));
+        article_->ShowText();
         return;
     }
-    ContentStack->setCurrentWidget(HtmlView->Widget());
+    article_->ShowPage(QUrl(QStringLiteral("about:blank")));  // in front while the files are written
     const QString temp = AppSettings ? AppSettings->TempDir : PrivateTempDir();
-    const QString name = ListView->topLevelItem(ViewAttachmentIndex)->text(0);
+    const QStringList names = AttachmentNames();
+    const QString name = names.value(ViewAttachmentIndex);
     const QString file = AttachmentPath(temp, name);
     ExtractAttachment(file.toStdString(), ViewAttachmentIndex);
     if (!WebViewCanShow(name, file)) {  // a short note and a way to the user's own program
-        HtmlView->Navigate(QUrl(QStringLiteral("about:blank")));
-        AttachmentNotice->setText(
-            QStringLiteral("<p>%1</p><p><a href=\"%2\">%3</a></p>")
-                .arg(Message(Msg::CannotShowAttachment).toHtmlEscaped(), QUrl::fromLocalFile(file).toString(),
-                     Message(Msg::OpenWithProgram).arg(SafeFileNameOfAttachment(name)).toHtmlEscaped()));
-        ContentStack->setCurrentWidget(AttachmentNotice);
+        article_->ShowNotice(file, name);
         return;
     }
     // A page gets its pictures and other companions beside it (only an exactly
     // lower-case ".htm" or ".html" name, as pages were always made).
     if (name.endsWith(QLatin1String(".htm")) || name.endsWith(QLatin1String(".html"))) {
-        for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
+        for (int i = 0; i < names.size(); ++i) {
             if (i == ViewAttachmentIndex) continue;
             try {
-                ExtractAttachment(AttachmentPath(temp, ListView->topLevelItem(i)->text(0)).toStdString(), i);
+                ExtractAttachment(AttachmentPath(temp, names[i]).toStdString(), i);
             } catch (const std::exception&) {
                 // A companion that cannot be written is left out.
             }
         }
     }
-    HtmlView->Navigate(QUrl::fromLocalFile(file));
+    article_->ShowPage(QUrl::fromLocalFile(file));
 }
 
 }  // namespace qbx
