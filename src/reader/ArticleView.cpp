@@ -231,6 +231,8 @@ void ArticleView::ShowText() {
     web_->Navigate(QUrl(QStringLiteral("about:blank")));
 }
 
+bool ArticleView::ShowingText() const { return stack_->currentWidget() == content_; }
+
 void ArticleView::ShowPage(const QUrl& url) {
     stack_->setCurrentWidget(web_->Widget());
     web_->Navigate(url);

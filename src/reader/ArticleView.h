@@ -62,6 +62,7 @@ public:
     // note that the web view cannot show the attachment `name` written to
     // `file`, with a link to the user's own program.
     void ShowText();
+    bool ShowingText() const;
     void ShowPage(const QUrl& url);
     void ShowNotice(const QString& file, const QString& name);
 

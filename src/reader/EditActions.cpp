@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "ArticleView.h"
 #include "Commands.h"
 #include "MainWindow.h"
 
@@ -72,7 +73,7 @@ CommandState MainWindow::CurrentCommandState() const {
     state.contentSelection = cursor.selectionEnd() - cursor.selectionStart();
     state.selectedAttachments = static_cast<int>(ListView->selectedItems().size());
     state.webPageAvailable = webPageAvailable_;
-    state.webViewShown = ContentStack->currentWidget() != RichEdit;
+    state.webViewShown = !article_->ShowingText();
 
     const FocusedText f = Focused();
     state.focusedText = f.any();

@@ -55,7 +55,7 @@ MainWindow::MainWindow(const QString& settingsPath) {
     Splitter->setHandleWidth(3);
     Splitter->setChildrenCollapsible(false);
     Splitter->addWidget(LeftForm);
-    Splitter->addWidget(RightPanel);
+    Splitter->addWidget(article_);
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({180, 510});
     layout->addWidget(Splitter);
@@ -119,7 +119,6 @@ void MainWindow::CreatePanes() {
     LeftPageControl = contents_->Pages();
     TreeView = contents_->Tree();
     model_ = contents_->Model();
-    ZaqorLabel = contents_->HomeLink();
     SearchPane* search = contents_->Search();
     Edit1 = search->SearchBox();
     GoSpeedBtn = search->GoButton();
@@ -128,16 +127,11 @@ void MainWindow::CreatePanes() {
     SearchListBox = search->Results();
 
     article_ = new ArticleView(Action(QStringLiteral("HtmlViewAction")), this);
-    RightPanel = article_;
-    HtmSpeedBtn = article_->WebViewButton();
     TitleLabel = article_->Title();
     PrevSpeedButton = article_->PreviousButton();
     NextSpeedButton = article_->NextButton();
     RightPageControl = article_->Pages();
-    ContentStack = article_->ContentStack();
     RichEdit = article_->Content();
-    HtmlView = article_->WebView();
-    AttachmentNotice = article_->Notice();
     AttachmentViews = article_->AttachmentStyles();
     ListView = article_->Attachments();
     AttachmentIconView = article_->AttachmentIcons();
@@ -189,7 +183,7 @@ void MainWindow::ConnectWidgets() {
     });
     connect(contents_, &ContentsPane::TreeMenuRequested, this,
             [this](const QPoint& at) { Menu(QStringLiteral("TreeViewPopupMenu"))->popup(at); });
-    connect(ZaqorLabel, &EngravedLabel::clicked, this, guarded([this] { VisitHomePage(); }));
+    connect(contents_->HomeLink(), &EngravedLabel::clicked, this, guarded([this] { VisitHomePage(); }));
     SearchPane* search = contents_->Search();
     connect(search, &SearchPane::SearchRequested, this, guarded([this] { StartSearch(); }));
     connect(search, &SearchPane::KindMoved, this,

@@ -234,10 +234,7 @@ private:
     QWidget* LeftForm;
     QTabWidget* LeftPageControl;
     QTreeView* TreeView;
-    EngravedLabel* ZaqorLabel;
     QSplitter* Splitter;
-    QWidget* RightPanel;
-    QToolButton* HtmSpeedBtn;
     EngravedLabel* TitleLabel;
     QToolButton* PrevSpeedButton;
     QToolButton* NextSpeedButton;
@@ -252,9 +249,6 @@ private:
     StatusPanels* statusPanels;
     ContentsModel* model_;
     ProgressiveLoader* BodyLoader;
-    PageView* HtmlView;
-    QStackedWidget* ContentStack;
-    QLabel* AttachmentNotice;  // in place of the web view for what it cannot show
     QListView* AttachmentIconView;
     QStackedWidget* AttachmentViews;
     FindDialog* findDialog;
