@@ -204,6 +204,7 @@ void MainWindow::ConnectWidgets() {
             [](const QString& link) { RunGuarded([&] { OpenFile(QUrl(link).toLocalFile()); }); });
     connect(article_, &ArticleView::CaretMoved, this, &MainWindow::ShowCaretPosition);
     connect(BodyLoader, &ProgressiveLoader::Finished, this, [this] { statusPanels->update(); });
+    connect(BodyLoader, &ProgressiveLoader::Failed, this, [](const QString& message) { ShowErrorReport(message); });
 }
 
 void MainWindow::EnableDocumentActions(bool documentOpen) {

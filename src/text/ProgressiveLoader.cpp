@@ -166,7 +166,16 @@ void ProgressiveLoader::Step() {
         emit Finished();
         return;
     }
-    QTimer::singleShot(0, this, &ProgressiveLoader::Step);
+    // The next steps run from the event loop: a failure there ends the loading
+    // and is reported, instead of passing through Qt's event delivery.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            Step();
+        } catch (const std::exception& e) {
+            state_.reset();
+            emit Failed(QString::fromLocal8Bit(e.what()));
+        }
+    });
 }
 
 void ProgressiveLoader::Finish() {

@@ -36,6 +36,8 @@ public:
 
 signals:
     void Finished();
+    // A step run from the event loop failed (out of memory); loading stopped.
+    void Failed(const QString& message);
 
 private:
     void Step();
