@@ -24,8 +24,10 @@
 #include "HotTrackDelegate.h"
 #include "WebView.h"
 #include "settings/Messages.h"
+#include "settings/ViewLook.h"
 #include "shell/Desktop.h"
 #include "text/CodePageText.h"
+#include "text/FindText.h"
 #include "text/ProgressiveLoader.h"
 #include "widgets/EngravedLabel.h"
 
@@ -257,6 +259,39 @@ void ArticleView::ShowProperties(const QString& author, const QString& date, con
 }
 
 void ArticleView::ClearProperties() { ShowProperties(QString(), QString(), QString(), -1); }
+
+void ArticleView::SetLook(const ViewLook& look) {
+    QPalette p = content_->palette();
+    p.setColor(QPalette::Base, QColorFromStored(look.Color));
+    p.setColor(QPalette::Text, QColorFromStored(look.Font.Color));
+    content_->setPalette(p);
+    // The view's own font too: a font change of the window (a language
+    // switch) resets a text view's document to the view's font.
+    const QFont font = FontFromRecord(look.Font);
+    content_->setFont(font);
+    content_->document()->setDefaultFont(font);
+}
+
+bool ArticleView::WordWrap() const { return content_->lineWrapMode() != QTextEdit::NoWrap; }
+
+void ArticleView::SetWordWrap(bool wrap) {
+    content_->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    content_->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+bool ArticleView::Find(const QString& needle, int options) {
+    loader_->Finish();  // the whole body, not only its first screen
+    const QString text = content_->document()->toRawText();
+    const qsizetype start = content_->textCursor().selectionEnd();
+    const qsizetype found = FindText(text, needle, start, text.size() - start, options);
+    if (found < 0) return false;
+    if (pages_->currentWidget() == content_->parentWidget()) content_->setFocus();
+    QTextCursor c(content_->document());
+    c.setPosition(static_cast<int>(found));
+    c.setPosition(static_cast<int>(found + needle.size()), QTextCursor::KeepAnchor);
+    content_->setTextCursor(c);
+    return true;
+}
 
 void ArticleView::SelectCurrentLine() {
     QTextCursor c = content_->textCursor();

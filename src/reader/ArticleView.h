@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/QbxDocument.h"
+#include "settings/Settings.h"
 
 class QAction;
 class QGroupBox;
@@ -69,6 +70,14 @@ public:
     // The article's properties page; `iconKind` 0 folder, 1 text, 2 page, -1 none.
     void ShowProperties(const QString& author, const QString& date, const QString& keyword, int iconKind);
     void ClearProperties();
+
+    // The content view's colours and font, and its line wrapping.
+    void SetLook(const ViewLook& look);
+    bool WordWrap() const;
+    void SetWordWrap(bool wrap);
+    // Finds `needle` after the selection (no wrap-around) in the whole body
+    // and selects it; false when it is not there.
+    bool Find(const QString& needle, int options);
 
     // Ctrl+Y: the caret's display line selected.
     void SelectCurrentLine();

@@ -40,23 +40,11 @@ void MainWindow::ShowFindDialog() {
 }
 
 void MainWindow::FindFromDialog() {
-    BodyLoader->Finish();  // the whole body, not only its first screen
     int options = 0;
     if (findDialog->MatchCase->isChecked()) options |= FindMatchCase;
     if (findDialog->WholeWord->isChecked()) options |= FindWholeWord;
-    const QString needle = findDialog->FindEdit->text();
-    const QString text = RichEdit->document()->toRawText();
-    const qsizetype start = RichEdit->textCursor().selectionEnd();
-    const qsizetype found = FindText(text, needle, start, text.size() - start, options);
-    if (found < 0) {  // no wrap-around
+    if (!article_->Find(findDialog->FindEdit->text(), options))
         Interaction().Message(this, Message(Msg::TextNotFound), Message(Msg::ProgramName), QMessageBox::Warning);
-        return;
-    }
-    if (RightPageControl->currentWidget() == RichEdit->parentWidget()) RichEdit->setFocus();
-    QTextCursor c(RichEdit->document());
-    c.setPosition(static_cast<int>(found));
-    c.setPosition(static_cast<int>(found + needle.size()), QTextCursor::KeepAnchor);
-    RichEdit->setTextCursor(c);
 }
 
 void MainWindow::FindNext() {

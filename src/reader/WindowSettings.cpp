@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "ArticleView.h"
 #include "ContentsModel.h"
 #include "ContentsPane.h"
 #include "DocumentCommands.h"
@@ -148,20 +149,12 @@ ViewLook MainWindow::ContentLook() const { return contentLook_; }
 
 void MainWindow::SetContentLook(const ViewLook& look) {
     contentLook_ = look;
-    SetViewColours(RichEdit, look);
-    // The view's own font too: a font change of the window (a language
-    // switch) resets a text view's document to the view's font.
-    const QFont font = FontFromRecord(look.Font);
-    RichEdit->setFont(font);
-    RichEdit->document()->setDefaultFont(font);
+    article_->SetLook(look);
 }
 
-bool MainWindow::WordWrap() const { return RichEdit->lineWrapMode() != QTextEdit::NoWrap; }
+bool MainWindow::WordWrap() const { return article_->WordWrap(); }
 
-void MainWindow::SetWordWrap(bool wrap) {
-    RichEdit->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    RichEdit->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-}
+void MainWindow::SetWordWrap(bool wrap) { article_->SetWordWrap(wrap); }
 
 ToolbarPlace MainWindow::Toolbar(const QString& name) const {
     QToolBar* bar = ToolBar(name);
