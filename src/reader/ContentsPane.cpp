@@ -1,6 +1,8 @@
 #include "ContentsPane.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -54,7 +56,9 @@ ContentsPane::ContentsPane(QWidget* parent) : QWidget(parent) {
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(guarded, &QItemSelectionModel::currentChanged, this, &ContentsPane::CurrentChanged);
-    connect(tree_, &QTreeView::expanded, this, &ContentsPane::Expanded);
+    connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& node) {
+        if (!selecting_) emit Expanded(node);
+    });
     connect(tree_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { emit TreeMenuRequested(tree_->viewport()->mapToGlobal(p)); });
     auto* index = new QWidget;
@@ -98,6 +102,39 @@ ContentsPane::ContentsPane(QWidget* parent) : QWidget(parent) {
 int ContentsPane::CurrentNode() const { return model_->AbsoluteIndex(tree_->selectionModel()->currentIndex()); }
 
 int ContentsPane::SelectedRows() const { return static_cast<int>(tree_->selectionModel()->selectedRows().size()); }
+
+void ContentsPane::Select(int node) {
+    const QModelIndex index = model_->IndexOf(node);
+    if (!index.isValid()) return;
+    tree_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (tree_->selectionModel()->currentIndex() != index) return;  // refused
+    selecting_ = true;  // the ancestors' passwords are not asked when a node is selected directly
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) tree_->expand(p);
+    selecting_ = false;
+    tree_->scrollTo(index);
+}
+
+void ContentsPane::Step(int step) {
+    const QString page = pages_->currentWidget()->objectName();
+    if (page == QLatin1String("IndexTabSheet")) {
+        const int node = CurrentNode();
+        if (node < 0) return;
+        if (node + step >= 0 && node + step < model_->Count()) Select(node + step);  // catalog order is pre-order
+        return;
+    }
+    if (page != QLatin1String("SearchTabSheet")) return;
+    QListWidget* results = search_->Results();
+    if (results->count() == 0) return;
+    {
+        const QSignalBlocker quiet(results);  // the list's own change handler would select the hit
+        const int row = results->currentRow();
+        if (row < 0 && step > 0)
+            results->setCurrentRow(0);
+        else if (row >= 0 && row + step >= 0 && row + step < results->count())
+            results->setCurrentRow(row + step);
+    }
+    if (QListWidgetItem* item = results->currentItem()) Select(item->data(Qt::UserRole).toInt());
+}
 
 void ContentsPane::ShowDocumentProperties(const QString& author, const QString& buildDate, const QString& editDate) {
     author_->setText(author);

@@ -35,6 +35,13 @@ public:
 
     // The current node's absolute index, or -1.
     int CurrentNode() const;
+    // Makes `node` current through AllowChange and shows it, its ancestors
+    // opened without asking (a node chosen directly).
+    void Select(int node);
+    // Previous (-1) or next (1): on the index page the node before or after in
+    // catalog order; on the search page the result before or after, shown
+    // without its hit selected.
+    void Step(int step);
     // How many rows are selected (the current one among them).
     int SelectedRows() const;
 
@@ -56,6 +63,7 @@ private:
     QLineEdit* author_;
     QLineEdit* buildDate_;
     QLineEdit* editDate_;
+    bool selecting_ = false;  // Select opens ancestors: no Expanded for them
 };
 
 }  // namespace qbx

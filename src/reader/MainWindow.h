@@ -104,7 +104,6 @@ public:
     void ShowNode(const QModelIndex& node);
     void ShowPreviousNode();
     void ShowNextNode();
-    void StepSearchResult(int step);
     void ToggleBookmark(int slot);  // slots 1..10
     void GoToBookmark(int slot);
     void ShowBookmarkSlot(int slot);
@@ -285,7 +284,6 @@ private:
     ViewLook treeLook_, contentLook_;
     bool documentOpen_ = false;
     bool idleDue_ = true;
-    bool expandingForSelection_ = false;
     bool readBookOpen_ = false;
     bool webPageAvailable_ = false;
     int exportFilterIndex_ = 0;  // kept between leaf exports

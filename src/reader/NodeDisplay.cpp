@@ -14,6 +14,7 @@
 
 #include "ArticleView.h"
 #include "ContentsModel.h"
+#include "ContentsPane.h"
 #include "DocumentCommands.h"
 #include "GuardedSelection.h"
 #include "MainWindow.h"
@@ -68,9 +69,7 @@ bool MainWindow::PasswordGiven(int absolute) {
 
 bool MainWindow::AllowNodeChange(const QModelIndex& node) { return PasswordGiven(model_->AbsoluteIndex(node)); }
 
-bool MainWindow::AllowNodeExpand(const QModelIndex& node) {
-    return expandingForSelection_ || PasswordGiven(model_->AbsoluteIndex(node));
-}
+bool MainWindow::AllowNodeExpand(const QModelIndex& node) { return PasswordGiven(model_->AbsoluteIndex(node)); }
 
 void MainWindow::ClearNodeDisplay() {
     attachments_.clear();
@@ -126,53 +125,13 @@ void MainWindow::ApplyResultHighlight() {
     if (RightPageControl->currentWidget() == RichEdit->parentWidget()) RichEdit->setFocus();
 }
 
-int MainWindow::SelectedNode() const { return model_->AbsoluteIndex(TreeView->selectionModel()->currentIndex()); }
+int MainWindow::SelectedNode() const { return contents_->CurrentNode(); }
 
-void MainWindow::SelectNode(int absolute) {
-    const QModelIndex index = model_->IndexOf(absolute);
-    if (!index.isValid()) return;
-    TreeView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    if (TreeView->selectionModel()->currentIndex() != index) return;  // refused
-    expandingForSelection_ = true;  // the ancestors' passwords are not asked when a node is selected directly
-    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) TreeView->expand(p);
-    expandingForSelection_ = false;
-    TreeView->scrollTo(index);
-}
+void MainWindow::SelectNode(int absolute) { contents_->Select(absolute); }
 
-// On the search tab the buttons step through the results; the node shows
-// without its hit selected, so the list's own change handler is kept out.
-void MainWindow::StepSearchResult(int step) {
-    if (SearchListBox->count() == 0) return;
-    {
-        const QSignalBlocker quiet(SearchListBox);
-        const int row = SearchListBox->currentRow();
-        if (row < 0 && step > 0)
-            SearchListBox->setCurrentRow(0);
-        else if (row >= 0 && row + step >= 0 && row + step < SearchListBox->count())
-            SearchListBox->setCurrentRow(row + step);
-    }
-    if (QListWidgetItem* item = SearchListBox->currentItem()) SelectNode(item->data(Qt::UserRole).toInt());
-}
+void MainWindow::ShowPreviousNode() { contents_->Step(-1); }
 
-void MainWindow::ShowPreviousNode() {
-    const QWidget* tab = LeftPageControl->currentWidget();
-    if (tab->objectName() == QLatin1String("IndexTabSheet")) {
-        const int node = SelectedNode();
-        if (node > 0) SelectNode(node - 1);  // catalog order is the pre-order walk
-    } else if (tab->objectName() == QLatin1String("SearchTabSheet")) {
-        StepSearchResult(-1);
-    }
-}
-
-void MainWindow::ShowNextNode() {
-    const QWidget* tab = LeftPageControl->currentWidget();
-    if (tab->objectName() == QLatin1String("IndexTabSheet")) {
-        const int node = SelectedNode();
-        if (node >= 0 && node + 1 < model_->Count()) SelectNode(node + 1);
-    } else if (tab->objectName() == QLatin1String("SearchTabSheet")) {
-        StepSearchResult(1);
-    }
-}
+void MainWindow::ShowNextNode() { contents_->Step(1); }
 
 // A slot's two menu items show whether it holds a node; a click toggles
 // the item's tick before the command runs, so the tick is set again here.
