@@ -55,7 +55,9 @@ QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
 
 }  // namespace
 
-ArticleView::ArticleView(QAction* webViewAction, QWidget* parent) : QWidget(parent) {
+ArticleView::ArticleView(QAction* webViewAction, const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView,
+                         QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("RightPanel"));
     setMinimumWidth(100);
     auto* v = new QVBoxLayout(this);
@@ -64,7 +66,7 @@ ArticleView::ArticleView(QAction* webViewAction, QWidget* parent) : QWidget(pare
     v->addWidget(CreateTitleBar(webViewAction));
     pages_ = Named(new QTabWidget(this), "RightPageControl");
     pages_->setTabPosition(QTabWidget::South);
-    pages_->addTab(CreateContentPage(), QStringLiteral("内容"));
+    pages_->addTab(CreateContentPage(makeWebView), QStringLiteral("内容"));
     pages_->addTab(CreatePropertiesPage(), QStringLiteral("属性"));
     pages_->addTab(CreateAttachmentsPage(), Message(Msg::Attachments));
     v->addWidget(pages_);
@@ -104,7 +106,7 @@ QWidget* ArticleView::CreateTitleBar(QAction* webViewAction) {
     return bar;
 }
 
-QWidget* ArticleView::CreateContentPage() {
+QWidget* ArticleView::CreateContentPage(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView) {
     auto* page = Named(new QWidget, "DrawTabSheet");
     auto* dv = new QVBoxLayout(page);
     dv->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +124,7 @@ QWidget* ArticleView::CreateContentPage() {
     connect(content_, &QTextEdit::cursorPositionChanged, this, &ArticleView::CaretMoved);
     connect(content_, &QTextEdit::selectionChanged, this, &ArticleView::CaretMoved);
     loader_ = new ProgressiveLoader(this);
-    web_ = MakeWebView(stack_);
+    web_ = makeWebView ? makeWebView(stack_) : MakeTextBrowserView(stack_);
     stack_->addWidget(content_);
     stack_->addWidget(web_->Widget());
     // What the web view cannot show gets a note with a link to the user's program.

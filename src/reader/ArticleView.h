@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,9 @@ class ArticleView : public QWidget {
     Q_OBJECT
 public:
     // `webViewAction` is the command the title bar's first button carries.
-    explicit ArticleView(QAction* webViewAction, QWidget* parent = nullptr);
+    // `makeWebView` makes its web view (a text browser when empty).
+    ArticleView(QAction* webViewAction, const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView,
+                QWidget* parent = nullptr);
     ~ArticleView() override;
 
     QTextEdit* Content() const { return content_; }
@@ -98,7 +101,7 @@ protected:
 
 private:
     QWidget* CreateTitleBar(QAction* webViewAction);
-    QWidget* CreateContentPage();
+    QWidget* CreateContentPage(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView);
     QWidget* CreatePropertiesPage();
     QWidget* CreateAttachmentsPage();
 

@@ -37,7 +37,7 @@ T* Named(T* object, const char* name) {
 
 }  // namespace
 
-MainWindow::MainWindow(const QString& settingsPath) {
+MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_ptr<PageView>(QWidget*)> makeWebView) {
     Created = true;
     setObjectName(QStringLiteral("QbxForm"));
     setWindowTitle(QStringLiteral("Quirebox"));
@@ -46,7 +46,7 @@ MainWindow::MainWindow(const QString& settingsPath) {
     CreateActions();
     CreateMenus();
     CreateToolbars();
-    CreatePanes();
+    CreatePanes(makeWebView);
     CreateStatusBar();
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
@@ -102,7 +102,7 @@ QToolBar* MainWindow::ToolBar(const QString& name) const { return toolbars_.valu
 
 // The panes build their own widgets; the window keeps handles on those its
 // commands work with and connects the panes' requests.
-void MainWindow::CreatePanes() {
+void MainWindow::CreatePanes(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView) {
     contents_ = new ContentsPane(this);
     // Both checks may read the document; a failed read refuses the change.
     contents_->AllowExpand = [this](const QModelIndex& node) {
@@ -126,7 +126,7 @@ void MainWindow::CreatePanes() {
     SearchTrackBar = search->KindSlider();
     SearchListBox = search->Results();
 
-    article_ = new ArticleView(Action(QStringLiteral("HtmlViewAction")), this);
+    article_ = new ArticleView(Action(QStringLiteral("HtmlViewAction")), makeWebView, this);
     TitleLabel = article_->Title();
     PrevSpeedButton = article_->PreviousButton();
     NextSpeedButton = article_->NextButton();

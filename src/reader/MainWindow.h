@@ -53,8 +53,10 @@ struct SearchRequest;
 class MainWindow : public QMainWindow, public LanguageHost {
     Q_OBJECT
 public:
-    // `settingsPath` empty: the configuration folder's qbx.ini.
-    explicit MainWindow(const QString& settingsPath = QString());
+    // `settingsPath` empty: the configuration folder's qbx.ini. `makeWebView`
+    // makes the content page's web view (a text browser when empty).
+    explicit MainWindow(const QString& settingsPath = QString(),
+                        std::function<std::unique_ptr<PageView>(QWidget*)> makeWebView = {});
     ~MainWindow() override;
 
     // The open document, or nothing; only opening and closing change it.
@@ -255,7 +257,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolbars();
-    void CreatePanes();
+    void CreatePanes(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView);
     void CreateStatusBar();
     QMenu* BuildMenu(const QString& name, const QString& title, const std::vector<const char*>& entries);
     void AddEntries(QWidget* target, const std::vector<const char*>& entries);

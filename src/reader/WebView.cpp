@@ -27,19 +27,9 @@ private:
     QTextBrowser* browser_;
 };
 
-PageViewFactory& Factory() {
-    static PageViewFactory factory = [](QWidget* parent) { return std::make_unique<TextBrowserPageView>(parent); };
-    return factory;
-}
-
 }  // namespace
 
-void SetWebViewFactory(PageViewFactory factory) {
-    if (!factory) factory = [](QWidget* parent) { return std::make_unique<TextBrowserPageView>(parent); };
-    Factory() = std::move(factory);
-}
-
-std::unique_ptr<PageView> MakeWebView(QWidget* parent) { return Factory()(parent); }
+std::unique_ptr<PageView> MakeTextBrowserView(QWidget* parent) { return std::make_unique<TextBrowserPageView>(parent); }
 
 ViewClass ClassifyExtension(const QString& extension) {
     static const QString list = QStringLiteral(".txt;.rtf;.htm;.html;.gif;.jpg;.jpeg;.swf;.mht;.eml;.doc;");

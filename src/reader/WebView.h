@@ -20,10 +20,11 @@ public:
     virtual void Navigate(const QUrl& url) = 0;
 };
 
+// How the main window makes its web view; the program passes the browser
+// engine's, tests their own.
 using PageViewFactory = std::function<std::unique_ptr<PageView>(QWidget* parent)>;
-// Replaces how the main window makes its web view (set before it is created).
-void SetWebViewFactory(PageViewFactory factory);
-std::unique_ptr<PageView> MakeWebView(QWidget* parent);
+// A plain text browser: what a window made without a factory shows pages in.
+std::unique_ptr<PageView> MakeTextBrowserView(QWidget* parent);
 
 // What the web view can show of an attachment, by its lower-cased extension:
 // the first occurrence of extension + ";" in ".txt;.rtf;.htm;.html;.gif;.jpg;

@@ -21,7 +21,6 @@ int main(int argc, char** argv) {
     if (::getuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
-    qbx::UseWebEngineView();
     app.setApplicationName(QStringLiteral("Quirebox"));
     qbx::Language::Current().SetFileName(qbx::GetLanguageFileName());
     qbx::UseQtTranslations();
@@ -39,7 +38,8 @@ int main(int argc, char** argv) {
     const auto closeSplash = [&] {
         QTimer::singleShot(std::max<qint64>(0, 1000 - shown.elapsed()), [&splash] { splash.reset(); });
     };
-    const int result = qbx::RunMainWindow([] { return std::make_unique<qbx::MainWindow>(); }, app.arguments().mid(1),
-                                          QCoreApplication::applicationFilePath(), closeSplash);
+    const int result =
+        qbx::RunMainWindow([] { return std::make_unique<qbx::MainWindow>(QString(), qbx::WebEnginePageFactory()); },
+                           app.arguments().mid(1), QCoreApplication::applicationFilePath(), closeSplash);
     return result;
 }

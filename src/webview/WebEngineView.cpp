@@ -27,8 +27,8 @@ private:
 
 }  // namespace
 
-void UseWebEngineView() {
-    SetWebViewFactory([](QWidget* parent) { return std::make_unique<WebEnginePageView>(parent); });
+PageViewFactory WebEnginePageFactory() {
+    return [](QWidget* parent) { return std::make_unique<WebEnginePageView>(parent); };
 }
 
 }  // namespace qbx

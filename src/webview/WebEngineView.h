@@ -7,7 +7,7 @@
 
 namespace qbx {
 
-// Makes the main window use the browser engine for its web view.
-void UseWebEngineView();
+// Makes web views on the browser engine, for the main window.
+PageViewFactory WebEnginePageFactory();
 
 }  // namespace qbx

@@ -52,7 +52,6 @@ class WebViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         navigated = &urls;
-        SetWebViewFactory([](QWidget* parent) { return std::make_unique<RecordingView>(parent); });
         WDocument doc;
         WNode text{.title = "text and page", .contentFormat = 0, .body = "some text"};
         text.attachments = {{.name = "p.htm", .content = "<p>page</p>"}};
@@ -75,12 +74,12 @@ protected:
         doc.nodes = {text, picture, upper, word, plain, flash, mail, archive};
         const QString path = dir.filePath("web.qbx");
         WriteFile(path.toStdString(), BuildDocument(doc));
-        form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
+        form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"),
+                                            [](QWidget* parent) { return std::make_unique<RecordingView>(parent); });
         form->OpenDocument(path, 0);
     }
     void TearDown() override {
         form.reset();
-        SetWebViewFactory(nullptr);
         navigated = nullptr;
     }
     void Show(int node) {

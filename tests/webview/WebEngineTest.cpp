@@ -24,9 +24,8 @@ TEST(WebEngineTest, APageWithAPictureLoadsWithScriptsOff) {
     page.write("<html><body><p>page</p><img src=\"pic.png\"></body></html>");
     page.close();
 
-    UseWebEngineView();
     QWidget parent;
-    auto view = MakeWebView(&parent);
+    auto view = WebEnginePageFactory()(&parent);
     auto* engine = qobject_cast<QWebEngineView*>(view->Widget());
     ASSERT_NE(engine, nullptr);
     EXPECT_FALSE(engine->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
