@@ -22,6 +22,7 @@
 
 #include "DocumentCommands.h"
 #include "HotTrackDelegate.h"
+#include "PaneParts.h"
 #include "WebView.h"
 #include "settings/Messages.h"
 #include "settings/ViewLook.h"
@@ -32,28 +33,6 @@
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {
-namespace {
-
-template <typename T>
-T* Named(T* object, const char* name) {
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
-QWidget* Caption(const char* name, const char* text, QWidget* parent) {
-    auto* label = Named(new EngravedLabel(QString::fromUtf8(text), parent), name);
-    label->Transparent = true;
-    return label;
-}
-
-QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
-    auto* edit = Named(new QLineEdit(parent), name);
-    edit->setReadOnly(true);
-    edit->setEnabled(false);
-    return edit;
-}
-
-}  // namespace
 
 ArticleView::ArticleView(QAction* webViewAction, const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView,
                          QWidget* parent)
@@ -142,12 +121,12 @@ QWidget* ArticleView::CreateContentPage(const std::function<std::unique_ptr<Page
 QWidget* ArticleView::CreatePropertiesPage() {
     auto* page = Named(new QWidget, "ProTabSheet");
     auto* pv = new QVBoxLayout(page);
-    pv->addWidget(Caption("ContextAuthorLabel", "作者：", page));
-    pv->addWidget(author_ = ReadOnlyEdit("ContextAuthorEdit", page));
-    pv->addWidget(Caption("ContextPubDateLabel", "收录日期：", page));
-    pv->addWidget(date_ = ReadOnlyEdit("ContextPubDateEdit", page));
-    pv->addWidget(Caption("ZqLabel1ContextIndexLabel", "索引关键字：", page));
-    pv->addWidget(keyword_ = ReadOnlyEdit("ContextIndexEdit", page));
+    pv->addWidget(PropertyCaption("ContextAuthorLabel", "作者：", page));
+    pv->addWidget(author_ = PropertyField("ContextAuthorEdit", page));
+    pv->addWidget(PropertyCaption("ContextPubDateLabel", "收录日期：", page));
+    pv->addWidget(date_ = PropertyField("ContextPubDateEdit", page));
+    pv->addWidget(PropertyCaption("ZqLabel1ContextIndexLabel", "索引关键字：", page));
+    pv->addWidget(keyword_ = PropertyField("ContextIndexEdit", page));
     iconKinds_ = Named(new QGroupBox(QStringLiteral("图标类型"), page), "ContextTypeRadioGroup");
     iconKinds_->setEnabled(false);
     auto* rg = new QHBoxLayout(iconKinds_);

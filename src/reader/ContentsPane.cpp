@@ -9,28 +9,11 @@
 #include "ContentsModel.h"
 #include "ContentsTreeView.h"
 #include "GuardedSelection.h"
+#include "PaneParts.h"
 #include "SearchPane.h"
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {
-namespace {
-
-QWidget* Caption(const char* name, const char* text, QWidget* parent) {
-    auto* label = new EngravedLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->Transparent = true;
-    return label;
-}
-
-QLineEdit* ReadOnlyEdit(const char* name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(true);
-    edit->setEnabled(false);
-    return edit;
-}
-
-}  // namespace
 
 ContentsPane::ContentsPane(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("LeftForm"));
@@ -74,12 +57,12 @@ ContentsPane::ContentsPane(QWidget* parent) : QWidget(parent) {
     auto* props = new QWidget;
     props->setObjectName(QStringLiteral("PropertiyTabSheet"));
     auto* pv = new QVBoxLayout(props);
-    pv->addWidget(Caption("DbAuthorLabel", "作者：", props));
-    pv->addWidget(author_ = ReadOnlyEdit("DbAuthorEdit", props));
-    pv->addWidget(Caption("BuildDateLabel", "建库日期：", props));
-    pv->addWidget(buildDate_ = ReadOnlyEdit("DbBuildDateEdit", props));
-    pv->addWidget(Caption("DbEditDateLabel", "修改日期：", props));
-    pv->addWidget(editDate_ = ReadOnlyEdit("DbEditDateEdit", props));
+    pv->addWidget(PropertyCaption("DbAuthorLabel", "作者：", props));
+    pv->addWidget(author_ = PropertyField("DbAuthorEdit", props));
+    pv->addWidget(PropertyCaption("BuildDateLabel", "建库日期：", props));
+    pv->addWidget(buildDate_ = PropertyField("DbBuildDateEdit", props));
+    pv->addWidget(PropertyCaption("DbEditDateLabel", "修改日期：", props));
+    pv->addWidget(editDate_ = PropertyField("DbEditDateEdit", props));
     pv->addStretch();
     pages_->addTab(props, QStringLiteral("属性"));
     v->addWidget(pages_);

@@ -18,6 +18,7 @@
 #include "Commands.h"
 #include "ContentsModel.h"
 #include "ContentsPane.h"
+#include "PaneParts.h"
 #include "SearchPane.h"
 #include "StatusPanels.h"
 #include "dialogs/ErrorReportDialog.h"
@@ -27,15 +28,6 @@
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {
-namespace {
-
-template <typename T>
-T* Named(T* object, const char* name) {
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
-}  // namespace
 
 MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_ptr<PageView>(QWidget*)> makeWebView) {
     Created = true;
