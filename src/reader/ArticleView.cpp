@@ -203,6 +203,10 @@ void ArticleView::ShowAttachments(const std::vector<AttachmentEntry>& attachment
         count > 0 ? Message(Msg::Attachments) + QStringLiteral("(%1)").arg(count) : Message(Msg::Attachments));
 }
 
+void ArticleView::SetDocumentOpen(bool open) {
+    for (QWidget* w : std::initializer_list<QWidget*>{content_, attachments_, previous_, next_}) w->setEnabled(open);
+}
+
 void ArticleView::Clear() {
     ShowProperties(QString(), QString(), QString(), 1);
     ClearBody();

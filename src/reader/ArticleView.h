@@ -59,6 +59,8 @@ public:
     void ClearBody();
     // The attachments list and the page's caption with their number.
     void ShowAttachments(const std::vector<AttachmentEntry>& attachments);
+    // The content, the attachments and node navigation work with a document only.
+    void SetDocumentOpen(bool open);
     // No node: no text, no attachments, empty properties.
     void Clear();
 

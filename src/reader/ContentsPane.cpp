@@ -1,9 +1,11 @@
 #include "ContentsPane.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ContentsModel.h"
@@ -117,6 +119,12 @@ void ContentsPane::Step(int step) {
             results->setCurrentRow(row + step);
     }
     if (QListWidgetItem* item = results->currentItem()) Select(item->data(Qt::UserRole).toInt());
+}
+
+void ContentsPane::SetDocumentOpen(bool open) {
+    tree_->setEnabled(open);
+    search_->SearchBox()->setEnabled(open);
+    search_->GoButton()->setEnabled(open);
 }
 
 void ContentsPane::ShowDocumentProperties(const QString& author, const QString& buildDate, const QString& editDate) {

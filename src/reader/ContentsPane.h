@@ -45,6 +45,9 @@ public:
     // How many rows are selected (the current one among them).
     int SelectedRows() const;
 
+    // The tree and the search box and button work with a document only.
+    void SetDocumentOpen(bool open);
+
     // The document's properties page.
     void ShowDocumentProperties(const QString& author, const QString& buildDate, const QString& editDate);
     void ClearDocumentProperties();

@@ -115,44 +115,28 @@ void MainWindow::CloseDocument() {
     SearchListBox->clear();
     TreeView->selectionModel()->clear();
     model_->Clear();
-    BodyLoader->Cancel();
-    RichEdit->clear();
-    ListView->clear();
-    RightPageControl->setTabText(RightPageControl->indexOf(findChild<QWidget*>(QStringLiteral("AttachFileTabSheet"))),
-                                 Message(Msg::Attachments));
-    contents_->ClearDocumentProperties();
+    article_->ClearBody();
+    article_->ShowAttachments({});
     article_->ClearProperties();
+    contents_->ClearDocumentProperties();
     ResetView();
 }
 
-void MainWindow::ResetView() {
-    RichEdit->setEnabled(false);
-    TreeView->setEnabled(false);
-    ListView->setEnabled(false);
-    GoSpeedBtn->setEnabled(false);
-    EnableDocumentActions(false);
-    TitleLabel->setText(Message(Msg::ProgramName) + u' ' + QString::fromLatin1(kVersionText));
-    Edit1->setEnabled(false);
-    PrevSpeedButton->setEnabled(false);
-    NextSpeedButton->setEnabled(false);
+// The two view states: the panes, the commands and the bookmark items follow
+// whether a document is open; without one the title shows the version.
+void MainWindow::SetViewState(bool documentOpen) {
+    contents_->SetDocumentOpen(documentOpen);
+    article_->SetDocumentOpen(documentOpen);
+    TitleLabel->setText(documentOpen ? QString()
+                                     : Message(Msg::ProgramName) + u' ' + QString::fromLatin1(kVersionText));
     for (QAction* a : Menu(QStringLiteral("togglebookmark"))->actions() + Menu(QStringLiteral("gobookmark"))->actions())
-        a->setEnabled(false);
-    if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem"))) e->setEnabled(false);
+        a->setEnabled(documentOpen);
+    EnableDocumentActions(documentOpen);
 }
 
-void MainWindow::EnableView() {
-    GoSpeedBtn->setEnabled(true);
-    RichEdit->setEnabled(true);
-    TreeView->setEnabled(true);
-    ListView->setEnabled(true);
-    TitleLabel->setText(QString());
-    EnableDocumentActions(true);
-    Edit1->setEnabled(true);
-    PrevSpeedButton->setEnabled(true);
-    NextSpeedButton->setEnabled(true);
-    for (QAction* a : Menu(QStringLiteral("togglebookmark"))->actions() + Menu(QStringLiteral("gobookmark"))->actions())
-        a->setEnabled(true);
-}
+void MainWindow::ResetView() { SetViewState(false); }
+
+void MainWindow::EnableView() { SetViewState(true); }
 
 void MainWindow::SetDocumentCaption(const QString& path, bool readOnlyMark) {
     setWindowTitle(Message(Msg::ProgramName) + QStringLiteral(" - ") + path +

@@ -81,6 +81,7 @@ public:
     void CloseDocument();
     void EnableView();
     void ResetView();
+    void SetViewState(bool documentOpen);
     // Opens `path` (made absolute) in place of the open document, at the
     // document's start (after the program of a stand-alone book); the caption
     // shows it, and `remember` adds it to the recent files. False when it failed.
