@@ -3,6 +3,7 @@
 #include "FontColorDialog.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -12,14 +13,32 @@
 namespace qbx {
 namespace {
 
-UserInteraction realDialogs;
-UserInteraction* current = &realDialogs;
+// The interaction in use lives on the application object, with the real one
+// it falls back to, so nothing of it outlives the application.
+class InteractionHolder : public QObject {
+public:
+    explicit InteractionHolder(QObject* application) : QObject(application) {
+        setObjectName(QStringLiteral("QuireboxInteraction"));
+    }
+    static InteractionHolder& Of(QCoreApplication* app) {
+        if (!app) qFatal("dialogs need the application object");
+        if (auto* holder =
+                app->findChild<InteractionHolder*>(QStringLiteral("QuireboxInteraction"), Qt::FindDirectChildrenOnly))
+            return *holder;
+        return *new InteractionHolder(app);
+    }
+    UserInteraction real;
+    UserInteraction* current = &real;
+};
 
 }  // namespace
 
-UserInteraction& Interaction() { return *current; }
+UserInteraction& Interaction() { return *InteractionHolder::Of(QCoreApplication::instance()).current; }
 
-void SetInteraction(UserInteraction* interaction) { current = interaction ? interaction : &realDialogs; }
+void SetInteraction(UserInteraction* interaction) {
+    InteractionHolder& holder = InteractionHolder::Of(QCoreApplication::instance());
+    holder.current = interaction ? interaction : &holder.real;
+}
 
 QString QtFilter(const QString& barFilter) {
     const QStringList parts = barFilter.split(u'|');
