@@ -31,10 +31,11 @@ T* Named(const char* name, QWidget* parent) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    folder = new QTemporaryDir;  // the configuration folder, where language files are read
+    qputenv("XDG_CONFIG_HOME", folder->path().toUtf8());
     static QApplication app(*argc, *argv);
-    folder = new QTemporaryDir;
-    qbx::LanguageDir = folder->path() + "/";
-    qbx::LanguageFileName = qbx::kTraditionalLanguageFile;
+    QDir().mkpath(qbx::ConfigDir());
+    qbx::Language::Current().SetFileName(qbx::kTraditionalLanguageFile);
     window = new QWidget;
     window->setObjectName("QbxForm");
     auto* layout = new QVBoxLayout(window);
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     copy.WriteInteger("New", "Key", -1);
     (void)copy.Text();
 
-    QFile f(qbx::LanguageDir + qbx::LanguageFileName);
+    QFile f(qbx::ConfigDir() + qbx::Language::Current().FileName());
     if (f.open(QIODevice::WriteOnly)) {
         f.write(bytes);
         f.close();
