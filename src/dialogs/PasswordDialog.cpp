@@ -24,7 +24,7 @@ class PasswordBytesValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        return UnicodeToCp936(input).size() <= PasswordDialog::kMaxPasswordBytes ? Acceptable : Invalid;
+        return EncodeDocumentText(input).size() <= PasswordDialog::kMaxPasswordBytes ? Acceptable : Invalid;
     }
 };
 

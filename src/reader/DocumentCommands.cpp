@@ -75,7 +75,7 @@ void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
     if (result.status == OpenResult::Status::NeedsPassword) {
         PasswordDialog dialog(this);
         if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
-        result = QbxDocument::Open(path, baseOffset, UnicodeToCp936(dialog.Edit->text()).toStdString());
+        result = QbxDocument::Open(path, baseOffset, EncodeDocumentText(dialog.Edit->text()).toStdString());
     }
     switch (result.status) {
     case OpenResult::Status::Opened:

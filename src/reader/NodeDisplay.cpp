@@ -57,7 +57,7 @@ bool MainWindow::PasswordGiven(int absolute) {
     PasswordDialog dialog(this);
     const bool cancelled = Interaction().Exec(&dialog) == QDialog::Rejected;
     // The text is compared however the dialog closed: the close box leaves it as typed.
-    const bool match = UnicodeToCp936(dialog.Edit->text()).toStdString() == password;
+    const bool match = EncodeDocumentText(dialog.Edit->text()).toStdString() == password;
     if (match) session_->Unlock(absolute);
     if (cancelled) return false;
     if (!match) {

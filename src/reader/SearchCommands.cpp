@@ -59,7 +59,7 @@ void MainWindow::StartSearch() {
     }
 
     const SearchRequest request{static_cast<SearchKind>(LastSearchKind), text, first, end,
-                                UnicodeToCp936(Message(Msg::RecycleBin)).toStdString()};
+                                EncodeDocumentText(Message(Msg::RecycleBin)).toStdString()};
     // The model is cleared when the document closes; the search may still name a node then.
     contents_->Search()->Run(session_->SharedDocument(), session_->SharedCatalog(), request,
                              [this](int node) { return node < model_->Count() ? model_->NodeText(node) : QString(); });

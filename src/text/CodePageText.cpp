@@ -34,15 +34,20 @@ bool IsKnownCodePage(int codePage) {
 namespace {
 
 std::string IconvName(int codePage) {
-    // glibc knows the Windows code pages as CPnnn; 1252 stands in for anything unknown.
+    // glibc knows the Windows code pages as CPnnn; 1252 stands in for anything
+    // unknown. Code page 936 is read as GB18030, its superset.
     if (codePage == 65001) return "UTF-8";
+    if (codePage == 936) return "GB18030";
     return IsKnownCodePage(codePage) ? "CP" + std::to_string(codePage) : "CP1252";
 }
 
 IconvConverter& Decoder(int codePage) {
     thread_local std::map<int, std::unique_ptr<IconvConverter>> decoders;
     auto& slot = decoders[codePage];
-    if (!slot) slot = std::make_unique<IconvConverter>("UTF-16LE", IconvName(codePage).c_str());
+    if (!slot) {
+        slot = std::make_unique<IconvConverter>("UTF-16LE", IconvName(codePage).c_str());
+        if (codePage == 936) slot->MapLoneByte(0x80, std::string("\xAC\x20", 2));  // code page 936's euro sign
+    }
     return *slot;
 }
 
@@ -69,6 +74,21 @@ QByteArray UnicodeToCp936(QStringView text, bool* lossy) {
     const std::string_view in(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2);
     const std::string out = encoder.Convert(in, "?", IconvConverter::Input::Utf16, lossy);
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QByteArray EncodeDocumentText(QStringView text) {
+    thread_local IconvConverter encoder("GB18030", "UTF-16LE");
+    QByteArray out;
+    for (qsizetype start = 0;;) {
+        const qsizetype euro = text.indexOf(QChar(0x20AC), start);
+        const QStringView part = text.mid(start, euro < 0 ? -1 : euro - start);
+        const std::string_view in(reinterpret_cast<const char*>(part.utf16()), static_cast<size_t>(part.size()) * 2);
+        const std::string bytes = encoder.Convert(in, "?", IconvConverter::Input::Utf16);
+        out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        if (euro < 0) return out;
+        out.append('\x80');  // the euro sign as code page 936 wrote it
+        start = euro + 1;
+    }
 }
 
 int CodePageOfCharset(int charset) {

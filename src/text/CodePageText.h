@@ -10,14 +10,20 @@ namespace qbx {
 
 constexpr int kDefaultCodePage = 936;
 
+// Code page 936 is read as GB18030, its superset, with its lone 0x80 as the
+// euro sign: documents' four-byte characters (rare names) come out right.
 QString DecodeCodePage(int codePage, std::string_view bytes);
 inline QString Cp936ToUnicode(std::string_view bytes) { return DecodeCodePage(936, bytes); }
 inline QString Cp936ToUnicode(const QByteArray& bytes) {
     return DecodeCodePage(936, {bytes.data(), size_t(bytes.size())});
 }
 
-// `lossy` (when given) tells whether some character became "?".
+// Strict code page 936, as RTF written with \ansicpg936 needs it; `lossy`
+// (when given) tells whether some character became "?".
 QByteArray UnicodeToCp936(QStringView text, bool* lossy = nullptr);
+// Text as documents store it, to compare with their bytes (a title search,
+// a password): GB18030, with the euro sign as code page 936's 0x80.
+QByteArray EncodeDocumentText(QStringView text);
 
 // Whether iconv is asked for this code page by its own name.
 bool IsKnownCodePage(int codePage);

@@ -25,6 +25,14 @@ public:
     // sequence or a UTF-16LE unit (a surrogate pair counting as one).
     enum class Input { Bytes, Utf8, Utf16 };
 
+    // A byte the source encoding has no character for that still stands for
+    // one: code page 936's lone 0x80, the euro sign, which GB18030 lacks.
+    // `character` is in the target encoding.
+    void MapLoneByte(unsigned char byte, std::string character) {
+        loneByte_ = byte;
+        loneCharacter_ = std::move(character);
+    }
+
     // `replacement` is in the target encoding; `lossy` tells whether it was used.
     std::string Convert(std::string_view in, std::string_view replacement, Input input, bool* lossy = nullptr) {
         std::string out;
@@ -56,10 +64,12 @@ public:
                 continue;
             }
             // EILSEQ, or EINVAL for a sequence cut off at the end: replace and skip.
-            if (lossy) *lossy = true;
-            if (capacity() < used + replacement.size()) grow(used + replacement.size() + 64);
-            replacement.copy(bytes() + used, replacement.size());
-            used += replacement.size();
+            const bool lone = input == Input::Bytes && loneByte_ >= 0 && static_cast<unsigned char>(*src) == loneByte_;
+            const std::string_view put = lone ? std::string_view(loneCharacter_) : replacement;
+            if (lossy && !lone) *lossy = true;
+            if (capacity() < used + put.size()) grow(used + put.size() + 64);
+            put.copy(bytes() + used, put.size());
+            used += put.size();
             const size_t skip = SkipLength(input, src, srcLeft);
             src += skip;
             srcLeft -= skip;
@@ -72,6 +82,8 @@ private:
     void Reset();
     static size_t SkipLength(Input input, const char* p, size_t left);
     iconv_t cd_;
+    int loneByte_ = -1;
+    std::string loneCharacter_;
 };
 
 }  // namespace qbx

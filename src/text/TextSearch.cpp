@@ -21,7 +21,7 @@ std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, co
         hits.push_back(node);
         if (onHit) onHit(node);
     };
-    const std::string bytes = UnicodeToCp936(request.text).toStdString();
+    const std::string bytes = EncodeDocumentText(request.text).toStdString();
     if (request.kind == SearchKind::Title) {
         for (int node : TitleSearch(catalog, bytes, request.recycleBinName)) hit(node);
         return hits;

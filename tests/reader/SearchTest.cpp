@@ -105,6 +105,31 @@ TEST_F(SearchTest, TheFourKinds) {
     EXPECT_EQ(SearchListBox(*form)->item(0)->text(), "rtf");
 }
 
+// Documents hold GB18030's four-byte characters (rare names) and code page
+// 936's euro sign 0x80: the tree shows them, and every search finds them as typed.
+TEST_F(SearchTest, FourByteCharactersAndTheEuroSign) {
+    WDocument doc;
+    doc.nodes = {
+        {.title = Gbk("姓𠀀氏"), .contentFormat = 0, .body = Gbk("价格 5€"), .keyword = Gbk("𠀀")},
+        {.title = "plain", .contentFormat = 4, .body = Gbk("名字里有𠀀字")},
+    };
+    const QString path = dir.filePath("rare.qbx");
+    WriteFile(path.toStdString(), BuildDocument(doc));
+    form->OpenDocument(path, 0);
+    EXPECT_EQ(form->Contents()->NodeText(0), QString::fromUtf8("姓𠀀氏"));
+    const struct {
+        int kind;
+        const char* text;
+        QStringList hits;
+    } cases[] = {{0, "𠀀", {"0"}}, {1, "𠀀", {"0"}}, {3, "𠀀", {"1"}}, {3, "5€", {"0"}}, {0, "€", {}}};
+    for (const auto& c : cases) {
+        Search(c.kind, QString::fromUtf8(c.text));
+        EXPECT_EQ(Results(*form), c.hits) << c.kind << " " << c.text;
+    }
+    form->SelectNode(0);
+    EXPECT_EQ(RichEdit(*form)->toPlainText(), QString::fromUtf8("价格 5€"));
+}
+
 TEST_F(SearchTest, LocalSearchRefusals) {
     Search(2, "moon");  // nothing selected
     ASSERT_EQ(script.asked.size(), 1u);

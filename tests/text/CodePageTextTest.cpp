@@ -19,6 +19,8 @@ TEST(CodePageTextTest, DecodesEachCodePageAndReplacesBadBytes) {
          "a\xEF\xBF\xBD"
          "b"},
         {936, "\xD6", "\xEF\xBF\xBD"},
+        {936, "\x95\x32\x82\x36", "\xF0\xA0\x80\x80"},  // GB18030's four bytes: a rare name's character
+        {936, "x\x80y\x81\x80", "x€y\xE4\xBA\x90"},     // a lone 0x80, and 0x80 inside a pair
         {1252, "caf\xE9", "café"},
         {932, "\x82\xA0", "あ"},
         {950, "\xA4\xA4", "中"},
@@ -37,6 +39,26 @@ TEST(CodePageTextTest, EncodesToCp936AndReportsMissingCharacters) {
     EXPECT_TRUE(lossy);
     EXPECT_EQ(UnicodeToCp936(QString(QChar(0xD800)) + "x", &lossy), QByteArray("?x"));  // a lone surrogate
     EXPECT_TRUE(lossy);
+}
+
+// What a title search and a typed password compare with a document's bytes.
+TEST(CodePageTextTest, DocumentTextEncodesAsDocumentsStoreIt) {
+    const struct {
+        const char* text;
+        QByteArray bytes;
+    } cases[] = {
+        {"中文 ok", "\xD6\xD0\xCE\xC4 ok"},
+        {"€5",
+         "\x80"
+         "5"},                       // code page 936's euro sign
+        {"𠀀", "\x95\x32\x82\x36"},  // four bytes, not "?"
+        {"a€𠀀€", "a\x80\x95\x32\x82\x36\x80"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeDocumentText(QString::fromUtf8(c.text)), c.bytes) << c.text;
+        EXPECT_EQ(DecodeCodePage(936, {c.bytes.data(), size_t(c.bytes.size())}), QString::fromUtf8(c.text)) << c.text;
+    }
 }
 
 TEST(CodePageTextTest, CharsetsMapToCodePages) {
