@@ -6,39 +6,42 @@
 #include "Iconv.h"
 
 namespace qbx {
-namespace {}  // namespace
-
-bool IsKnownCodePage(int codePage) {
-    switch (codePage) {
-    case 874:
-    case 932:
-    case 936:
-    case 949:
-    case 950:
-    case 1250:
-    case 1251:
-    case 1252:
-    case 1253:
-    case 1254:
-    case 1255:
-    case 1256:
-    case 1257:
-    case 1258:
-    case 65001:
-        return true;
-    default:
-        return false;
-    }
-}
 
 namespace {
 
+// The code pages documents and RTF name, and iconv's name for each. The Mac
+// Asian code pages read as their Windows counterparts, and 936 as GB18030,
+// its superset.
+const std::map<int, const char*>& IconvNames() {
+    static const std::map<int, const char*> names = {
+        {437, "CP437"},     {850, "CP850"},
+        {852, "CP852"},     {866, "CP866"},
+        {874, "CP874"},     {932, "CP932"},
+        {936, "GB18030"},   {949, "CP949"},
+        {950, "CP950"},     {1250, "CP1250"},
+        {1251, "CP1251"},   {1252, "CP1252"},
+        {1253, "CP1253"},   {1254, "CP1254"},
+        {1255, "CP1255"},   {1256, "CP1256"},
+        {1257, "CP1257"},   {1258, "CP1258"},
+        {1361, "JOHAB"},    {10000, "MACINTOSH"},
+        {10001, "CP932"},   {10002, "CP950"},
+        {10003, "CP949"},   {10007, "MAC-CYRILLIC"},
+        {10008, "GB18030"}, {10029, "MAC-CENTRALEUROPE"},
+        {65001, "UTF-8"},
+    };
+    return names;
+}
+
+}  // namespace
+
+bool IsKnownCodePage(int codePage) { return IconvNames().count(codePage) > 0; }
+
+namespace {
+
+// 1252 stands in for anything unknown.
 std::string IconvName(int codePage) {
-    // glibc knows the Windows code pages as CPnnn; 1252 stands in for anything
-    // unknown. Code page 936 is read as GB18030, its superset.
-    if (codePage == 65001) return "UTF-8";
-    if (codePage == 936) return "GB18030";
-    return IsKnownCodePage(codePage) ? "CP" + std::to_string(codePage) : "CP1252";
+    const auto it = IconvNames().find(codePage);
+    return it == IconvNames().end() ? "CP1252" : it->second;
 }
 
 IconvConverter& Decoder(int codePage) {
@@ -46,7 +49,7 @@ IconvConverter& Decoder(int codePage) {
     auto& slot = decoders[codePage];
     if (!slot) {
         slot = std::make_unique<IconvConverter>("UTF-16LE", IconvName(codePage).c_str());
-        if (codePage == 936) slot->MapLoneByte(0x80, std::string("\xAC\x20", 2));  // code page 936's euro sign
+        if (IconvName(codePage) == "GB18030") slot->MapLoneByte(0x80, std::string("\xAC\x20", 2));  // 936's euro sign
     }
     return *slot;
 }
@@ -93,8 +96,19 @@ QByteArray EncodeDocumentText(QStringView text) {
 
 int CodePageOfCharset(int charset) {
     static const std::map<int, int> table = {
-        {0, 1252},   {1, kDefaultCodePage}, {2, 1252},   {128, 932},  {129, 949},  {134, 936}, {136, 950},  {161, 1253},
-        {162, 1254}, {177, 1255},           {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250},
+        {0, 1252},   {1, kDefaultCodePage},
+        {2, 1252},   {77, 10000},
+        {78, 10001}, {79, 10003},
+        {80, 10008}, {81, 10002},
+        {88, 10029}, {89, 10007},
+        {128, 932},  {129, 949},
+        {130, 1361}, {134, 936},
+        {136, 950},  {161, 1253},
+        {162, 1254}, {163, 1258},
+        {177, 1255}, {178, 1256},
+        {186, 1257}, {204, 1251},
+        {222, 874},  {238, 1250},
+        {255, 437},
     };
     const auto it = table.find(charset);
     return it == table.end() ? -1 : it->second;

@@ -7,6 +7,9 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
         std::unordered_map<std::string_view, WordInfo> w = {
             {"rtf", {Word::Rtf}},
             {"ansicpg", {Word::Ansicpg}},
+            {"pc", {Word::Pc}},
+            {"pca", {Word::Pca}},
+            {"mac", {Word::Mac}},
             {"deff", {Word::Deff}},
             {"fonttbl", {Word::FontTable}},
             {"colortbl", {Word::ColorTable}},

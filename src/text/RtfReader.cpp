@@ -353,6 +353,16 @@ private:
         case Word::Ansicpg:
             if (IsKnownCodePage(param)) documentCodePage_ = param;
             break;
+        // The older character-set declarations of the header.
+        case Word::Pc:
+            documentCodePage_ = 437;
+            break;
+        case Word::Pca:
+            documentCodePage_ = 850;
+            break;
+        case Word::Mac:
+            documentCodePage_ = 10000;
+            break;
         case Word::Deff:
             tables_.defaultFont = param;
             break;

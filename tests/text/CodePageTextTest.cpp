@@ -26,6 +26,15 @@ TEST(CodePageTextTest, DecodesEachCodePageAndReplacesBadBytes) {
         {950, "\xA4\xA4", "中"},
         {1251, "\xC0", "А"},
         {12345, "caf\xE9", "café"},
+        {437, "\xB0\x81", "░ü"},  // DOS
+        {850, "\x82", "é"},
+        {10000, "caf\x8E", "café"},                                 // Mac Roman
+        {10001, "\x82\xA0", "あ"},                                  // Mac Japanese reads as Shift_JIS
+        {10002, "\xA4\xA4", "中"},                                  // Mac traditional Chinese as Big5
+        {10003, "\xB0\xA1", "가"},                                  // Mac Korean as 949
+        {10008, "\xD6\xD0\x95\x32\x82\x36", "中\xF0\xA0\x80\x80"},  // Mac simplified Chinese as GB18030
+        {10029, "\x8E", "é"},                                       // Mac Central European
+        {1361, "\x88\x61", "가"},                                   // Johab
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeCodePage(c.codePage, c.bytes), QString::fromUtf8(c.text)) << c.codePage << " " << c.text;
@@ -62,9 +71,10 @@ TEST(CodePageTextTest, DocumentTextEncodesAsDocumentsStoreIt) {
 }
 
 TEST(CodePageTextTest, CharsetsMapToCodePages) {
-    const std::pair<int, int> cases[] = {{0, 1252},   {1, 936},    {128, 932},  {129, 949},  {134, 936},
-                                         {136, 950},  {161, 1253}, {162, 1254}, {177, 1255}, {178, 1256},
-                                         {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}, {77, -1}};
+    const std::pair<int, int> cases[] = {{0, 1252},   {1, 936},    {128, 932},  {129, 949},  {134, 936},  {136, 950},
+                                         {161, 1253}, {162, 1254}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251},
+                                         {222, 874},  {238, 1250}, {77, 10000}, {78, 10001}, {79, 10003}, {80, 10008},
+                                         {81, 10002}, {130, 1361}, {163, 1258}, {255, 437},  {76, -1}};
     for (const auto& [charset, codePage] : cases) EXPECT_EQ(CodePageOfCharset(charset), codePage) << charset;
 }
 
