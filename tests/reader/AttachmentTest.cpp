@@ -17,6 +17,7 @@
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
+#include "shell/Desktop.h"
 #include "support/FileBytes.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
@@ -41,6 +42,10 @@ protected:
         const QString path = dir.filePath("files.qbx");
         WriteFile(path.toStdString(), BuildDocument(doc));
         form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
+        EXPECT_EQ(form->AppSettings->TempDir, PrivateTempDir());  // where a real run extracts
+        // A folder of this test's own: tests run side by side and write the same names.
+        ASSERT_TRUE(QDir(dir.path()).mkdir("temp"));
+        form->AppSettings->TempDir = dir.filePath("temp") + "/";
         form->OpenDocument(path, 0);
         form->SelectNode(0);
         ASSERT_EQ(ListView(*form)->topLevelItemCount(), 4);

@@ -1,6 +1,8 @@
 // The web view's choices, with a web view that records where it was sent.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -76,6 +78,9 @@ protected:
         WriteFile(path.toStdString(), BuildDocument(doc));
         form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"),
                                             [](QWidget* parent) { return std::make_unique<RecordingView>(parent); });
+        // A folder of this test's own: tests run side by side and write the same names.
+        ASSERT_TRUE(QDir(dir.path()).mkdir("temp"));
+        form->AppSettings->TempDir = dir.filePath("temp") + "/";
         form->OpenDocument(path, 0);
     }
     void TearDown() override {
