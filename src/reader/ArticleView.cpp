@@ -174,8 +174,7 @@ QWidget* ArticleView::CreateAttachmentsPage() {
 }
 
 void ArticleView::ShowBody(std::string_view body) {
-    ClearBody();
-    loader_->Start(content_->document(), body);
+    loader_->Start(content_->document(), body);  // it stops any earlier loading and clears the view
     content_->moveCursor(QTextCursor::Start);
 }
 

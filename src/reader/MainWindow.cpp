@@ -97,16 +97,8 @@ QToolBar* MainWindow::ToolBar(const QString& name) const { return toolbars_.valu
 void MainWindow::CreatePanes(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView) {
     contents_ = new ContentsPane(this);
     // Both checks may read the document; a failed read refuses the change.
-    contents_->AllowExpand = [this](const QModelIndex& node) {
-        bool allowed = false;
-        RunGuarded([&] { allowed = AllowNodeExpand(node); });
-        return allowed;
-    };
-    contents_->AllowChange = [this](const QModelIndex& node) {
-        bool allowed = false;
-        RunGuarded([&] { allowed = AllowNodeChange(node); });
-        return allowed;
-    };
+    contents_->AllowExpand = [this](const QModelIndex& node) { return Allowed([&] { return AllowNodeExpand(node); }); };
+    contents_->AllowChange = [this](const QModelIndex& node) { return Allowed([&] { return AllowNodeChange(node); }); };
     LeftForm = contents_;
     LeftPageControl = contents_->Pages();
     TreeView = contents_->Tree();
@@ -138,15 +130,21 @@ void MainWindow::CreateStatusBar() {
     statusBar()->addWidget(statusPanels, 1);
 }
 
+void MainWindow::RunFromEventLoop(const std::function<void()>& work) {
+    RunGuarded(work);
+    UpdateActions();
+}
+
+bool MainWindow::Allowed(const std::function<bool()>& check) {
+    bool allowed = false;
+    RunGuarded([&] { allowed = check(); });
+    return allowed;
+}
+
 // Connects what is not a command of the table: recent files, bookmarks, the
 // tree, the search pane and the content view. Each goes through RunGuarded.
 void MainWindow::ConnectWidgets() {
-    const auto guarded = [this](auto work) {
-        return [this, work] {
-            RunGuarded(work);
-            UpdateActions();
-        };
-    };
+    const auto guarded = [this](std::function<void()> work) { return [this, work] { RunFromEventLoop(work); }; };
     for (QMenu* m : {Menu(QStringLiteral("RecentFileMenuitem")), Menu(QStringLiteral("RecentPopupMenu"))})
         for (QAction* item : m->actions())
             connect(item, &QAction::triggered, this,
@@ -163,15 +161,11 @@ void MainWindow::ConnectWidgets() {
     connect(findDialog, &FindDialog::FindRequested, this, guarded([this] { FindFromDialog(); }));
     connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, [this] { UpdateActions(); });
 
-    connect(contents_, &ContentsPane::CurrentChanged, this, [this](const QModelIndex& current) {
-        RunGuarded([&] { ShowNode(current); });
-        UpdateActions();
-    });
+    connect(contents_, &ContentsPane::CurrentChanged, this,
+            [this](const QModelIndex& current) { RunFromEventLoop([&] { ShowNode(current); }); });
     connect(contents_, &ContentsPane::Expanded, this, [this](const QModelIndex& node) {
         // An expansion the password check refused is taken back.
-        bool allowed = false;
-        RunGuarded([&] { allowed = AllowNodeExpand(node); });
-        if (!allowed) TreeView->collapse(node);
+        if (!Allowed([&] { return AllowNodeExpand(node); })) TreeView->collapse(node);
     });
     connect(contents_, &ContentsPane::TreeMenuRequested, this,
             [this](const QPoint& at) { Menu(QStringLiteral("TreeViewPopupMenu"))->popup(at); });

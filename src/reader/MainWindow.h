@@ -263,6 +263,12 @@ private:
     QMenu* BuildMenu(const QString& name, const QString& title, const std::vector<const char*>& entries);
     void AddEntries(QWidget* target, const std::vector<const char*>& entries);
     void ConnectWidgets();
+    // Work the event loop starts (a command, a click): errors end in the
+    // report, and the commands' states follow what it changed.
+    void RunFromEventLoop(const std::function<void()>& work);
+    // A check the event loop asks for (may a node open?): an error is
+    // reported and refuses.
+    static bool Allowed(const std::function<bool()>& check);
     bool PasswordGiven(int absolute);
     void BuildTree();
     void ApplyBookmarkMarks();

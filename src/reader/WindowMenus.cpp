@@ -32,10 +32,7 @@ void MainWindow::CreateActions() {
             if (!groups.contains(command.group)) groups[command.group] = new QActionGroup(this);
             groups[command.group]->addAction(a);
         }
-        connect(a, &QAction::triggered, this, [this, run = command.run] {
-            RunGuarded([&] { run(*this); });
-            UpdateActions();
-        });
+        connect(a, &QAction::triggered, this, [this, run = command.run] { RunFromEventLoop([&] { run(*this); }); });
         addAction(a);  // shortcuts work wherever the focus is in the window
         actions_ << a;
         actionByName_.insert(a->objectName(), a);

@@ -47,9 +47,8 @@ void MainWindow::ApplySettings(const Settings& values) {
     SetTreeLook(values.TreeLook);
     SetContentLook(values.ContentLook);
     SetWordWrap(values.WordWrap);
-    Settings stored = values;
     for (QToolBar* bar : toolbars_) {
-        const StoredToolbar* place = stored.Toolbar(bar->objectName());
+        const StoredToolbar* place = values.Toolbar(bar->objectName());
         if (!place) continue;
         SetToolbarVisible(bar->objectName(), place->Visible);
         QRect g = bar->geometry();

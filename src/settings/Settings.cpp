@@ -1,5 +1,8 @@
 #include "Settings.h"
 
+#include <array>
+#include <utility>
+
 #include "Localization.h"
 #include "RecentFiles.h"
 
@@ -23,12 +26,26 @@ void AddLook(std::vector<SettingKey>& keys, const char* section, ViewLook Settin
                     IntRef([look](Settings& s) -> int& { return (s.*look).Font.Charset; }), 0xFF, 0xFF});
 }
 
+// The toolbars, in the order their keys are saved.
+constexpr std::pair<const char*, StoredToolbar Settings::*> kToolbars[] = {
+    {"OtherToolBar", &Settings::OtherToolBar},
+    {"ViewToolBar", &Settings::ViewToolBar},
+    {"FileToolBar", &Settings::FileToolBar},
+};
+
+// A font's style byte has a rule of its own: read as a byte with regular as
+// the default, whatever the built-in look; written as its four style bits.
+std::array<std::pair<const char*, FontRecord*>, 3> StyledFonts(Settings& values) {
+    return {{{"TreeView", &values.TreeLook.Font},
+             {"RichEdit", &values.ContentLook.Font},
+             {"SliderRichedit", &values.SliderFont}}};
+}
+
 }  // namespace
 
 StoredToolbar* Settings::Toolbar(const QString& name) {
-    if (name == QLatin1String("FileToolBar")) return &FileToolBar;
-    if (name == QLatin1String("ViewToolBar")) return &ViewToolBar;
-    if (name == QLatin1String("OtherToolBar")) return &OtherToolBar;
+    for (const auto& [barName, bar] : kToolbars)
+        if (name == QLatin1String(barName)) return &(this->*bar);
     return nullptr;
 }
 
@@ -73,21 +90,15 @@ const std::vector<SettingKey>& SettingKeys() {
                      IntRef([](Settings& s) -> int& { return s.SliderFont.Charset; }), 0xFF, 0xFF});
         // Saved in this order; a hidden toolbar's place is not collected, so
         // the one stored earlier stays.
-        for (StoredToolbar Settings::*bar : {&Settings::OtherToolBar, &Settings::ViewToolBar, &Settings::FileToolBar}) {
-            const QString name = bar == &Settings::OtherToolBar  ? QStringLiteral("OtherToolBar")
-                                 : bar == &Settings::ViewToolBar ? QStringLiteral("ViewToolBar")
-                                                                 : QStringLiteral("FileToolBar");
+        for (const auto& [barName, bar] : kToolbars) {
+            const QString name = QString::fromLatin1(barName);
             k.push_back({"ControlBar", name + QStringLiteral("Visible"),
                          BoolRef([bar](Settings& s) -> bool& { return (s.*bar).Visible; })});
-            for (int StoredToolbar::*part :
-                 {&StoredToolbar::Left, &StoredToolbar::Top, &StoredToolbar::Width, &StoredToolbar::Height}) {
-                const char* suffix = part == &StoredToolbar::Left    ? "Left"
-                                     : part == &StoredToolbar::Top   ? "Top"
-                                     : part == &StoredToolbar::Width ? "Width"
-                                                                     : "Height";
+            for (auto [suffix, part] :
+                 {std::pair{"Left", &StoredToolbar::Left}, std::pair{"Top", &StoredToolbar::Top},
+                  std::pair{"Width", &StoredToolbar::Width}, std::pair{"Height", &StoredToolbar::Height}})
                 k.push_back({"ControlBar", name + QString::fromLatin1(suffix),
                              IntRef([bar, part](Settings& s) -> int& { return (s.*bar).*part; })});
-            }
         }
         flag("StatusBar", "Visible", &Settings::StatusBarVisible);
         text("File", "MyLoveFile", &Settings::MyLoveFile);

@@ -95,7 +95,9 @@ struct Settings {
     // Not stored: the private temporary folder, with a trailing "/".
     QString TempDir;
 
+    // A toolbar's stored place by the toolbar's name; nullptr for another name.
     StoredToolbar* Toolbar(const QString& name);
+    const StoredToolbar* Toolbar(const QString& name) const { return const_cast<Settings*>(this)->Toolbar(name); }
 };
 
 // One key of the file: where it lives and which value it holds. Integers may

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "Cp936.h"
 #include "Iconv.h"
 
 namespace qbx {
@@ -80,18 +81,7 @@ QByteArray UnicodeToCp936(QStringView text, bool* lossy) {
 }
 
 QByteArray EncodeDocumentText(QStringView text) {
-    thread_local IconvConverter encoder("GB18030", "UTF-16LE");
-    QByteArray out;
-    for (qsizetype start = 0;;) {
-        const qsizetype euro = text.indexOf(QChar(0x20AC), start);
-        const QStringView part = text.mid(start, euro < 0 ? -1 : euro - start);
-        const std::string_view in(reinterpret_cast<const char*>(part.utf16()), static_cast<size_t>(part.size()) * 2);
-        const std::string bytes = encoder.Convert(in, "?", IconvConverter::Input::Utf16);
-        out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        if (euro < 0) return out;
-        out.append('\x80');  // the euro sign as code page 936 wrote it
-        start = euro + 1;
-    }
+    return QByteArray::fromStdString(Utf8ToCp936(text.toUtf8().toStdString()));
 }
 
 int CodePageOfCharset(int charset) {
