@@ -90,15 +90,19 @@ const std::vector<SettingKey>& SettingKeys() {
                      IntRef([](Settings& s) -> int& { return s.SliderFont.Charset; }), 0xFF, 0xFF});
         // Saved in this order; a hidden toolbar's place is not collected, so
         // the one stored earlier stays.
-        for (const auto& [barName, bar] : kToolbars) {
-            const QString name = QString::fromLatin1(barName);
+        // (Lambdas capture plain variables, not structured bindings.)
+        for (const auto& toolbar : kToolbars) {
+            const QString name = QString::fromLatin1(toolbar.first);
+            StoredToolbar Settings::*bar = toolbar.second;
             k.push_back({"ControlBar", name + QStringLiteral("Visible"),
                          BoolRef([bar](Settings& s) -> bool& { return (s.*bar).Visible; })});
-            for (auto [suffix, part] :
+            for (const auto& piece :
                  {std::pair{"Left", &StoredToolbar::Left}, std::pair{"Top", &StoredToolbar::Top},
-                  std::pair{"Width", &StoredToolbar::Width}, std::pair{"Height", &StoredToolbar::Height}})
-                k.push_back({"ControlBar", name + QString::fromLatin1(suffix),
+                  std::pair{"Width", &StoredToolbar::Width}, std::pair{"Height", &StoredToolbar::Height}}) {
+                int StoredToolbar::*part = piece.second;
+                k.push_back({"ControlBar", name + QString::fromLatin1(piece.first),
                              IntRef([bar, part](Settings& s) -> int& { return (s.*bar).*part; })});
+            }
         }
         flag("StatusBar", "Visible", &Settings::StatusBarVisible);
         text("File", "MyLoveFile", &Settings::MyLoveFile);
