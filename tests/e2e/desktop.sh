@@ -2,18 +2,26 @@
 # a virtual X server on a free display, and the windows a program shows.
 
 # Starts Xvfb on the first free display from FIRST to LAST, logging to LOG;
-# sets DISPLAY and xvfb (its pid). A display in use holds its lock file.
+# sets DISPLAY and xvfb (its pid). A display in use holds its lock file; one
+# whose server quits at once (taken after all) is passed over. -noreset keeps
+# the server from resetting when the probe below disconnects, which made a
+# second probe fail now and then.
 start_x_server() {
   local first=$1 last=$2 log=$3 n
   for n in $(seq "$first" "$last"); do
     [ -e /tmp/.X$n-lock ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$log" 2>&1 &
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$log" 2>&1 &
     xvfb=$!
     export DISPLAY=":$n"
-    break
+    for _ in $(seq 100); do
+      xdotool getmouselocation >/dev/null 2>&1 && return 0
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb" 2>/dev/null || true
+    xvfb=""
   done
-  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-  xdotool getmouselocation >/dev/null 2>&1 || fail "the X server did not start"
+  fail "the X server did not start"
 }
 
 # The top-level windows of process PID that the window manager manages (they
