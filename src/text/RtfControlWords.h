@@ -77,6 +77,26 @@ enum class Word : uint8_t {
     SkipDest,
     TextDest,
     Char,
+    // Lists: the tables that define them and the paragraphs that use them.
+    ListTable,
+    ListOverrideTable,
+    List,
+    ListLevel,
+    ListId,
+    LevelNfc,
+    LevelStartAt,
+    LevelFollow,
+    LevelLegal,
+    LevelText,
+    ListOverride,
+    Ls,
+    Ilvl,
+    ListText,
+    // Shapes and drawing objects: text boxes and their fallback.
+    Shape,
+    ShapeText,
+    ShapeResult,
+    NestTableProps,
 };
 
 struct WordInfo {

@@ -7,6 +7,7 @@
 
 #include "CodePageText.h"
 #include "RtfControlWords.h"
+#include "RtfLists.h"
 
 namespace qbx {
 
@@ -31,15 +32,32 @@ using rtf::Words;
 constexpr size_t kMaxStoredDepth = 200000;
 constexpr int kMaxTwips = 31680;  // 22 inches
 
-enum class Dest : uint8_t { Text, Skip, FontTable, ColorTable, Picture, FieldInstruction };
+enum class Dest : uint8_t {
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    Picture,
+    FieldInstruction,
+    ListTable,  // also the override table and a list's groups
+    ListLevel,
+    LevelText,
+};
+
+// A level's text holds bytes in the level's font, \uN characters and the
+// byte-sized placeholders; bytes from 0x20 up wait here marked with this
+// offset until the level's font (which Word writes after the text) is known.
+constexpr char16_t kLevelByte = 0xF700;
 
 struct Group {
     RtfCharFormat chr;
     RtfParaFormat para;
     Dest dest = Dest::Text;
-    bool ownsDest = false;    // this group started its destination
-    bool linkResult = false;  // this group is a HYPERLINK field's result
-    int uc = 1;               // characters to skip after \uN
+    bool ownsDest = false;        // this group started its destination
+    bool linkResult = false;      // this group is a HYPERLINK field's result
+    bool textBox = false;         // this group is a shape's or drawing object's text
+    bool nestedRowProps = false;  // inside \nesttableprops: not the outer row's cells
+    int uc = 1;                   // characters to skip after \uN
 };
 
 int Clamp(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
@@ -92,6 +110,7 @@ private:
         stack_.push_back(top_);
         top_.ownsDest = false;
         top_.linkResult = false;
+        top_.textBox = false;
     }
 
     void CloseGroup() {
@@ -104,7 +123,8 @@ private:
         FlushText();
         if (top_.ownsDest) EndDestination(top_.dest);
         if (top_.linkResult) sink_.LinkEnd();
-        if (stack_.size() == 1) lastPara_ = top_.para;  // the last paragraph keeps the formats set last
+        if (top_.textBox && paraOpen_) EndParagraph(top_.para);  // the box's last paragraph ends with it
+        if (stack_.size() == 1) lastPara_ = top_.para;           // the last paragraph keeps the formats set last
         top_ = stack_.back();
         stack_.pop_back();
         rootClosed_ = stack_.empty();  // whatever follows the document's last brace is not shown
@@ -122,6 +142,11 @@ private:
             nibble_ = -1;
         }
         if (d == Dest::FieldInstruction) fieldInstruction_.clear();
+        if (d == Dest::ListLevel) {
+            listLevels_.emplace_back();
+            levelUnits_.clear();
+            levelFont_ = -1;
+        }
     }
 
     void EndDestination(Dest d) {
@@ -132,6 +157,12 @@ private:
         case Dest::Picture:
             EndPicture();
             break;
+        case Dest::ListTable:
+            EndList();
+            break;
+        case Dest::ListLevel:
+            EndListLevel();
+            break;
         default:
             break;
         }
@@ -140,11 +171,26 @@ private:
     // --- text -------------------------------------------------------------
     bool Shown() const { return top_.dest == Dest::Text && stack_.size() > 0; }
 
-    int CodePage() const {
+    const RtfFont* CurrentFont() const {
         const int font = top_.chr.font >= 0 ? top_.chr.font : tables_.defaultFont;
         const auto it = tables_.fonts.find(font);
-        if (it != tables_.fonts.end() && it->second.codePage > 0) return it->second.codePage;
-        return documentCodePage_;
+        return it == tables_.fonts.end() ? nullptr : &it->second;
+    }
+
+    int CodePage() const {
+        const RtfFont* font = CurrentFont();
+        return font && font->codePage > 0 ? font->codePage : documentCodePage_;
+    }
+
+    SymbolFont CurrentSymbolFont() const {
+        const RtfFont* font = CurrentFont();
+        return font ? font->symbol : SymbolFont::None;
+    }
+
+    // A run remembers how its bytes decode when it starts: every font change flushes it.
+    void StartRun() {
+        runCodePage_ = CodePage();
+        runSymbol_ = CurrentSymbolFont();
     }
 
     void AppendByte(uint8_t b) {
@@ -155,7 +201,7 @@ private:
         switch (top_.dest) {
         case Dest::Text:
             if (stack_.empty() || b == 0) return;
-            if (runBytes_.empty()) runCodePage_ = CodePage();
+            if (runBytes_.empty()) StartRun();
             runBytes_.push_back(static_cast<char>(b));
             break;
         case Dest::FontTable:
@@ -186,7 +232,12 @@ private:
         case Dest::FieldInstruction:
             fieldInstruction_.push_back(static_cast<char>(b));
             break;
+        case Dest::LevelText:
+            levelUnits_.push_back(b < 0x20 ? char16_t(b) : char16_t(kLevelByte + b));
+            break;
         case Dest::Skip:
+        case Dest::ListTable:
+        case Dest::ListLevel:
             break;
         }
     }
@@ -197,7 +248,7 @@ private:
         if (top_.dest != Dest::Text || skipCount_ != 0 || stack_.empty()) return false;
         const size_t start = pos_;
         {
-            if (runBytes_.empty()) runCodePage_ = CodePage();
+            if (runBytes_.empty()) StartRun();
             while (pos_ < in_.size()) {
                 const char c = in_[pos_];
                 if (c == '\\') {
@@ -229,7 +280,8 @@ private:
 
     void DecodeRun() {
         if (runBytes_.empty()) return;
-        runText_ += DecodeCodePage(runCodePage_, runBytes_);
+        runText_ += runSymbol_ != SymbolFont::None ? DecodeSymbolFont(runSymbol_, runBytes_)
+                                                   : DecodeCodePage(runCodePage_, runBytes_);
         runBytes_.clear();
     }
 
@@ -238,8 +290,30 @@ private:
     void FlushText() {
         DecodeRun();
         if (runText_.isEmpty()) return;
+        BeginContent(top_.chr, top_.para);
         sink_.Text(runText_, top_.chr, top_.para);
         runText_.clear();
+    }
+
+    // --- paragraphs ---------------------------------------------------------
+    // The first thing a paragraph shows. A list paragraph without its own
+    // \listtext gets its number from the list table here.
+    void BeginContent(const RtfCharFormat& chr, const RtfParaFormat& para) {
+        if (paraOpen_) return;
+        paraOpen_ = true;
+        if (para.list <= 0 || listTextSeen_) return;
+        const QString label = lists_.Next(para.list, para.listLevel);
+        if (!label.isEmpty()) sink_.Text(label, chr, para);
+    }
+
+    void EndParagraph(const RtfParaFormat& para) {
+        sink_.ParagraphEnd(para);
+        ParagraphClosed();
+    }
+
+    void ParagraphClosed() {
+        paraOpen_ = false;
+        listTextSeen_ = false;
     }
 
     // --- control words ----------------------------------------------------
@@ -344,6 +418,8 @@ private:
         RtfParaFormat& para = top_.para;
 
         if (top_.dest == Dest::FontTable) return FontTableWord(info.word, param);
+        if (top_.dest == Dest::ListTable || top_.dest == Dest::ListLevel || top_.dest == Dest::LevelText)
+            return ListTableWord(info.word, hasParam, param);
         if (top_.dest == Dest::ColorTable) return ColorTableWord(info.word, param);
         if (top_.dest == Dest::Picture) return PictureWord(info.word, hasParam, param);
 
@@ -458,25 +534,54 @@ private:
         case Word::Intbl:
             SetPara([&] { para.inTable = true; });
             break;
-        case Word::Trowd:
-            cellCount_ = 0;
+        case Word::Ls:
+            SetPara([&] { para.list = std::max(0, param); });
             break;
-        case Word::Cellx:
-            cellCount_ = std::min(cellCount_ + 1, 63);
+        case Word::Ilvl:
+            SetPara([&] { para.listLevel = Clamp(param, 0, 8); });
             break;
-        case Word::Par:
+        case Word::ListText:
+            if (Shown()) listTextSeen_ = true;
+            break;
+        case Word::ListTable:
+            StartDestination(Dest::ListTable);
+            break;
+        case Word::ListOverrideTable:
+            StartDestination(Dest::ListTable);
+            break;
+        case Word::Shape:
+            shapeHadText_ = false;
+            break;
+        case Word::ShapeText:
             if (!Shown()) break;
             FlushText();
-            sink_.ParagraphEnd(para);
+            if (paraOpen_) EndParagraph(para);  // the box's text is paragraphs of its own
+            top_.textBox = true;
+            shapeHadText_ = true;
             break;
+        case Word::ShapeResult:
+            // The picture that stands in for a shape; a text box we showed needs none.
+            if (shapeHadText_) StartDestination(Dest::Skip);
+            break;
+        case Word::NestTableProps:
+            top_.nestedRowProps = true;
+            break;
+        case Word::Trowd:
+            if (!top_.nestedRowProps) cellCount_ = 0;
+            break;
+        case Word::Cellx:
+            if (!top_.nestedRowProps) cellCount_ = std::min(cellCount_ + 1, 63);
+            break;
+        case Word::Par:
         case Word::Page:
             if (!Shown()) break;
             FlushText();
-            sink_.ParagraphEnd(para);
+            EndParagraph(para);
             break;
         case Word::Line:
             if (!Shown()) break;
             FlushText();
+            BeginContent(chr, para);
             sink_.LineBreak(chr, para);
             break;
         case Word::Tab:
@@ -487,11 +592,13 @@ private:
             FlushText();
             para.inTable = true;
             sink_.CellEnd(para);
+            ParagraphClosed();
             break;
         case Word::Row:
             if (!Shown()) break;
             FlushText();
             sink_.RowEnd(std::max(cellCount_, 1));
+            ParagraphClosed();
             break;
         case Word::NestCell:
             AppendTextChar(u'\t');
@@ -499,6 +606,7 @@ private:
         case Word::NestRow:
             if (!Shown()) break;
             FlushText();
+            BeginContent(chr, para);
             sink_.LineBreak(chr, para);
             break;
         case Word::Uc:
@@ -506,7 +614,8 @@ private:
             break;
         case Word::U: {
             const int v = param < 0 ? param + 65536 : param;
-            AppendTextChar(v >= 0 && v <= 0xFFFF ? static_cast<char16_t>(v) : u'\uFFFD');
+            const char16_t ch = v >= 0 && v <= 0xFFFF ? static_cast<char16_t>(v) : u'\uFFFD';
+            AppendTextChar(SymbolFontUnicode(CurrentSymbolFont(), ch));
             skipCount_ = top_.uc;
             break;
         }
@@ -568,6 +677,7 @@ private:
             entrySet_ = true;
         } else if (w == Word::Fcharset) {
             tables_.fonts[font_].codePage = CodePageOfCharset(param);
+            tables_.fonts[font_].symbolCharset = param == 2;
         } else if (w == Word::SkipDest) {
             StartDestination(Dest::Skip);
         }
@@ -579,6 +689,7 @@ private:
         std::string bytes = entryBytes_;
         while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == ';')) bytes.pop_back();
         f.name = DecodeCodePage(f.codePage > 0 ? f.codePage : documentCodePage_, bytes).trimmed();
+        f.symbol = SymbolFontNamed(f.name, f.symbolCharset);
         entryBytes_.clear();
         entrySet_ = false;
     }
@@ -647,8 +758,112 @@ private:
         picture_.widthTwips = size(picture_.widthTwips, picW_, scaleX_);
         picture_.heightTwips = size(picture_.heightTwips, picH_, scaleY_);
         const Group& outer = stack_.empty() ? top_ : stack_.back();
-        if (outer.dest == Dest::Text && stack_.size() > 1) sink_.Picture(picture_, outer.chr, outer.para);
+        if (outer.dest == Dest::Text && stack_.size() > 1) {
+            BeginContent(outer.chr, outer.para);
+            sink_.Picture(picture_, outer.chr, outer.para);
+        }
         picture_ = RtfPicture{};
+    }
+
+    // --- the list and list override tables -------------------------------
+    void ListTableWord(Word w, bool hasParam, int param) {
+        RtfListLevel* level = top_.dest == Dest::ListTable || listLevels_.empty() ? nullptr : &listLevels_.back();
+        switch (w) {
+        case Word::List:
+            EndList();
+            inList_ = true;
+            break;
+        case Word::ListId:
+            if (inList_) listId_ = param;
+            overrideListId_ = param;
+            AddOverride();
+            break;
+        case Word::ListLevel:
+            if (inList_) StartDestination(Dest::ListLevel);
+            break;
+        case Word::ListOverride:
+            EndList();
+            overrideListId_ = overrideLs_ = 0;
+            break;
+        case Word::Ls:
+            overrideLs_ = param;
+            AddOverride();
+            break;
+        case Word::LevelNfc:
+            if (level) level->format = param;
+            break;
+        case Word::LevelStartAt:
+            if (level) level->startAt = Clamp(param, 0, 1 << 20);
+            break;
+        case Word::LevelFollow:
+            if (level) level->follow = param;
+            break;
+        case Word::LevelLegal:
+            if (level) level->legal = !hasParam || param != 0;
+            break;
+        case Word::F:
+            if (level) levelFont_ = param;
+            break;
+        case Word::LevelText:
+            if (level) StartDestination(Dest::LevelText);
+            break;
+        case Word::U:
+            if (top_.dest == Dest::LevelText) {
+                const int v = param < 0 ? param + 65536 : param;
+                levelUnits_.push_back(v >= 0x20 && v <= 0xFFFF ? static_cast<char16_t>(v) : u'\uFFFD');
+                skipCount_ = top_.uc;
+            }
+            break;
+        case Word::Uc:
+            top_.uc = Clamp(param, 0, 10);
+            break;
+        case Word::SkipDest:
+            StartDestination(Dest::Skip);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void AddOverride() {
+        if (overrideLs_ > 0 && overrideListId_ != 0) lists_.AddOverride(overrideLs_, overrideListId_);
+    }
+
+    void EndList() {
+        if (inList_) lists_.AddList(listId_, std::move(listLevels_));
+        inList_ = false;
+        listLevels_.clear();
+        listId_ = 0;
+    }
+
+    // The level's text decodes now that its font is known. Its first unit is
+    // its length, and a ";" closes it.
+    void EndListLevel() {
+        if (listLevels_.empty() || levelUnits_.empty()) return;
+        const auto font = tables_.fonts.find(levelFont_);
+        const SymbolFont symbol = font == tables_.fonts.end() ? SymbolFont::None : font->second.symbol;
+        const int codePage =
+            font != tables_.fonts.end() && font->second.codePage > 0 ? font->second.codePage : documentCodePage_;
+        const char16_t first = levelUnits_.front();
+        const int length = first >= kLevelByte ? first - kLevelByte : first;
+        QString text;
+        std::string bytes;
+        auto flush = [&] {
+            if (bytes.empty()) return;
+            text += symbol != SymbolFont::None ? DecodeSymbolFont(symbol, bytes) : DecodeCodePage(codePage, bytes);
+            bytes.clear();
+        };
+        for (size_t i = 1; i < levelUnits_.size(); ++i) {
+            const char16_t u = levelUnits_[i];
+            if (u >= kLevelByte && u <= kLevelByte + 0xFF) {
+                bytes.push_back(static_cast<char>(u - kLevelByte));
+                continue;
+            }
+            flush();
+            text += QChar(SymbolFontUnicode(symbol, u));
+        }
+        flush();
+        listLevels_.back().text = text.left(length);
     }
 
     // The target of a HYPERLINK field: its first quoted or bare argument.
@@ -687,9 +902,21 @@ private:
     int skipCount_ = 0;  // characters still to skip after \uN
     int documentCodePage_ = kDefaultCodePage;
     int cellCount_ = 0;
+    bool paraOpen_ = false;      // the current paragraph has shown something
+    bool listTextSeen_ = false;  // ... and brought its own list label
+    bool shapeHadText_ = false;  // the current shape had a text box
+
+    RtfListNumbering lists_;
+    bool inList_ = false;  // reading a \list of the list table
+    int listId_ = 0;
+    std::vector<RtfListLevel> listLevels_;
+    std::u16string levelUnits_;
+    int levelFont_ = -1;
+    int overrideListId_ = 0, overrideLs_ = 0;
 
     std::string runBytes_;
     int runCodePage_ = kDefaultCodePage;
+    SymbolFont runSymbol_ = SymbolFont::None;
     QString runText_;
 
     std::string entryBytes_;  // font name being read

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "SymbolFonts.h"
+
 namespace qbx {
 
 struct RtfCharFormat {
@@ -31,12 +33,15 @@ struct RtfParaFormat {
     int leftIndent = 0, rightIndent = 0, firstIndent = 0;  // twips
     int spaceBefore = 0, spaceAfter = 0;                   // twips
     bool inTable = false;
+    int list = 0, listLevel = 0;  // \ls (0: not in a list) and \ilvl
     bool operator==(const RtfParaFormat&) const = default;
 };
 
 struct RtfFont {
     QString name;
-    int codePage = -1;  // -1: the document's code page
+    int codePage = -1;           // -1: the document's code page
+    bool symbolCharset = false;  // \fcharset2
+    SymbolFont symbol = SymbolFont::None;
 };
 
 struct RtfTables {

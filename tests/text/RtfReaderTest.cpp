@@ -5,6 +5,7 @@
 
 #include "TextDescription.h"
 #include "text/RtfDocument.h"
+#include "text/RtfLists.h"
 #include "text/RtfReader.h"
 
 namespace qbx {
@@ -124,6 +125,105 @@ TEST(RtfReaderTest, Pictures) {
          "{}[#|img 10x10]"},
     };
     for (const auto& c : cases) Check(c);
+}
+
+// What Word, WordPad and other word processors write beyond plain runs.
+std::string WordHead(const std::string& body, const std::string& lists = "") {
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Times;}{\\f1\\fcharset2 Symbol;}"
+           "{\\f2\\fcharset2 Wingdings;}{\\f3\\fcharset0 Symbol;}{\\f4\\fcharset2 Marlett;}"
+           "{\\f5\\fcharset134 SimSun;}}" +
+           lists + body + "}";
+}
+
+TEST(RtfReaderTest, SymbolFonts) {
+    const RtfCase cases[] = {
+        {"Symbol's bullet", WordHead("{\\f1\\'b7}\\tab item"), "{}[•|fSymbol][\titem]"},
+        {"Symbol's Greek and signs", WordHead("\\f1 abg\\'b3\\'a5"), "{}[αβγ≥∞|fSymbol]"},
+        {"Symbol known by name in any charset", WordHead("\\f3 \\'b7"), "{}[•|fSymbol]"},
+        {"Wingdings bullets, arrows and ticks", WordHead("\\f2 \\'a7\\'d8\\'fc\\'6c\\'76"), "{}[▪➢✓●❖|fWingdings]"},
+        {"a symbol character written as \\u in the private area", WordHead("\\f1\\u-3913 ?\\f2\\u61607 ?"),
+         "{}[•|fSymbol][▪|fWingdings]"},
+        {"private-area characters outside symbol fonts stay", WordHead("\\u-3913 ?"), "{}[\xEF\x82\xB7]"},
+        {"a symbol position that draws nothing", WordHead("\\f1\\'80"), "{}[\xEF\xBF\xBD|fSymbol]"},
+        {"another symbol font reads as 1252", WordHead("\\f4 a\\'e9"), "{}[aé|fMarlett]"},
+    };
+    for (const auto& c : cases) Check(c);
+}
+
+TEST(RtfReaderTest, TextBoxesAndNestedTables) {
+    const RtfCase cases[] = {
+        {"a shape's text box shows as paragraphs where it is anchored",
+         WordHead("before {\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn fillColor}{\\sv 255}}"
+                  "{\\shptxt \\pard box one\\par box two\\par}}{\\shprslt{\\*\\do\\dobxcolumn"
+                  "{\\dptxbx{\\dptxbxtext old copy\\par}}}}}after\\par"),
+         "{}[before ]{}[box one]{}[box two]{}[after]{}"},
+        {"a text box whose last paragraph has no \\par", WordHead("x{\\shp{\\*\\shpinst{\\shptxt boxed}}}y"),
+         "{}[x]{}[boxed]{}[y]"},
+        {"an old drawing object's text box", WordHead("{\\*\\do\\dobxpage\\dptxbx{\\dptxbxtext drawn\\par}}z"),
+         "{}[drawn]{}[z]"},
+        {"a shape without text keeps its fallback picture",
+         WordHead("{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv x}}}{\\shprslt{\\pict\\wmetafile8"
+                  "\\picwgoal300\\pichgoal300 0100}}}"),
+         "{}[#|img 20x20]"},
+        {"nested rows keep their text and their row ends",
+         WordHead("\\trowd\\cellx4000\\intbl\\itap2 a\\nestcell b\\nestcell"
+                  "{\\*\\nesttableprops\\trowd\\cellx100\\cellx200\\nestrow}{\\nonesttables\\par}"
+                  "c\\nestcell{\\*\\nesttableprops\\trowd\\cellx100 late\\nestrow}\\itap1\\cell"
+                  "\\trowd\\cellx4000\\row"),
+         "{}<table 1x1><cell>{}[a\tb\t\\nc\tlate\\n]</table>{}"},
+    };
+    for (const auto& c : cases) Check(c);
+}
+
+TEST(RtfReaderTest, ListNumbersFromTheListTable) {
+    // Level 1 decimal "1.", level 2 lower letter "a)", level 3 legal "1.1.1"
+    // (its first level in upper roman turned decimal), a bullet list in
+    // Symbol, and a list that starts at 5 in upper roman followed by a space.
+    const std::string lists =
+        "{\\*\\listtable"
+        "{\\list\\listtemplateid1"
+        "{\\listlevel\\levelnfc0\\levelstartat1\\levelfollow0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+        "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}}"
+        "{\\listlevel\\levelnfc1\\levellegal1{\\leveltext\\'05\\'00.\\'01.\\'02;}{\\levelnumbers;}}"
+        "{\\listname ;}\\listid10}"
+        "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}\\f1}\\listid20}"
+        "{\\list{\\listlevel\\levelnfc1\\levelstartat5\\levelfollow1{\\leveltext\\'01\\'00;}}\\listid30}"
+        "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3929 ?;}\\f2}\\listid40}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid10\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid20\\ls2}{\\listoverride\\ls3\\listid30}{\\listoverride\\listid40\\ls4}}";
+    const RtfCase cases[] = {
+        {"decimal, letters and legal levels",
+         WordHead("\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 sub\\par\\pard\\ls1\\ilvl2 deep\\par"
+                  "\\pard\\ls1\\ilvl1 sub2\\par\\pard\\ls1 two\\par\\pard\\ls1\\ilvl1 again\\par",
+                  lists),
+         "{}[1.\tone]{}[a)\tsub]{}[1.1.1\tdeep]{}[b)\tsub2]{}[2.\ttwo]{}[a)\tagain]{}"},
+        {"bullets from a symbol font", WordHead("\\pard\\ls2 x\\par\\pard\\ls4 y\\par", lists), "{}[•\tx]{}[▪\ty]{}"},
+        {"roman from 5, a space after", WordHead("\\pard\\ls3 a\\par\\ls3 b\\par", lists), "{}[V a]{}[VI b]{}"},
+        {"a paragraph's own \\listtext wins", WordHead("\\pard\\ls1{\\listtext 7.\\tab}seven\\par", lists),
+         "{}[7.\tseven]{}"},
+        {"the label comes before a picture too",
+         WordHead("\\pard\\ls1{\\pict\\wmetafile8\\picwgoal300\\pichgoal300 01}\\par", lists),
+         "{}[1.\t][#|img 20x20]{}"},
+        {"an \\ls the tables do not define shows no label", WordHead("\\pard\\ls9 x\\par", lists), "{}[x]{}"},
+        {"\\pard ends the list", WordHead("\\pard\\ls1 a\\par\\pard b", lists), "{}[1.\ta]{}[b]"},
+    };
+    for (const auto& c : cases) Check(c);
+}
+
+TEST(RtfReaderTest, ListNumberFormats) {
+    const struct {
+        int n, format;
+        const char* shown;
+    } cases[] = {
+        {4, RtfListLevel::Decimal, "4"},      {1994, RtfListLevel::UpperRoman, "MCMXCIV"},
+        {9, RtfListLevel::LowerRoman, "ix"},  {28, RtfListLevel::UpperLetter, "BB"},
+        {26, RtfListLevel::LowerLetter, "z"}, {2, RtfListLevel::Ordinal, "2nd"},
+        {12, RtfListLevel::Ordinal, "12th"},  {23, RtfListLevel::Ordinal, "23rd"},
+        {7, RtfListLevel::DecimalZero, "07"}, {3, RtfListLevel::Bullet, ""},
+        {0, RtfListLevel::UpperRoman, "0"},   {5, 99, "5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RtfListNumbering::FormatNumber(c.n, c.format), QString::fromUtf8(c.shown)) << c.n << " " << c.format;
 }
 
 TEST(RtfReaderTest, MalformedInputShowsWhatItCan) {
