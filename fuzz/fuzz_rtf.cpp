@@ -18,11 +18,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
     QTextDocument doc;
-    qbx::LoadBody(doc, body);
+    qbx::LoadBody(doc, body, qbx::TextEncoding::Gb18030);
     const QString fast = qbx::BodyDisplayedText(body);
     (void)fast;
     const QByteArray rtf = qbx::WriteRtf(doc);
     QTextDocument again;
-    qbx::LoadBody(again, std::string_view(rtf.data(), static_cast<size_t>(rtf.size())));
+    qbx::LoadBody(again, std::string_view(rtf.data(), static_cast<size_t>(rtf.size())), qbx::TextEncoding::Gb18030);
     return 0;
 }

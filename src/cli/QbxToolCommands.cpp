@@ -26,7 +26,6 @@
 namespace qbx {
 namespace {
 
-std::string Utf8(std::string_view cp936) { return Cp936ToUtf8(cp936); }
 
 std::string DateJson(double ole) {
     const std::string iso = OleDateToIso(ole);
@@ -54,6 +53,8 @@ struct OpenDoc {
     std::unique_ptr<DocumentSession> session;
     const QbxDocument& doc() const { return session->Document(); }
     const QbxCatalog& catalog() const { return session->Catalog(); }
+    TextEncoding encoding() const { return session->Encoding(); }
+    std::string Utf8(std::string_view text) const { return DocumentTextToUtf8(encoding(), text); }
 };
 
 // Where the document starts in `path`, refusing what is no regular file.
@@ -77,11 +78,17 @@ std::shared_ptr<const QbxDocument> OpenFile(const ToolOptions& o, const std::str
     return doc;
 }
 
-// Through the window's own open path: the document password first, then the catalog.
+// Through the window's own open path: the document password first, then the
+// catalog. The password is encoded as the titles are, so their encoding is
+// settled first.
 OpenDoc OpenWithPassword(const ToolOptions& o, const std::string& path) {
-    std::optional<std::string> password;
-    if (o.password) password = Utf8ToCp936(*o.password);
-    DocumentSession::Opening opening = DocumentSession::Open(path, DocumentOffset(o, path), password);
+    const int64_t offset = DocumentOffset(o, path);
+    DocumentSession::Opening opening = DocumentSession::Open(path, offset);
+    std::optional<TextEncoding> encoding;
+    if (opening.result.status == OpenResult::Status::NeedsPassword && o.password) {
+        encoding = ResolveEncoding(o.encoding, opening.result.titleSample);
+        opening = DocumentSession::Open(path, offset, Utf8ToDocumentText(*encoding, *o.password));
+    }
     switch (opening.result.status) {
     case OpenResult::Status::Opened:
         break;
@@ -92,6 +99,8 @@ OpenDoc OpenWithPassword(const ToolOptions& o, const std::string& path) {
     case OpenResult::Status::CannotRead:
         ThrowCannotRead(opening.result, path);
     }
+    DocumentSession& session = *opening.session;
+    session.SetEncoding(encoding ? *encoding : ResolveEncoding(o.encoding, session.TitleSample()));
     return {std::move(opening.session)};
 }
 
@@ -109,7 +118,7 @@ void CheckNodePassword(const ToolOptions& o, const OpenDoc& d, const CatalogNode
     const std::string stored = d.doc().ReadNodePassword(node.NodePos);
     if (stored.empty()) return;
     if (!o.nodePassword) throw PasswordError("the node has a password: give it with --node-password");
-    if (Utf8ToCp936(*o.nodePassword) != stored) throw PasswordError("wrong node password");
+    if (Utf8ToDocumentText(d.encoding(), *o.nodePassword) != stored) throw PasswordError("wrong node password");
 }
 
 void Expect(const ToolOptions& o, size_t count, const char* shape) {
@@ -123,10 +132,13 @@ void Info(const ToolOptions& o, std::ostream& out) {
     // The node count needs the catalog, which holds no secret of the password.
     const DocumentSession session(doc);
     const QbxCatalog& catalog = session.Catalog();
+    const TextEncoding encoding = ResolveEncoding(o.encoding, session.TitleSample());
+    const std::string author = DocumentTextToUtf8(encoding, doc->AuthorText());
+    const std::string encodingName(TextEncodingName(encoding));
     std::vector<int64_t> bookmarks(std::begin(h.Bookmarks), std::end(h.Bookmarks));
     if (o.json) {
         out << JsonObject()
-                   .Add("author", Utf8(doc->AuthorText()))
+                   .Add("author", author)
                    .Add("has_password", !doc->PasswordText().empty())
                    .AddRaw("build_date", DateJson(h.BuildDate))
                    .AddRaw("edit_date", DateJson(h.EditDate))
@@ -134,11 +146,12 @@ void Info(const ToolOptions& o, std::ostream& out) {
                    .Add("nodes", catalog.Count())
                    .AddRaw("bookmarks", JsonIntArray(bookmarks))
                    .Add("base_offset", doc->BaseOffset())
+                   .Add("encoding", encodingName)
                    .Text()
             << "\n";
         return;
     }
-    out << "Author:       " << Utf8(doc->AuthorText()) << "\n"
+    out << "Author:       " << author << "\n"
         << "Password:     " << (doc->PasswordText().empty() ? "no" : "yes") << "\n"
         << "Build date:   " << DateText(h.BuildDate) << "\n"
         << "Modify date:  " << DateText(h.EditDate) << "\n"
@@ -146,7 +159,8 @@ void Info(const ToolOptions& o, std::ostream& out) {
         << "Nodes:        " << catalog.Count() << "\n"
         << "Bookmarks:   ";
     for (int32_t b : h.Bookmarks) out << " " << b;
-    out << "\nBase offset:  " << doc->BaseOffset() << "\n";
+    out << "\nBase offset:  " << doc->BaseOffset() << "\n"
+        << "Encoding:     " << encodingName << "\n";
 }
 
 int AttachmentCount(const QbxDocument& doc, int32_t attachPos) {
@@ -161,7 +175,7 @@ void Tree(const ToolOptions& o, std::ostream& out) {
         const CatalogNode& n = d.catalog().Nodes[static_cast<size_t>(i)];
         const NodeRecord r = d.doc().ReadNode(n.NodePos);
         const int attachments = AttachmentCount(d.doc(), r.AttachPos);
-        const std::string title = Utf8(d.catalog().Title(i));
+        const std::string title = d.Utf8(d.catalog().Title(i));
         const bool locked = !FieldText(r.Password).empty();
         if (!o.json) {
             out << std::string(static_cast<size_t>(n.Level) * 2, ' ') << title << "  [" << i << "]"
@@ -180,8 +194,8 @@ void Tree(const ToolOptions& o, std::ostream& out) {
                            .Add("recycle_bin", IsRecycleBinIcon(n.IconIndex))
                            .Add("content_flag", r.ContentFlag)
                            .Add("content_format", r.ContentFormat)
-                           .Add("author", Utf8(FieldText(r.Author)))
-                           .Add("keyword", Utf8(FieldText(r.Keyword)))
+                           .Add("author", d.Utf8(FieldText(r.Author)))
+                           .Add("keyword", d.Utf8(FieldText(r.Keyword)))
                            .Add("has_password", locked)
                            .AddRaw("pub_date", DateJson(r.PubDate))
                            .Add("attach_pos", r.AttachPos)
@@ -232,7 +246,7 @@ void Attachments(const ToolOptions& o, std::ostream& out) {
         if (o.json) {
             rows.push_back(JsonObject()
                                .Add("index", static_cast<int64_t>(i))
-                               .Add("name", Utf8(a.Name))
+                               .Add("name", d.Utf8(a.Name))
                                .Add("size", a.Size)
                                .Add("size_text", a.SizeText)
                                .AddRaw("save_time", DateJson(a.SaveTime))
@@ -244,7 +258,7 @@ void Attachments(const ToolOptions& o, std::ostream& out) {
         char line[128];
         std::snprintf(line, sizeof line, "%4zu  %12s  %-19s  %10u  %10d  ", i, a.SizeText.c_str(),
                       DateText(a.SaveTime).c_str(), a.Key, a.DataPos);
-        out << line << Utf8(a.Name) << "\n";
+        out << line << d.Utf8(a.Name) << "\n";
     }
     if (o.json) out << JsonArray(rows) << "\n";
 }
@@ -265,10 +279,10 @@ constexpr const char* kMustSelectNode = "You must select a node";
 constexpr const char* kNodeNeedsChildren = "Selecting node must have children nodes";
 
 // The recycle bin's name as the window shows it in the locale's language.
-std::string RecycleBinName() {
+std::string RecycleBinName(TextEncoding encoding) {
     const QLocale locale = QLocale::system();
     const bool chinese = locale.language() == QLocale::Chinese && locale.territory() == QLocale::China;
-    return Utf8ToCp936(chinese ? "回收站" : "Recycle Bin");
+    return Utf8ToDocumentText(encoding, chinese ? "回收站" : "Recycle Bin");
 }
 
 void Search(const ToolOptions& o, std::ostream& out) {
@@ -279,7 +293,8 @@ void Search(const ToolOptions& o, std::ostream& out) {
     OpenDoc d = OpenWithPassword(o, o.args[0]);
     SearchRequest request;
     request.text = QString::fromStdString(o.args[2]);
-    request.recycleBinName = RecycleBinName();
+    request.recycleBinName = RecycleBinName(d.encoding());
+    request.encoding = d.encoding();
     request.kind = kind == "title"     ? SearchKind::Title
                    : kind == "keyword" ? SearchKind::Keyword
                    : kind == "local"   ? SearchKind::Local
@@ -295,7 +310,7 @@ void Search(const ToolOptions& o, std::ostream& out) {
     const std::vector<int> hits = RunSearch(d.doc(), d.catalog(), request);
     std::vector<std::string> rows;
     for (int i : hits) {
-        const std::string title = Utf8(d.catalog().Title(i));
+        const std::string title = d.Utf8(d.catalog().Title(i));
         if (o.json)
             rows.push_back(JsonObject().Add("index", i).Add("title", title).Text());
         else
@@ -311,12 +326,12 @@ void Export(const ToolOptions& o, std::ostream&) {
     const CatalogNode& n = NodeAt(d, o.args[1]);
     const int index = static_cast<int>(&n - d.catalog().Nodes.data());
     if (n.FirstChild < 0) throw Refusal("node " + o.args[1] + " has no children to export");
-    const std::string top = o.args[2] + "/" + ExportName(d.catalog().Title(index));
+    const std::string top = o.args[2] + "/" + ExportName(d.catalog().Title(index), d.encoding());
     struct stat st {};
     if (::stat(top.c_str(), &st) == 0)
         throw QbxError(QbxError::Kind::Io, "The directory of exportment has already existed!");
     if (::mkdir(top.c_str(), 0777) != 0) ThrowIo("cannot create the folder", top, errno);
-    ExportBranch(d.doc(), d.catalog(), index, top);
+    ExportBranch(d.doc(), d.catalog(), index, top, d.encoding());
 }
 
 // The node's displayed text, as the content view shows it, in UTF-8.
@@ -325,7 +340,7 @@ void Text(const ToolOptions& o, std::ostream& out) {
     const OpenDoc d = OpenWithPassword(o, o.args[0]);
     if (const auto record = BodyRecord(o, d)) {
         const Bytes body = d.doc().ReadBody(*record);
-        out << BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()}).toStdString();
+        out << BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()}, d.encoding()).toStdString();
     }
 }
 

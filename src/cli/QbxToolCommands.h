@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text/TextEncoding.h"
+
 namespace qbx {
 
 enum ToolExit { kExitDone = 0, kExitUsage = 1, kExitUnreadable = 2, kExitPassword = 3 };
@@ -18,6 +20,7 @@ struct ToolOptions {
     std::optional<int64_t> offset;                      // nothing: found from the file
     std::optional<std::string> password, nodePassword;  // UTF-8 as typed
     std::optional<std::string> node;                    // --node INDEX of a local search
+    EncodingChoice encoding = EncodingChoice::Auto;     // how the document's text reads
     std::string command;
     std::vector<std::string> args;
 };

@@ -11,7 +11,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qbxtool [--json] [--offset N|auto] [--password PW] [--node-password PW] COMMAND ARGS\n"
+    "usage: qbxtool [--json] [--offset N|auto] [--password PW] [--node-password PW]\n"
+    "               [--encoding auto|gb18030|big5|utf-8|shift_jis] COMMAND ARGS\n"
     "  info DOC                     the header\n"
     "  tree DOC                     every node in pre-order\n"
     "  body DOC INDEX               the node's decoded body bytes to standard output\n"
@@ -21,7 +22,8 @@ constexpr const char* kUsage =
     "  export DOC INDEX DIR         the branch below INDEX into DIR/<title>, as the window exports it\n"
     "  search DOC KIND TEXT         KIND is title, keyword, full, or local with --node INDEX\n"
     "INDEX is the node's absolute index (its catalog line). Exit status: 0 done, 1 usage,\n"
-    "2 the document cannot be read, 3 a password is missing or wrong.\n";
+    "2 the document cannot be read, 3 a password is missing or wrong. --encoding says how the\n"
+    "document's text reads; auto (the default) tells Big5 and UTF-8 documents from GB18030 ones.\n";
 
 int64_t ParseOffset(const std::string& text) {
     char* end = nullptr;
@@ -51,6 +53,11 @@ qbx::ToolOptions ParseArguments(int argc, char** argv) {
             o.nodePassword = value();
         } else if (a == "--node") {
             o.node = value();
+        } else if (a == "--encoding") {
+            const std::string v = value();
+            const auto choice = qbx::EncodingChoiceNamed(v);
+            if (!choice) throw qbx::UsageError("--encoding takes auto, gb18030, big5, utf-8 or shift_jis, not \"" + v + "\"");
+            o.encoding = *choice;
         } else if (a == "--help") {
             std::cout << kUsage;
             std::exit(qbx::kExitDone);

@@ -18,20 +18,24 @@
 namespace qbx {
 namespace {
 
-// A stored password fills at most 12 bytes of code page 936 (no NUL needed),
-// so the box takes what fits in 12 bytes: 12 letters or 6 Chinese characters.
+// A stored password fills at most 12 bytes in the document's encoding (no
+// NUL needed), so the box takes what fits: 12 letters or 6 Chinese characters.
 class PasswordBytesValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    PasswordBytesValidator(TextEncoding encoding, QObject* parent) : QValidator(parent), encoding_(encoding) {}
     State validate(QString& input, int&) const override {
-        return EncodeDocumentText(input).size() <= PasswordDialog::kMaxPasswordBytes ? Acceptable : Invalid;
+        return EncodeDocumentText(encoding_, input).size() <= PasswordDialog::kMaxPasswordBytes ? Acceptable
+                                                                                                 : Invalid;
     }
+
+private:
+    TextEncoding encoding_;
 };
 
 }  // namespace
 
 // Laid out, so captions in any language and on any screen scale fit.
-PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
+PasswordDialog::PasswordDialog(QWidget* parent, TextEncoding encoding) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("InPwForm"));
     auto* layout = new QVBoxLayout(this);
     InputLabel = new EngravedLabel(this);
@@ -42,7 +46,7 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent, kFixedDialogFl
     Edit->setObjectName(QStringLiteral("Edit"));
     Edit->setMinimumWidth(200);
     Edit->setMaxLength(kMaxPasswordBytes);
-    Edit->setValidator(new PasswordBytesValidator(Edit));
+    Edit->setValidator(new PasswordBytesValidator(encoding, Edit));
     Edit->setEchoMode(QLineEdit::Password);
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));

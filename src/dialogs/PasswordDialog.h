@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "text/TextEncoding.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -15,7 +17,8 @@ class EngravedLabel;
 class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PasswordDialog(QWidget* parent = nullptr);
+    // The box takes what fits the stored 12 bytes in the document's encoding.
+    explicit PasswordDialog(QWidget* parent = nullptr, TextEncoding encoding = TextEncoding::Gb18030);
     static constexpr int kMaxPasswordBytes = 12;
     EngravedLabel* InputLabel;
     QLineEdit* Edit;

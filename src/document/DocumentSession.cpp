@@ -2,6 +2,8 @@
 
 #include "QbxError.h"
 
+#include <algorithm>
+
 namespace qbx {
 
 DocumentSession::DocumentSession(std::shared_ptr<const QbxDocument> document) : document_(std::move(document)) {
@@ -21,6 +23,11 @@ DocumentSession::Opening DocumentSession::Open(const std::string& path, int64_t 
     if (opening.result.status == OpenResult::Status::Opened)
         opening.session = std::make_unique<DocumentSession>(opening.result.document);
     return opening;
+}
+
+std::string_view DocumentSession::TitleSample() const {
+    const auto& text = catalog_->Text;
+    return {reinterpret_cast<const char*>(text.data()), std::min<size_t>(text.size(), 64 * 1024)};
 }
 
 int32_t DocumentSession::RecordPosition(int node) const {

@@ -11,6 +11,7 @@
 
 #include "QbxCatalog.h"
 #include "QbxDocument.h"
+#include "text/TextEncoding.h"
 
 namespace qbx {
 
@@ -37,6 +38,13 @@ public:
     int NodeCount() const { return catalog_->Count(); }
     int RecycleBin() const { return catalog_->RecycleBin; }
 
+    // The encoding the document's text is read and searched in; GB18030
+    // until the opener resolves the user's choice.
+    TextEncoding Encoding() const { return encoding_; }
+    void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+    // The start of the titles, for telling their encoding.
+    std::string_view TitleSample() const;
+
     // A node's record position; the node must exist.
     int32_t RecordPosition(int node) const;
     // The node's own password: empty for none, and always for the recycle bin.
@@ -56,6 +64,7 @@ private:
     std::shared_ptr<const QbxCatalog> catalog_;
     std::vector<bool> unlocked_;
     std::array<int, kBookmarkCount> bookmarks_{};
+    TextEncoding encoding_ = TextEncoding::Gb18030;
 };
 
 }  // namespace qbx

@@ -18,6 +18,23 @@ std::string At(int64_t pos) { return " at position " + std::to_string(pos); }
 
 }  // namespace
 
+namespace {
+
+// The titles' start is enough to tell their encoding; a damaged catalog
+// tells nothing here (it is reported once the document opens).
+std::string TitleSample(const QbxDocument& document) {
+    constexpr size_t kSampleBytes = 64 * 1024;
+    try {
+        const RawCatalog catalog = document.ReadCatalog();
+        const size_t n = std::min(catalog.Text.size(), kSampleBytes);
+        return std::string(reinterpret_cast<const char*>(catalog.Text.data()), n);
+    } catch (const QbxError&) {
+        return {};
+    }
+}
+
+}  // namespace
+
 OpenResult QbxDocument::Open(const std::string& path, int64_t baseOffset, const std::optional<std::string>& password) {
     OpenResult result;
     try {
@@ -36,6 +53,7 @@ OpenResult QbxDocument::Open(const std::string& path, int64_t baseOffset, const 
             result.status = OpenResult::Status::Opened;
             result.document = std::move(document);
         }
+        if (result.status != OpenResult::Status::Opened) result.titleSample = TitleSample(*document);
     } catch (const QbxError& e) {
         result.message = e.what();
         result.damaged = e.kind() == QbxError::Kind::Damaged;

@@ -53,6 +53,9 @@ struct OpenResult {
     bool damaged = false;  // cannot read: the file opened but its header does not fit
     int systemError = 0;   // cannot read: errno of the failed open
     std::shared_ptr<const QbxDocument> document;
+    // Needs or wrong password: the start of the titles, whose encoding the
+    // typed password must be encoded in.
+    std::string titleSample;
 };
 
 class QbxDocument {

@@ -173,8 +173,8 @@ QWidget* ArticleView::CreateAttachmentsPage() {
     return attachmentsPage_;
 }
 
-void ArticleView::ShowBody(std::string_view body) {
-    loader_->Start(content_->document(), body);  // it stops any earlier loading and clears the view
+void ArticleView::ShowBody(std::string_view body, TextEncoding encoding) {
+    loader_->Start(content_->document(), body, encoding);  // it stops any earlier loading and clears the view
     content_->moveCursor(QTextCursor::Start);
 }
 
@@ -183,14 +183,14 @@ void ArticleView::ClearBody() {
     content_->clear();
 }
 
-void ArticleView::ShowAttachments(const std::vector<AttachmentEntry>& attachments) {
+void ArticleView::ShowAttachments(const std::vector<AttachmentEntry>& attachments, TextEncoding encoding) {
     attachments_->clear();
     for (const AttachmentEntry& a : attachments) {
         auto* item = new QTreeWidgetItem(attachments_);
-        item->setText(0, Cp936ToUnicode(a.Name));
+        item->setText(0, DecodeDocumentText(encoding, a.Name));
         item->setIcon(0, FileIcon(QString::fromStdString(a.Extension)));
         item->setText(1, QString::fromStdString(a.SizeText));
-        item->setText(2, FileTypeName(Cp936ToUnicode(a.Extension)));
+        item->setText(2, FileTypeName(DecodeDocumentText(encoding, a.Extension)));
         item->setText(3, DateTimeText(a.SaveTime));
         item->setData(0, Qt::UserRole, a.DataPos);
         item->setData(1, Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(a.Key)));
@@ -209,7 +209,7 @@ void ArticleView::SetDocumentOpen(bool open) {
 void ArticleView::Clear() {
     ShowProperties(QString(), QString(), QString(), 1);
     ClearBody();
-    ShowAttachments({});
+    ClearAttachments();
 }
 
 void ArticleView::ShowText() {

@@ -11,6 +11,7 @@
 
 #include "document/QbxDocument.h"
 #include "settings/Settings.h"
+#include "text/TextEncoding.h"
 
 class QAction;
 class QGroupBox;
@@ -55,10 +56,11 @@ public:
     ProgressiveLoader* Loader() const { return loader_; }
 
     // A body in the content view: the first screen at once, the rest in steps.
-    void ShowBody(std::string_view body);
+    void ShowBody(std::string_view body, TextEncoding encoding);
     void ClearBody();
     // The attachments list and the page's caption with their number.
-    void ShowAttachments(const std::vector<AttachmentEntry>& attachments);
+    void ShowAttachments(const std::vector<AttachmentEntry>& attachments, TextEncoding encoding);
+    void ClearAttachments() { ShowAttachments({}, TextEncoding::Gb18030); }
     // The content, the attachments and node navigation work with a document only.
     void SetDocumentOpen(bool open);
     // No node: no text, no attachments, empty properties.

@@ -18,6 +18,10 @@ template <int Style>
 bool ViewStyle(const CommandState& s) {
     return s.attachmentViewStyle == Style;
 }
+template <int Choice>
+bool EncodingIs(const CommandState& s) {
+    return s.encodingChoice == Choice;
+}
 
 }  // namespace
 
@@ -89,6 +93,17 @@ const std::vector<Command>& Commands() {
          [](W& w) { w.ZoomContent(1); }, WithDocument},
         {"SmallFontAction", "字体缩小(&K)", "当前文本的字体缩小", "Ctrl+Shift+O", "zoom-out",
          [](W& w) { w.ZoomContent(-1); }, WithDocument},
+        // How the document's text reads; remembered per document.
+        {"EncodingAutoAction", "自动识别(&A)", "按标题自动识别文档编码", "", "",
+         [](W& w) { w.SetEncodingChoice(0); }, WithDocument, EncodingIs<0>, 2},
+        {"EncodingGb18030Action", "简体中文 GB18030(&G)", "按简体中文 GB18030 编码阅读文档", "", "",
+         [](W& w) { w.SetEncodingChoice(1); }, WithDocument, EncodingIs<1>, 2},
+        {"EncodingBig5Action", "繁体中文 Big5(&B)", "按繁体中文 Big5 编码阅读文档", "", "",
+         [](W& w) { w.SetEncodingChoice(2); }, WithDocument, EncodingIs<2>, 2},
+        {"EncodingUtf8Action", "Unicode UTF-8(&U)", "按 UTF-8 编码阅读文档", "", "",
+         [](W& w) { w.SetEncodingChoice(3); }, WithDocument, EncodingIs<3>, 2},
+        {"EncodingShiftJisAction", "日文 Shift-JIS(&S)", "按日文 Shift-JIS 编码阅读文档", "", "",
+         [](W& w) { w.SetEncodingChoice(4); }, WithDocument, EncodingIs<4>, 2},
         {"FullScreen", "全屏", "全屏幕显示", "F11", "view-fullscreen",
          [](W& w) { w.ToggleFullScreen(); }, Always, [](const S& s) { return s.fullScreen; }},
         {"SliderAction", "读书模式", "读书模式|进入读书模式", "F9", "media-playback-start",

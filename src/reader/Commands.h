@@ -38,6 +38,7 @@ struct CommandState {
     bool fullScreen = false;
     bool readBookOpen = false;
     int attachmentViewStyle = 0;  // large icons, small icons, list, details
+    int encodingChoice = 0;       // auto, GB18030, Big5, UTF-8, Shift-JIS
 };
 
 struct CommandStatus {

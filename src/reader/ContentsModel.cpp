@@ -65,9 +65,14 @@ void ContentsModel::SetBookmarkMark(int absolute, bool on) {
     emit dataChanged(i, i, {Qt::DecorationRole});
 }
 
+void ContentsModel::TextsChanged() {
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}
+
 QString ContentsModel::NodeText(int absolute) const {
     if (IsRecycleBin(absolute)) return Message(Msg::RecycleBin);
-    return Cp936ToUnicode(catalog_->Title(absolute));
+    return DecodeDocumentText(session_ ? session_->Encoding() : TextEncoding::Gb18030, catalog_->Title(absolute));
 }
 
 QModelIndex ContentsModel::index(int row, int column, const QModelIndex& parent) const {

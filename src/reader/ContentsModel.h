@@ -24,6 +24,8 @@ public:
     // outlives the model's use of it (Clear before it goes).
     void SetSession(const DocumentSession* session);
     void Clear();
+    // The titles read again (the document's encoding changed).
+    void TextsChanged();
     const QbxCatalog& Catalog() const { return *catalog_; }
     // The same catalog, kept alive for work that outlives a close.
     std::shared_ptr<const QbxCatalog> SharedCatalog() const { return catalog_; }

@@ -70,12 +70,16 @@ void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
         return;
     }
     const std::string path = fileName.toStdString();
-    // The password is asked before the catalog is read, and only once.
+    // The password is asked before the catalog is read, and only once. It is
+    // encoded as the titles are, so their encoding is settled first.
+    const EncodingChoice choice = StoredEncodingChoice(fileName);
+    std::optional<TextEncoding> encoding;
     OpenResult result = QbxDocument::Open(path, baseOffset);
     if (result.status == OpenResult::Status::NeedsPassword) {
-        PasswordDialog dialog(this);
+        encoding = ResolveEncoding(choice, result.titleSample);
+        PasswordDialog dialog(this, *encoding);
         if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
-        result = QbxDocument::Open(path, baseOffset, EncodeDocumentText(dialog.Edit->text()).toStdString());
+        result = QbxDocument::Open(path, baseOffset, EncodeDocumentText(*encoding, dialog.Edit->text()).toStdString());
     }
     switch (result.status) {
     case OpenResult::Status::Opened:
@@ -95,11 +99,11 @@ void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
             ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
         } restore;
         session_ = std::make_unique<DocumentSession>(result.document);
+        session_->SetEncoding(encoding ? *encoding : ResolveEncoding(choice, session_->TitleSample()));
+        encodingChoice_ = choice;
         EnableView();
         BuildTree();
-        const QbxDocument& doc = session_->Document();
-        contents_->ShowDocumentProperties(Cp936ToUnicode(doc.AuthorText()), DateText(doc.Header().BuildDate),
-                                          DateText(doc.Header().EditDate));
+        ShowDocumentProperties();
         TreeView->selectionModel()->clear();
     } catch (...) {
         CloseDocument();  // a damaged catalog leaves no half-open document behind
@@ -116,7 +120,7 @@ void MainWindow::CloseDocument() {
     TreeView->selectionModel()->clear();
     model_->Clear();
     article_->ClearBody();
-    article_->ShowAttachments({});
+    article_->ClearAttachments();
     article_->ClearProperties();
     contents_->ClearDocumentProperties();
     ResetView();

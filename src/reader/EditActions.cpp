@@ -95,6 +95,7 @@ CommandState MainWindow::CurrentCommandState() const {
     state.fullScreen = fullScreen_;
     state.readBookOpen = readBookOpen_;
     state.attachmentViewStyle = listViewStyle_;
+    state.encodingChoice = static_cast<int>(encodingChoice_);
     return state;
 }
 

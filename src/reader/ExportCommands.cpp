@@ -41,7 +41,7 @@ void MainWindow::ExportSelection() {
     if (model_->Catalog().Nodes[static_cast<size_t>(node)].FirstChild >= 0) {
         const QString chosen = SelectDirectory(this, chosenFolder_);
         if (chosen.isEmpty()) return;
-        const QString top = QDir(chosen).filePath(QString::fromStdString(ExportName(title)));
+        const QString top = QDir(chosen).filePath(QString::fromStdString(ExportName(title, session_->Encoding())));
         if (QFileInfo::exists(top)) {
             Interaction().Message(this, Message(Msg::ExportFolderExists), Message(Msg::ProgramName),
                                   QMessageBox::Critical);
@@ -49,13 +49,14 @@ void MainWindow::ExportSelection() {
         }
         QDir().mkdir(top);
         BusyCursor busy;
-        ExportBranch(session_->Document(), model_->Catalog(), node, top.toStdString());
+        ExportBranch(session_->Document(), model_->Catalog(), node, top.toStdString(), session_->Encoding());
         return;
     }
     // A leaf: what the content view shows, as plain text or as RTF.
     const QString filter = Message(Msg::TextFilter) + u'|' + Message(Msg::RtfFilter);
     QString name = Interaction().SaveFileName(this, Message(Msg::SaveAsTitle),
-                                              QString::fromStdString(ExportName(title)), filter, &exportFilterIndex_);
+                                              QString::fromStdString(ExportName(title, session_->Encoding())), filter,
+                                              &exportFilterIndex_);
     if (name.isEmpty()) return;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".txt");  // the default extension
     BodyLoader->Finish();

@@ -115,6 +115,14 @@ public:
     void SelectNode(int absolute);
     int SelectedNode() const;
 
+    // The document's text (TextCommands.cpp): the encoding chosen in the View
+    // menu (an EncodingChoice), remembered for the document's path.
+    void SetEncodingChoice(int choice);
+    EncodingChoice StoredEncodingChoice(const QString& path) const;
+    // Shows the titles, properties and article again in the session's encoding.
+    void RedisplayDocumentText();
+    void ShowDocumentProperties();
+
     bool NodeChanged = false;
     bool PendingHighlight = false;
     int LastSearchKind = 0;
@@ -289,6 +297,7 @@ private:
     bool fullScreen_ = false;
     int searchIndex_ = 0;
     int listViewStyle_ = 0;
+    EncodingChoice encodingChoice_ = EncodingChoice::Auto;
     int hiddenLeftWidth_ = 180;
     ViewLook treeLook_, contentLook_;
     bool documentOpen_ = false;

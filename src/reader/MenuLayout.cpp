@@ -12,6 +12,7 @@ const std::vector<MenuRow>& MainMenuTable() {
         {"ViewMenuItem",
          "查看(&V)",
          {"StatusAction", "TitleAction", ">ToolbarsMenuitem", "WordWrapAction", "BigFontAction", "SmallFontAction", "-",
+          ">EncodingMenuItem", "-",
           "FullScreen", "SliderAction", "-", "OptionAction", "-", ">LanguageMenuItem"}},
         {"HelpMenuItem", "帮助(&H)", {"AboutAction", "ReadMeAction", "-", "HomePageAction", "EMailAction"}},
     };
@@ -23,6 +24,10 @@ const std::vector<MenuRow>& OtherMenuTable() {
         {"RecentFileMenuitem", "最近打开Quirebox(&R)", {}},
         {"ToolbarsMenuitem", "工具栏(&T)", {"FileToolAction", "ViewToolAction", "OtherToolAction", "-", "ToolsAction"}},
         {"LanguageMenuItem", "语言(Language)", {}},
+        {"EncodingMenuItem",
+         "文字编码(&E)",
+         {"EncodingAutoAction", "-", "EncodingGb18030Action", "EncodingBig5Action", "EncodingUtf8Action",
+          "EncodingShiftJisAction"}},
         {"TreeViewPopupMenu", "", {">togglebookmark", ">gobookmark", "-", "ExporttoNormalMenuitem"}},
         {"togglebookmark", "设置书签", {}},
         {"gobookmark", "转到书签", {}},

@@ -54,10 +54,10 @@ bool MainWindow::PasswordGiven(int absolute) {
     if (!session_ || absolute < 0 || session_->Unlocked(absolute)) return true;
     const std::string password = session_->NodePassword(absolute);
     if (password.empty()) return true;
-    PasswordDialog dialog(this);
+    PasswordDialog dialog(this, session_->Encoding());
     const bool cancelled = Interaction().Exec(&dialog) == QDialog::Rejected;
     // The text is compared however the dialog closed: the close box leaves it as typed.
-    const bool match = EncodeDocumentText(dialog.Edit->text()).toStdString() == password;
+    const bool match = EncodeDocumentText(session_->Encoding(), dialog.Edit->text()).toStdString() == password;
     if (match) session_->Unlock(absolute);
     if (cancelled) return false;
     if (!match) {
@@ -91,7 +91,7 @@ void MainWindow::ShowNode(const QModelIndex& node) {
     } else if (record.ContentFlag == 1) {
         article_->ClearBody();
         const Bytes body = doc.ReadBody(record);
-        article_->ShowBody({reinterpret_cast<const char*>(body.data()), body.size()});
+        article_->ShowBody({reinterpret_cast<const char*>(body.data()), body.size()}, session_->Encoding());
         if (PendingHighlight && LastSearchKind > 1) {
             BodyLoader->Finish();  // the hit may lie beyond the first screen
             ApplyResultHighlight();
@@ -99,13 +99,14 @@ void MainWindow::ShowNode(const QModelIndex& node) {
     }
 
     attachments_.clear();  // a damaged table leaves no list of the node before
-    article_->ShowAttachments({});
+    article_->ClearAttachments();
     if (record.AttachPos != 0) attachments_ = doc.ReadAttachments(record.AttachPos);
-    article_->ShowAttachments(attachments_);
+    article_->ShowAttachments(attachments_, session_->Encoding());
 
     const int kind = std::min<int>(model_->Catalog().Nodes[static_cast<size_t>(absolute)].IconIndex - 1, 2);
-    article_->ShowProperties(Cp936ToUnicode(FieldText(record.Author)), DateTimeText(record.PubDate),
-                             Cp936ToUnicode(FieldText(record.Keyword)), kind);
+    const TextEncoding encoding = session_->Encoding();
+    article_->ShowProperties(DecodeDocumentText(encoding, FieldText(record.Author)), DateTimeText(record.PubDate),
+                             DecodeDocumentText(encoding, FieldText(record.Keyword)), kind);
     TitleLabel->setText(model_->NodeText(absolute));
     statusPanels->update();
 }

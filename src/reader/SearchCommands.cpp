@@ -58,8 +58,9 @@ void MainWindow::StartSearch() {
         end = model_->Catalog().SubtreeEnd(selected);
     }
 
+    const TextEncoding encoding = session_->Encoding();
     const SearchRequest request{static_cast<SearchKind>(LastSearchKind), text, first, end,
-                                EncodeDocumentText(Message(Msg::RecycleBin)).toStdString()};
+                                EncodeDocumentText(encoding, Message(Msg::RecycleBin)).toStdString(), encoding};
     // The model is cleared when the document closes; the search may still name a node then.
     contents_->Search()->Run(session_->SharedDocument(), session_->SharedCatalog(), request,
                              [this](int node) { return node < model_->Count() ? model_->NodeText(node) : QString(); });

@@ -19,7 +19,7 @@ namespace qbx {
 // The current node's attachment names as the list shows them.
 QStringList MainWindow::AttachmentNames() const {
     QStringList names;
-    for (const AttachmentEntry& a : attachments_) names << Cp936ToUnicode(a.Name);
+    for (const AttachmentEntry& a : attachments_) names << DecodeDocumentText(session_->Encoding(), a.Name);
     return names;
 }
 

@@ -95,6 +95,22 @@ IniFile::Found IniFile::Find(const QString& section, const QString& key) const {
 
 bool IniFile::HasKey(const QString& section, const QString& key) const { return Find(section, key).keyLine >= 0; }
 
+QStringList IniFile::Keys(const QString& section) const {
+    QStringList keys;
+    const Found f = Find(section, QString());
+    if (f.sectionLine < 0) return keys;
+    for (int i = f.sectionLine + 1; i <= f.lastLine; ++i) {
+        const QString t = lines_[i].trimmed();
+        if (t.isEmpty() || IsComment(t) || !t.contains(u'=')) continue;
+        keys << KeyOf(t);
+    }
+    return keys;
+}
+
+void IniFile::RemoveKey(const QString& section, const QString& key) {
+    for (Found f = Find(section, key); f.keyLine >= 0; f = Find(section, key)) lines_.removeAt(f.keyLine);
+}
+
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
     const Found f = Find(section, key);
     if (f.keyLine < 0) return defaultValue;

@@ -31,6 +31,9 @@ public:
     int32_t ReadInteger(const QString& section, const QString& key, int32_t defaultValue) const;
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
     bool HasKey(const QString& section, const QString& key) const;
+    // The keys of a section, in file order (the first section of that name).
+    QStringList Keys(const QString& section) const;
+    void RemoveKey(const QString& section, const QString& key);
 
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int32_t value);

@@ -5,9 +5,12 @@
 
 #include "Localization.h"
 #include "RecentFiles.h"
+#include "text/TextEncoding.h"
 
 namespace qbx {
 namespace {
+
+const QString kEncodingsSection = QStringLiteral("Encodings");
 
 using BoolRef = std::function<bool&(Settings&)>;
 using IntRef = std::function<int&(Settings&)>;
@@ -158,6 +161,12 @@ Settings SettingsFile::Load() const {
             items << v;
         }
     }
+    for (const QString& path : ini_.Keys(kEncodingsSection)) {
+        const QString name = ini_.ReadString(kEncodingsSection, path, QString()).toLower();
+        // An encoding we do not know is as good as none: Auto.
+        const auto choice = EncodingChoiceNamed(name.toStdString());
+        if (choice && *choice != EncodingChoice::Auto) values.DocumentEncodings[path] = name;
+    }
     return values;
 }
 
@@ -184,6 +193,14 @@ bool SettingsFile::Save(const Settings& constValues) {
         for (int i = 0; i < count; ++i)
             ini_.WriteString(QString::fromLatin1(list.section), QString::fromLatin1(list.prefix) + QString::number(i),
                              items.value(i));
+    }
+    for (const QString& path : ini_.Keys(kEncodingsSection))
+        if (!values.DocumentEncodings.count(path)) ini_.RemoveKey(kEncodingsSection, path);
+    for (const auto& [path, name] : values.DocumentEncodings) {
+        // "=" would end the key early, and "[" or ";" at its start would make
+        // another section or a comment of it: such paths are not remembered.
+        if (path.contains(u'=') || path.startsWith(u'[') || path.startsWith(u';')) continue;
+        ini_.WriteString(kEncodingsSection, path, name);
     }
     return ini_.Save();
 }

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -91,6 +92,9 @@ struct Settings {
     bool MyLoveVisible = true;
     bool FileListVisible = true;
     QString LanguageFile;  // written for the record; the language comes from the locale
+    // [Encodings]: the encoding chosen for a document ("big5", ...), by its
+    // absolute path; documents not named here are Auto.
+    std::map<QString, QString> DocumentEncodings;
 
     // Not stored: the private temporary folder, with a trailing "/".
     QString TempDir;

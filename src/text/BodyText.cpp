@@ -7,8 +7,8 @@ namespace qbx {
 
 bool LooksLikeRtf(std::string_view body) { return body.substr(0, 5) == "{\\rtf"; }
 
-QString PlainBodyText(std::string_view body) {
-    QString text = Cp936ToUnicode(body);
+QString PlainBodyText(std::string_view body, TextEncoding encoding) {
+    QString text = DecodeDocumentText(encoding, body);
     if (body.find('\r') == std::string_view::npos) return text;
     // CR LF and lone CR become LF, in place.
     qsizetype out = 0;
@@ -26,8 +26,8 @@ QString PlainBodyText(std::string_view body) {
     return text;
 }
 
-QString BodyDisplayedText(std::string_view body) {
-    return LooksLikeRtf(body) ? RtfDisplayedText(body) : PlainBodyText(body);
+QString BodyDisplayedText(std::string_view body, TextEncoding encoding) {
+    return LooksLikeRtf(body) ? RtfDisplayedText(body, CodePageOf(encoding)) : PlainBodyText(body, encoding);
 }
 
 }  // namespace qbx

@@ -30,13 +30,15 @@ std::string SafeFileName(std::string_view title) {
     return name;
 }
 
-std::string ExportName(std::string_view title) {
-    std::string name = Cp936ToUtf8(SafeFileName(title));
+std::string ExportName(std::string_view title, TextEncoding encoding) {
+    std::string name = encoding == TextEncoding::Gb18030 ? Cp936ToUtf8(SafeFileName(title))
+                                                         : SafeFileName(DocumentTextToUtf8(encoding, title));
     if (name.empty() || name == "." || name == "..") name = "_";
     return name;
 }
 
-void ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node, const std::string& folder) {
+void ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node, const std::string& folder,
+                  TextEncoding encoding) {
     // An explicit stack: a tree may be as deep as it is long.
     std::vector<std::pair<int, std::string>> pending = {{node, folder}};
     while (!pending.empty()) {
@@ -46,7 +48,7 @@ void ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node, c
         for (int child = catalog.Nodes[static_cast<size_t>(parent)].FirstChild; child >= 0;
              child = catalog.Nodes[static_cast<size_t>(child)].NextSibling) {
             const CatalogNode& n = catalog.Nodes[static_cast<size_t>(child)];
-            const std::string name = dir + "/" + ExportName(catalog.Title(child));
+            const std::string name = dir + "/" + ExportName(catalog.Title(child), encoding);
             if (n.IconIndex == 1) {
                 ::mkdir(name.c_str(), 0777);  // an existing folder is reused; a failure is not reported
                 subfolders.emplace_back(child, name);

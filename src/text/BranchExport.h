@@ -8,22 +8,26 @@
 
 #include "document/QbxCatalog.h"
 #include "document/QbxDocument.h"
+#include "text/TextEncoding.h"
 
 namespace qbx {
 
-// A title as a file name, on its code page 936 bytes: the nine characters
+// A title as a file name, on its GB18030 bytes: the nine characters
 // " * / : < > ? \ | become "_" (also as second bytes of double-byte characters).
 std::string SafeFileName(std::string_view title);
 
-// SafeFileName converted for the file system (UTF-8). A name that would
+// SafeFileName converted for the file system (UTF-8). Titles in other
+// encodings are decoded first, so that Big5's second bytes (0x5C in many
+// characters) stay whole. A name that would
 // still mean "this folder" or "the folder above" ("", ".", "..") becomes "_",
 // so nothing is written into or above the chosen folder.
-std::string ExportName(std::string_view title);
+std::string ExportName(std::string_view title, TextEncoding encoding);
 
 // Writes the children of `node` into `folder` (which exists). Folder nodes
 // are descended into without looking at their password; content nodes with
 // a password or without a body are skipped; a folder or file that cannot be
 // made is skipped and the export goes on. Read errors are raised.
-void ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node, const std::string& folder);
+void ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node, const std::string& folder,
+                  TextEncoding encoding);
 
 }  // namespace qbx

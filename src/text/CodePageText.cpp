@@ -80,8 +80,12 @@ QByteArray UnicodeToCp936(QStringView text, bool* lossy) {
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-QByteArray EncodeDocumentText(QStringView text) {
-    return QByteArray::fromStdString(Utf8ToCp936(text.toUtf8().toStdString()));
+QString DecodeDocumentText(TextEncoding encoding, std::string_view bytes) {
+    return DecodeCodePage(CodePageOf(encoding), bytes);
+}
+
+QByteArray EncodeDocumentText(TextEncoding encoding, QStringView text) {
+    return QByteArray::fromStdString(Utf8ToDocumentText(encoding, text.toUtf8().toStdString()));
 }
 
 int CodePageOfCharset(int charset) {

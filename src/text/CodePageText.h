@@ -6,6 +6,8 @@
 #include <QString>
 #include <string_view>
 
+#include "TextEncoding.h"
+
 namespace qbx {
 
 constexpr int kDefaultCodePage = 936;
@@ -21,9 +23,12 @@ inline QString Cp936ToUnicode(const QByteArray& bytes) {
 // Strict code page 936, as RTF written with \ansicpg936 needs it; `lossy`
 // (when given) tells whether some character became "?".
 QByteArray UnicodeToCp936(QStringView text, bool* lossy = nullptr);
-// Text as documents store it, to compare with their bytes (a title search,
-// a password): GB18030, with the euro sign as code page 936's 0x80.
-QByteArray EncodeDocumentText(QStringView text);
+// A document's text (titles, properties, plain bodies, attachment names) in
+// its encoding.
+QString DecodeDocumentText(TextEncoding encoding, std::string_view bytes);
+// Text as a document stores it, to compare with its bytes (a title search,
+// a password); GB18030 keeps the euro sign as code page 936's 0x80.
+QByteArray EncodeDocumentText(TextEncoding encoding, QStringView text);
 
 // Whether iconv is asked for this code page by its own name.
 bool IsKnownCodePage(int codePage);

@@ -7,14 +7,14 @@
 
 namespace qbx {
 
-BodyKind LoadBody(QTextDocument& doc, std::string_view body) {
+BodyKind LoadBody(QTextDocument& doc, std::string_view body, TextEncoding encoding) {
     BodyKind kind = BodyKind::Plain;
     if (LooksLikeRtf(body)) {
-        LoadRtf(doc, body);
+        LoadRtf(doc, body, CodePageOf(encoding));
         kind = BodyKind::Rtf;
     } else {
         doc.clear();
-        doc.setPlainText(PlainBodyText(body));
+        doc.setPlainText(PlainBodyText(body, encoding));
     }
     DetectLinks(doc);
     return kind;

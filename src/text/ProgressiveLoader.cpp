@@ -114,14 +114,14 @@ bool ProgressiveLoader::Loading() const { return state_ != nullptr; }
 
 void ProgressiveLoader::Cancel() { state_.reset(); }
 
-BodyKind ProgressiveLoader::Start(QTextDocument* doc, std::string_view body) {
+BodyKind ProgressiveLoader::Start(QTextDocument* doc, std::string_view body, TextEncoding encoding) {
     Cancel();
     auto state = std::make_unique<State>();
     const bool rtf = LooksLikeRtf(body);
     if (rtf) {
-        ReadRtf(body, state->log);
+        ReadRtf(body, state->log, CodePageOf(encoding));
     } else {  // plain text: a paragraph per line
-        const QString text = PlainBodyText(body);
+        const QString text = PlainBodyText(body, encoding);
         qsizetype start = 0;
         for (;;) {
             const qsizetype end = text.indexOf(u'\n', start);

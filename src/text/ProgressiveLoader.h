@@ -23,7 +23,7 @@ public:
     ~ProgressiveLoader() override;
 
     // Starts loading `body` into `doc` by the loading rule; returns how it is read.
-    BodyKind Start(QTextDocument* doc, std::string_view body);
+    BodyKind Start(QTextDocument* doc, std::string_view body, TextEncoding encoding);
     // Puts in everything that is still missing.
     void Finish();
     bool Loading() const;

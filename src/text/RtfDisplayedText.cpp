@@ -44,9 +44,9 @@ private:
 
 }  // namespace
 
-QString RtfDisplayedText(std::string_view rtf) {
+QString RtfDisplayedText(std::string_view rtf, int codePage) {
     TextSink sink;
-    ReadRtf(rtf, sink);
+    ReadRtf(rtf, sink, codePage);
     sink.out.replace(QChar::Nbsp, u' ');  // as a document's plain text shows it
     return sink.out;
 }

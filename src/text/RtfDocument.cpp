@@ -12,14 +12,14 @@
 
 namespace qbx {
 
-bool LoadRtf(QTextDocument& doc, std::string_view rtf) {
+bool LoadRtf(QTextDocument& doc, std::string_view rtf, int codePage) {
     doc.clear();
     // One edit block: a view attached to the document lays it out once at
     // the end instead of after every insertion.
     QTextCursor block(&doc);
     block.beginEditBlock();
     DocumentSink sink(doc);
-    ReadRtf(rtf, sink);
+    ReadRtf(rtf, sink, codePage);
     block.endEditBlock();
     return sink.produced();
 }

@@ -71,7 +71,8 @@ int HexValue(uint8_t c) {
 
 class Parser {
 public:
-    Parser(std::string_view rtf, RtfSink& sink) : in_(rtf), sink_(sink) {}
+    Parser(std::string_view rtf, RtfSink& sink, int codePage)
+        : in_(rtf), sink_(sink), documentCodePage_(codePage), runCodePage_(codePage) {}
 
     void Run() {
         sink_.Begin(tables_);
@@ -900,7 +901,7 @@ private:
     RtfParaFormat lastPara_;
     bool pendingIgnorable_ = false;
     int skipCount_ = 0;  // characters still to skip after \uN
-    int documentCodePage_ = kDefaultCodePage;
+    int documentCodePage_;
     int cellCount_ = 0;
     bool paraOpen_ = false;      // the current paragraph has shown something
     bool listTextSeen_ = false;  // ... and brought its own list label
@@ -915,7 +916,7 @@ private:
     int overrideListId_ = 0, overrideLs_ = 0;
 
     std::string runBytes_;
-    int runCodePage_ = kDefaultCodePage;
+    int runCodePage_;
     SymbolFont runSymbol_ = SymbolFont::None;
     QString runText_;
 
@@ -931,6 +932,6 @@ private:
 
 }  // namespace
 
-void ReadRtf(std::string_view rtf, RtfSink& sink) { Parser(rtf, sink).Run(); }
+void ReadRtf(std::string_view rtf, RtfSink& sink, int codePage) { Parser(rtf, sink, codePage).Run(); }
 
 }  // namespace qbx

@@ -78,11 +78,12 @@ protected:
     const RtfTables* tables_ = nullptr;
 };
 
-// Reads `rtf` (which should begin with "{\rtf") into `sink`.
-void ReadRtf(std::string_view rtf, RtfSink& sink);
+// Reads `rtf` (which should begin with "{\rtf") into `sink`. Text whose font
+// and header name no code page is in `codePage`: the document's.
+void ReadRtf(std::string_view rtf, RtfSink& sink, int codePage = 936);
 
 // The text an RTF body shows: paragraphs and line breaks as "\n", tabs as
 // "\t", pictures as U+FFFC; the same characters the built document holds.
-QString RtfDisplayedText(std::string_view rtf);
+QString RtfDisplayedText(std::string_view rtf, int codePage = 936);
 
 }  // namespace qbx

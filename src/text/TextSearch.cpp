@@ -9,8 +9,8 @@
 
 namespace qbx {
 
-bool BodyMatches(std::string_view body, QStringView text) {
-    const QString shown = BodyDisplayedText(body);
+bool BodyMatches(std::string_view body, QStringView text, TextEncoding encoding) {
+    const QString shown = BodyDisplayedText(body, encoding);
     return FindText(shown, text, 0, shown.size()) >= 0;
 }
 
@@ -21,7 +21,7 @@ std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, co
         hits.push_back(node);
         if (onHit) onHit(node);
     };
-    const std::string bytes = EncodeDocumentText(request.text).toStdString();
+    const std::string bytes = EncodeDocumentText(request.encoding, request.text).toStdString();
     if (request.kind == SearchKind::Title) {
         for (int node : TitleSearch(catalog, bytes, request.recycleBinName)) hit(node);
         return hits;
@@ -37,7 +37,7 @@ std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, co
         }
         if (node.ContentFlag != 1) continue;  // titles are not tested here
         const Bytes body = doc.ReadBody(node);
-        if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text)) hit(i);
+        if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text, request.encoding)) hit(i);
     }
     return hits;
 }

@@ -1,6 +1,6 @@
 // The one search of the window and qbxtool: by title, by keyword, in the text
-// below a node (local) or in the whole text. Titles and keywords compare code
-// page 936 bytes with only ASCII letters folded; bodies match when their text,
+// below a node (local) or in the whole text. Titles and keywords compare bytes
+// in the document's encoding with only ASCII letters folded; bodies match when their text,
 // loaded as the content view would load it, contains the text in any letter
 // case. Results are absolute node indexes in tree order.
 #pragma once
@@ -14,6 +14,7 @@
 
 #include "document/QbxCatalog.h"
 #include "document/QbxDocument.h"
+#include "text/TextEncoding.h"
 
 namespace qbx {
 
@@ -26,8 +27,9 @@ struct SearchRequest {
     // search passes the branch below its node.
     int first = 0;
     int end = INT_MAX;
-    // The recycle bin's title as shown (code page 936): titles match on it.
+    // The recycle bin's title as shown (in the document's encoding): titles match on it.
     std::string recycleBinName;
+    TextEncoding encoding = TextEncoding::Gb18030;
 };
 
 // `beforeNode(index)` is asked before each node is read and stops the search
@@ -36,6 +38,6 @@ struct SearchRequest {
 std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, const SearchRequest& request,
                            const std::function<bool(int)>& beforeNode = {}, const std::function<void(int)>& onHit = {});
 
-bool BodyMatches(std::string_view body, QStringView text);
+bool BodyMatches(std::string_view body, QStringView text, TextEncoding encoding);
 
 }  // namespace qbx

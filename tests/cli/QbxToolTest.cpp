@@ -82,7 +82,7 @@ TEST_F(QbxToolTest, InfoJson) {
         "{\"author\":\"作者\",\"has_password\":false,\"build_date\":\"2000-01-01T12:00:00\","
         "\"edit_date\":\"2000-01-02T00:00:01\",\"catalog_pos\":";
     ASSERT_EQ(r.out.substr(0, prefix.size()), prefix);
-    EXPECT_NE(r.out.find(",\"nodes\":4,\"bookmarks\":[1,-1,-1,-1,-1,-1,-1,-1,-1,7],\"base_offset\":0}\n"),
+    EXPECT_NE(r.out.find(",\"nodes\":4,\"bookmarks\":[1,-1,-1,-1,-1,-1,-1,-1,-1,7],\"base_offset\":0,\"encoding\":\"gb18030\"}\n"),
               std::string::npos)
         << r.out;
 }

@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, MenusAndToolbarsFollowTheDesign) {
         {"EditMenuItem", {"CopyAction", "-", "SelAllAction", "FindAction", "FindNextAction"}},
         {"ViewMenuItem",
          {"StatusAction", "TitleAction", ">ToolbarsMenuitem", "WordWrapAction", "BigFontAction", "SmallFontAction", "-",
-          "FullScreen", "SliderAction", "-", "OptionAction", "-", ">LanguageMenuItem"}},
+          ">EncodingMenuItem", "-", "FullScreen", "SliderAction", "-", "OptionAction", "-", ">LanguageMenuItem"}},
         {"HelpMenuItem", {"AboutAction", "ReadMeAction", "-", "HomePageAction", "EMailAction"}},
         {"ToolbarsMenuitem", {"FileToolAction", "ViewToolAction", "OtherToolAction", "-", "ToolsAction"}},
         {"ControlPopMenu", {"FileToolAction", "ViewToolAction", "OtherToolAction", "-", "ToolsAction"}},
@@ -88,6 +88,9 @@ TEST_F(MainWindowTest, MenusAndToolbarsFollowTheDesign) {
           "SmallIconAction", "ListShowAction", "DetailAction"}},
         {"RecentFileMenuitem", {"ListMenuItem", "MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5"}},
         {"LanguageMenuItem", {"EnglishMenuItem", "SimpliedChineseMenuitem", "TraditionalChineseMenuItem"}},
+        {"EncodingMenuItem",
+         {"EncodingAutoAction", "-", "EncodingGb18030Action", "EncodingBig5Action", "EncodingUtf8Action",
+          "EncodingShiftJisAction"}},
     };
     for (const auto& m : menus) {
         QMenu* menu = form.Menu(m.menu);

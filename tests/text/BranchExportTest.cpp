@@ -15,10 +15,20 @@ TEST(BranchExportTest, SafeFileNames) {
         {"\xB0\x7C", "\xB0_"}, {"plain name.txt", "plain name.txt"},
     };
     for (const auto& c : cases) EXPECT_EQ(SafeFileName(c.title), c.safe) << c.title;
-    EXPECT_EQ(ExportName(""), "_");
-    EXPECT_EQ(ExportName("."), "_");
-    EXPECT_EQ(ExportName(".."), "_");
-    EXPECT_EQ(ExportName("\xD6\xD0:\xCE\xC4"), "中_文");
+    const struct {
+        std::string title;
+        TextEncoding encoding;
+        std::string name;
+    } names[] = {
+        {"", TextEncoding::Gb18030, "_"},
+        {".", TextEncoding::Gb18030, "_"},
+        {"..", TextEncoding::Big5, "_"},
+        {"\xD6\xD0:\xCE\xC4", TextEncoding::Gb18030, "中_文"},
+        // Big5's 許 is B3 5C: decoded first, its second byte is no backslash.
+        {"\xB3\x5C:\xA4\xE5", TextEncoding::Big5, "許_文"},
+        {"\xE4\xB8\xAD/x", TextEncoding::Utf8, "中_x"},
+    };
+    for (const auto& n : names) EXPECT_EQ(ExportName(n.title, n.encoding), n.name) << n.title;
 }
 
 }  // namespace

@@ -50,24 +50,32 @@ TEST(CodePageTextTest, EncodesToCp936AndReportsMissingCharacters) {
     EXPECT_TRUE(lossy);
 }
 
-// What a title search and a typed password compare with a document's bytes.
+// What a title search and a typed password compare with a document's bytes,
+// and how those bytes read back, in each encoding a document may have.
 TEST(CodePageTextTest, DocumentTextEncodesAsDocumentsStoreIt) {
     const struct {
+        TextEncoding encoding;
         const char* text;
         QByteArray bytes;
     } cases[] = {
-        {"中文 ok", "\xD6\xD0\xCE\xC4 ok"},
-        {"€5",
-         "\x80"
-         "5"},                       // code page 936's euro sign
-        {"𠀀", "\x95\x32\x82\x36"},  // four bytes, not "?"
-        {"a€𠀀€", "a\x80\x95\x32\x82\x36\x80"},
-        {"", ""},
+        {TextEncoding::Gb18030, "中文 ok", "\xD6\xD0\xCE\xC4 ok"},
+        {TextEncoding::Gb18030, "€5", "\x80" "5"},  // code page 936's euro sign
+        {TextEncoding::Gb18030, "𠀀", "\x95\x32\x82\x36"},  // four bytes, not "?"
+        {TextEncoding::Gb18030, "a€𠀀€", "a\x80\x95\x32\x82\x36\x80"},
+        {TextEncoding::Gb18030, "", ""},
+        {TextEncoding::Big5, "中文 許", "\xA4\xA4\xA4\xE5 \xB3\x5C"},
+        {TextEncoding::Big5, "學習", "\xBE\xC7\xB2\xDF"},
+        {TextEncoding::Utf8, "中文", "\xE4\xB8\xAD\xE6\x96\x87"},
+        {TextEncoding::ShiftJis, "日本", "\x93\xFA\x96\x7B"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(EncodeDocumentText(QString::fromUtf8(c.text)), c.bytes) << c.text;
-        EXPECT_EQ(DecodeCodePage(936, {c.bytes.data(), size_t(c.bytes.size())}), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(EncodeDocumentText(c.encoding, QString::fromUtf8(c.text)), c.bytes) << c.text;
+        EXPECT_EQ(DecodeDocumentText(c.encoding, {c.bytes.data(), size_t(c.bytes.size())}), QString::fromUtf8(c.text))
+            << c.text;
     }
+    // A character the encoding lacks is "?", and bytes it cannot read are U+FFFD.
+    EXPECT_EQ(EncodeDocumentText(TextEncoding::Big5, u"学"), "?");
+    EXPECT_EQ(DecodeDocumentText(TextEncoding::Utf8, "\xFFok"), u"\uFFFDok");
 }
 
 TEST(CodePageTextTest, CharsetsMapToCodePages) {

@@ -25,7 +25,7 @@ TEST(LoadingRuleTest, RtfOrElsePlainText) {
     };
     for (const auto& c : cases) {
         QTextDocument doc;
-        EXPECT_EQ(LoadBody(doc, c.body), c.kind) << c.name;
+        EXPECT_EQ(LoadBody(doc, c.body, TextEncoding::Gb18030), c.kind) << c.name;
         EXPECT_EQ(DisplayedText(doc), QString::fromUtf8(c.text)) << c.name;
         EXPECT_EQ(BodyDisplayedText(c.body), QString::fromUtf8(c.text)) << c.name;
     }
@@ -33,14 +33,14 @@ TEST(LoadingRuleTest, RtfOrElsePlainText) {
 
 TEST(LoadingRuleTest, LoadingDetectsLinksAndReplacesThePreviousContent) {
     QTextDocument doc;
-    LoadBody(doc, "{\\rtf1 {\\b old}}");
-    LoadBody(doc, "go to http://a.cn\r\n");
+    LoadBody(doc, "{\\rtf1 {\\b old}}", TextEncoding::Gb18030);
+    LoadBody(doc, "go to http://a.cn\r\n", TextEncoding::Gb18030);
     EXPECT_EQ(testing::Describe(doc), "{}[go to ][http://a.cn|u fg#0000ff href=http://a.cn]{}");
 }
 
 TEST(LoadingRuleTest, PlainTextSavingIsCp936WithCrLf) {
     QTextDocument doc;
-    LoadBody(doc, "{\\rtf1 \\'d6\\'d0\\par x\\line y\\u-10179?\\u-8704?}");
+    LoadBody(doc, "{\\rtf1 \\'d6\\'d0\\par x\\line y\\u-10179?\\u-8704?}", TextEncoding::Gb18030);
     bool lossy = false;
     EXPECT_EQ(PlainTextForSaving(doc, &lossy), QByteArray("\xD6\xD0\r\nx\r\ny?"));
     EXPECT_TRUE(lossy);

@@ -38,9 +38,9 @@ TEST(ProgressiveLoaderTest, SameDocumentAsLoadingAtOnce) {
     };
     for (const std::string& body : bodies) {
         QTextDocument atOnce, inSteps;
-        const BodyKind kind = LoadBody(atOnce, body);
+        const BodyKind kind = LoadBody(atOnce, body, TextEncoding::Gb18030);
         ProgressiveLoader loader;
-        EXPECT_EQ(loader.Start(&inSteps, body), kind) << body.substr(0, 40);
+        EXPECT_EQ(loader.Start(&inSteps, body, TextEncoding::Gb18030), kind) << body.substr(0, 40);
         loader.Finish();
         EXPECT_FALSE(loader.Loading());
         EXPECT_EQ(testing::Describe(inSteps), testing::Describe(atOnce)) << body.substr(0, 40);
@@ -52,7 +52,7 @@ TEST(ProgressiveLoaderTest, TheRestFollowsFromTheEventLoop) {
     ProgressiveLoader loader;
     bool finished = false;
     QObject::connect(&loader, &ProgressiveLoader::Finished, [&] { finished = true; });
-    loader.Start(&doc, LongRtf());
+    loader.Start(&doc, LongRtf(), TextEncoding::Gb18030);
     EXPECT_TRUE(loader.Loading());  // the first screenful only
     EXPECT_LT(doc.blockCount(), 1000);
     EXPECT_TRUE(doc.toPlainText().startsWith("para 0 boldred see www.example.com/0\n"));
@@ -66,11 +66,11 @@ TEST(ProgressiveLoaderTest, TheRestFollowsFromTheEventLoop) {
 TEST(ProgressiveLoaderTest, ANewLoadOrACancelStopsTheOldOne) {
     QTextDocument doc;
     ProgressiveLoader loader;
-    loader.Start(&doc, LongRtf());
-    loader.Start(&doc, "{\\rtf1 second}");
+    loader.Start(&doc, LongRtf(), TextEncoding::Gb18030);
+    loader.Start(&doc, "{\\rtf1 second}", TextEncoding::Gb18030);
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(doc.toPlainText(), "second");
-    loader.Start(&doc, LongPlain());
+    loader.Start(&doc, LongPlain(), TextEncoding::Gb18030);
     loader.Cancel();
     doc.clear();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();

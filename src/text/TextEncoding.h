@@ -1,0 +1,36 @@
+// The encoding of a document's text. The format says code page 936, but
+// documents made on Traditional Chinese systems hold Big5, and a few UTF-8 or
+// Shift-JIS. The user chooses one, or Auto: a test on the catalog's titles.
+// Plain C++ so that qbxtool and the fuzzers need no Qt.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qbx {
+
+enum class TextEncoding : uint8_t { Gb18030, Big5, Utf8, ShiftJis };
+enum class EncodingChoice : uint8_t { Auto, Gb18030, Big5, Utf8, ShiftJis };
+
+// "auto", "gb18030", "big5", "utf-8", "shift_jis" (any case); nothing for another name.
+std::optional<EncodingChoice> EncodingChoiceNamed(std::string_view name);
+std::string_view EncodingChoiceName(EncodingChoice choice);
+std::string_view TextEncodingName(TextEncoding encoding);
+
+// The Windows code page RTF and iconv know the encoding by: 936 (read as
+// GB18030), 950, 65001, 932.
+int CodePageOf(TextEncoding encoding);
+
+// Big5 when the titles read far more like common Big5 than like common
+// GB2312 text, UTF-8 when they are valid UTF-8 with characters beyond ASCII,
+// otherwise GB18030.
+TextEncoding DetectEncoding(std::string_view catalogText);
+TextEncoding ResolveEncoding(EncodingChoice choice, std::string_view catalogText);
+
+// Bytes that do not decode become U+FFFD; characters the encoding lacks become "?".
+std::string DocumentTextToUtf8(TextEncoding encoding, std::string_view bytes);
+std::string Utf8ToDocumentText(TextEncoding encoding, std::string_view utf8, bool* lossy = nullptr);
+
+}  // namespace qbx
