@@ -23,21 +23,22 @@ std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, co
     };
     const std::string bytes = EncodeDocumentText(request.encoding, request.text).toStdString();
     if (request.kind == SearchKind::Title) {
-        for (int node : TitleSearch(catalog, bytes, request.recycleBinName)) hit(node);
+        for (int node : TitleSearch(catalog, bytes, request.recycleBinName, request.encoding)) hit(node);
         return hits;
     }
-    const std::string keyword = AsciiLower(bytes);
+    const BytePattern keyword(bytes, request.encoding);
     const int end = std::min(request.end, catalog.Count());
     for (int i = std::max(request.first, 0); i < end; ++i) {
         if (beforeNode && !beforeNode(i)) break;
         const NodeRecord node = doc.ReadNode(catalog.Nodes[static_cast<size_t>(i)].NodePos);
         if (request.kind == SearchKind::Keyword) {
-            if (ContainsAsciiCaseless(FieldText(node.Keyword), keyword)) hit(i);
+            if (keyword.FoundIn(FieldText(node.Keyword))) hit(i);
             continue;
         }
         if (node.ContentFlag != 1) continue;  // titles are not tested here
         const Bytes body = doc.ReadBody(node);
-        if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text, request.encoding)) hit(i);
+        if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text, request.encoding))
+            hit(i);
     }
     return hits;
 }

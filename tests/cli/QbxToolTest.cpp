@@ -82,8 +82,10 @@ TEST_F(QbxToolTest, InfoJson) {
         "{\"author\":\"作者\",\"has_password\":false,\"build_date\":\"2000-01-01T12:00:00\","
         "\"edit_date\":\"2000-01-02T00:00:01\",\"catalog_pos\":";
     ASSERT_EQ(r.out.substr(0, prefix.size()), prefix);
-    EXPECT_NE(r.out.find(",\"nodes\":4,\"bookmarks\":[1,-1,-1,-1,-1,-1,-1,-1,-1,7],\"base_offset\":0,\"encoding\":\"gb18030\"}\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(
+            ",\"nodes\":4,\"bookmarks\":[1,-1,-1,-1,-1,-1,-1,-1,-1,7],\"base_offset\":0,\"encoding\":\"gb18030\"}\n"),
+        std::string::npos)
         << r.out;
 }
 
@@ -273,6 +275,61 @@ TEST_F(QbxToolTest, TextShowsTheDisplayedText) {
     EXPECT_EQ(Run({"text", path, "3"}).out, "月 moon");
     EXPECT_EQ(Run({"text", path, "4"}).out, "plain\nMoonlight\n");
     EXPECT_EQ(Run({"text", path, "1"}).out, "");
+}
+
+// A document made on a Traditional Chinese system: every text in Big5, told
+// from its titles before the typed password is encoded.
+TEST_F(QbxToolTest, Big5DocumentsReadRight) {
+    WDocument doc;
+    doc.password = Big5("密碼");
+    doc.author = Big5("編者");
+    WNode folder{.title = Big5("許多學習筆記"), .icon = 1};
+    WNode plain{
+        .title = Big5("關於我們的故事"), .depth = 1, .body = Big5("第一行內容\r\n第二行"), .keyword = Big5("歷史")};
+    plain.attachments = {{.name = Big5("圖片.txt"), .content = "x"}};
+    // RTF that names no code page is in the document's encoding too.
+    WNode rtf{.title = Big5("讀書心得"), .depth = 1, .body = "{\\rtf1 \\'b3\\'5c\\'a5\\'69 ok}"};
+    doc.nodes = {folder, plain, rtf};
+    const std::string path = Save(doc);
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--password", "密碼"});
+        return Run(args);
+    };
+
+    const Result tree = run({"tree", path});
+    EXPECT_EQ(tree.status, 0) << tree.err;
+    EXPECT_EQ(tree.out, "許多學習筆記  [0] (no body)\n  關於我們的故事  [1] (1 attachments)\n  讀書心得  [2]\n");
+    EXPECT_NE(run({"--json", "tree", path}).out.find("\"keyword\":\"歷史\""), std::string::npos);
+    EXPECT_EQ(run({"text", path, "1"}).out, "第一行內容\n第二行");
+    EXPECT_EQ(run({"text", path, "2"}).out, "許可 ok");
+    EXPECT_NE(run({"attachments", path, "1"}).out.find("圖片.txt"), std::string::npos);
+    EXPECT_NE(run({"info", path}).out.find("Encoding:     big5"), std::string::npos);
+    EXPECT_NE(run({"info", path}).out.find("Author:       編者"), std::string::npos);
+    // Title searches compare Big5 bytes; 許 holds a backslash byte, which must not match "\".
+    EXPECT_EQ(run({"search", path, "title", "學習"}).out, "0\t許多學習筆記\n");
+    EXPECT_EQ(run({"search", path, "title", "\\"}).out, "");
+    EXPECT_EQ(run({"search", path, "full", "第二行"}).out, "1\t關於我們的故事\n");
+    EXPECT_EQ(run({"search", path, "keyword", "歷史"}).out, "1\t關於我們的故事\n");
+    // Export names are decoded before the file system's unsafe characters go.
+    const std::string out = dir.File("out");
+    std::filesystem::create_directory(out);
+    EXPECT_EQ(run({"export", path, "0", out}).status, 0);
+    EXPECT_EQ(ReadFileBytes(out + "/許多學習筆記/關於我們的故事.txt"), Big5("第一行內容\r\n第二行"));
+
+    // Read as GB18030 the typed password no longer matches the stored Big5 bytes.
+    EXPECT_EQ(run({"--encoding", "gb18030", "tree", path}).status, 3);
+    EXPECT_EQ(Run({"--encoding", "latin1", "tree", path}).status, 1);
+}
+
+TEST_F(QbxToolTest, Gb18030FourByteCharactersAndTheChosenEncoding) {
+    WDocument doc;
+    doc.nodes = {WNode{.title = Gbk("𠀀姓名"), .body = Gbk("罕见字𠀀")}};
+    const std::string path = Save(doc);
+    EXPECT_EQ(Run({"tree", path}).out, "𠀀姓名  [0]\n");
+    EXPECT_EQ(Run({"text", path, "0"}).out, "罕见字𠀀");
+    EXPECT_EQ(Run({"search", path, "title", "𠀀"}).out, "0\t𠀀姓名\n");
+    // Chosen by hand, the same bytes read as Big5.
+    EXPECT_NE(Run({"--encoding", "big5", "tree", path}).out, "𠀀姓名  [0]\n");
 }
 
 TEST_F(QbxToolTest, LocalAndFullTextSearch) {

@@ -10,6 +10,7 @@
 
 #include "document/Descramble.h"
 #include "text/Cp936.h"
+#include "text/TextEncoding.h"
 
 namespace qbx::testing {
 namespace {
@@ -174,6 +175,13 @@ std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Big5(const std::string& utf8) {
+    bool lossy = false;
+    std::string s = Utf8ToDocumentText(TextEncoding::Big5, utf8, &lossy);
+    if (lossy) throw std::invalid_argument("not representable in Big5: " + utf8);
+    return s;
 }
 
 std::string Gbk(const std::string& utf8) {

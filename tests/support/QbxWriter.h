@@ -66,5 +66,7 @@ void ScrambleBytes(uint32_t key, std::string& bytes);
 
 // UTF-8 source text to the code page 936 bytes documents hold.
 std::string Gbk(const std::string& utf8);
+// The same text in Big5, as documents made on Traditional Chinese systems hold it.
+std::string Big5(const std::string& utf8);
 
 }  // namespace qbx::testing
