@@ -307,6 +307,72 @@ TEST_F(DocumentsTest, TheTreeModel) {
     EXPECT_FALSE(m.BookmarkMark(1));
 }
 
+// A document made on a Traditional Chinese system holds Big5: its encoding
+// is told from the titles before the password is encoded, and the encoding
+// chosen in the View menu is remembered for the document.
+TEST_F(DocumentsTest, Big5DocumentsAndTheEncodingMenu) {
+    WDocument traditional;
+    traditional.author = Big5("編者");
+    WNode folder{.title = Big5("學習筆記"), .icon = 1};
+    WNode article{.title = Big5("關於我們的故事"),
+                  .depth = 1,
+                  .body = Big5("第一行內容\r\n第二行"),
+                  .keyword = Big5("歷史"),
+                  .password = Big5("節點")};
+    article.attachments = {{.name = Big5("圖片.txt"), .content = "x"}};
+    traditional.nodes = {folder, article};
+    WDocument locked = traditional;
+    locked.password = Big5("密碼");
+    const QString lockedPath = Save(locked, "locked.qbx");
+    const QString path = Save(traditional);
+
+    {
+        MainWindow form(Ini());
+        script.dialogs.push_back(Typing(QString::fromUtf8("密碼")));
+        form.OpenDocument(lockedPath, 0);
+        ASSERT_TRUE(form.Session());
+        EXPECT_EQ(form.Contents()->NodeText(0), QString::fromUtf8("學習筆記"));
+        script.dialogs.push_back(Typing(QString::fromUtf8("節點")));  // the node's password, in Big5 too
+        form.SelectNode(1);
+        EXPECT_EQ(RichEdit(form)->toPlainText(), QString::fromUtf8("第一行內容\n第二行"));
+        EXPECT_EQ(TitleLabel(form)->text(), QString::fromUtf8("關於我們的故事"));
+        EXPECT_EQ(ListView(form)->topLevelItem(0)->text(0), QString::fromUtf8("圖片.txt"));
+        EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), QString::fromUtf8("編者"));
+        EXPECT_TRUE(form.Action("EncodingAutoAction")->isChecked());
+
+        // Read as GB18030 the same bytes show other characters, everywhere at once.
+        form.Action("EncodingGb18030Action")->trigger();
+        EXPECT_TRUE(form.Action("EncodingGb18030Action")->isChecked());
+        EXPECT_FALSE(form.Action("EncodingAutoAction")->isChecked());
+        EXPECT_NE(form.Contents()->NodeText(0), QString::fromUtf8("學習筆記"));
+        EXPECT_NE(RichEdit(form)->toPlainText(), QString::fromUtf8("第一行內容\n第二行"));
+        EXPECT_NE(TitleLabel(form)->text(), QString::fromUtf8("關於我們的故事"));
+        EXPECT_NE(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), QString::fromUtf8("編者"));
+        form.Action("EncodingBig5Action")->trigger();
+        EXPECT_EQ(RichEdit(form)->toPlainText(), QString::fromUtf8("第一行內容\n第二行"));
+
+        form.CloseDocument();
+        form.OpenDocument(path, 0);
+        form.Action("EncodingUtf8Action")->trigger();
+        form.close();
+    }
+    // Remembered by absolute path; Auto is remembered by no entry at all.
+    const QString ini = QString::fromStdString(ReadFileBytes(Ini().toStdString()));
+    EXPECT_TRUE(ini.contains("[Encodings]")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(lockedPath + "=big5")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(path + "=utf-8")) << ini.toStdString();
+    {
+        MainWindow form(Ini());
+        form.OpenDocument(path, 0);
+        EXPECT_TRUE(form.Action("EncodingUtf8Action")->isChecked());
+        EXPECT_NE(form.Contents()->NodeText(0), QString::fromUtf8("學習筆記"));
+        form.Action("EncodingAutoAction")->trigger();
+        EXPECT_EQ(form.Contents()->NodeText(0), QString::fromUtf8("學習筆記"));
+        form.close();
+    }
+    EXPECT_FALSE(QString::fromStdString(ReadFileBytes(Ini().toStdString())).contains(path + "="));
+}
+
 TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
     const QString path = Save(Library());
     MainWindow form(Ini());
