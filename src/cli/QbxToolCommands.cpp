@@ -26,7 +26,6 @@
 namespace qbx {
 namespace {
 
-
 std::string DateJson(double ole) {
     const std::string iso = OleDateToIso(ole);
     return iso.empty() ? "null" : JsonString(iso);
@@ -53,8 +52,14 @@ struct OpenDoc {
     std::unique_ptr<DocumentSession> session;
     const QbxDocument& doc() const { return session->Document(); }
     const QbxCatalog& catalog() const { return session->Catalog(); }
+    ChineseScript script = ChineseScript::Stored;
     TextEncoding encoding() const { return session->Encoding(); }
     std::string Utf8(std::string_view text) const { return DocumentTextToUtf8(encoding(), text); }
+    // A title or property as the window shows it, in the chosen script.
+    std::string Shown(std::string_view text) const {
+        if (script == ChineseScript::Stored) return Utf8(text);
+        return ConvertScript(script, QString::fromStdString(Utf8(text))).toStdString();
+    }
 };
 
 // Where the document starts in `path`, refusing what is no regular file.
@@ -101,7 +106,7 @@ OpenDoc OpenWithPassword(const ToolOptions& o, const std::string& path) {
     }
     DocumentSession& session = *opening.session;
     session.SetEncoding(encoding ? *encoding : ResolveEncoding(o.encoding, session.TitleSample()));
-    return {std::move(opening.session)};
+    return {std::move(opening.session), o.script};
 }
 
 const CatalogNode& NodeAt(const OpenDoc& d, const std::string& indexText) {
@@ -175,7 +180,7 @@ void Tree(const ToolOptions& o, std::ostream& out) {
         const CatalogNode& n = d.catalog().Nodes[static_cast<size_t>(i)];
         const NodeRecord r = d.doc().ReadNode(n.NodePos);
         const int attachments = AttachmentCount(d.doc(), r.AttachPos);
-        const std::string title = d.Utf8(d.catalog().Title(i));
+        const std::string title = d.Shown(d.catalog().Title(i));
         const bool locked = !FieldText(r.Password).empty();
         if (!o.json) {
             out << std::string(static_cast<size_t>(n.Level) * 2, ' ') << title << "  [" << i << "]"
@@ -194,8 +199,8 @@ void Tree(const ToolOptions& o, std::ostream& out) {
                            .Add("recycle_bin", IsRecycleBinIcon(n.IconIndex))
                            .Add("content_flag", r.ContentFlag)
                            .Add("content_format", r.ContentFormat)
-                           .Add("author", d.Utf8(FieldText(r.Author)))
-                           .Add("keyword", d.Utf8(FieldText(r.Keyword)))
+                           .Add("author", d.Shown(FieldText(r.Author)))
+                           .Add("keyword", d.Shown(FieldText(r.Keyword)))
                            .Add("has_password", locked)
                            .AddRaw("pub_date", DateJson(r.PubDate))
                            .Add("attach_pos", r.AttachPos)
@@ -295,6 +300,7 @@ void Search(const ToolOptions& o, std::ostream& out) {
     request.text = QString::fromStdString(o.args[2]);
     request.recycleBinName = RecycleBinName(d.encoding());
     request.encoding = d.encoding();
+    request.otherScriptText = OtherScriptNeedle(o.script, request.text).value_or(QString());
     request.kind = kind == "title"     ? SearchKind::Title
                    : kind == "keyword" ? SearchKind::Keyword
                    : kind == "local"   ? SearchKind::Local
@@ -310,7 +316,7 @@ void Search(const ToolOptions& o, std::ostream& out) {
     const std::vector<int> hits = RunSearch(d.doc(), d.catalog(), request);
     std::vector<std::string> rows;
     for (int i : hits) {
-        const std::string title = d.Utf8(d.catalog().Title(i));
+        const std::string title = d.Shown(d.catalog().Title(i));
         if (o.json)
             rows.push_back(JsonObject().Add("index", i).Add("title", title).Text());
         else
@@ -340,7 +346,8 @@ void Text(const ToolOptions& o, std::ostream& out) {
     const OpenDoc d = OpenWithPassword(o, o.args[0]);
     if (const auto record = BodyRecord(o, d)) {
         const Bytes body = d.doc().ReadBody(*record);
-        out << BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()}, d.encoding()).toStdString();
+        const QString text = BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()}, d.encoding());
+        out << ConvertScript(o.script, text).toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "text/ChineseScript.h"
 #include "text/TextEncoding.h"
 
 namespace qbx {
@@ -21,6 +22,7 @@ struct ToolOptions {
     std::optional<std::string> password, nodePassword;  // UTF-8 as typed
     std::optional<std::string> node;                    // --node INDEX of a local search
     EncodingChoice encoding = EncodingChoice::Auto;     // how the document's text reads
+    ChineseScript script = ChineseScript::Stored;       // the script titles and text are shown in
     std::string command;
     std::vector<std::string> args;
 };

@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qbxtool [--json] [--offset N|auto] [--password PW] [--node-password PW]\n"
-    "               [--encoding auto|gb18030|big5|utf-8|shift_jis] COMMAND ARGS\n"
+    "               [--encoding auto|gb18030|big5|utf-8|shift_jis]\n"
+    "               [--script stored|simplified|traditional] COMMAND ARGS\n"
     "  info DOC                     the header\n"
     "  tree DOC                     every node in pre-order\n"
     "  body DOC INDEX               the node's decoded body bytes to standard output\n"
@@ -23,7 +24,9 @@ constexpr const char* kUsage =
     "  search DOC KIND TEXT         KIND is title, keyword, full, or local with --node INDEX\n"
     "INDEX is the node's absolute index (its catalog line). Exit status: 0 done, 1 usage,\n"
     "2 the document cannot be read, 3 a password is missing or wrong. --encoding says how the\n"
-    "document's text reads; auto (the default) tells Big5 and UTF-8 documents from GB18030 ones.\n";
+    "document's text reads; auto (the default) tells Big5 and UTF-8 documents from GB18030 ones.\n"
+    "--script shows tree, text and search in simplified or traditional Chinese; a search\n"
+    "then finds the text in either script.\n";
 
 int64_t ParseOffset(const std::string& text) {
     char* end = nullptr;
@@ -56,8 +59,14 @@ qbx::ToolOptions ParseArguments(int argc, char** argv) {
         } else if (a == "--encoding") {
             const std::string v = value();
             const auto choice = qbx::EncodingChoiceNamed(v);
-            if (!choice) throw qbx::UsageError("--encoding takes auto, gb18030, big5, utf-8 or shift_jis, not \"" + v + "\"");
+            if (!choice)
+                throw qbx::UsageError("--encoding takes auto, gb18030, big5, utf-8 or shift_jis, not \"" + v + "\"");
             o.encoding = *choice;
+        } else if (a == "--script") {
+            const std::string v = value();
+            const auto script = qbx::ChineseScriptNamed(v);
+            if (!script) throw qbx::UsageError("--script takes stored, simplified or traditional, not \"" + v + "\"");
+            o.script = *script;
         } else if (a == "--help") {
             std::cout << kUsage;
             std::exit(qbx::kExitDone);

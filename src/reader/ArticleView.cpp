@@ -173,8 +173,8 @@ QWidget* ArticleView::CreateAttachmentsPage() {
     return attachmentsPage_;
 }
 
-void ArticleView::ShowBody(std::string_view body, TextEncoding encoding) {
-    loader_->Start(content_->document(), body, encoding);  // it stops any earlier loading and clears the view
+void ArticleView::ShowBody(std::string_view body, TextEncoding encoding, ChineseScript script) {
+    loader_->Start(content_->document(), body, encoding, script);  // it stops any earlier loading and clears the view
     content_->moveCursor(QTextCursor::Start);
 }
 

@@ -11,6 +11,7 @@
 
 #include "document/QbxDocument.h"
 #include "settings/Settings.h"
+#include "text/ChineseScript.h"
 #include "text/TextEncoding.h"
 
 class QAction;
@@ -56,7 +57,7 @@ public:
     ProgressiveLoader* Loader() const { return loader_; }
 
     // A body in the content view: the first screen at once, the rest in steps.
-    void ShowBody(std::string_view body, TextEncoding encoding);
+    void ShowBody(std::string_view body, TextEncoding encoding, ChineseScript script);
     void ClearBody();
     // The attachments list and the page's caption with their number.
     void ShowAttachments(const std::vector<AttachmentEntry>& attachments, TextEncoding encoding);

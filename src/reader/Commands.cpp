@@ -22,6 +22,10 @@ template <int Choice>
 bool EncodingIs(const CommandState& s) {
     return s.encodingChoice == Choice;
 }
+template <int Script>
+bool ScriptIs(const CommandState& s) {
+    return s.chineseScript == Script;
+}
 
 }  // namespace
 
@@ -104,6 +108,13 @@ const std::vector<Command>& Commands() {
          [](W& w) { w.SetEncodingChoice(3); }, WithDocument, EncodingIs<3>, 2},
         {"EncodingShiftJisAction", "日文 Shift-JIS(&S)", "按日文 Shift-JIS 编码阅读文档", "", "",
          [](W& w) { w.SetEncodingChoice(4); }, WithDocument, EncodingIs<4>, 2},
+        // The script the tree, the article and the properties are shown in.
+        {"ScriptStoredAction", "按原文(&O)", "按文档原有的简繁显示", "", "",
+         [](W& w) { w.SetChineseScript(0); }, Always, ScriptIs<0>, 3},
+        {"ScriptSimplifiedAction", "简体(&S)", "以简体中文显示", "", "",
+         [](W& w) { w.SetChineseScript(1); }, Always, ScriptIs<1>, 3},
+        {"ScriptTraditionalAction", "繁体(&T)", "以繁体中文显示", "", "",
+         [](W& w) { w.SetChineseScript(2); }, Always, ScriptIs<2>, 3},
         {"FullScreen", "全屏", "全屏幕显示", "F11", "view-fullscreen",
          [](W& w) { w.ToggleFullScreen(); }, Always, [](const S& s) { return s.fullScreen; }},
         {"SliderAction", "读书模式", "读书模式|进入读书模式", "F9", "media-playback-start",

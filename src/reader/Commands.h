@@ -39,6 +39,7 @@ struct CommandState {
     bool readBookOpen = false;
     int attachmentViewStyle = 0;  // large icons, small icons, list, details
     int encodingChoice = 0;       // auto, GB18030, Big5, UTF-8, Shift-JIS
+    int chineseScript = 0;        // as stored, simplified, traditional
 };
 
 struct CommandStatus {

@@ -65,6 +65,12 @@ void ContentsModel::SetBookmarkMark(int absolute, bool on) {
     emit dataChanged(i, i, {Qt::DecorationRole});
 }
 
+void ContentsModel::SetScript(ChineseScript script) {
+    if (script == script_) return;
+    script_ = script;
+    TextsChanged();
+}
+
 void ContentsModel::TextsChanged() {
     emit layoutAboutToBeChanged();
     emit layoutChanged();
@@ -72,7 +78,9 @@ void ContentsModel::TextsChanged() {
 
 QString ContentsModel::NodeText(int absolute) const {
     if (IsRecycleBin(absolute)) return Message(Msg::RecycleBin);
-    return DecodeDocumentText(session_ ? session_->Encoding() : TextEncoding::Gb18030, catalog_->Title(absolute));
+    const QString title =
+        DecodeDocumentText(session_ ? session_->Encoding() : TextEncoding::Gb18030, catalog_->Title(absolute));
+    return ConvertScript(script_, title);
 }
 
 QModelIndex ContentsModel::index(int row, int column, const QModelIndex& parent) const {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <QAbstractItemModel>
+
 #include <QIcon>
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "text/ChineseScript.h"
 
 #include "document/QbxCatalog.h"
 
@@ -26,6 +28,8 @@ public:
     void Clear();
     // The titles read again (the document's encoding changed).
     void TextsChanged();
+    // Titles are shown converted to `script`.
+    void SetScript(ChineseScript script);
     const QbxCatalog& Catalog() const { return *catalog_; }
     // The same catalog, kept alive for work that outlives a close.
     std::shared_ptr<const QbxCatalog> SharedCatalog() const { return catalog_; }
@@ -63,6 +67,7 @@ private:
     std::vector<int32_t> children_;
     std::vector<bool> marked_;
     const DocumentSession* session_ = nullptr;
+    ChineseScript script_ = ChineseScript::Stored;
 };
 
 }  // namespace qbx

@@ -96,6 +96,7 @@ CommandState MainWindow::CurrentCommandState() const {
     state.readBookOpen = readBookOpen_;
     state.attachmentViewStyle = listViewStyle_;
     state.encodingChoice = static_cast<int>(encodingChoice_);
+    state.chineseScript = static_cast<int>(chineseScript_);
     return state;
 }
 

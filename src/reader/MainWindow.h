@@ -16,6 +16,7 @@
 #include "settings/Localization.h"
 #include "settings/RecentFiles.h"
 #include "settings/Settings.h"
+#include "text/ChineseScript.h"
 
 class QAction;
 class QActionGroup;
@@ -122,6 +123,10 @@ public:
     // Shows the titles, properties and article again in the session's encoding.
     void RedisplayDocumentText();
     void ShowDocumentProperties();
+    // The Chinese script the tree, article and properties are shown in (0 as
+    // stored, 1 simplified, 2 traditional).
+    void SetChineseScript(int script);
+    ChineseScript ShownScript() const { return chineseScript_; }
 
     bool NodeChanged = false;
     bool PendingHighlight = false;
@@ -298,6 +303,7 @@ private:
     int searchIndex_ = 0;
     int listViewStyle_ = 0;
     EncodingChoice encodingChoice_ = EncodingChoice::Auto;
+    ChineseScript chineseScript_ = ChineseScript::Stored;
     int hiddenLeftWidth_ = 180;
     ViewLook treeLook_, contentLook_;
     bool documentOpen_ = false;

@@ -12,8 +12,8 @@ const std::vector<MenuRow>& MainMenuTable() {
         {"ViewMenuItem",
          "查看(&V)",
          {"StatusAction", "TitleAction", ">ToolbarsMenuitem", "WordWrapAction", "BigFontAction", "SmallFontAction", "-",
-          ">EncodingMenuItem", "-",
-          "FullScreen", "SliderAction", "-", "OptionAction", "-", ">LanguageMenuItem"}},
+          ">EncodingMenuItem", ">ChineseScriptMenuItem", "-", "FullScreen", "SliderAction", "-", "OptionAction", "-",
+          ">LanguageMenuItem"}},
         {"HelpMenuItem", "帮助(&H)", {"AboutAction", "ReadMeAction", "-", "HomePageAction", "EMailAction"}},
     };
     return menus;
@@ -24,6 +24,9 @@ const std::vector<MenuRow>& OtherMenuTable() {
         {"RecentFileMenuitem", "最近打开Quirebox(&R)", {}},
         {"ToolbarsMenuitem", "工具栏(&T)", {"FileToolAction", "ViewToolAction", "OtherToolAction", "-", "ToolsAction"}},
         {"LanguageMenuItem", "语言(Language)", {}},
+        {"ChineseScriptMenuItem",
+         "简繁显示(&H)",
+         {"ScriptStoredAction", "-", "ScriptSimplifiedAction", "ScriptTraditionalAction"}},
         {"EncodingMenuItem",
          "文字编码(&E)",
          {"EncodingAutoAction", "-", "EncodingGb18030Action", "EncodingBig5Action", "EncodingUtf8Action",

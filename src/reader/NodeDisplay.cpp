@@ -91,7 +91,8 @@ void MainWindow::ShowNode(const QModelIndex& node) {
     } else if (record.ContentFlag == 1) {
         article_->ClearBody();
         const Bytes body = doc.ReadBody(record);
-        article_->ShowBody({reinterpret_cast<const char*>(body.data()), body.size()}, session_->Encoding());
+        article_->ShowBody({reinterpret_cast<const char*>(body.data()), body.size()}, session_->Encoding(),
+                           chineseScript_);
         if (PendingHighlight && LastSearchKind > 1) {
             BodyLoader->Finish();  // the hit may lie beyond the first screen
             ApplyResultHighlight();
@@ -105,8 +106,11 @@ void MainWindow::ShowNode(const QModelIndex& node) {
 
     const int kind = std::min<int>(model_->Catalog().Nodes[static_cast<size_t>(absolute)].IconIndex - 1, 2);
     const TextEncoding encoding = session_->Encoding();
-    article_->ShowProperties(DecodeDocumentText(encoding, FieldText(record.Author)), DateTimeText(record.PubDate),
-                             DecodeDocumentText(encoding, FieldText(record.Keyword)), kind);
+    auto shown = [&](std::string_view field) {
+        return ConvertScript(chineseScript_, DecodeDocumentText(encoding, field));
+    };
+    article_->ShowProperties(shown(FieldText(record.Author)), DateTimeText(record.PubDate),
+                             shown(FieldText(record.Keyword)), kind);
     TitleLabel->setText(model_->NodeText(absolute));
     statusPanels->update();
 }
@@ -117,11 +121,17 @@ void MainWindow::ApplyResultHighlight() {
     PendingHighlight = false;
     QTextDocument* doc = RichEdit->document();
     const QString text = doc->toRawText();
-    const qsizetype at = FindText(text, LastSearchText, 0, text.size());
+    // The view may show the text in the other Chinese script than was typed.
+    QString needle = LastSearchText;
+    qsizetype at = FindText(text, needle, 0, text.size());
+    if (at < 0) {
+        needle = ConvertScript(chineseScript_, LastSearchText);
+        at = FindText(text, needle, 0, text.size());
+    }
     if (at < 0) return;
     QTextCursor c(doc);
     c.setPosition(static_cast<int>(at));
-    c.setPosition(static_cast<int>(at + LastSearchText.size()), QTextCursor::KeepAnchor);
+    c.setPosition(static_cast<int>(at + needle.size()), QTextCursor::KeepAnchor);
     RichEdit->setTextCursor(c);
     if (RightPageControl->currentWidget() == RichEdit->parentWidget()) RichEdit->setFocus();
 }

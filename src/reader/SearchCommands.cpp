@@ -59,8 +59,13 @@ void MainWindow::StartSearch() {
     }
 
     const TextEncoding encoding = session_->Encoding();
-    const SearchRequest request{static_cast<SearchKind>(LastSearchKind), text, first, end,
-                                EncodeDocumentText(encoding, Message(Msg::RecycleBin)).toStdString(), encoding};
+    const SearchRequest request{static_cast<SearchKind>(LastSearchKind),
+                                text,
+                                first,
+                                end,
+                                EncodeDocumentText(encoding, Message(Msg::RecycleBin)).toStdString(),
+                                encoding,
+                                OtherScriptNeedle(chineseScript_, text).value_or(QString())};
     // The model is cleared when the document closes; the search may still name a node then.
     contents_->Search()->Run(session_->SharedDocument(), session_->SharedCatalog(), request,
                              [this](int node) { return node < model_->Count() ? model_->NodeText(node) : QString(); });

@@ -1,5 +1,6 @@
 // How the document's text reads: the encoding chosen in the View menu,
-// remembered by the document's absolute path.
+// remembered by the document's absolute path, and the Chinese script it is
+// shown in.
 #include <QFileInfo>
 #include <QTreeView>
 
@@ -41,10 +42,18 @@ void MainWindow::SetEncodingChoice(int choice) {
     RedisplayDocumentText();
 }
 
+void MainWindow::SetChineseScript(int script) {
+    if (script < 0 || script > static_cast<int>(ChineseScript::Traditional)) return;
+    chineseScript_ = static_cast<ChineseScript>(script);
+    model_->SetScript(chineseScript_);
+    RedisplayDocumentText();
+}
+
 void MainWindow::ShowDocumentProperties() {
     const QbxDocument& doc = session_->Document();
-    contents_->ShowDocumentProperties(DecodeDocumentText(session_->Encoding(), doc.AuthorText()),
-                                      DateText(doc.Header().BuildDate), DateText(doc.Header().EditDate));
+    const QString author = DecodeDocumentText(session_->Encoding(), doc.AuthorText());
+    contents_->ShowDocumentProperties(ConvertScript(chineseScript_, author), DateText(doc.Header().BuildDate),
+                                      DateText(doc.Header().EditDate));
 }
 
 void MainWindow::RedisplayDocumentText() {

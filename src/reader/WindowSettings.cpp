@@ -47,6 +47,9 @@ void MainWindow::ApplySettings(const Settings& values) {
     SetTreeLook(values.TreeLook);
     SetContentLook(values.ContentLook);
     SetWordWrap(values.WordWrap);
+    // A script the file names wrongly is shown as stored.
+    const int script = values.ChineseScriptShown;
+    SetChineseScript(script >= 0 && script <= 2 ? script : 0);
     for (QToolBar* bar : toolbars_) {
         const StoredToolbar* place = values.Toolbar(bar->objectName());
         if (!place) continue;
@@ -78,6 +81,7 @@ void MainWindow::CollectSettings(Settings& values) const {
     values.TreeLook = treeLook_;
     values.ContentLook = contentLook_;
     values.WordWrap = WordWrap();
+    values.ChineseScriptShown = static_cast<int>(chineseScript_);
     for (QToolBar* bar : toolbars_) {
         StoredToolbar* place = values.Toolbar(bar->objectName());
         if (!place) continue;

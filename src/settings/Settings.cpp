@@ -83,6 +83,7 @@ const std::vector<SettingKey>& SettingKeys() {
         AddLook(k, "TreeView", &Settings::TreeLook);
         AddLook(k, "RichEdit", &Settings::ContentLook);
         flag("RichEdit", "WordWrap", &Settings::WordWrap);
+        number("RichEdit", "ChineseScript", &Settings::ChineseScriptShown);
         k.push_back({"SliderRichedit", QStringLiteral("FontName"),
                      TextRef([](Settings& s) -> QString& { return s.SliderFont.Name; })});
         k.push_back({"SliderRichedit", QStringLiteral("FontSize"),

@@ -75,6 +75,7 @@ struct Settings {
     ViewLook TreeLook{15785955, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}};
     ViewLook ContentLook{kClWindow, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}};
     bool WordWrap = true;
+    int ChineseScriptShown = 0;  // 0 as stored, 1 simplified, 2 traditional
     StoredToolbar FileToolBar, ViewToolBar, OtherToolBar;
     bool StatusBarVisible = true;
     int ListViewStyle = 0;  // 0 large icons, 1 small icons, 2 list, 3 details

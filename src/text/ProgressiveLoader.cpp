@@ -99,10 +99,36 @@ private:
     const RtfTables* source_ = nullptr;
 };
 
+// Passes everything on, the text converted to a Chinese script on its way.
+class ScriptSink : public RtfSink {
+public:
+    ScriptSink(RtfSink& target, ChineseScript script) : target_(target), script_(script) {}
+    void Begin(const RtfTables& tables) override { target_.Begin(tables); }
+    void Text(const QString& t, const RtfCharFormat& c, const RtfParaFormat& p) override {
+        target_.Text(ConvertScript(script_, t), c, p);
+    }
+    void LineBreak(const RtfCharFormat& c, const RtfParaFormat& p) override { target_.LineBreak(c, p); }
+    void ParagraphEnd(const RtfParaFormat& p) override { target_.ParagraphEnd(p); }
+    void CellEnd(const RtfParaFormat& p) override { target_.CellEnd(p); }
+    void RowEnd(int cells) override { target_.RowEnd(cells); }
+    void Picture(const RtfPicture& pic, const RtfCharFormat& c, const RtfParaFormat& p) override {
+        target_.Picture(pic, c, p);
+    }
+    void LinkStart(const QString& url) override { target_.LinkStart(url); }
+    void LinkEnd() override { target_.LinkEnd(); }
+    void Finish(const RtfParaFormat& last) override { target_.Finish(last); }
+
+private:
+    RtfSink& target_;
+    ChineseScript script_;
+};
+
 struct ProgressiveLoader::State {
     QPointer<QTextDocument> doc;
     RtfEventLog log;
     std::unique_ptr<DocumentSink> sink;
+    std::unique_ptr<RtfSink> converting;  // in front of `sink` when the view shows another script
+    RtfSink& Target() { return converting ? *converting : *sink; }
     size_t next = 0;
     int linkedBlocks = 0;  // blocks whose links are marked
 };
@@ -114,7 +140,8 @@ bool ProgressiveLoader::Loading() const { return state_ != nullptr; }
 
 void ProgressiveLoader::Cancel() { state_.reset(); }
 
-BodyKind ProgressiveLoader::Start(QTextDocument* doc, std::string_view body, TextEncoding encoding) {
+BodyKind ProgressiveLoader::Start(QTextDocument* doc, std::string_view body, TextEncoding encoding,
+                                  ChineseScript script) {
     Cancel();
     auto state = std::make_unique<State>();
     const bool rtf = LooksLikeRtf(body);
@@ -135,7 +162,8 @@ BodyKind ProgressiveLoader::Start(QTextDocument* doc, std::string_view body, Tex
     doc->clear();
     state->doc = doc;
     state->sink = std::make_unique<DocumentSink>(*doc);
-    state->sink->Begin(state->log.tables);
+    if (script != ChineseScript::Stored) state->converting = std::make_unique<ScriptSink>(*state->sink, script);
+    state->Target().Begin(state->log.tables);
     state_ = std::move(state);
     Step();  // the first screenful now
     return rtf ? BodyKind::Rtf : BodyKind::Plain;
@@ -151,9 +179,9 @@ void ProgressiveLoader::Step() {
     const size_t count = s.next == 0 ? kFirstEvents : kStepEvents;
     QTextCursor edit(s.doc);
     edit.beginEditBlock();
-    s.next = s.log.Replay(*s.sink, s.next, count);
+    s.next = s.log.Replay(s.Target(), s.next, count);
     const bool done = s.next >= s.log.events.size();
-    if (done) s.sink->Finish(s.log.lastPara);
+    if (done) s.Target().Finish(s.log.lastPara);
     edit.endEditBlock();
     // Links of the finished blocks (the last may still grow).
     const int complete = done ? s.doc->blockCount() : s.doc->blockCount() - 1;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "ChineseScript.h"
 #include "ContentLoader.h"
 
 namespace qbx {
@@ -23,7 +24,9 @@ public:
     ~ProgressiveLoader() override;
 
     // Starts loading `body` into `doc` by the loading rule; returns how it is read.
-    BodyKind Start(QTextDocument* doc, std::string_view body, TextEncoding encoding);
+    // Text goes in converted to `script`.
+    BodyKind Start(QTextDocument* doc, std::string_view body, TextEncoding encoding,
+                   ChineseScript script = ChineseScript::Stored);
     // Puts in everything that is still missing.
     void Finish();
     bool Loading() const;

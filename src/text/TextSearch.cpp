@@ -1,6 +1,7 @@
 #include "TextSearch.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "BodyText.h"
 #include "CodePageText.h"
@@ -9,9 +10,10 @@
 
 namespace qbx {
 
-bool BodyMatches(std::string_view body, QStringView text, TextEncoding encoding) {
+bool BodyMatches(std::string_view body, QStringView text, TextEncoding encoding, QStringView otherText) {
     const QString shown = BodyDisplayedText(body, encoding);
-    return FindText(shown, text, 0, shown.size()) >= 0;
+    if (FindText(shown, text, 0, shown.size()) >= 0) return true;
+    return !otherText.isEmpty() && FindText(shown, otherText, 0, shown.size()) >= 0;
 }
 
 std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, const SearchRequest& request,
@@ -22,22 +24,35 @@ std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, co
         if (onHit) onHit(node);
     };
     const std::string bytes = EncodeDocumentText(request.encoding, request.text).toStdString();
+    const bool both = !request.otherScriptText.isEmpty();
+    const std::string otherBytes =
+        both ? EncodeDocumentText(request.encoding, request.otherScriptText).toStdString() : std::string();
     if (request.kind == SearchKind::Title) {
-        for (int node : TitleSearch(catalog, bytes, request.recycleBinName, request.encoding)) hit(node);
+        std::vector<int> found = TitleSearch(catalog, bytes, request.recycleBinName, request.encoding);
+        if (both) {  // either script, in tree order
+            const std::vector<int> other = TitleSearch(catalog, otherBytes, request.recycleBinName, request.encoding);
+            std::vector<int> merged;
+            std::set_union(found.begin(), found.end(), other.begin(), other.end(), std::back_inserter(merged));
+            found = std::move(merged);
+        }
+        for (int node : found) hit(node);
         return hits;
     }
     const BytePattern keyword(bytes, request.encoding);
+    const BytePattern otherKeyword(otherBytes, request.encoding);
     const int end = std::min(request.end, catalog.Count());
     for (int i = std::max(request.first, 0); i < end; ++i) {
         if (beforeNode && !beforeNode(i)) break;
         const NodeRecord node = doc.ReadNode(catalog.Nodes[static_cast<size_t>(i)].NodePos);
         if (request.kind == SearchKind::Keyword) {
-            if (keyword.FoundIn(FieldText(node.Keyword))) hit(i);
+            const std::string field = FieldText(node.Keyword);
+            if (keyword.FoundIn(field) || (both && otherKeyword.FoundIn(field))) hit(i);
             continue;
         }
         if (node.ContentFlag != 1) continue;  // titles are not tested here
         const Bytes body = doc.ReadBody(node);
-        if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text, request.encoding))
+        if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text, request.encoding,
+                        request.otherScriptText))
             hit(i);
     }
     return hits;

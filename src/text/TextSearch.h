@@ -30,6 +30,9 @@ struct SearchRequest {
     // The recycle bin's title as shown (in the document's encoding): titles match on it.
     std::string recycleBinName;
     TextEncoding encoding = TextEncoding::Gb18030;
+    // In a view converted to one Chinese script: the text in the other
+    // script, also looked for (empty: none).
+    QString otherScriptText;
 };
 
 // `beforeNode(index)` is asked before each node is read and stops the search
@@ -38,6 +41,6 @@ struct SearchRequest {
 std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, const SearchRequest& request,
                            const std::function<bool(int)>& beforeNode = {}, const std::function<void(int)>& onHit = {});
 
-bool BodyMatches(std::string_view body, QStringView text, TextEncoding encoding);
+bool BodyMatches(std::string_view body, QStringView text, TextEncoding encoding, QStringView otherText = {});
 
 }  // namespace qbx

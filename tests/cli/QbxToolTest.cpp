@@ -332,6 +332,37 @@ TEST_F(QbxToolTest, Gb18030FourByteCharactersAndTheChosenEncoding) {
     EXPECT_NE(Run({"--encoding", "big5", "tree", path}).out, "𠀀姓名  [0]\n");
 }
 
+// Shown in the other Chinese script, and searched in both.
+TEST_F(QbxToolTest, ChineseScripts) {
+    WDocument doc;
+    doc.nodes = {WNode{.title = Gbk("学习笔记"), .body = Gbk("头发和发展"), .keyword = Gbk("历史")},
+                 WNode{.title = Gbk("學習筆記"), .body = Gbk("繁體內容")}};
+    const std::string path = Save(doc);
+    const struct {
+        std::vector<std::string> args;
+        const char* out;
+    } cases[] = {
+        {{"tree", path}, "学习笔记  [0]\n學習筆記  [1]\n"},
+        {{"--script", "traditional", "tree", path}, "學習筆記  [0]\n學習筆記  [1]\n"},
+        {{"--script", "simplified", "tree", path}, "学习笔记  [0]\n学习笔记  [1]\n"},
+        {{"--script", "traditional", "text", path, "0"}, "頭髮和發展"},
+        {{"--script", "stored", "text", path, "0"}, "头发和发展"},
+        // As stored, each script finds only itself; converted, either.
+        {{"search", path, "title", "学习"}, "0\t学习笔记\n"},
+        {{"--script", "simplified", "search", path, "title", "学习"}, "0\t学习笔记\n1\t学习笔记\n"},
+        {{"--script", "traditional", "search", path, "title", "學習"}, "0\t學習筆記\n1\t學習筆記\n"},
+        {{"search", path, "full", "内容"}, ""},
+        {{"--script", "simplified", "search", path, "full", "内容"}, "1\t学习笔记\n"},
+        {{"--script", "traditional", "search", path, "keyword", "歷史"}, "0\t學習筆記\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1] << " " << c.args.back();
+    }
+    EXPECT_EQ(Run({"--script", "zh-TW", "tree", path}).status, 1);
+}
+
 TEST_F(QbxToolTest, LocalAndFullTextSearch) {
     const std::string path = Save(MoonFixture());
     const struct {

@@ -130,6 +130,50 @@ TEST_F(SearchTest, FourByteCharactersAndTheEuroSign) {
     EXPECT_EQ(RichEdit(*form)->toPlainText(), QString::fromUtf8("价格 5€"));
 }
 
+// View › Chinese characters shows the tree, article and properties in one
+// script; searching then finds what is stored in either, and the hit's word
+// is selected as shown.
+TEST_F(SearchTest, AConvertedViewShowsAndFindsBothScripts) {
+    WDocument doc;
+    doc.nodes = {
+        {.title = Gbk("学习笔记"), .contentFormat = 0, .body = Gbk("头发和发展"), .keyword = Gbk("历史")},
+        {.title = Gbk("學習筆記"), .contentFormat = 4, .body = Gbk("繁體內容學習")},
+    };
+    const QString path = dir.filePath("scripts.qbx");
+    WriteFile(path.toStdString(), BuildDocument(doc));
+    form->OpenDocument(path, 0);
+    const struct {
+        int kind;
+        const char* text;
+        QStringList asStored, converted;
+    } cases[] = {{0, "学习", {"0"}, {"0", "1"}}, {3, "学习", {}, {"1"}}, {1, "歷史", {}, {"0"}}};
+    for (const auto& c : cases) {
+        Search(c.kind, QString::fromUtf8(c.text));
+        EXPECT_EQ(Results(*form), c.asStored) << c.kind << " " << c.text;
+    }
+
+    form->Action("ScriptTraditionalAction")->trigger();
+    EXPECT_TRUE(form->Action("ScriptTraditionalAction")->isChecked());
+    EXPECT_EQ(form->Contents()->NodeText(0), QString::fromUtf8("學習筆記"));
+    form->SelectNode(0);
+    EXPECT_EQ(RichEdit(*form)->toPlainText(), QString::fromUtf8("頭髮和發展"));
+    EXPECT_EQ(TitleLabel(*form)->text(), QString::fromUtf8("學習筆記"));
+    for (const auto& c : cases) {
+        Search(c.kind, QString::fromUtf8(c.text));
+        EXPECT_EQ(Results(*form), c.converted) << c.kind << " " << c.text;
+    }
+    Search(3, QString::fromUtf8("学习"));
+    SearchListBox(*form)->setCurrentRow(0);  // node 1 shows 學習, typed 学习
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), QString::fromUtf8("學習"));
+
+    form->Action("ScriptSimplifiedAction")->trigger();
+    EXPECT_EQ(form->Contents()->NodeText(1), QString::fromUtf8("学习笔记"));
+    EXPECT_EQ(RichEdit(*form)->toPlainText(), QString::fromUtf8("繁体内容学习"));
+    form->close();  // the script is a setting of the window
+    MainWindow again(dir.filePath("qbx.ini"));
+    EXPECT_TRUE(again.Action("ScriptSimplifiedAction")->isChecked());
+}
+
 TEST_F(SearchTest, LocalSearchRefusals) {
     Search(2, "moon");  // nothing selected
     ASSERT_EQ(script.asked.size(), 1u);
