@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -61,25 +62,26 @@ std::string BigDocument() {
     return path;
 }
 
-std::string RtfBody() {
+std::string RtfBody(size_t bytes = 5u << 20) {
     std::string rtf =
         "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0\\fs20 ";
-    while (rtf.size() < (5u << 20)) rtf += "\\'d4\\'c2\\'b9\\'e2 moonlight on the floor {\\b bold} words\\par\r\n";
+    while (rtf.size() < bytes) rtf += "\\'d4\\'c2\\'b9\\'e2 moonlight on the floor {\\b bold} words\\par\r\n";
     return rtf + "}";
 }
 
-std::string RtfDocument() {
-    static const std::string path = [] {
-        const std::string p = folder->filePath("rtf.qbx").toStdString();
+// A document of one compressed RTF body of `bytes`, written once.
+std::string RtfDocumentOf(size_t bytes, const char* name) {
+    const std::string p = folder->filePath(QString::fromLatin1(name)).toStdString();
+    if (!QFileInfo::exists(QString::fromStdString(p)))
         InChild([&] {
             WDocument doc;
-            doc.nodes.push_back({.title = "rtf", .contentFormat = 3, .body = RtfBody()});
+            doc.nodes.push_back({.title = "rtf", .contentFormat = 3, .body = RtfBody(bytes)});
             WriteFile(p, BuildDocument(doc));
         });
-        return p;
-    }();
-    return path;
+    return p;
 }
+
+std::string RtfDocument() { return RtfDocumentOf(5u << 20, "rtf.qbx"); }
 
 void BareOpen() {
     RawCatalog raw = QbxDocument::OpenFile(BigDocument(), 0)->ReadCatalog();
@@ -121,6 +123,24 @@ void ShowRtfNode5MB(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// The first screen of a body: selecting its node until the view is painted.
+void ShowFirstScreen(benchmark::State& state, const std::string& document) {
+    MainWindow form(folder->filePath("qbx.ini"));
+    form.resize(800, 600);
+    form.show();
+    form.OpenDocument(QString::fromStdString(document), 0);
+    for (auto _ : state) {
+        form.SelectNode(0);
+        RichEdit(form)->viewport()->repaint();
+        state.PauseTiming();
+        TreeView(form)->selectionModel()->clear();
+        state.ResumeTiming();
+    }
+}
+
+void FirstScreenOf50KBRtf(benchmark::State& state) { ShowFirstScreen(state, RtfDocumentOf(50u << 10, "rtf50k.qbx")); }
+void FirstScreenOf50MBRtf(benchmark::State& state) { ShowFirstScreen(state, RtfDocumentOf(50u << 20, "rtf50m.qbx")); }
 
 // Title search over a million titles: the window's search against a plain
 // substring loop over the same titles lower-cased beforehand.
@@ -229,6 +249,8 @@ BENCHMARK(OpenBare1MNodes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenInWindow1MNodes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RtfToText5MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShowRtfNode5MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FirstScreenOf50KBRtf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FirstScreenOf50MBRtf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Peak memory of one operation, measured in a child process of its own. The
 // documents are written by children too, so no child inherits a large heap.
@@ -252,6 +274,8 @@ int main(int argc, char** argv) {
     folder = new QTemporaryDir;
     BigDocument();
     RtfDocument();
+    RtfDocumentOf(50u << 10, "rtf50k.qbx");
+    RtfDocumentOf(50u << 20, "rtf50m.qbx");
     // Peak memory first, in children that start from the same small state.
     const long bare = PeakKiB([] { BareOpen(); });
     const long window = PeakKiB([&] {
@@ -266,6 +290,8 @@ int main(int argc, char** argv) {
     RunWithRatios(reporter);
     reporter.PrintRatio("open 1,000,000 nodes in the window", "OpenInWindow1MNodes", "OpenBare1MNodes", "target <= 3x");
     reporter.PrintRatio("show a node with a 5 MB RTF body", "ShowRtfNode5MB", "RtfToText5MB", "target <= 3x");
+    reporter.PrintRatio("first screen: 50 MB RTF body against 50 KB", "FirstScreenOf50MBRtf", "FirstScreenOf50KBRtf",
+                        "target <= 3x");
     reporter.PrintRatio("a read-book tick (1920 x 1080)", "ReadBookTick", "ReadBookFullRedraw", "target <= 0.1x");
     reporter.PrintRatio("the same without child windows (Wayland)", "ReadBookTickWidget", "ReadBookFullRedrawWidget",
                         "no target: every pixel is copied");

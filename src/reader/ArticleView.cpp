@@ -173,8 +173,9 @@ QWidget* ArticleView::CreateAttachmentsPage() {
     return attachmentsPage_;
 }
 
-void ArticleView::ShowBody(std::string_view body, TextEncoding encoding, ChineseScript script) {
-    loader_->Start(content_->document(), body, encoding, script);  // it stops any earlier loading and clears the view
+void ArticleView::ShowBody(ProgressiveLoader::BodyPieces pieces, TextEncoding encoding, ChineseScript script) {
+    loader_->Start(content_->document(), std::move(pieces), encoding,
+                   script);  // it stops any earlier loading and clears the view
     content_->moveCursor(QTextCursor::Start);
 }
 

@@ -12,6 +12,7 @@
 #include "document/QbxDocument.h"
 #include "settings/Settings.h"
 #include "text/ChineseScript.h"
+#include "text/ProgressiveLoader.h"
 #include "text/TextEncoding.h"
 
 class QAction;
@@ -29,7 +30,6 @@ namespace qbx {
 
 class EngravedLabel;
 class PageView;
-class ProgressiveLoader;
 
 class ArticleView : public QWidget {
     Q_OBJECT
@@ -57,7 +57,8 @@ public:
     ProgressiveLoader* Loader() const { return loader_; }
 
     // A body in the content view: the first screen at once, the rest in steps.
-    void ShowBody(std::string_view body, TextEncoding encoding, ChineseScript script);
+    // The body's first screen at once, the rest as the event loop runs.
+    void ShowBody(ProgressiveLoader::BodyPieces pieces, TextEncoding encoding, ChineseScript script);
     void ClearBody();
     // The attachments list and the page's caption with their number.
     void ShowAttachments(const std::vector<AttachmentEntry>& attachments, TextEncoding encoding);

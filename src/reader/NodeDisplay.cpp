@@ -20,6 +20,7 @@
 #include "MainWindow.h"
 #include "StatusPanels.h"
 #include "dialogs/PasswordDialog.h"
+#include "document/BodyStream.h"
 #include "document/QbxText.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
@@ -31,6 +32,27 @@
 #include "widgets/Interaction.h"
 
 namespace qbx {
+
+namespace {
+
+// A node's body in pieces as they are read; the document stays open while
+// the view still reads from it.
+ProgressiveLoader::BodyPieces BodyPiecesOf(std::shared_ptr<const QbxDocument> document, const NodeRecord& record) {
+    struct Reading {
+        Reading(std::shared_ptr<const QbxDocument> d, const NodeRecord& r)
+            : document(std::move(d)), stream(*document, r) {}
+        std::shared_ptr<const QbxDocument> document;
+        BodyStream stream;  // reads from `document`, so it goes first
+    };
+    auto reading = std::make_shared<Reading>(std::move(document), record);
+    return [reading] {
+        if (reading->stream.AtEnd()) return std::string();
+        const Bytes piece = reading->stream.Next(64 * 1024);
+        return std::string(piece.begin(), piece.end());
+    };
+}
+
+}  // namespace
 
 void MainWindow::BuildTree() {
     model_->SetSession(session_.get());
@@ -90,9 +112,7 @@ void MainWindow::ShowNode(const QModelIndex& node) {
         article_->ClearBody();
     } else if (record.ContentFlag == 1) {
         article_->ClearBody();
-        const Bytes body = doc.ReadBody(record);
-        article_->ShowBody({reinterpret_cast<const char*>(body.data()), body.size()}, session_->Encoding(),
-                           chineseScript_);
+        article_->ShowBody(BodyPiecesOf(session_->SharedDocument(), record), session_->Encoding(), chineseScript_);
         if (PendingHighlight && LastSearchKind > 1) {
             BodyLoader->Finish();  // the hit may lie beyond the first screen
             ApplyResultHighlight();

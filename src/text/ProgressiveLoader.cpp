@@ -1,6 +1,7 @@
 #include "ProgressiveLoader.h"
 
 #include <QTimer>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
         std::variant<TextEvent, LineEvent, ParaEvent, CellEvent, RowEvent, PictureEvent, LinkStartEvent, LinkEndEvent>;
 
     void Begin(const RtfTables& tables) override { source_ = &tables; }
+    // The reader's tables as far as it has read them (its font and colour
+    // tables come first), while it lives.
+    const RtfTables& ReaderTables() const { return source_ ? *source_ : tables; }
     void Text(const QString& t, const RtfCharFormat& c, const RtfParaFormat& p) override {
         events.push_back(TextEvent{t, c, p});
     }
@@ -131,6 +135,38 @@ struct ProgressiveLoader::State {
     RtfSink& Target() { return converting ? *converting : *sink; }
     size_t next = 0;
     int linkedBlocks = 0;  // blocks whose links are marked
+
+    BodyPieces pieces;
+    bool inputDone = false;
+    TextEncoding encoding = TextEncoding::Gb18030;
+    std::unique_ptr<RtfStreamReader> rtf;  // an RTF body's reader; a plain body has none
+    std::string plainPending;              // a plain body's bytes after its last line end
+
+    // Plain text: a paragraph per line.
+    void AddPlainLines(std::string_view bytes) {
+        const QString text = PlainBodyText(bytes, encoding);
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype end = text.indexOf(u'\n', start);
+            const QString line = text.mid(start, end < 0 ? -1 : end - start);
+            if (!line.isEmpty()) log.events.push_back(RtfEventLog::TextEvent{line, {}, {}});
+            if (end < 0) break;
+            log.events.push_back(RtfEventLog::ParaEvent{});
+            start = end + 1;
+        }
+    }
+
+    // Whole lines go in as they arrive; a CR at a piece's end may be the
+    // first half of a CR LF, and a line end never splits a character.
+    void FeedPlain(std::string_view piece) {
+        plainPending.append(piece);
+        size_t cut = plainPending.find_last_of("\r\n");
+        if (cut != std::string::npos && cut + 1 == plainPending.size() && plainPending[cut] == '\r')
+            cut = cut == 0 ? std::string::npos : plainPending.find_last_of("\r\n", cut - 1);
+        if (cut == std::string::npos) return;
+        AddPlainLines(std::string_view(plainPending).substr(0, cut + 1));
+        plainPending.erase(0, cut + 1);
+    }
 };
 
 ProgressiveLoader::ProgressiveLoader(QObject* parent) : QObject(parent) {}
@@ -142,31 +178,63 @@ void ProgressiveLoader::Cancel() { state_.reset(); }
 
 BodyKind ProgressiveLoader::Start(QTextDocument* doc, std::string_view body, TextEncoding encoding,
                                   ChineseScript script) {
+    auto given = std::make_shared<std::string>(body);
+    return Start(
+        doc, [given] { return std::exchange(*given, std::string()); }, encoding, script);
+}
+
+BodyKind ProgressiveLoader::Start(QTextDocument* doc, BodyPieces pieces, TextEncoding encoding, ChineseScript script) {
     Cancel();
     auto state = std::make_unique<State>();
-    const bool rtf = LooksLikeRtf(body);
-    if (rtf) {
-        ReadRtf(body, state->log, CodePageOf(encoding));
-    } else {  // plain text: a paragraph per line
-        const QString text = PlainBodyText(body, encoding);
-        qsizetype start = 0;
-        for (;;) {
-            const qsizetype end = text.indexOf(u'\n', start);
-            const QString line = text.mid(start, end < 0 ? -1 : end - start);
-            if (!line.isEmpty()) state->log.events.push_back(RtfEventLog::TextEvent{line, {}, {}});
-            if (end < 0) break;
-            state->log.events.push_back(RtfEventLog::ParaEvent{});
-            start = end + 1;
+    state->pieces = std::move(pieces);
+    state->encoding = encoding;
+    // The loading rule needs the body's first five bytes.
+    std::string head;
+    while (head.size() < 5) {
+        const std::string piece = state->pieces();
+        if (piece.empty()) {
+            state->inputDone = true;
+            break;
         }
+        head += piece;
+    }
+    const bool rtf = LooksLikeRtf(head);
+    if (rtf) {
+        state->rtf = std::make_unique<RtfStreamReader>(state->log, CodePageOf(encoding));
+        state->rtf->Feed(head);
+        if (state->inputDone) state->rtf->Finish();
+    } else {
+        state->FeedPlain(head);
+        if (state->inputDone) state->AddPlainLines(std::exchange(state->plainPending, std::string()));
     }
     doc->clear();
     state->doc = doc;
     state->sink = std::make_unique<DocumentSink>(*doc);
     if (script != ChineseScript::Stored) state->converting = std::make_unique<ScriptSink>(*state->sink, script);
-    state->Target().Begin(state->log.tables);
+    state->Target().Begin(state->log.ReaderTables());
     state_ = std::move(state);
     Step();  // the first screenful now
     return rtf ? BodyKind::Rtf : BodyKind::Plain;
+}
+
+// Reads the next piece into the event list; false once the body is done.
+bool ProgressiveLoader::ReadMore() {
+    State& s = *state_;
+    if (s.inputDone) return false;
+    const std::string piece = s.pieces();
+    if (piece.empty()) {
+        s.inputDone = true;
+        if (s.rtf)
+            s.rtf->Finish();
+        else
+            s.AddPlainLines(std::exchange(s.plainPending, std::string()));
+        return false;
+    }
+    if (s.rtf)
+        s.rtf->Feed(piece);
+    else
+        s.FeedPlain(piece);
+    return true;
 }
 
 void ProgressiveLoader::Step() {
@@ -177,10 +245,12 @@ void ProgressiveLoader::Step() {
         return;
     }
     const size_t count = s.next == 0 ? kFirstEvents : kStepEvents;
+    while (s.log.events.size() < s.next + count && ReadMore()) {
+    }
     QTextCursor edit(s.doc);
     edit.beginEditBlock();
     s.next = s.log.Replay(s.Target(), s.next, count);
-    const bool done = s.next >= s.log.events.size();
+    const bool done = s.inputDone && s.next >= s.log.events.size();
     if (done) s.Target().Finish(s.log.lastPara);
     edit.endEditBlock();
     // Links of the finished blocks (the last may still grow).

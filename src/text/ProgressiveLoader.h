@@ -1,13 +1,15 @@
-// Shows a long body at once: the RTF is read into a compact list of events
-// (as fast as taking its plain text), the first screenful is put into the
-// document straight away, and the rest follows in short steps from the event
+// Shows a long body at once: the body is read piece by piece, each piece's
+// RTF into a compact list of events, until the first screenful can go into
+// the document; the rest is read and put in in short steps from the event
 // loop. Finish() completes it at once when something needs the whole text.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QTextDocument>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "ChineseScript.h"
@@ -23,8 +25,15 @@ public:
     explicit ProgressiveLoader(QObject* parent = nullptr);
     ~ProgressiveLoader() override;
 
-    // Starts loading `body` into `doc` by the loading rule; returns how it is read.
-    // Text goes in converted to `script`.
+    // The body's bytes, a piece per call; an empty piece ends it. A damaged
+    // piece raises (at Start, or reported through Failed later).
+    using BodyPieces = std::function<std::string()>;
+
+    // Starts loading the body into `doc` by the loading rule; returns how it
+    // is read. Text goes in converted to `script`.
+    BodyKind Start(QTextDocument* doc, BodyPieces pieces, TextEncoding encoding,
+                   ChineseScript script = ChineseScript::Stored);
+    // The same for a body at hand.
     BodyKind Start(QTextDocument* doc, std::string_view body, TextEncoding encoding,
                    ChineseScript script = ChineseScript::Stored);
     // Puts in everything that is still missing.
@@ -44,6 +53,7 @@ signals:
 
 private:
     void Step();
+    bool ReadMore();
     struct State;
     std::unique_ptr<State> state_;
 };

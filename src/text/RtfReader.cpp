@@ -71,11 +71,18 @@ int HexValue(uint8_t c) {
 
 class Parser {
 public:
-    Parser(std::string_view rtf, RtfSink& sink, int codePage)
-        : in_(rtf), sink_(sink), documentCodePage_(codePage), runCodePage_(codePage) {}
+    Parser(RtfSink& sink, int codePage) : sink_(sink), documentCodePage_(codePage), runCodePage_(codePage) {}
 
-    void Run() {
-        sink_.Begin(tables_);
+    void Begin() { sink_.Begin(tables_); }
+
+    // Reads `in`, all of it when `final`; otherwise it stops before a control
+    // sequence that `in` cuts off, to be read again with what follows.
+    // Returns how many bytes it consumed.
+    size_t Parse(std::string_view in, bool final) {
+        in_ = in;
+        pos_ = 0;
+        final_ = final;
+        if (binLeft_ > 0 && !TakeBinary(binLeft_)) return pos_;
         while (pos_ < in_.size() && !rootClosed_) {
             const uint8_t c = static_cast<uint8_t>(in_[pos_]);
             if (c == '{') {
@@ -85,6 +92,7 @@ public:
                 ++pos_;
                 CloseGroup();
             } else if (c == '\\') {
+                if (!final_ && !WholeControlSequenceAhead()) break;
                 if (!TextRun()) {
                     ++pos_;
                     ControlSequence();
@@ -95,12 +103,34 @@ public:
                 AppendByte(static_cast<uint8_t>(in_[pos_++]));
             }
         }
+        return rootClosed_ ? in_.size() : pos_;
+    }
+
+    void End() {
         while (!stack_.empty()) CloseGroup();
         FlushText();
         sink_.Finish(lastPara_);
     }
 
 private:
+    // Whether the control sequence at pos_ ends inside what has been read: its
+    // letters, its number and the delimiter after them.
+    bool WholeControlSequenceAhead() const {
+        const size_t n = in_.size();
+        size_t p = pos_ + 1;
+        if (p >= n) return false;
+        if (in_[p] == '\'') return p + 2 < n;
+        if (!IsLetter(static_cast<uint8_t>(in_[p]))) return true;
+        const size_t start = p;
+        while (p < n && IsLetter(static_cast<uint8_t>(in_[p])) && p - start < 32) ++p;
+        if (p < n && in_[p] == '-') {
+            if (p + 1 >= n) return false;
+            if (IsDigit(in_[p + 1])) ++p;
+        }
+        while (p < n && IsDigit(in_[p])) ++p;
+        return p < n;
+    }
+
     // --- groups -----------------------------------------------------------
     void OpenGroup() {
         skipCount_ = 0;
@@ -665,10 +695,19 @@ private:
 
     // \binN: N raw bytes follow; more than are left takes what is left.
     void SkipBinary(int count) {
-        const size_t n = std::min<size_t>(static_cast<size_t>(std::max(count, 0)), in_.size() - pos_);
-        if (top_.dest == Dest::Picture && skipCount_ == 0) picture_.data.append(in_.data() + pos_, qsizetype(n));
-        pos_ += n;
+        binToPicture_ = top_.dest == Dest::Picture && skipCount_ == 0;
         skipCount_ = 0;
+        TakeBinary(static_cast<size_t>(std::max(count, 0)));
+    }
+
+    // Takes `count` raw bytes, or what there is; when more input follows, the
+    // rest is taken from it. False when the bytes ran out first.
+    bool TakeBinary(size_t count) {
+        const size_t n = std::min(count, in_.size() - pos_);
+        if (binToPicture_) picture_.data.append(in_.data() + pos_, qsizetype(n));
+        pos_ += n;
+        binLeft_ = final_ ? 0 : count - n;
+        return binLeft_ == 0;
     }
 
     void FontTableWord(Word w, int param) {
@@ -892,6 +931,9 @@ private:
 
     std::string_view in_;
     size_t pos_ = 0;
+    bool final_ = true;   // no more input follows in_
+    size_t binLeft_ = 0;  // raw bytes of a \binN still to take from the next input
+    bool binToPicture_ = false;
     RtfSink& sink_;
     RtfTables tables_;
     std::vector<Group> stack_;
@@ -932,6 +974,44 @@ private:
 
 }  // namespace
 
-void ReadRtf(std::string_view rtf, RtfSink& sink, int codePage) { Parser(rtf, sink, codePage).Run(); }
+void ReadRtf(std::string_view rtf, RtfSink& sink, int codePage) {
+    Parser parser(sink, codePage);
+    parser.Begin();
+    parser.Parse(rtf, true);
+    parser.End();
+}
+
+struct RtfStreamReader::State {
+    State(RtfSink& sink, int codePage) : parser(sink, codePage) {}
+    Parser parser;
+    std::string pending;  // the start of a control sequence the last piece cut off
+    bool finished = false;
+};
+
+RtfStreamReader::RtfStreamReader(RtfSink& sink, int codePage) : state_(std::make_unique<State>(sink, codePage)) {
+    state_->parser.Begin();
+}
+
+RtfStreamReader::~RtfStreamReader() = default;
+
+void RtfStreamReader::Feed(std::string_view piece) {
+    if (state_->finished) return;
+    std::string& pending = state_->pending;
+    if (pending.empty()) {
+        pending.assign(piece.substr(state_->parser.Parse(piece, false)));
+        return;
+    }
+    pending.append(piece);
+    pending.erase(0, state_->parser.Parse(pending, false));
+}
+
+// The parser stays: its tables are the sink's until the reader goes.
+void RtfStreamReader::Finish() {
+    if (state_->finished) return;
+    state_->finished = true;
+    state_->parser.Parse(state_->pending, true);
+    state_->parser.End();
+    state_->pending.clear();
+}
 
 }  // namespace qbx

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,24 @@ protected:
 // Reads `rtf` (which should begin with "{\rtf") into `sink`. Text whose font
 // and header name no code page is in `codePage`: the document's.
 void ReadRtf(std::string_view rtf, RtfSink& sink, int codePage = 936);
+
+// The same, piece by piece: what the pieces hold is reported as it is read
+// (a control sequence cut between two pieces waits for the next), and
+// Finish() ends it. The sink hears exactly what ReadRtf on the whole would
+// report; the tables it was given live as long as the reader.
+class RtfStreamReader {
+public:
+    explicit RtfStreamReader(RtfSink& sink, int codePage = 936);
+    ~RtfStreamReader();
+    RtfStreamReader(const RtfStreamReader&) = delete;
+    RtfStreamReader& operator=(const RtfStreamReader&) = delete;
+    void Feed(std::string_view piece);
+    void Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The text an RTF body shows: paragraphs and line breaks as "\n", tabs as
 // "\t", pictures as U+FFFC; the same characters the built document holds.

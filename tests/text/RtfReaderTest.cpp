@@ -26,12 +26,70 @@ std::string Head(const std::string& body) {
            body + "}";
 }
 
+// Every event the reader reports, written out.
+class EventTrace : public RtfSink {
+public:
+    void Text(const QString& t, const RtfCharFormat& c, const RtfParaFormat& p) override {
+        out += QStringLiteral("[%1|%2%3%4%5 f%6 fs%7 c%8/%9]")
+                   .arg(t)
+                   .arg(c.bold)
+                   .arg(c.italic)
+                   .arg(c.underline)
+                   .arg(c.strike)
+                   .arg(c.font)
+                   .arg(c.fontSize)
+                   .arg(c.foreground)
+                   .arg(c.background) +
+               Para(p);
+    }
+    void LineBreak(const RtfCharFormat&, const RtfParaFormat& p) override { out += "<br>" + Para(p); }
+    void ParagraphEnd(const RtfParaFormat& p) override { out += "<p>" + Para(p); }
+    void CellEnd(const RtfParaFormat& p) override { out += "<cell>" + Para(p); }
+    void RowEnd(int cells) override { out += QStringLiteral("<row %1>").arg(cells); }
+    void Picture(const RtfPicture& pic, const RtfCharFormat&, const RtfParaFormat& p) override {
+        out += QStringLiteral("<img %1 %2x%3 %4>")
+                   .arg(pic.kind)
+                   .arg(pic.widthTwips)
+                   .arg(pic.heightTwips)
+                   .arg(QString::fromLatin1(pic.data.toHex())) +
+               Para(p);
+    }
+    void LinkStart(const QString& url) override { out += "<a " + url + ">"; }
+    void LinkEnd() override { out += "</a>"; }
+    void Finish(const RtfParaFormat& p) override { out += "<end>" + Para(p); }
+    QString out;
+
+private:
+    static QString Para(const RtfParaFormat& p) {
+        return QStringLiteral("{%1 %2 %3 %4 %5 %6 %7 %8 %9}")
+            .arg(p.align)
+            .arg(p.leftIndent)
+            .arg(p.rightIndent)
+            .arg(p.firstIndent)
+            .arg(p.spaceBefore)
+            .arg(p.spaceAfter)
+            .arg(p.inTable)
+            .arg(p.list)
+            .arg(p.listLevel);
+    }
+};
+
 void Check(const RtfCase& c) {
     QTextDocument doc;
     LoadRtf(doc, c.rtf);
     EXPECT_EQ(Describe(doc), QString::fromUtf8(c.shown)) << c.name;
     // The fast path shows the very same characters as the built document.
     EXPECT_EQ(RtfDisplayedText(c.rtf), doc.toPlainText()) << c.name;
+    // Read piece by piece, however small the pieces, it reports the same events.
+    EventTrace whole;
+    ReadRtf(c.rtf, whole);
+    for (size_t size : {size_t(1), size_t(2), size_t(5), size_t(64)}) {
+        EventTrace pieces;
+        RtfStreamReader reader(pieces);
+        for (size_t at = 0; at < c.rtf.size(); at += size) reader.Feed(std::string_view(c.rtf).substr(at, size));
+        reader.Finish();
+        EXPECT_EQ(pieces.out, whole.out) << c.name << ", pieces of " << size;
+    }
 }
 
 TEST(RtfReaderTest, TextAndCharacterFormats) {
