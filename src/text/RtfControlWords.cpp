@@ -69,7 +69,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words() {
             {"pngblip", {Word::PngBlip}},
             {"jpegblip", {Word::JpegBlip}},
             {"emfblip", {Word::OtherBlip}},
-            {"wmetafile", {Word::OtherBlip}},
+            {"wmetafile", {Word::WmfBlip}},
             {"macpict", {Word::OtherBlip}},
             {"dibitmap", {Word::OtherBlip}},
             {"wbitmap", {Word::OtherBlip}},

@@ -65,6 +65,7 @@ enum class Word : uint8_t {
     PngBlip,
     JpegBlip,
     OtherBlip,
+    WmfBlip,
     PicW,
     PicH,
     PicWGoal,

@@ -11,6 +11,7 @@
 
 #include "RtfDocument.h"
 #include "RtfReader.h"
+#include "WmfPicture.h"
 
 namespace qbx {
 
@@ -48,9 +49,12 @@ public:
     void Picture(const RtfPicture& picture, const RtfCharFormat& chr, const RtfParaFormat& para) override {
         Place(para);
         QImage image;
-        if (picture.kind != RtfPicture::Other) image.loadFromData(picture.data);
         int w = static_cast<int>(picture.widthTwips / kTwipsPerPixel);
         int h = static_cast<int>(picture.heightTwips / kTwipsPerPixel);
+        if (picture.kind == RtfPicture::Wmf)
+            image.loadFromData(WmfToPng(picture.data, w, h));
+        else if (picture.kind != RtfPicture::Other)
+            image.loadFromData(picture.data);
         QString name;
         if (image.isNull()) {
             w = std::max(w, 16);

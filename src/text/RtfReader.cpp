@@ -759,6 +759,9 @@ private:
         case Word::OtherBlip:
             picture_.kind = RtfPicture::Other;
             break;
+        case Word::WmfBlip:
+            picture_.kind = RtfPicture::Wmf;
+            break;
         case Word::PicW:
             picW_ = v;
             break;
@@ -792,7 +795,8 @@ private:
         // Without goal sizes: pixels for PNG and JPEG, 0.01 mm for metafiles.
         auto size = [&](int goal, int natural, int scale) {
             long long twips = goal;
-            if (twips <= 0) twips = picture_.kind == RtfPicture::Other ? natural * 1440LL / 2540 : natural * 15LL;
+            const bool metafile = picture_.kind == RtfPicture::Other || picture_.kind == RtfPicture::Wmf;
+            if (twips <= 0) twips = metafile ? natural * 1440LL / 2540 : natural * 15LL;
             return Clamp(twips * scale / 100, 0, kMaxTwips);
         };
         picture_.widthTwips = size(picture_.widthTwips, picW_, scaleX_);

@@ -54,7 +54,7 @@ struct RtfTables {
 };
 
 struct RtfPicture {
-    enum Kind { Png, Jpeg, Other };
+    enum Kind { Png, Jpeg, Wmf, Other };
     Kind kind = Other;
     QByteArray data;
     int widthTwips = 0, heightTwips = 0;  // the size to show it at; 0 when unknown

@@ -1,7 +1,9 @@
 // Each case is a few lines of RTF with the text and formats it must show.
 #include <gtest/gtest.h>
 
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 
 #include "TextDescription.h"
 #include "text/RtfDocument.h"
@@ -282,6 +284,61 @@ TEST(RtfReaderTest, ListNumberFormats) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(RtfListNumbering::FormatNumber(c.n, c.format), QString::fromUtf8(c.shown)) << c.n << " " << c.format;
+}
+
+// A Windows metafile of a blue rectangle filling a 200 x 100 window, as
+// RTF's \wmetafile holds it (no placeable header), in hex.
+std::string BlueRectangleWmf(bool withEnd = true) {
+    const std::vector<uint16_t> words = {1, 9, 0x0300, 40,  0,      1,      7,
+                                         0, 0,                    // header: 40 words, 1 object, largest record 7 words
+                                         5, 0, 0x020B, 0,   0,    // SetWindowOrg 0, 0
+                                         5, 0, 0x020C, 100, 200,  // SetWindowExt 200 x 100
+                                         7, 0, 0x02FC, 0,   0x0000, 0x00FF, 0,  // CreateBrushIndirect: solid blue
+                                         4, 0, 0x012D, 0,                       // SelectObject 0
+                                         7, 0, 0x041B, 100, 200,    0,      0,  // Rectangle 0, 0, 200, 100
+                                         3, 0, 0};                              // end of file
+    std::string hex;
+    char buf[5];
+    for (size_t i = 0; i < words.size() - (withEnd ? 0 : 3); ++i) {
+        std::snprintf(buf, sizeof buf, "%02x%02x", words[i] & 0xFF, words[i] >> 8);
+        hex += buf;
+    }
+    return hex;
+}
+
+// The picture a document shows for a metafile: drawn, or the grey placeholder.
+QImage ShownPicture(const std::string& rtf, QString* name) {
+    QTextDocument doc;
+    LoadRtf(doc, rtf);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                *name = it.fragment().charFormat().toImageFormat().name();
+                return doc.resource(QTextDocument::ImageResource, QUrl(*name)).value<QImage>();
+            }
+    return {};
+}
+
+TEST(RtfReaderTest, WindowsMetafilesAreDrawn) {
+    QString name;
+    const QImage drawn =
+        ShownPicture("{\\rtf1 {\\pict\\wmetafile8\\picwgoal3000\\pichgoal1500 " + BlueRectangleWmf() + "}}", &name);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_FALSE(name.startsWith(kPlaceholderPrefix));
+    EXPECT_EQ(drawn.size(), QSize(200, 100));
+    EXPECT_EQ(drawn.pixelColor(100, 50), QColor(Qt::blue));
+    // A damaged metafile (its end record missing), an enhanced one and an
+    // absurd size keep the grey placeholder.
+    const std::string kept[] = {
+        "{\\rtf1 {\\pict\\wmetafile8\\picwgoal3000\\pichgoal1500 " + BlueRectangleWmf(false) + "}}",
+        "{\\rtf1 {\\pict\\emfblip\\picwgoal3000\\pichgoal1500 " + BlueRectangleWmf() + "}}",
+        "{\\rtf1 {\\pict\\wmetafile8\\picwgoal3000\\pichgoal1500 0100090000}}",
+    };
+    for (const std::string& rtf : kept) {
+        const QImage placeholder = ShownPicture(rtf, &name);
+        EXPECT_TRUE(name.startsWith(kPlaceholderPrefix)) << rtf.substr(0, 40);
+        EXPECT_EQ(placeholder.pixelColor(5, 5), QColor(0xD0, 0xD0, 0xD0)) << rtf.substr(0, 40);
+    }
 }
 
 TEST(RtfReaderTest, MalformedInputShowsWhatItCan) {
