@@ -182,13 +182,87 @@ WNode Text(const std::string& title, int depth, int format, const std::string& b
     return WNode{.title = Gbk(title), .depth = depth, .icon = 2, .contentFormat = format, .body = body};
 }
 
+// Big5 bytes as RTF \'hh escapes.
+std::string Big5Rtf(const std::string& utf8) {
+    std::string out;
+    for (unsigned char c : Big5(utf8)) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, c >= 0x80 || c == '\\' || c == '{' || c == '}' ? "\\'%02x" : "%c", c);
+        out += buf;
+    }
+    return out;
+}
+
+// A blue rectangle with a red frame as a Windows metafile, in hex.
+std::string MetafileHex() {
+    const uint16_t words[] = {1, 9, 0x0300, 47,  0,      2,      7,      0,      0,  // header
+                              5, 0, 0x020B, 0,   0,                                  // SetWindowOrg
+                              5, 0, 0x020C, 100, 200,                                // SetWindowExt
+                              7, 0, 0x02FC, 0,   0x8040, 0x00D0, 0,                  // solid brush
+                              4, 0, 0x012D, 0,                                       // SelectObject
+                              8, 0, 0x02FA, 0,   4,      0,      0x00C0, 0x0000,     // red pen, 4 wide
+                              4, 0, 0x012D, 1,                                       // SelectObject
+                              7, 0, 0x041B, 96,  196,    4,      4,                  // Rectangle
+                              3, 0, 0};
+    std::string hex;
+    for (uint16_t w : words) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02x%02x", w & 0xFF, w >> 8);
+        hex += buf;
+    }
+    return hex;
+}
+
+// An article as Word writes it on a Traditional Chinese system: Big5 text
+// in a font that names no code page, numbered and bulleted lists that carry
+// no numbers of their own, a Symbol bullet, a text box and a metafile.
+std::string WordArticle() {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil " + Big5Rtf("新細明體") +
+           ";}{\\f1\\fcharset2 Symbol;}{\\f2\\fcharset2 Wingdings;}}"
+           "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}}"
+           "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}}\\listid1}"
+           "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\'a7;}\\f2}\\listid2}}"
+           "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}"
+           "\\f0\\fs24\\b " +
+           Big5Rtf("讀書的方法") + "\\b0\\par\\pard\\ls1 " + Big5Rtf("慢慢地讀") + "\\par\\pard\\ls1\\ilvl1 " +
+           Big5Rtf("一句一句地想") + "\\par\\pard\\ls1 " + Big5Rtf("再讀一遍") + "\\par\\pard\\ls2 " + Big5Rtf("筆") +
+           "\\par\\pard\\ls2 " + Big5Rtf("墨") + "\\par\\pard{\\f1\\'b7}\\tab " + Big5Rtf("符號字型的圓點") + "\\par " +
+           Big5Rtf("下面是一個文字方塊：") + "{\\shp{\\*\\shpinst{\\shptxt " + Big5Rtf("方塊裡的文字") +
+           "\\par}}}"
+           "{\\pict\\wmetafile8\\picwgoal3000\\pichgoal1500 " +
+           MetafileHex() + "}\\par}";
+}
+
+// The same kind of document as a Traditional Chinese system wrote it: every
+// text in Big5.
+void WriteBig5Sample(const char* path) {
+    auto folder = [](const std::string& title, int depth) {
+        return WNode{.title = Big5(title), .depth = depth, .icon = 1};
+    };
+    WDocument doc;
+    doc.author = Big5("書齋");
+    doc.buildDate = 38000.4;
+    doc.editDate = 39500.75;
+    WNode article{.title = Big5("讀書的方法"), .depth = 1, .icon = 2, .contentFormat = 2, .body = WordArticle()};
+    article.author = Big5("書齋");
+    article.keyword = Big5("讀書 筆記");
+    std::string poem = Big5("國破山河在，城春草木深。\r\n感時花濺淚，恨別鳥驚心。\r\n");
+    WNode chunwang{.title = Big5("春望"), .depth = 1, .icon = 2, .contentFormat = 3, .body = poem};
+    chunwang.author = Big5("杜甫");
+    chunwang.attachments = {{.name = Big5("許多筆記.txt"), .content = poem, .saveTime = 38001.5}};
+    doc.nodes = {folder("繁體文件", 0), article, chunwang, folder("許多筆記", 0),
+                 WNode{.title = Big5("資源回收筒"), .icon = 70}};
+    WriteFile(path, BuildDocument(doc));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_sample OUTPUT.qbx\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: make_sample OUTPUT.qbx [BIG5_OUTPUT.qbx]\n";
         return 1;
     }
+    if (argc == 3) WriteBig5Sample(argv[2]);
     WDocument doc;
     doc.author = Gbk("书斋");
     doc.buildDate = 38000.4;  // 2004

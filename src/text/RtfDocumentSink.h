@@ -152,7 +152,7 @@ private:
         if (chr.vertical == 2) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         if (chr.fontSize > 0) f.setFontPointSize(chr.fontSize / 2.0);
         if (chr.font >= 0) {
-            const QString family = tables_->FontName(chr.font);
+            const QString family = tables_->ShownFamily(chr.font);
             if (!family.isEmpty()) f.setFontFamilies({family});
         }
         if (const auto c = tables_->Color(chr.foreground)) f.setForeground(QColor::fromRgb(*c));

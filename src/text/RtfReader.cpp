@@ -21,6 +21,13 @@ QString RtfTables::FontName(int font) const {
     return it == fonts.end() ? QString() : it->second.name;
 }
 
+QString RtfTables::ShownFamily(int font) const {
+    const auto it = fonts.find(font);
+    if (it == fonts.end() || it->second.symbol == SymbolFont::Symbol || it->second.symbol == SymbolFont::Wingdings)
+        return {};
+    return it->second.name;
+}
+
 namespace {
 
 using rtf::Word;

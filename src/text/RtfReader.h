@@ -51,6 +51,10 @@ struct RtfTables {
     int defaultFont = -1;
     std::optional<uint32_t> Color(int index) const;
     QString FontName(int font) const;
+    // The family to show a font's text in: none for Symbol and Wingdings,
+    // whose characters are read as Unicode (the fonts found for those names
+    // here may draw nothing at those code points).
+    QString ShownFamily(int font) const;
 };
 
 struct RtfPicture {

@@ -197,14 +197,13 @@ std::string WordHead(const std::string& body, const std::string& lists = "") {
 
 TEST(RtfReaderTest, SymbolFonts) {
     const RtfCase cases[] = {
-        {"Symbol's bullet", WordHead("{\\f1\\'b7}\\tab item"), "{}[•|fSymbol][\titem]"},
-        {"Symbol's Greek and signs", WordHead("\\f1 abg\\'b3\\'a5"), "{}[αβγ≥∞|fSymbol]"},
-        {"Symbol known by name in any charset", WordHead("\\f3 \\'b7"), "{}[•|fSymbol]"},
-        {"Wingdings bullets, arrows and ticks", WordHead("\\f2 \\'a7\\'d8\\'fc\\'6c\\'76"), "{}[▪➢✓●❖|fWingdings]"},
-        {"a symbol character written as \\u in the private area", WordHead("\\f1\\u-3913 ?\\f2\\u61607 ?"),
-         "{}[•|fSymbol][▪|fWingdings]"},
+        {"Symbol's bullet", WordHead("{\\f1\\'b7}\\tab item"), "{}[•\titem]"},
+        {"Symbol's Greek and signs", WordHead("\\f1 abg\\'b3\\'a5"), "{}[αβγ≥∞]"},
+        {"Symbol known by name in any charset", WordHead("\\f3 \\'b7"), "{}[•]"},
+        {"Wingdings bullets, arrows and ticks", WordHead("\\f2 \\'a7\\'d8\\'fc\\'6c\\'76"), "{}[▪➢✓●❖]"},
+        {"a symbol character written as \\u in the private area", WordHead("\\f1\\u-3913 ?\\f2\\u61607 ?"), "{}[•▪]"},
         {"private-area characters outside symbol fonts stay", WordHead("\\u-3913 ?"), "{}[\xEF\x82\xB7]"},
-        {"a symbol position that draws nothing", WordHead("\\f1\\'80"), "{}[\xEF\xBF\xBD|fSymbol]"},
+        {"a symbol position that draws nothing", WordHead("\\f1\\'80"), "{}[\xEF\xBF\xBD]"},
         {"another symbol font reads as 1252", WordHead("\\f4 a\\'e9"), "{}[aé|fMarlett]"},
     };
     for (const auto& c : cases) Check(c);
