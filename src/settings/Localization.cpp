@@ -178,8 +178,9 @@ void SetMenuCaption(QWidget* form, const QString& name, const Lookup& l) {
 
 void ApplyMainWindowExtras(QWidget* form, const IniFile& ini, const Lookup& l) {
     // The four menus of the menu bar come first; a language file without them keeps them as they are.
-    for (const char* name : {"FileMenuItem", "EditMenuItem", "ViewMenuItem", "HelpMenuItem", "RecentFileMenuitem",
-                             "ToolbarsMenuitem", "togglebookmark", "gobookmark"})
+    for (const char* name :
+         {"FileMenuItem", "EditMenuItem", "ViewMenuItem", "HelpMenuItem", "RecentFileMenuitem", "ToolbarsMenuitem",
+          "togglebookmark", "gobookmark", "EncodingMenuItem", "ChineseScriptMenuItem"})
         SetMenuCaption(form, QString::fromLatin1(name), l);
 
     const QString word = l.Value(form->objectName(), QStringLiteral("BookMark"), QStringLiteral("书签"));

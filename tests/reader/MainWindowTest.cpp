@@ -376,8 +376,12 @@ TEST_F(MainWindowTest, AboutAndLanguage) {
     QStringList menuBar;
     for (const QAction* menu : form.menuBar()->actions()) menuBar << menu->text();
     EXPECT_EQ(menuBar, QStringList({"&File", "&Edit", "&View", "&Help"}));
+    EXPECT_EQ(form.Menu("EncodingMenuItem")->title(), "&Encoding");
+    EXPECT_EQ(form.Menu("ChineseScriptMenuItem")->title(), "&Chinese Characters");
+    EXPECT_EQ(form.Action("ScriptTraditionalAction")->text(), "&Traditional");
     EXPECT_TRUE(form.findChild<QAction*>("EnglishMenuItem")->isChecked());
     form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();
+    EXPECT_EQ(form.Menu("EncodingMenuItem")->title(), QString::fromUtf8("文字编码(&E)"));
     EXPECT_EQ(Language::Current().FileName(), "qbxchs.ini");
     ResetMessageTable();
 }
