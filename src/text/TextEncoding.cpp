@@ -29,7 +29,19 @@ struct Reading {
     double Share() const { return pairs == 0 ? 0 : double(common) / pairs; }
 };
 
-Reading ReadAsGb(std::string_view text) {
+bool CommonInGb(uint8_t lead, uint8_t trail) {
+    return ((lead >= 0xA1 && lead <= 0xA3) || (lead >= 0xB0 && lead <= 0xD7)) && trail >= 0xA1 && trail <= 0xFE;
+}
+
+bool CommonInBig5(uint8_t lead, uint8_t trail) {
+    const int code = lead << 8 | trail;
+    const bool validTrail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+    return validTrail && ((code >= 0xA140 && code <= 0xA3BF) || (code >= 0xA440 && code <= 0xC67E));
+}
+
+// Walks the text's double-byte characters (and, for GB18030, its four-byte
+// ones, which are rare by nature) and counts the common ones.
+Reading Read(std::string_view text, bool (*common)(uint8_t, uint8_t), bool fourByteForms) {
     Reading r;
     for (size_t i = 0; i + 1 < text.size();) {
         const uint8_t lead = static_cast<uint8_t>(text[i]), trail = static_cast<uint8_t>(text[i + 1]);
@@ -38,29 +50,11 @@ Reading ReadAsGb(std::string_view text) {
             continue;
         }
         ++r.pairs;
-        if (trail >= 0x30 && trail <= 0x39) {  // a four-byte character: rare by nature
+        if (fourByteForms && trail >= 0x30 && trail <= 0x39) {
             i += 4;
             continue;
         }
-        if (((lead >= 0xA1 && lead <= 0xA3) || (lead >= 0xB0 && lead <= 0xD7)) && trail >= 0xA1 && trail <= 0xFE)
-            ++r.common;
-        i += 2;
-    }
-    return r;
-}
-
-Reading ReadAsBig5(std::string_view text) {
-    Reading r;
-    for (size_t i = 0; i + 1 < text.size();) {
-        const uint8_t lead = static_cast<uint8_t>(text[i]), trail = static_cast<uint8_t>(text[i + 1]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        ++r.pairs;
-        const int code = lead << 8 | trail;
-        const bool validTrail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
-        if (validTrail && ((code >= 0xA140 && code <= 0xA3BF) || (code >= 0xA440 && code <= 0xC67E))) ++r.common;
+        if (common(lead, trail)) ++r.common;
         i += 2;
     }
     return r;
@@ -154,7 +148,7 @@ int CodePageOf(TextEncoding encoding) {
 
 TextEncoding DetectEncoding(std::string_view catalogText) {
     if (IsUtf8Text(catalogText)) return TextEncoding::Utf8;
-    const Reading gb = ReadAsGb(catalogText), big5 = ReadAsBig5(catalogText);
+    const Reading gb = Read(catalogText, CommonInGb, true), big5 = Read(catalogText, CommonInBig5, false);
     // Common text read in its own encoding scores near 1; read in the other
     // it scores about a half or less. Two characters are too few to tell.
     if (big5.pairs >= 2 && big5.Share() > gb.Share() + 0.2) return TextEncoding::Big5;
