@@ -1,6 +1,7 @@
 #include "QbxToolCommands.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <QLocale>
 
 #include "Json.h"
+#include "convert/Converter.h"
 #include "document/BodyStream.h"
 #include "document/BookOffset.h"
 #include "document/DocumentSession.h"
@@ -351,12 +353,43 @@ void Text(const ToolOptions& o, std::ostream& out) {
     }
 }
 
+// The whole document as a book; a progress line on a terminal.
+void Convert(const ToolOptions& o, std::ostream&) {
+    Expect(o, 2, "DOC OUT");
+    ConversionRequest request;
+    request.target = QString::fromStdString(o.args[1]);
+    if (o.format) {
+        const auto format = BookFormatNamed(QString::fromStdString(*o.format));
+        if (!format) throw UsageError("--format takes txt, html or epub, not \"" + *o.format + "\"");
+        request.format = *format;
+    } else {
+        const auto format = BookFormatOfPath(request.target);
+        if (!format) throw UsageError("give --format: \"" + o.args[1] + "\" ends in no known extension (.txt, .epub)");
+        request.format = *format;
+    }
+    request.options.includeRecycleBin = o.includeRecycleBin;
+    request.options.script = o.script;
+    request.replace = o.force;
+    const OpenDoc d = OpenWithPassword(o, o.args[0]);
+    const bool terminal = ::isatty(STDERR_FILENO) != 0;
+    const ConversionReport report = ConvertDocument(*d.session, request, [terminal](int done, int total) {
+        if (terminal && total >= 200 && (done % 50 == 0 || done == total))
+            std::fprintf(stderr, "\rconverting: %d of %d articles", done, total);
+        if (terminal && total >= 200 && done == total) std::fputc('\n', stderr);
+        return true;
+    });
+    for (const auto& [node, why] : report.damaged)
+        std::fprintf(stderr, "qbxtool: node %d (%s) left out: %s\n", node.node, node.title.toUtf8().constData(),
+                     why.toUtf8().constData());
+    if (!report.damaged.empty()) throw DamagedLeftOut("converted, with damaged articles left out");
+}
+
 }  // namespace
 
 void RunToolCommand(const ToolOptions& o, std::ostream& out) {
     static const std::map<std::string, std::function<void(const ToolOptions&, std::ostream&)>> commands = {
-        {"info", Info},       {"tree", Tree},     {"body", Body}, {"attachments", Attachments},
-        {"extract", Extract}, {"search", Search}, {"text", Text}, {"export", Export},
+        {"info", Info},     {"tree", Tree}, {"body", Body},     {"attachments", Attachments}, {"extract", Extract},
+        {"search", Search}, {"text", Text}, {"export", Export}, {"convert", Convert},
     };
     const auto it = commands.find(o.command);
     if (it == commands.end()) throw UsageError("unknown command \"" + o.command + "\"");

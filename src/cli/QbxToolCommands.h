@@ -14,7 +14,7 @@
 
 namespace qbx {
 
-enum ToolExit { kExitDone = 0, kExitUsage = 1, kExitUnreadable = 2, kExitPassword = 3 };
+enum ToolExit { kExitDone = 0, kExitUsage = 1, kExitUnreadable = 2, kExitPassword = 3, kExitDamagedLeftOut = 4 };
 
 struct ToolOptions {
     bool json = false;
@@ -23,6 +23,9 @@ struct ToolOptions {
     std::optional<std::string> node;                    // --node INDEX of a local search
     EncodingChoice encoding = EncodingChoice::Auto;     // how the document's text reads
     ChineseScript script = ChineseScript::Stored;       // the script titles and text are shown in
+    std::optional<std::string> format;                  // convert: txt, html, epub
+    bool includeRecycleBin = false;                     // convert
+    bool force = false;                                 // convert: replace an existing target
     std::string command;
     std::vector<std::string> args;
 };
@@ -35,6 +38,10 @@ struct Refusal : UsageError {
     using UsageError::UsageError;
 };
 struct PasswordError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The command did its work but left damaged articles out (named on standard error).
+struct DamagedLeftOut : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 

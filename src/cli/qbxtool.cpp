@@ -22,8 +22,11 @@ constexpr const char* kUsage =
     "  text DOC INDEX               the node's displayed text (UTF-8, \\n line ends)\n"
     "  export DOC INDEX DIR         the branch below INDEX into DIR/<title>, as the window exports it\n"
     "  search DOC KIND TEXT         KIND is title, keyword, full, or local with --node INDEX\n"
+    "  convert DOC OUT              the whole document as a book: [--format txt|html|epub] (else by\n"
+    "                               OUT's extension), [--include-recycle-bin], [--force] to replace OUT\n"
     "INDEX is the node's absolute index (its catalog line). Exit status: 0 done, 1 usage,\n"
-    "2 the document cannot be read, 3 a password is missing or wrong. --encoding says how the\n"
+    "2 the document cannot be read (or OUT not written), 3 a password is missing or wrong,\n"
+    "4 converted with damaged articles left out. --encoding says how the\n"
     "document's text reads; auto (the default) tells Big5 and UTF-8 documents from GB18030 ones.\n"
     "--script shows tree, text and search in simplified or traditional Chinese; a search\n"
     "then finds the text in either script.\n";
@@ -62,6 +65,12 @@ qbx::ToolOptions ParseArguments(int argc, char** argv) {
             if (!choice)
                 throw qbx::UsageError("--encoding takes auto, gb18030, big5, utf-8 or shift_jis, not \"" + v + "\"");
             o.encoding = *choice;
+        } else if (a == "--format") {
+            o.format = value();
+        } else if (a == "--include-recycle-bin") {
+            o.includeRecycleBin = true;
+        } else if (a == "--force") {
+            o.force = true;
         } else if (a == "--script") {
             const std::string v = value();
             const auto script = qbx::ChineseScriptNamed(v);
@@ -96,6 +105,9 @@ int main(int argc, char** argv) {
     } catch (const qbx::UsageError& e) {
         std::cerr << "qbxtool: " << e.what() << "\n" << kUsage;
         return qbx::kExitUsage;
+    } catch (const qbx::DamagedLeftOut& e) {
+        std::cerr << "qbxtool: " << e.what() << "\n";
+        return qbx::kExitDamagedLeftOut;
     } catch (const qbx::PasswordError& e) {
         std::cerr << "qbxtool: " << e.what() << "\n";
         return qbx::kExitPassword;

@@ -113,12 +113,14 @@ void MainWindow::OpenDocument(const QString& fileName, int64_t baseOffset) {
 
 void MainWindow::CloseDocument() {
     contents_->Search()->Abandon();  // it finishes on its own copy; what it still finds is dropped
-    session_.reset();
     attachments_.clear();
     setWindowTitle(Message(Msg::ProgramName));
     SearchListBox->clear();
+    // The views let go of the session before it goes: clearing the selection
+    // makes the tree ask the model for titles again.
     TreeView->selectionModel()->clear();
     model_->Clear();
+    session_.reset();
     article_->ClearBody();
     article_->ClearAttachments();
     article_->ClearProperties();

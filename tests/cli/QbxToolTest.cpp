@@ -363,6 +363,35 @@ TEST_F(QbxToolTest, ChineseScripts) {
     EXPECT_EQ(Run({"--script", "zh-TW", "tree", path}).status, 1);
 }
 
+TEST_F(QbxToolTest, ConvertExitStatuses) {
+    WDocument doc;
+    doc.password = "pw";
+    doc.nodes = {WNode{.title = "good", .body = "fine"},
+                 WNode{.title = "broken", .contentFormat = 3, .rawBodyBlock = std::string("\x78\x9c\xff\xff", 4)}};
+    const std::string path = Save(doc);
+    const std::string out = dir.File("book.txt");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"convert", path, out}, 3},                                       // the document's password is required
+        {{"--password", "pw", "convert", path, dir.File("book.odt")}, 1},  // no format for that extension
+        {{"--password", "pw", "--format", "docx", "convert", path, out}, 1},
+        {{"--password", "pw", "convert", path, out}, 4},  // converted, the broken article left out
+        {{"--password", "pw", "convert", path, out}, 2},  // it exists now
+        {{"--password", "pw", "--force", "convert", path, out}, 4},
+        {{"--password", "pw", "--format", "html", "convert", path, dir.File("site")}, 4},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[c.args.size() - 3] << " " << r.err;
+    }
+    const Result damaged = Run({"--password", "pw", "--force", "convert", path, out});
+    EXPECT_NE(damaged.err.find("node 1 (broken) left out: "), std::string::npos) << damaged.err;
+    EXPECT_EQ(ReadFileBytes(out).substr(0, 13), "1 good\n\nfine\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("site/index.html")));
+}
+
 TEST_F(QbxToolTest, LocalAndFullTextSearch) {
     const std::string path = Save(MoonFixture());
     const struct {

@@ -1,0 +1,19 @@
+// Texts every format shares: an article's shown text, its properties line
+// and the notice that stands for a damaged article.
+#pragma once
+
+#include <QString>
+
+#include "BookWriter.h"
+
+namespace qbx {
+
+// The body's displayed text, decoded and in the book's script.
+QString ShownBodyText(const ArticleContent& content, const BookInfo& info);
+
+// "Author · 2004-01-02 · keyword", with what is set.
+QString PropertiesLine(const ArticleContent& content);
+
+QString DamageNotice(const QString& why);
+
+}  // namespace qbx

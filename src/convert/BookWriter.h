@@ -1,0 +1,41 @@
+// A converted book's writer, one per format. The converter hands it the
+// planned nodes in order, each with its content or (protected, damaged)
+// without; the writer lays them out in its format.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "ConversionPlan.h"
+
+namespace qbx {
+
+struct BookInfo {
+    QString title;          // the document's file name without ".qbx"
+    QString author;         // the document's author
+    QString built, edited;  // yyyy-MM-dd, empty when unset
+    QString language;       // "zh-CN" or "zh-TW"
+    TextEncoding encoding = TextEncoding::Gb18030;
+    ChineseScript script = ChineseScript::Stored;
+};
+
+// What the writer may need besides the plan: the session (attachment data),
+// and where to report an attachment that cannot be read.
+struct BookContext {
+    const DocumentSession* session = nullptr;
+    std::function<void(const PlannedNode&, const QString& why)> damaged;
+};
+
+class BookWriter {
+public:
+    virtual ~BookWriter() = default;
+    virtual void Begin(const BookInfo& info, const std::vector<PlannedNode>& plan, const BookContext& context) = 0;
+    // `content` is null for a protected node, and for a damaged one, when
+    // `damage` says why.
+    virtual void Article(const PlannedNode& node, const ArticleContent* content, const QString& damage) = 0;
+    // Completes the book; whatever it wrote goes only when this returns.
+    virtual void Finish() = 0;
+};
+
+}  // namespace qbx

@@ -1,0 +1,145 @@
+#include "Converter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+#include <memory>
+
+#include "BookWriter.h"
+#include "ConversionError.h"
+#include "HtmlBook.h"
+#include "TextBook.h"
+#include "document/QbxError.h"
+#include "document/QbxText.h"
+#include "text/CodePageText.h"
+
+namespace qbx {
+
+std::optional<BookFormat> BookFormatNamed(const QString& name) {
+    if (name == QLatin1String("txt")) return BookFormat::Text;
+    if (name == QLatin1String("html")) return BookFormat::Html;
+    if (name == QLatin1String("epub")) return BookFormat::Epub;
+    return std::nullopt;
+}
+
+std::optional<BookFormat> BookFormatOfPath(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("txt")) return BookFormat::Text;
+    if (suffix == QLatin1String("epub")) return BookFormat::Epub;
+    return std::nullopt;
+}
+
+namespace {
+
+BookInfo InfoOf(const DocumentSession& session, const ConversionOptions& options) {
+    BookInfo info;
+    QString name = QFileInfo(QString::fromStdString(session.FileName())).fileName();
+    if (name.endsWith(QLatin1String(".qbx"), Qt::CaseInsensitive)) name.chop(4);
+    info.title = name;
+    info.author =
+        ConvertScript(options.script, DecodeDocumentText(session.Encoding(), session.Document().AuthorText()));
+    info.built = QString::fromStdString(OleDateToIso(session.Document().Header().BuildDate)).left(10);
+    info.edited = QString::fromStdString(OleDateToIso(session.Document().Header().EditDate)).left(10);
+    const bool traditional = options.script == ChineseScript::Traditional ||
+                             (options.script == ChineseScript::Stored && session.Encoding() == TextEncoding::Big5);
+    info.language = traditional ? QStringLiteral("zh-TW") : QStringLiteral("zh-CN");
+    info.encoding = session.Encoding();
+    info.script = options.script;
+    return info;
+}
+
+// The book goes to a name of its own beside the target first.
+class PendingOutput {
+public:
+    PendingOutput(const QString& target, bool folder) : target_(target), folder_(folder) {
+        const QFileInfo t(target);
+        temporary_ = t.absoluteDir().filePath(
+            QStringLiteral(".%1.%2.partial").arg(t.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+        if (folder_ && !QDir().mkdir(temporary_))
+            throw ConversionError::CannotWrite(target, QStringLiteral("cannot make a folder beside it"));
+    }
+    ~PendingOutput() {
+        if (committed_) return;
+        if (folder_)
+            QDir(temporary_).removeRecursively();
+        else
+            QFile::remove(temporary_);
+    }
+    const QString& Path() const { return temporary_; }
+    void Commit(bool replace) {
+        const QFileInfo existing(target_);
+        if (existing.exists() || existing.isSymLink()) {
+            if (!replace) throw ConversionError::CannotWrite(target_, QStringLiteral("it already exists"));
+            const bool removed =
+                existing.isDir() && !existing.isSymLink() ? QDir(target_).removeRecursively() : QFile::remove(target_);
+            if (!removed) throw ConversionError::CannotWrite(target_, QStringLiteral("the old one cannot be removed"));
+        }
+        if (!QFile::rename(temporary_, target_))
+            throw ConversionError::CannotWrite(target_, QStringLiteral("cannot rename the finished book to it"));
+        committed_ = true;
+    }
+
+private:
+    QString target_, temporary_;
+    bool folder_;
+    bool committed_ = false;
+};
+
+std::unique_ptr<BookWriter> WriterFor(BookFormat format, const QString& path) {
+    switch (format) {
+    case BookFormat::Html:
+        return std::make_unique<HtmlBook>(path);
+    case BookFormat::Epub:
+        break;
+    case BookFormat::Text:
+        return std::make_unique<TextBook>(path);
+    }
+    throw ConversionError("EPUB is not available in this build");
+}
+
+}  // namespace
+
+ConversionReport ConvertDocument(const DocumentSession& session, const ConversionRequest& request,
+                                 const std::function<bool(int, int)>& progress) {
+    ConversionReport report;
+    const QFileInfo target(request.target);
+    if ((target.exists() || target.isSymLink()) && !request.replace)
+        throw ConversionError::CannotWrite(request.target, QStringLiteral("it already exists"));
+    const std::vector<PlannedNode> plan = PlanConversion(session, request.options);
+    PendingOutput output(request.target, request.format == BookFormat::Html);
+    std::unique_ptr<BookWriter> writer = WriterFor(request.format, output.Path());
+
+    BookContext context;
+    context.session = &session;
+    context.damaged = [&report](const PlannedNode& node, const QString& why) {
+        report.damaged.emplace_back(node, why);
+    };
+    writer->Begin(InfoOf(session, request.options), plan, context);
+    const int total = static_cast<int>(plan.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && !progress(i, total)) {
+            report.cancelled = true;
+            return report;  // the pending output goes with it
+        }
+        const PlannedNode& node = plan[static_cast<size_t>(i)];
+        if (node.locked) {
+            writer->Article(node, nullptr, QString());
+            continue;
+        }
+        std::optional<ArticleContent> content;
+        QString damage;
+        try {
+            content = ReadArticle(session, node.node, request.options.script);
+        } catch (const QbxError& e) {
+            damage = QString::fromLocal8Bit(e.what());
+            report.damaged.emplace_back(node, damage);
+        }
+        writer->Article(node, content ? &*content : nullptr, damage);
+    }
+    writer->Finish();
+    output.Commit(request.replace);
+    if (progress) progress(total, total);
+    return report;
+}
+
+}  // namespace qbx

@@ -1,0 +1,160 @@
+#include "HtmlBook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include "BookText.h"
+#include "ConversionError.h"
+#include "XhtmlWriter.h"
+#include "document/QbxError.h"
+#include "text/CodePageText.h"
+
+namespace qbx {
+
+std::vector<QString> AttachmentFileNames(const std::vector<QString>& names) {
+    std::vector<QString> out;
+    QSet<QString> taken;
+    for (QString name : names) {
+        name.remove(QChar(0));
+        const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+        if (cut >= 0) name = name.mid(cut + 1);  // folders and drives go with the separators
+        if (name.size() >= 2 && name[1] == u':') name = name.mid(2);
+        if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            name = QStringLiteral("attachment");
+        QString unique = name;
+        for (int n = 2; taken.contains(unique.toLower()); ++n) {
+            const qsizetype dot = name.lastIndexOf(u'.');
+            unique = dot > 0 ? name.left(dot) + QStringLiteral("-%1").arg(n) + name.mid(dot)
+                             : name + QStringLiteral("-%1").arg(n);
+        }
+        taken.insert(unique.toLower());
+        out.push_back(unique);
+    }
+    return out;
+}
+
+namespace {
+
+const char* const kStyle =
+    "body{font-family:sans-serif;max-width:48em;margin:1em auto;padding:0 1em;line-height:1.6}\n"
+    ".meta{color:#666;font-size:small}\n"
+    ".notice{color:#a00}\n"
+    "nav.steps{margin:2em 0;display:flex;justify-content:space-between}\n"
+    "table{border-collapse:collapse}td{border:1px solid #bbb;padding:.2em .5em;vertical-align:top}\n"
+    "ul.tree{list-style:none;padding-left:1.2em}summary{cursor:pointer}\n";
+
+QString Link(const QString& href, const QString& text) {
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(XmlEscaped(href), XmlEscaped(text));
+}
+
+}  // namespace
+
+void HtmlBook::WriteFile(const QString& relative, const QByteArray& bytes) const {
+    const QString path = QDir(folder_).filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        throw ConversionError::CannotWrite(path, file);
+}
+
+QString HtmlBook::Page(const QString& title, const QString& body, const QString& up) const {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"%1\" xml:lang=\"%1\">\n<head>\n"
+               "<meta charset=\"UTF-8\"/>\n<title>%2</title>\n<link rel=\"stylesheet\" href=\"%3style.css\"/>\n"
+               "</head>\n<body>\n%4\n</body>\n</html>\n")
+        .arg(info_.language, XmlEscaped(title), up, body);
+}
+
+void HtmlBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan, const BookContext& context) {
+    info_ = info;
+    plan_ = plan;
+    context_ = context;
+    WriteFile(QStringLiteral("style.css"), kStyle);
+
+    // The contents: the tree as nested lists, each branch folded in <details>.
+    QString tree = QStringLiteral("<ul class=\"tree\">");
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const PlannedNode& n = plan[i];
+        const bool branch = i + 1 < plan.size() && plan[i + 1].depth > n.depth;
+        const QString label = n.number + u' ' + n.title;
+        const QString entry = n.locked ? XmlEscaped(label) + QStringLiteral(" 🔒") : Link(PageOf(n.node), label);
+        tree += branch
+                    ? QStringLiteral("<li><details open=\"open\"><summary>%1</summary><ul class=\"tree\">").arg(entry)
+                    : QStringLiteral("<li>%1</li>").arg(entry);
+        const int nextDepth = i + 1 < plan.size() ? plan[i + 1].depth : 0;
+        for (int d = n.depth; d > nextDepth; --d) tree += QStringLiteral("</ul></details></li>");
+    }
+    tree += QStringLiteral("</ul>");
+    QStringList about;
+    if (!info.author.isEmpty()) about << XmlEscaped(info.author);
+    if (!info.edited.isEmpty()) about << info.edited;
+    const QString body = QStringLiteral("<h1>%1</h1>\n<p class=\"meta\">%2</p>\n<nav>%3</nav>")
+                             .arg(XmlEscaped(info.title), about.join(QStringLiteral(" · ")), tree);
+    WriteFile(QStringLiteral("index.html"), Page(info.title, body, QString()).toUtf8());
+}
+
+void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, const QString& damage) {
+    // The neighbours that have pages: protected nodes have none.
+    auto neighbour = [&](size_t from, int step) -> const PlannedNode* {
+        for (long i = long(from) + step; i >= 0 && i < long(plan_.size()); i += step)
+            if (!plan_[size_t(i)].locked) return &plan_[size_t(i)];
+        return nullptr;
+    };
+    while (at_ < plan_.size() && plan_[at_].node != node.node) ++at_;
+    if (node.locked) return;  // its title in the contents is all
+
+    const QString pageName = QStringLiteral("%1").arg(node.node);
+    QString body = QStringLiteral("<h1>%1</h1>\n").arg(XmlEscaped(node.number + u' ' + node.title));
+    if (!damage.isEmpty()) {
+        body += QStringLiteral("<p class=\"notice\">%1</p>\n").arg(XmlEscaped(DamageNotice(damage)));
+    } else if (content) {
+        const QString meta = PropertiesLine(*content);
+        if (!meta.isEmpty()) body += QStringLiteral("<p class=\"meta\">%1</p>\n").arg(XmlEscaped(meta));
+        int pictures = 0;
+        const PictureStore store = [&](const QByteArray& bytes, const QString& extension) {
+            const QString name = QStringLiteral("%1/picture-%2.%3").arg(pageName).arg(++pictures).arg(extension);
+            WriteFile(QStringLiteral("articles/") + name, bytes);
+            return name;
+        };
+        if (content->hasBody) body += BodyToXhtml(content->body, info_.encoding, info_.script, store) + u'\n';
+        if (!content->attachments.empty()) {
+            std::vector<QString> names;
+            for (const AttachmentEntry& a : content->attachments)
+                names.push_back(DecodeDocumentText(info_.encoding, a.Name));
+            const std::vector<QString> files = AttachmentFileNames(names);
+            body += QStringLiteral("<h2 class=\"attachments\">📎</h2>\n<ul>");
+            for (size_t i = 0; i < names.size(); ++i) {
+                const QString relative = pageName + QStringLiteral("/files/") + files[i];
+                const QString path = QDir(folder_).filePath(QStringLiteral("articles/") + relative);
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                try {
+                    context_.session->Document().ExtractAttachment(path.toStdString(), content->attachments[i]);
+                    body += QStringLiteral("<li>%1</li>").arg(Link(relative, names[i]));
+                } catch (const QbxError& e) {
+                    QFile::remove(path);
+                    const QString why = QString::fromLocal8Bit(e.what());
+                    if (context_.damaged) context_.damaged(node, why);
+                    body += QStringLiteral("<li>%1 <span class=\"notice\">%2</span></li>")
+                                .arg(XmlEscaped(names[i]), XmlEscaped(DamageNotice(why)));
+                }
+            }
+            body += QStringLiteral("</ul>\n");
+        }
+    }
+    QString steps = QStringLiteral("<nav class=\"steps\">");
+    const PlannedNode* previous = neighbour(at_, -1);
+    const PlannedNode* next = neighbour(at_, 1);
+    steps += previous ? Link(QStringLiteral("%1.html").arg(previous->node), QStringLiteral("← ") + previous->title)
+                      : QStringLiteral("<span></span>");
+    steps += Link(QStringLiteral("../index.html"), QStringLiteral("☰"));
+    steps += next ? Link(QStringLiteral("%1.html").arg(next->node), next->title + QStringLiteral(" →"))
+                  : QStringLiteral("<span></span>");
+    steps += QStringLiteral("</nav>");
+    WriteFile(PageOf(node.node), Page(node.title, body + steps, QStringLiteral("../")).toUtf8());
+}
+
+void HtmlBook::Finish() {}
+
+}  // namespace qbx

@@ -1,0 +1,191 @@
+// Whole documents into books: what goes in, what stays out, and how each
+// format lays it out.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include "convert/ConversionError.h"
+#include "convert/Converter.h"
+#include "support/QbxWriter.h"
+#include "support/QtPrinting.h"
+#include "support/TempDir.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+// Secrets live in the protected branch and the recycle bin: none may reach a book.
+const char* const kSecrets[] = {"SECRET-BODY", "SECRET-CHILD", "SECRET-FILE", "BIN-BODY"};
+
+WDocument Library() {
+    WDocument doc;
+    doc.author = Gbk("编者");
+    WNode poems{.title = Gbk("诗"), .icon = 1};
+    WNode rtf{.title = Gbk("静夜思"),
+              .depth = 1,
+              .contentFormat = 3,
+              .body =
+                  "{\\rtf1\\ansicpg936 \\'b4\\'b2\\'c7\\'b0\\b bold\\b0\\par"
+                  "\\trowd\\cellx1000\\intbl cell\\cell\\row\\pard end\\par}",
+              .author = Gbk("李白"),
+              .keyword = "moon"};
+    WNode plain{.title = "plain", .depth = 1, .body = "line one\r\nline two\r\n"};
+    plain.attachments = {{.name = "notes.txt", .content = "attached"}, {.name = "../notes.txt", .content = "again"}};
+    WNode locked{.title = "locked", .body = "SECRET-BODY", .password = "pw"};
+    locked.attachments = {{.name = "SECRET-FILE.txt", .content = "SECRET-FILE"}};
+    WNode child{.title = "SECRET-CHILD", .depth = 1, .body = "SECRET-CHILD"};
+    WNode after{.title = "after", .body = "visible"};
+    WNode bin{.title = "bin", .icon = 70, .password = "ignored"};
+    WNode deleted{.title = "deleted", .depth = 1, .body = "BIN-BODY"};
+    doc.nodes = {poems, rtf, plain, locked, child, after, bin, deleted};
+    return doc;
+}
+
+class ConvertTest : public ::testing::Test {
+protected:
+    std::unique_ptr<DocumentSession> Open(const WDocument& doc, const std::string& name = "library.qbx") {
+        const std::string path = dir.File(name);
+        WriteFile(path, BuildDocument(doc));
+        auto opening = DocumentSession::Open(path, 0);
+        EXPECT_TRUE(opening.session);
+        return std::move(opening.session);
+    }
+    QString Target(const char* name) const { return QString::fromStdString(dir.File(name)); }
+    // Every byte under `path` (a file or a folder), to look for secrets in.
+    static QByteArray AllBytes(const QString& path) {
+        QByteArray all;
+        if (QFileInfo(path).isFile()) {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }
+        for (QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            all += it.next().toUtf8();  // names too
+            QFile f(it.filePath());
+            f.open(QIODevice::ReadOnly);
+            all += f.readAll();
+        }
+        return all;
+    }
+    TempDir dir;
+};
+
+TEST_F(ConvertTest, ThePlanNumbersTheIncludedNodesAndLeavesProtectedOnesBare) {
+    const auto session = Open(Library());
+    auto labels = [](const std::vector<PlannedNode>& plan) {
+        QStringList out;
+        for (const PlannedNode& p : plan) out << p.number + u' ' + p.title + (p.locked ? "*" : "");
+        return out;
+    };
+    EXPECT_EQ(labels(PlanConversion(*session, {})),
+              QStringList({"1 诗", "1.1 静夜思", "1.2 plain", "2 locked*", "3 after"}));
+    EXPECT_EQ(labels(PlanConversion(*session, {.includeRecycleBin = true})),
+              QStringList({"1 诗", "1.1 静夜思", "1.2 plain", "2 locked*", "3 after", "4 bin", "4.1 deleted"}));
+    EXPECT_EQ(labels(PlanConversion(*session, {.script = ChineseScript::Traditional})).at(1), "1.1 靜夜思");
+}
+
+TEST_F(ConvertTest, TextBook) {
+    const auto session = Open(Library());
+    const ConversionReport report = ConvertDocument(*session, {.target = Target("book.txt")});
+    EXPECT_TRUE(report.damaged.empty());
+    EXPECT_EQ(QString::fromUtf8(AllBytes(Target("book.txt"))),
+              "1 诗\n\n"
+              "1.1 静夜思\n\n床前bold\n\ncell\nend\n\n"
+              "1.2 plain\n\nline one\nline two\nnotes.txt\n../notes.txt\n\n"
+              "2 locked\n\n"
+              "3 after\n\nvisible\n\n");
+}
+
+TEST_F(ConvertTest, NothingProtectedReachesAnyFormat) {
+    const auto session = Open(Library());
+    for (const auto& [format, name] : {std::pair{BookFormat::Text, "secrets.txt"}, {BookFormat::Html, "secrets"}}) {
+        ConvertDocument(*session, {.target = Target(name), .format = format});
+        const QByteArray all = AllBytes(Target(name));
+        ASSERT_FALSE(all.isEmpty()) << name;
+        EXPECT_TRUE(all.contains("visible")) << name;
+        for (const char* secret : kSecrets) EXPECT_FALSE(all.contains(secret)) << name << " holds " << secret;
+    }
+}
+
+// Every page parses as XML, and every relative link leads to a file of the book.
+TEST_F(ConvertTest, HtmlSitePagesParseAndLink) {
+    const auto session = Open(Library());
+    const QString site = Target("site");
+    ConvertDocument(*session, {.target = site, .format = BookFormat::Html});
+    int pages = 0;
+    for (QDirIterator it(site, {"*.html"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString page = it.next();
+        ++pages;
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            for (const char* attribute : {"href", "src"}) {
+                const QString link = xml.attributes().value(QLatin1String(attribute)).toString();
+                if (link.isEmpty() || link.contains(u':') || link.startsWith(u'#')) continue;
+                EXPECT_TRUE(QFileInfo::exists(QFileInfo(page).dir().filePath(link)))
+                    << page.toStdString() << " -> " << link.toStdString();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << page.toStdString() << ": " << xml.errorString().toStdString();
+    }
+    EXPECT_EQ(pages, 5);  // the index and the four unprotected nodes
+    const QString index = QString::fromUtf8(AllBytes(site + "/index.html"));
+    EXPECT_TRUE(index.contains("<a href=\"articles/1.html\">1.1 静夜思</a>"));
+    EXPECT_TRUE(index.contains("2 locked"));
+    EXPECT_FALSE(index.contains("articles/3.html"));  // a protected node has no page
+    const QString article = QString::fromUtf8(AllBytes(site + "/articles/1.html"));
+    EXPECT_TRUE(article.contains("<p class=\"meta\">李白 · ")) << article.toStdString();
+    EXPECT_TRUE(article.contains("<table><tr><td><p>cell</p></td></tr></table>"));
+    EXPECT_TRUE(article.contains("<a href=\"2.html\">plain →</a>"));
+    // Two attachments of one name both go in, under names of their own.
+    EXPECT_EQ(AllBytes(site + "/articles/2/files/notes.txt"), "attached");
+    EXPECT_EQ(AllBytes(site + "/articles/2/files/notes-2.txt"), "again");
+}
+
+TEST_F(ConvertTest, ADamagedBodyIsANoticeAndIsReported) {
+    WDocument doc = Library();
+    doc.nodes[2].rawBodyBlock = std::string("\x78\x9c\xff\xff", 4);  // plain: a broken compressed block
+    doc.nodes[2].contentFormat = 3;
+    const auto session = Open(doc);
+    const ConversionReport report = ConvertDocument(*session, {.target = Target("damaged.txt")});
+    ASSERT_EQ(report.damaged.size(), 1u);
+    EXPECT_EQ(report.damaged[0].first.node, 2);
+    const QString text = QString::fromUtf8(AllBytes(Target("damaged.txt")));
+    EXPECT_TRUE(text.contains("1.2 plain\n\n[This article could not be read: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("3 after\n\nvisible"));  // the rest goes on
+}
+
+TEST_F(ConvertTest, AnExistingTargetIsKeptUnlessReplacedAndCancellingLeavesNothing) {
+    const auto session = Open(Library());
+    const QString target = Target("exists.txt");
+    {
+        QFile f(target);
+        f.open(QIODevice::WriteOnly);
+        f.write("mine");
+    }
+    EXPECT_THROW(ConvertDocument(*session, {.target = target}), ConversionError);
+    EXPECT_EQ(AllBytes(target), "mine");
+    ConvertDocument(*session, {.target = target, .replace = true});
+    EXPECT_TRUE(AllBytes(target).startsWith("1 "));
+
+    const QString cancelled = Target("cancelled");
+    const ConversionReport report = ConvertDocument(*session, {.target = cancelled, .format = BookFormat::Html},
+                                                    [](int done, int) { return done < 2; });
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_FALSE(QFileInfo::exists(cancelled));
+    EXPECT_EQ(QDir(QString::fromStdString(dir.File("")))
+                  .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                  .filter("partial"),
+              QStringList());
+}
+
+}  // namespace
+}  // namespace qbx
