@@ -7,6 +7,7 @@
 
 #include "BookWriter.h"
 #include "ConversionError.h"
+#include "EpubBook.h"
 #include "HtmlBook.h"
 #include "TextBook.h"
 #include "document/QbxError.h"
@@ -90,11 +91,11 @@ std::unique_ptr<BookWriter> WriterFor(BookFormat format, const QString& path) {
     case BookFormat::Html:
         return std::make_unique<HtmlBook>(path);
     case BookFormat::Epub:
-        break;
+        return std::make_unique<EpubBook>(path);
     case BookFormat::Text:
-        return std::make_unique<TextBook>(path);
+        break;
     }
-    throw ConversionError("EPUB is not available in this build");
+    return std::make_unique<TextBook>(path);
 }
 
 }  // namespace

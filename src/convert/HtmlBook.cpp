@@ -36,14 +36,6 @@ std::vector<QString> AttachmentFileNames(const std::vector<QString>& names) {
 
 namespace {
 
-const char* const kStyle =
-    "body{font-family:sans-serif;max-width:48em;margin:1em auto;padding:0 1em;line-height:1.6}\n"
-    ".meta{color:#666;font-size:small}\n"
-    ".notice{color:#a00}\n"
-    "nav.steps{margin:2em 0;display:flex;justify-content:space-between}\n"
-    "table{border-collapse:collapse}td{border:1px solid #bbb;padding:.2em .5em;vertical-align:top}\n"
-    "ul.tree{list-style:none;padding-left:1.2em}summary{cursor:pointer}\n";
-
 QString Link(const QString& href, const QString& text) {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(XmlEscaped(href), XmlEscaped(text));
 }
@@ -59,19 +51,15 @@ void HtmlBook::WriteFile(const QString& relative, const QByteArray& bytes) const
 }
 
 QString HtmlBook::Page(const QString& title, const QString& body, const QString& up) const {
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
-               "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"%1\" xml:lang=\"%1\">\n<head>\n"
-               "<meta charset=\"UTF-8\"/>\n<title>%2</title>\n<link rel=\"stylesheet\" href=\"%3style.css\"/>\n"
-               "</head>\n<body>\n%4\n</body>\n</html>\n")
-        .arg(info_.language, XmlEscaped(title), up, body);
+    return XhtmlPage(info_.language, title, up + QStringLiteral("style.css"),
+                     QStringLiteral("<div class=\"site\">\n%1\n</div>").arg(body));
 }
 
 void HtmlBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan, const BookContext& context) {
     info_ = info;
     plan_ = plan;
     context_ = context;
-    WriteFile(QStringLiteral("style.css"), kStyle);
+    WriteFile(QStringLiteral("style.css"), kBookStyle);
 
     // The contents: the tree as nested lists, each branch folded in <details>.
     QString tree = QStringLiteral("<ul class=\"tree\">");

@@ -39,6 +39,25 @@ QString XmlEscaped(const QString& text) {
     return out;
 }
 
+QString XhtmlPage(const QString& language, const QString& title, const QString& stylesheet, const QString& body) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
+               "lang=\"%1\" xml:lang=\"%1\">\n<head>\n"
+               "<meta charset=\"UTF-8\"/>\n<title>%2</title>\n<link rel=\"stylesheet\" type=\"text/css\" "
+               "href=\"%3\"/>\n</head>\n<body>\n%4\n</body>\n</html>\n")
+        .arg(language, XmlEscaped(title), XmlEscaped(stylesheet), body);
+}
+
+const char* const kBookStyle =
+    "body{font-family:sans-serif;line-height:1.6}\n"
+    "div.site{max-width:48em;margin:1em auto;padding:0 1em}\n"
+    ".meta{color:#666;font-size:small}\n"
+    ".notice{color:#a00}\n"
+    "nav.steps{margin:2em 0;display:flex;justify-content:space-between}\n"
+    "table{border-collapse:collapse}td{border:1px solid #bbb;padding:.2em .5em;vertical-align:top}\n"
+    "ul.tree{list-style:none;padding-left:1.2em}summary{cursor:pointer}\n";
+
 namespace {
 
 QString Rgb(uint32_t c) { return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')); }

@@ -23,4 +23,10 @@ QString BodyToXhtml(std::string_view body, TextEncoding encoding, ChineseScript 
 // Text escaped for XML content and attribute values.
 QString XmlEscaped(const QString& text);
 
+// A whole XHTML page around `body` (already XHTML), with the stylesheet at `stylesheet`.
+QString XhtmlPage(const QString& language, const QString& title, const QString& stylesheet, const QString& body);
+
+// The stylesheet the book formats share.
+extern const char* const kBookStyle;
+
 }  // namespace qbx

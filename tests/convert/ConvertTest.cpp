@@ -1,12 +1,16 @@
 // Whole documents into books: what goes in, what stays out, and how each
 // format lays it out.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <map>
 
 #include "convert/ConversionError.h"
 #include "convert/Converter.h"
@@ -56,9 +60,31 @@ protected:
         return std::move(opening.session);
     }
     QString Target(const char* name) const { return QString::fromStdString(dir.File(name)); }
-    // Every byte under `path` (a file or a folder), to look for secrets in.
+    // Every entry of a zip file by name, inflated.
+    static std::map<QString, QByteArray> ZipEntries(const QString& path) {
+        std::map<QString, QByteArray> entries;
+        int error = 0;
+        zip_t* zip = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
+        if (!zip) return entries;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+            zip_stat_t st;
+            zip_stat_index(zip, zip_uint64_t(i), 0, &st);
+            QByteArray bytes(qsizetype(st.size), '\0');
+            zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+            zip_fread(f, bytes.data(), st.size);
+            zip_fclose(f);
+            entries[QString::fromUtf8(st.name)] = bytes;
+        }
+        zip_close(zip);
+        return entries;
+    }
+    // Every byte under `path` (a file, a folder or an EPUB), to look for secrets in.
     static QByteArray AllBytes(const QString& path) {
         QByteArray all;
+        if (path.endsWith(QLatin1String(".epub"))) {
+            for (const auto& [name, bytes] : ZipEntries(path)) all += name.toUtf8() + bytes;
+            return all;
+        }
         if (QFileInfo(path).isFile()) {
             QFile f(path);
             f.open(QIODevice::ReadOnly);
@@ -103,7 +129,9 @@ TEST_F(ConvertTest, TextBook) {
 
 TEST_F(ConvertTest, NothingProtectedReachesAnyFormat) {
     const auto session = Open(Library());
-    for (const auto& [format, name] : {std::pair{BookFormat::Text, "secrets.txt"}, {BookFormat::Html, "secrets"}}) {
+    for (const auto& [format, name] : {std::pair{BookFormat::Text, "secrets.txt"},
+                                       {BookFormat::Html, "secrets"},
+                                       {BookFormat::Epub, "secrets.epub"}}) {
         ConvertDocument(*session, {.target = Target(name), .format = format});
         const QByteArray all = AllBytes(Target(name));
         ASSERT_FALSE(all.isEmpty()) << name;
@@ -148,6 +176,51 @@ TEST_F(ConvertTest, HtmlSitePagesParseAndLink) {
     // Two attachments of one name both go in, under names of their own.
     EXPECT_EQ(AllBytes(site + "/articles/2/files/notes.txt"), "attached");
     EXPECT_EQ(AllBytes(site + "/articles/2/files/notes-2.txt"), "again");
+}
+
+// The book passes Debian's epubcheck (a Java program scripts/install-deps.sh installs).
+TEST_F(ConvertTest, EpubPassesEpubcheckWithTheTreeAsItsContents) {
+    const QString jar = QStringLiteral("/usr/share/java/epubcheck.jar");
+    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    ASSERT_TRUE(QFileInfo::exists(jar) && !java.isEmpty()) << "epubcheck and Java are needed (scripts/install-deps.sh)";
+    WDocument doc = Library();
+    // A picture and a metafile in the article, an attachment with a Chinese name.
+    doc.nodes[1].body =
+        "{\\rtf1\\ansicpg936 \\'b4\\'b2{\\pict\\pngblip\\picwgoal150\\pichgoal150 "
+        "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c4944415408d7"
+        "63f8cfc0000003010100"
+        "18dd8db00000000049454e44ae426082}\\par}";
+    doc.nodes[2].attachments.push_back({.name = Gbk("图 片.png"), .content = "not really a picture"});
+    const auto session = Open(doc);
+    const QString book = Target("book.epub");
+    ConvertDocument(*session, {.target = book, .format = BookFormat::Epub});
+
+    QProcess check;
+    check.start(java, {QStringLiteral("-jar"), jar, book});
+    ASSERT_TRUE(check.waitForFinished(120000));
+    const QString said = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+    EXPECT_EQ(check.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("No errors or warnings detected")) << said.toStdString();
+
+    const auto entries = ZipEntries(book);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.begin()->first, "META-INF/container.xml");  // map order; the zip's own order below
+    const QString nav = QString::fromUtf8(entries.at("OEBPS/nav.xhtml"));
+    EXPECT_TRUE(
+        nav.contains("<li><a href=\"text/0.xhtml\">1 诗</a><ol><li><a href=\"text/1.xhtml\">1.1 静夜思</a></li>"))
+        << nav.toStdString();
+    EXPECT_TRUE(nav.contains("2 locked"));
+    EXPECT_TRUE(entries.at("OEBPS/toc.ncx").contains("<navPoint id=\"np1\" playOrder=\"2\">"));
+    EXPECT_TRUE(QString::fromUtf8(entries.at("OEBPS/text/1.xhtml")).contains("<img src=\"1/picture-1.png\""));
+    // The mimetype entry comes first and is stored, as readers look for it there.
+    int error = 0;
+    zip_t* zip = zip_open(book.toUtf8().constData(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(zip);
+    zip_stat_t first;
+    zip_stat_index(zip, 0, 0, &first);
+    EXPECT_STREQ(first.name, "mimetype");
+    EXPECT_EQ(first.comp_method, ZIP_CM_STORE);
+    zip_close(zip);
 }
 
 TEST_F(ConvertTest, ADamagedBodyIsANoticeAndIsReported) {

@@ -1,0 +1,237 @@
+#include "EpubBook.h"
+
+#include <zip.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include "BookText.h"
+#include "ConversionError.h"
+#include "XhtmlWriter.h"
+#include "document/QbxError.h"
+#include "text/CodePageText.h"
+
+namespace qbx {
+
+namespace {
+
+QString PageName(int node) { return QStringLiteral("text/%1.xhtml").arg(node); }
+
+}  // namespace
+
+EpubBook::EpubBook(const QString& path) : path_(path), parts_(path + QStringLiteral(".parts")) {}
+
+EpubBook::~EpubBook() { QDir(parts_).removeRecursively(); }
+
+QString EpubBook::WritePart(const QString& name, const QByteArray& bytes) {
+    const QString file = QDir(parts_).filePath(name);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+        throw ConversionError::CannotWrite(file, f);
+    return file;
+}
+
+void EpubBook::AddBytes(const QString& name, const QByteArray& bytes, const QString& mediaType, const QString& id) {
+    items_.push_back({name, WritePart(name, bytes), {}, mediaType, id, true});
+}
+
+void EpubBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan, const BookContext& context) {
+    info_ = info;
+    plan_ = plan;
+    context_ = context;
+    if (!QDir().mkpath(parts_)) throw ConversionError::CannotWrite(parts_, QStringLiteral("cannot make the folder"));
+    // The same document gives the same identifier.
+    identifier_ = QUuid::createUuidV5(QUuid(), info.title + info.author + info.built + info.edited)
+                      .toString(QUuid::WithoutBraces);
+    items_.push_back({QStringLiteral("mimetype"), {}, "application/epub+zip", {}, {}, false});
+    items_.push_back({QStringLiteral("META-INF/container.xml"),
+                      {},
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
+                      "<rootfiles><rootfile full-path=\"OEBPS/content.opf\" "
+                      "media-type=\"application/oebps-package+xml\"/></rootfiles>\n</container>\n",
+                      {},
+                      {},
+                      true});
+    AddBytes(QStringLiteral("OEBPS/style.css"), kBookStyle, QStringLiteral("text/css"), QStringLiteral("css"));
+}
+
+void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, const QString& damage) {
+    const QString folder = QString::number(node.node);
+    QString body = QStringLiteral("<h1>%1</h1>\n").arg(XmlEscaped(node.number + u' ' + node.title));
+    if (!damage.isEmpty()) {
+        body += QStringLiteral("<p class=\"notice\">%1</p>\n").arg(XmlEscaped(DamageNotice(damage)));
+    } else if (content) {
+        const QString meta = PropertiesLine(*content);
+        if (!meta.isEmpty()) body += QStringLiteral("<p class=\"meta\">%1</p>\n").arg(XmlEscaped(meta));
+        int pictures = 0;
+        const PictureStore store = [&](const QByteArray& bytes, const QString& extension) {
+            const QString name = QStringLiteral("%1/picture-%2.%3").arg(folder).arg(++pictures).arg(extension);
+            const QString type =
+                extension == QLatin1String("png") ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
+            items_.push_back({QStringLiteral("OEBPS/text/") + name,
+                              WritePart(QStringLiteral("OEBPS/text/") + name, bytes),
+                              {},
+                              type,
+                              QStringLiteral("p%1-%2").arg(node.node).arg(pictures),
+                              false});
+            return name;
+        };
+        if (content->hasBody) body += BodyToXhtml(content->body, info_.encoding, info_.script, store) + u'\n';
+        if (!content->attachments.empty()) {
+            // Readers open no attachments: they are listed, and travel inside the book.
+            body += QStringLiteral("<h2 class=\"attachments\">📎</h2>\n<ul>");
+            for (size_t i = 0; i < content->attachments.size(); ++i) {
+                const AttachmentEntry& a = content->attachments[i];
+                const QString shown = ConvertScript(info_.script, DecodeDocumentText(info_.encoding, a.Name));
+                const QString name =
+                    QStringLiteral("OEBPS/text/%1/files/a%2").arg(folder).arg(i + 1) +
+                    (QFileInfo(shown).suffix().isEmpty()
+                         ? QString()
+                         : u'.' + QFileInfo(shown).suffix().toLower().remove(QRegularExpression("[^a-z0-9]")));
+                const QString file = QDir(parts_).filePath(name);
+                QDir().mkpath(QFileInfo(file).absolutePath());
+                try {
+                    context_.session->Document().ExtractAttachment(file.toStdString(), a);
+                    // Declared as plain bytes: a reader never shows them, and
+                    // a damaged picture declared as a picture fails the book.
+                    items_.push_back({name,
+                                      file,
+                                      {},
+                                      QStringLiteral("application/octet-stream"),
+                                      QStringLiteral("a%1-%2").arg(node.node).arg(i + 1),
+                                      false});
+                    body += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
+                } catch (const QbxError& e) {
+                    QFile::remove(file);
+                    const QString why = QString::fromLocal8Bit(e.what());
+                    if (context_.damaged) context_.damaged(node, why);
+                    body += QStringLiteral("<li>%1 <span class=\"notice\">%2</span></li>")
+                                .arg(XmlEscaped(shown), XmlEscaped(DamageNotice(why)));
+                }
+            }
+            body += QStringLiteral("</ul>\n");
+        }
+    }
+    // A protected node's page is its title alone: the contents link to every node.
+    const QString id = QStringLiteral("n%1").arg(node.node);
+    AddBytes(QStringLiteral("OEBPS/") + PageName(node.node),
+             XhtmlPage(info_.language, node.title, QStringLiteral("../style.css"), body).toUtf8(),
+             QStringLiteral("application/xhtml+xml"), id);
+    spine_.push_back(id);
+}
+
+QString EpubBook::NavDocument() const {
+    QString list = QStringLiteral("<ol>");
+    for (size_t i = 0; i < plan_.size(); ++i) {
+        const PlannedNode& n = plan_[i];
+        list +=
+            QStringLiteral("<li><a href=\"%1\">%2</a>").arg(PageName(n.node), XmlEscaped(n.number + u' ' + n.title));
+        const int next = i + 1 < plan_.size() ? plan_[i + 1].depth : 0;
+        if (next > n.depth) {
+            list += QStringLiteral("<ol>");
+            continue;
+        }
+        list += QStringLiteral("</li>");
+        for (int d = n.depth; d > next; --d) list += QStringLiteral("</ol></li>");
+    }
+    list += QStringLiteral("</ol>");
+    const QString body =
+        QStringLiteral("<nav epub:type=\"toc\" id=\"toc\"><h1>%1</h1>%2</nav>").arg(XmlEscaped(info_.title), list);
+    return XhtmlPage(info_.language, info_.title, QStringLiteral("style.css"), body);
+}
+
+QString EpubBook::NcxDocument() const {
+    QString points;
+    int maxDepth = 1;
+    for (size_t i = 0; i < plan_.size(); ++i) {
+        const PlannedNode& n = plan_[i];
+        maxDepth = std::max(maxDepth, n.depth + 1);
+        points += QStringLiteral(
+                      "<navPoint id=\"np%1\" playOrder=\"%2\"><navLabel><text>%3</text></navLabel>"
+                      "<content src=\"%4\"/>")
+                      .arg(n.node)
+                      .arg(i + 1)
+                      .arg(XmlEscaped(n.number + u' ' + n.title), PageName(n.node));
+        const int next = i + 1 < plan_.size() ? plan_[i + 1].depth : 0;
+        if (next > n.depth) continue;
+        points += QStringLiteral("</navPoint>");
+        for (int d = n.depth; d > next; --d) points += QStringLiteral("</navPoint>");
+    }
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"%1\">\n"
+               "<head><meta name=\"dtb:uid\" content=\"urn:uuid:%2\"/><meta name=\"dtb:depth\" content=\"%3\"/>"
+               "<meta name=\"dtb:totalPageCount\" content=\"0\"/><meta name=\"dtb:maxPageNumber\" content=\"0\"/>"
+               "</head>\n<docTitle><text>%4</text></docTitle>\n<navMap>%5</navMap>\n</ncx>\n")
+        .arg(info_.language, identifier_)
+        .arg(maxDepth)
+        .arg(XmlEscaped(info_.title), points);
+}
+
+QString EpubBook::PackageDocument() const {
+    QString manifest = QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>\n"
+        "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n");
+    for (const Part& p : items_) {
+        if (p.mediaType.isEmpty() || p.id.isEmpty()) continue;
+        manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"%3\"/>\n")
+                        .arg(p.id, XmlEscaped(p.name.mid(6)), p.mediaType);  // relative to OEBPS/
+    }
+    QString spine;
+    for (const QString& id : spine_) spine += QStringLiteral("<itemref idref=\"%1\"/>").arg(id);
+    const QDateTime edited = QDateTime::fromString(info_.edited, Qt::ISODate);
+    const QString modified = (edited.isValid() ? edited : QDateTime::currentDateTimeUtc())
+                                 .toUTC()
+                                 .toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ"));
+    QString metadata = QStringLiteral(
+                           "<dc:identifier id=\"uid\">urn:uuid:%1</dc:identifier>\n"
+                           "<dc:title>%2</dc:title>\n<dc:language>%3</dc:language>\n"
+                           "<meta property=\"dcterms:modified\">%4</meta>\n")
+                           .arg(identifier_, XmlEscaped(info_.title), info_.language, modified);
+    if (!info_.author.isEmpty())
+        metadata += QStringLiteral("<dc:creator>%1</dc:creator>\n").arg(XmlEscaped(info_.author));
+    if (!info_.built.isEmpty()) metadata += QStringLiteral("<dc:date>%1</dc:date>\n").arg(info_.built);
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\" "
+               "xml:lang=\"%1\">\n<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n%2</metadata>\n"
+               "<manifest>\n%3</manifest>\n<spine toc=\"ncx\">%4</spine>\n</package>\n")
+        .arg(info_.language, metadata, manifest, spine);
+}
+
+void EpubBook::Finish() {
+    AddBytes(QStringLiteral("OEBPS/nav.xhtml"), NavDocument().toUtf8(), {}, {});
+    AddBytes(QStringLiteral("OEBPS/toc.ncx"), NcxDocument().toUtf8(), {}, {});
+    AddBytes(QStringLiteral("OEBPS/content.opf"), PackageDocument().toUtf8(), {}, {});
+
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) throw ConversionError::CannotWrite(path_, QStringLiteral("cannot start the zip file"));
+    auto fail = [&](const QString& why) {
+        zip_discard(zip);
+        throw ConversionError::CannotWrite(path_, why);
+    };
+    for (const Part& p : items_) {
+        zip_source_t* source = p.file.isEmpty()
+                                   ? zip_source_buffer(zip, p.bytes.constData(), zip_uint64_t(p.bytes.size()), 0)
+                                   : zip_source_file(zip, QFile::encodeName(p.file).constData(), 0, -1);
+        if (!source) fail(QString::fromUtf8(zip_strerror(zip)));
+        const zip_int64_t index = zip_file_add(zip, p.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            fail(QString::fromUtf8(zip_strerror(zip)));
+        }
+        // Pictures and attachments are mostly compressed already; text deflates fast.
+        if (zip_set_file_compression(zip, zip_uint64_t(index), p.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                     p.compress ? 1 : 0) != 0)
+            fail(QString::fromUtf8(zip_strerror(zip)));
+    }
+    if (zip_close(zip) != 0) fail(QString::fromUtf8(zip_strerror(zip)));
+}
+
+}  // namespace qbx

@@ -1,0 +1,49 @@
+// A book as EPUB 3 (with an EPUB 2 toc.ncx for older readers): one XHTML
+// page per node, the tree as the table of contents at every depth, pictures
+// and attachments inside. Every part is written to a folder beside the book
+// first and zipped from there, so memory stays bounded whatever the size;
+// pictures and attachments are stored, text deflated at a fast level.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <list>
+#include <vector>
+
+#include "BookWriter.h"
+
+namespace qbx {
+
+class EpubBook : public BookWriter {
+public:
+    explicit EpubBook(const QString& path);
+    ~EpubBook() override;
+    void Begin(const BookInfo& info, const std::vector<PlannedNode>& plan, const BookContext& context) override;
+    void Article(const PlannedNode& node, const ArticleContent* content, const QString& damage) override;
+    void Finish() override;
+
+private:
+    struct Part {
+        QString name;  // inside the zip
+        QString file;  // on disk; empty when `bytes` holds it
+        QByteArray bytes;
+        QString mediaType;  // empty: not in the manifest (mimetype, container, the package itself)
+        QString id;
+        bool compress = true;
+    };
+    void AddBytes(const QString& name, const QByteArray& bytes, const QString& mediaType, const QString& id);
+    QString WritePart(const QString& name, const QByteArray& bytes);
+    QString PackageDocument() const;
+    QString NavDocument() const;
+    QString NcxDocument() const;
+
+    QString path_, parts_;
+    BookInfo info_;
+    BookContext context_;
+    std::vector<PlannedNode> plan_;
+    std::list<Part> items_;
+    std::vector<QString> spine_;  // page ids in reading order
+    QString identifier_;
+};
+
+}  // namespace qbx
