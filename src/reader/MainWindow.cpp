@@ -82,7 +82,10 @@ MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_pt
     });
 }
 
-MainWindow::~MainWindow() { StopSearch(); }
+MainWindow::~MainWindow() {
+    StopSearch();
+    StopConversion();
+}
 
 bool MainWindow::Searching() const { return contents_->Search()->Searching(); }
 
@@ -228,6 +231,7 @@ bool MainWindow::event(QEvent* event) {
 // executable too: it reopens through its detected offset), the settings are
 // saved (a failure is ignored), the document closed. The close is always allowed.
 void MainWindow::closeEvent(QCloseEvent* event) {
+    StopConversion();
     AppSettings->NearFile = session_ ? QString::fromStdString(session_->FileName()) : QString();
     CollectSettings(*AppSettings);
     settingsFile_->Save(*AppSettings);

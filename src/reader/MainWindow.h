@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QThread>
 #include <atomic>
 #include <memory>
 
@@ -126,6 +127,11 @@ public:
     // The Chinese script the tree, article and properties are shown in (0 as
     // stored, 1 simplified, 2 traditional).
     void SetChineseScript(int script);
+
+    // File › Convert document (ConvertCommands.cpp).
+    void ConvertDocumentCommand();
+    bool Converting() const;
+    void StopConversion();
     ChineseScript ShownScript() const { return chineseScript_; }
 
     bool NodeChanged = false;
@@ -304,6 +310,10 @@ private:
     int listViewStyle_ = 0;
     EncodingChoice encodingChoice_ = EncodingChoice::Auto;
     ChineseScript chineseScript_ = ChineseScript::Stored;
+    QPointer<QThread> convertThread_;
+    std::shared_ptr<std::atomic<bool>> convertCancel_;
+    int convertFilterIndex_ = 0;
+    bool closing_ = false;
     int hiddenLeftWidth_ = 180;
     ViewLook treeLook_, contentLook_;
     bool documentOpen_ = false;

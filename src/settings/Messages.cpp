@@ -52,6 +52,13 @@ const QStringList& BuiltInMessages() {
         QStringLiteral("EXE文件已经产生成功，是否现在要运行？"),
         QStringLiteral("这个附件无法在这里显示。"),
         QStringLiteral("用系统中的程序打开 %1"),
+        QStringLiteral("转换文档"),
+        QStringLiteral("EPUB 电子书(*.epub)|*.epub"),
+        QStringLiteral("HTML 网站，一个文件夹(*)|*"),
+        QStringLiteral("正在转换：第 %1 篇，共 %2 篇"),
+        QStringLiteral("已转换为 %1。现在打开它吗？"),
+        QStringLiteral("有 %1 篇损坏的文章没有转入："),
+        QStringLiteral("%1 已经存在。要替换它吗？"),
     };
     return messages;
 }

@@ -7,7 +7,7 @@
 
 namespace qbx {
 
-constexpr int kMessageCount = 41;
+constexpr int kMessageCount = 48;
 
 // The user-visible messages by their number in the language files' [Strings]
 // section (the number is each one's value).
@@ -53,6 +53,13 @@ enum class Msg {
     ExeMadeRunNow,         // 38
     CannotShowAttachment,  // 39
     OpenWithProgram,       // 40
+    ConvertTitle,          // 41
+    EpubFilter,            // 42
+    HtmlFilter,            // 43
+    Converting,            // 44
+    ConvertedOpenIt,       // 45
+    ConvertedWithDamage,   // 46
+    ReplaceExisting,       // 47
 };
 
 // The message in the interface language (Language::Current()).

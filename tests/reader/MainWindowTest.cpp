@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, MenusAndToolbarsFollowTheDesign) {
         QStringList entries;
     } menus[] = {
         {"FileMenuItem",
-         {"OpenAction", "CloseAction", "-", "ExportAction", "MakeExeAction", "PrintAction", "-", ">RecentFileMenuitem",
+         {"OpenAction", "CloseAction", "-", "ExportAction", "ConvertAction", "MakeExeAction", "PrintAction", "-", ">RecentFileMenuitem",
           "-", "MyLoveMenuItem", "-", "ExitAction"}},
         {"EditMenuItem", {"CopyAction", "-", "SelAllAction", "FindAction", "FindNextAction"}},
         {"ViewMenuItem",

@@ -297,7 +297,15 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
                              "Fails to open file!",
                              "EXE file generated successfully. Would you like to run and test it?",
                              "This attachment cannot be shown here.",
-                             "Open %1 with its application"};
+                             "Open %1 with its application",
+                             "Convert Document",
+                             "EPUB book(*.epub)|*.epub",
+                             "HTML site, a folder(*)|*",
+                             "Converting: article %1 of %2",
+                             "Converted to %1. Open it now?",
+                             "%1 damaged articles were left out:",
+                             "%1 already exists. Replace it?"};
+    static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
         const char* section;

@@ -35,8 +35,11 @@ public:
         asked.push_back({"open", filter, title});
         return Next(fileNames, QString());
     }
-    QString SaveFileName(QWidget*, const QString& title, const QString& proposed, const QString&, int*) override {
+    std::deque<int> filterIndexes;  // the filter chosen in the next save dialogs; kept as proposed when none
+    QString SaveFileName(QWidget*, const QString& title, const QString& proposed, const QString&,
+                         int* filterIndex) override {
         asked.push_back({"save", proposed, title});
+        if (filterIndex && !filterIndexes.empty()) *filterIndex = Next(filterIndexes, 0);
         return Next(fileNames, QString());
     }
     QString ExistingDirectory(QWidget*, const QString& title, const QString& folder) override {

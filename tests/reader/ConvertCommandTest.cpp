@@ -1,0 +1,133 @@
+// File › Convert document in the window: the save dialog picks the format,
+// the book is written on a worker while the window goes on, and the finished
+// message offers to open it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "reader/MainWindow.h"
+#include "settings/Messages.h"
+#include "support/QbxWriter.h"
+#include "support/QtPrinting.h"
+#include "support/ScriptedInteraction.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+WDocument Articles(int count) {
+    WDocument doc;
+    for (int i = 0; i < count; ++i)
+        doc.nodes.push_back({.title = "article " + std::to_string(i), .body = "text of article " + std::to_string(i)});
+    return doc;
+}
+
+class ConvertCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetMessageTable();
+        document = dir.filePath("books.qbx");
+        WriteFile(document.toStdString(), BuildDocument(Articles(3)));
+        form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
+        form->OpenDocument(document, 0);
+    }
+    void Convert() {
+        form->Action("ConvertAction")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Converting(); }, 60000));
+    }
+    static QByteArray Bytes(const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    QTemporaryDir dir;
+    QString document;
+    ScriptedInteraction script;
+    std::unique_ptr<MainWindow> form;
+};
+
+TEST_F(ConvertCommandTest, TheChosenFormatIsWrittenAndCanBeOpened) {
+    const struct {
+        int filter;
+        const char* chosen;
+        const char* written;  // what the finished message offers to open
+        const char* starts;
+    } cases[] = {
+        {0, "book", "book.epub", "PK\x03\x04"},  // the extension comes with the format
+        {1, "site", "site/index.html", "<?xml"},
+        {2, "book.txt", "book.txt", "1 article 0\n\ntext of article 0\n"},
+    };
+    for (const auto& c : cases) {
+        script.asked.clear();
+        script.fileNames.push_back(dir.filePath(c.chosen));
+        script.filterIndexes.push_back(c.filter);
+        script.buttons.push_back(QMessageBox::Yes);
+        Convert();
+        const QString written = dir.filePath(c.written);
+        EXPECT_TRUE(Bytes(written).startsWith(c.starts)) << c.written;
+        ASSERT_EQ(script.asked.size(), 2u) << c.written;
+        EXPECT_EQ(script.asked[0].kind, "save");
+        EXPECT_EQ(script.asked[1].text,
+                  Message(Msg::ConvertedOpenIt).arg(c.filter == 1 ? dir.filePath(c.chosen) : written));
+        EXPECT_EQ(script.openedUrls.back(), QUrl::fromLocalFile(written)) << c.written;
+    }
+    // The dialog proposes the document's name with the last format's extension.
+    script.asked.clear();
+    form->Action("ConvertAction")->trigger();  // cancelled: nothing more asked
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_EQ(script.asked[0].text, dir.filePath("books.txt"));
+}
+
+TEST_F(ConvertCommandTest, AnExistingFolderIsReplacedOnlyWhenTheUserSaysSo) {
+    QDir(dir.path()).mkdir("mine");
+    QFile keep(dir.filePath("mine/keep.txt"));
+    keep.open(QIODevice::WriteOnly);
+    keep.write("mine");
+    keep.close();
+    script.fileNames.push_back(dir.filePath("mine"));
+    script.filterIndexes.push_back(1);
+    script.buttons.push_back(QMessageBox::No);
+    Convert();
+    EXPECT_EQ(Bytes(dir.filePath("mine/keep.txt")), "mine");
+    ASSERT_EQ(script.asked.size(), 2u);
+    EXPECT_EQ(script.asked[1].text, Message(Msg::ReplaceExisting).arg(dir.filePath("mine")));
+
+    script.fileNames.push_back(dir.filePath("mine"));
+    script.filterIndexes.push_back(1);
+    script.buttons = {QMessageBox::Yes, QMessageBox::No};
+    Convert();
+    EXPECT_FALSE(QFile::exists(dir.filePath("mine/keep.txt")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("mine/index.html")));
+}
+
+// Cancel in the progress window stops the worker and leaves no partial book;
+// the window answers all along.
+TEST_F(ConvertCommandTest, CancellingLeavesNothing) {
+    const QString big = dir.filePath("big.qbx");
+    WriteFile(big.toStdString(), BuildDocument(Articles(20000)));
+    form->OpenDocument(big, 0);
+    script.fileNames.push_back(dir.filePath("big.txt"));
+    script.filterIndexes.push_back(2);
+    form->Action("ConvertAction")->trigger();
+    ASSERT_TRUE(form->Converting());
+    auto* progress = form->findChild<QProgressDialog*>("ConvertProgress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isModal());
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();  // before the worker is through its first articles
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Converting(); }, 60000));
+    EXPECT_FALSE(QFile::exists(dir.filePath("big.txt")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter("partial").isEmpty());
+    EXPECT_EQ(script.asked.size(), 1u);  // no finished message
+}
+
+}  // namespace
+}  // namespace qbx
