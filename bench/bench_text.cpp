@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@
 #include "support/QbxWriter.h"
 #include "text/BodyText.h"
 #include "text/CodePageText.h"
+#include "convert/Converter.h"
+#include "document/DocumentSession.h"
 #include "text/TextSearch.h"
 
 extern char** environ;
@@ -92,7 +95,37 @@ void FullTextBaseline_InflateAndDecode(benchmark::State& state) {
 
 BENCHMARK(DisplayedTextOf10MBRtf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DisplayedTextBaseline_Unrtf)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same document converted whole, in each format.
+template <BookFormat Format>
+void Convert200MB(benchmark::State& state) {
+    auto opening = DocumentSession::Open(Search().path, 0);
+    const char* names[] = {"book.txt", "book-site", "book.epub"};
+    const QString target = QString::fromStdString(TempPath(names[int(Format)]));
+    for (auto _ : state) ConvertDocument(*opening.session, {.target = target, .format = Format, .replace = true});
+    std::filesystem::remove_all(target.toStdString());
+}
+
+// Peak memory of `qbxtool convert` on the document, as GNU time reports it:
+// a process spawned from this one would count this one's large heap (Linux
+// keeps the highest resident size across exec).
+long ConvertPeakKiB(const char* format) {
+    const std::string target = TempPath(std::string("peak.") + format), report = TempPath("peak.kib");
+    const char* argv[] = {"time", "-f", "%M", "-o", report.c_str(), QBXTOOL_PATH, "--force", "--format", format,
+                          "convert", Search().path.c_str(), target.c_str(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, "/usr/bin/time", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::filesystem::remove_all(target);
+    const std::string kib = ReadFileBytes(report);
+    std::filesystem::remove(report);
+    return kib.empty() ? -1 : std::stol(kib);
+}
+
 BENCHMARK(FullTextSearch200MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Convert200MB<BookFormat::Epub>)->Name("ConvertToEpub200MB")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Convert200MB<BookFormat::Html>)->Name("ConvertToHtml200MB")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Convert200MB<BookFormat::Text>)->Name("ConvertToText200MB")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FullTextBaseline_InflateAndDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -107,6 +140,16 @@ int main(int argc, char** argv) {
                         "target <= 0.1x, i.e. >= 10x unrtf's throughput");
     reporter.PrintRatio("full-text search over 200 MB of bodies", "FullTextSearch200MB",
                         "FullTextBaseline_InflateAndDecode", "target <= 2x");
+    reporter.PrintRatio("convert the 200 MB document to EPUB", "ConvertToEpub200MB", "FullTextSearch200MB",
+                        "target <= 4x");
+    reporter.PrintRatio("... to an HTML site", "ConvertToHtml200MB", "FullTextSearch200MB", "no target");
+    reporter.PrintRatio("... to text", "ConvertToText200MB", "FullTextSearch200MB", "no target");
+    // Its largest body is 100 KB: the target is 2 x that + 64 MB.
+    const long limit = 2 * 100 + 64 * 1024;
+    for (const char* format : {"epub", "html", "txt"})
+        std::printf("%-44s %6ld KiB peak (target <= %ld KiB)\n",
+                    (std::string("peak memory of qbxtool convert --format ") + format).c_str(), ConvertPeakKiB(format),
+                    limit);
     benchmark::Shutdown();
     return 0;
 }
