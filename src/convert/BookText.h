@@ -16,4 +16,8 @@ QString PropertiesLine(const ArticleContent& content);
 
 QString DamageNotice(const QString& why);
 
+// An article page's start in XHTML: its heading, then the damage notice or
+// its properties line.
+QString ArticleHeadXhtml(const PlannedNode& node, const ArticleContent* content, const QString& damage);
+
 }  // namespace qbx

@@ -62,12 +62,8 @@ void EpubBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan,
 
 void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, const QString& damage) {
     const QString folder = QString::number(node.node);
-    QString body = QStringLiteral("<h1>%1</h1>\n").arg(XmlEscaped(node.number + u' ' + node.title));
-    if (!damage.isEmpty()) {
-        body += QStringLiteral("<p class=\"notice\">%1</p>\n").arg(XmlEscaped(DamageNotice(damage)));
-    } else if (content) {
-        const QString meta = PropertiesLine(*content);
-        if (!meta.isEmpty()) body += QStringLiteral("<p class=\"meta\">%1</p>\n").arg(XmlEscaped(meta));
+    QString body = ArticleHeadXhtml(node, content, damage);
+    if (damage.isEmpty() && content) {
         int pictures = 0;
         const PictureStore store = [&](const QByteArray& bytes, const QString& extension) {
             const QString name = QStringLiteral("%1/picture-%2.%3").arg(folder).arg(++pictures).arg(extension);

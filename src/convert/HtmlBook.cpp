@@ -94,12 +94,8 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
     if (node.locked) return;  // its title in the contents is all
 
     const QString pageName = QStringLiteral("%1").arg(node.node);
-    QString body = QStringLiteral("<h1>%1</h1>\n").arg(XmlEscaped(node.number + u' ' + node.title));
-    if (!damage.isEmpty()) {
-        body += QStringLiteral("<p class=\"notice\">%1</p>\n").arg(XmlEscaped(DamageNotice(damage)));
-    } else if (content) {
-        const QString meta = PropertiesLine(*content);
-        if (!meta.isEmpty()) body += QStringLiteral("<p class=\"meta\">%1</p>\n").arg(XmlEscaped(meta));
+    QString body = ArticleHeadXhtml(node, content, damage);
+    if (damage.isEmpty() && content) {
         int pictures = 0;
         const PictureStore store = [&](const QByteArray& bytes, const QString& extension) {
             const QString name = QStringLiteral("%1/picture-%2.%3").arg(pageName).arg(++pictures).arg(extension);
