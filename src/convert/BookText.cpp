@@ -1,6 +1,7 @@
 #include "BookText.h"
 
 #include <QStringList>
+#include <QUrl>
 
 #include "XhtmlWriter.h"
 #include "text/BodyText.h"
@@ -22,6 +23,29 @@ QString PropertiesLine(const ArticleContent& content) {
 }
 
 QString DamageNotice(const QString& why) { return QStringLiteral("[This article could not be read: %1]").arg(why); }
+
+int WebPageAttachment(const std::vector<QString>& names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QString lower = names[i].toLower();
+        if (lower.endsWith(QLatin1String(".htm")) || lower.endsWith(QLatin1String(".html"))) return int(i);
+    }
+    return -1;
+}
+
+int LinkedAttachment(const QString& href, const std::vector<QString>& names) {
+    QString path = href;
+    path.truncate(std::min(path.indexOf(u'?') < 0 ? path.size() : path.indexOf(u'?'),
+                           path.indexOf(u'#') < 0 ? path.size() : path.indexOf(u'#')));
+    path = QUrl::fromPercentEncoding(path.toUtf8());
+    const QString file = path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+    if (file.isEmpty()) return -1;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QString& n = names[i];
+        if (n.mid(std::max(n.lastIndexOf(u'/'), n.lastIndexOf(u'\\')) + 1).compare(file, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
 
 QString ArticleHeadXhtml(const PlannedNode& node, const ArticleContent* content, const QString& damage) {
     QString head = QStringLiteral("<h1>%1</h1>\n").arg(XmlEscaped(node.number + u' ' + node.title));

@@ -16,6 +16,11 @@ QString PropertiesLine(const ArticleContent& content);
 
 QString DamageNotice(const QString& why);
 
+// The node's web page among its attachments: the first .htm or .html; -1 when none.
+int WebPageAttachment(const std::vector<QString>& names);
+// The attachment a page's relative link names (by its file name, any case); -1 when none.
+int LinkedAttachment(const QString& href, const std::vector<QString>& names);
+
 // An article page's start in XHTML: its heading, then the damage notice or
 // its properties line.
 QString ArticleHeadXhtml(const PlannedNode& node, const ArticleContent* content, const QString& damage);

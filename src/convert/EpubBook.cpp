@@ -5,11 +5,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QUuid>
 
 #include "BookText.h"
 #include "ConversionError.h"
+#include "SafeHtml.h"
 #include "XhtmlWriter.h"
 #include "document/QbxError.h"
 #include "text/CodePageText.h"
@@ -80,10 +82,14 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
         if (content->hasBody) body += BodyToXhtml(content->body, info_.encoding, info_.script, store) + u'\n';
         if (!content->attachments.empty()) {
             // Readers open no attachments: they are listed, and travel inside the book.
-            body += QStringLiteral("<h2 class=\"attachments\">📎</h2>\n<ul>");
+            QString list = QStringLiteral("<h2 class=\"attachments\">📎</h2>\n<ul>");
+            std::vector<QString> names;
+            std::vector<Part*> parts;  // the book's copy of each; null when it could not be read
             for (size_t i = 0; i < content->attachments.size(); ++i) {
                 const AttachmentEntry& a = content->attachments[i];
                 const QString shown = ConvertScript(info_.script, DecodeDocumentText(info_.encoding, a.Name));
+                names.push_back(DecodeDocumentText(info_.encoding, a.Name));
+                parts.push_back(nullptr);
                 const QString name =
                     QStringLiteral("OEBPS/text/%1/files/a%2").arg(folder).arg(i + 1) +
                     (QFileInfo(shown).suffix().isEmpty()
@@ -101,16 +107,17 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
                                       QStringLiteral("application/octet-stream"),
                                       QStringLiteral("a%1-%2").arg(node.node).arg(i + 1),
                                       false});
-                    body += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
+                    parts.back() = &items_.back();
+                    list += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
                 } catch (const QbxError& e) {
                     QFile::remove(file);
                     const QString why = QString::fromLocal8Bit(e.what());
                     if (context_.damaged) context_.damaged(node, why);
-                    body += QStringLiteral("<li>%1 <span class=\"notice\">%2</span></li>")
+                    list += QStringLiteral("<li>%1 <span class=\"notice\">%2</span></li>")
                                 .arg(XmlEscaped(shown), XmlEscaped(DamageNotice(why)));
                 }
             }
-            body += QStringLiteral("</ul>\n");
+            body += WebPage(node, names, parts) + list + QStringLiteral("</ul>\n");
         }
     }
     // A protected node's page is its title alone: the contents link to every node.
@@ -119,6 +126,44 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
              XhtmlPage(info_.language, node.title, QStringLiteral("../style.css"), body).toUtf8(),
              QStringLiteral("application/xhtml+xml"), id);
     spine_.push_back(id);
+    // The web page reads after its article.
+    spine_.insert(spine_.end(), pendingSpine_.begin(), pendingSpine_.end());
+    pendingSpine_.clear();
+}
+
+// The node's web page as a page of its own after the article. It shows the
+// node's pictures it names (once they read as pictures); links to other files
+// go, as a book may only link to its pages.
+QString EpubBook::WebPage(const PlannedNode& node, const std::vector<QString>& names, const std::vector<Part*>& parts) {
+    const int web = WebPageAttachment(names);
+    if (web < 0 || !parts[size_t(web)]) return {};
+    QFile source(parts[size_t(web)]->file);
+    source.open(QIODevice::ReadOnly);
+    const SafePage page =
+        SanitizeWebPage(source.readAll(), IconvNameOf(info_.encoding), [&](const QString& href, bool picture) {
+            const int i = LinkedAttachment(href, names);
+            if (!picture || i < 0 || i == web || !parts[size_t(i)]) return QString();
+            Part& part = *parts[size_t(i)];
+            QImageReader reader(part.file);
+            const QByteArray format = reader.format();
+            const char* type = format == "png"    ? "image/png"
+                               : format == "jpeg" ? "image/jpeg"
+                               : format == "gif"  ? "image/gif"
+                                                  : nullptr;
+            if (!type || reader.read().isNull()) return QString();
+            part.mediaType = QLatin1String(type);
+            return part.name.mid(QStringLiteral("OEBPS/text/").size());
+        });
+    const QString title = page.title.isEmpty() ? node.title : page.title;
+    const QString id = QStringLiteral("w%1").arg(node.node);
+    const QString name = QStringLiteral("text/%1-page.xhtml").arg(node.node);
+    AddBytes(QStringLiteral("OEBPS/") + name,
+             XhtmlPage(info_.language, title, QStringLiteral("../style.css"), page.body).toUtf8(),
+             QStringLiteral("application/xhtml+xml"), id);
+    pendingSpine_.push_back(id);
+    return QStringLiteral("<p><a href=\"%1-page.xhtml\">%2</a></p>\n")
+        .arg(node.node)
+        .arg(XmlEscaped(QStringLiteral("🌐 ") + title));
 }
 
 QString EpubBook::NavDocument() const {

@@ -33,6 +33,7 @@ private:
     };
     void AddBytes(const QString& name, const QByteArray& bytes, const QString& mediaType, const QString& id);
     QString WritePart(const QString& name, const QByteArray& bytes);
+    QString WebPage(const PlannedNode& node, const std::vector<QString>& names, const std::vector<Part*>& parts);
     QString PackageDocument() const;
     QString NavDocument() const;
     QString NcxDocument() const;
@@ -42,7 +43,8 @@ private:
     BookContext context_;
     std::vector<PlannedNode> plan_;
     std::list<Part> items_;
-    std::vector<QString> spine_;  // page ids in reading order
+    std::vector<QString> spine_;         // page ids in reading order
+    std::vector<QString> pendingSpine_;  // the article's web page, after it
     QString identifier_;
 };
 

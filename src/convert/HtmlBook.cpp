@@ -6,6 +6,7 @@
 
 #include "BookText.h"
 #include "ConversionError.h"
+#include "SafeHtml.h"
 #include "XhtmlWriter.h"
 #include "document/QbxError.h"
 #include "text/CodePageText.h"
@@ -108,23 +109,47 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
             for (const AttachmentEntry& a : content->attachments)
                 names.push_back(DecodeDocumentText(info_.encoding, a.Name));
             const std::vector<QString> files = AttachmentFileNames(names);
-            body += QStringLiteral("<h2 class=\"attachments\">📎</h2>\n<ul>");
+            std::vector<bool> extracted(names.size(), false);
+            QString list = QStringLiteral("<h2 class=\"attachments\">📎</h2>\n<ul>");
             for (size_t i = 0; i < names.size(); ++i) {
                 const QString relative = pageName + QStringLiteral("/files/") + files[i];
                 const QString path = QDir(folder_).filePath(QStringLiteral("articles/") + relative);
                 QDir().mkpath(QFileInfo(path).absolutePath());
                 try {
                     context_.session->Document().ExtractAttachment(path.toStdString(), content->attachments[i]);
-                    body += QStringLiteral("<li>%1</li>").arg(Link(relative, names[i]));
+                    extracted[i] = true;
+                    list += QStringLiteral("<li>%1</li>").arg(Link(relative, names[i]));
                 } catch (const QbxError& e) {
                     QFile::remove(path);
                     const QString why = QString::fromLocal8Bit(e.what());
                     if (context_.damaged) context_.damaged(node, why);
-                    body += QStringLiteral("<li>%1 <span class=\"notice\">%2</span></li>")
+                    list += QStringLiteral("<li>%1 <span class=\"notice\">%2</span></li>")
                                 .arg(XmlEscaped(names[i]), XmlEscaped(DamageNotice(why)));
                 }
             }
-            body += QStringLiteral("</ul>\n");
+            // The web page goes in as a page of its own, beside its files.
+            const int web = WebPageAttachment(names);
+            if (web >= 0 && extracted[size_t(web)]) {
+                QFile source(
+                    QDir(folder_).filePath(QStringLiteral("articles/%1/files/%2").arg(pageName, files[size_t(web)])));
+                source.open(QIODevice::ReadOnly);
+                const SafePage page =
+                    SanitizeWebPage(source.readAll(), IconvNameOf(info_.encoding), [&](const QString& href, bool) {
+                        const int i = LinkedAttachment(href, names);
+                        return i >= 0 && i != web && extracted[size_t(i)] ? QStringLiteral("files/") + files[size_t(i)]
+                                                                          : QString();
+                    });
+                const QString title = page.title.isEmpty() ? node.title : page.title;
+                WriteFile(QStringLiteral("articles/%1/page.html").arg(pageName),
+                          XhtmlPage(info_.language, title, QStringLiteral("../../style.css"),
+                                    QStringLiteral("<div class=\"site\">\n%1\n<nav class=\"steps\">%2</nav>\n</div>")
+                                        .arg(page.body, Link(QStringLiteral("../%1.html").arg(node.node),
+                                                             QStringLiteral("← ") + node.title)))
+                              .toUtf8());
+                body += QStringLiteral("<p>%1</p>\n")
+                            .arg(Link(pageName + QStringLiteral("/page.html"), QStringLiteral("🌐 ") + title));
+            }
+            body += list + QStringLiteral("</ul>\n");
         }
     }
     QString steps = QStringLiteral("<nav class=\"steps\">");

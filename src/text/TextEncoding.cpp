@@ -88,7 +88,9 @@ bool IsUtf8Text(std::string_view text) {
     return beyondAscii > 0 && (cjk * 2 >= beyondAscii || beyondAscii >= 8);
 }
 
-const char* IconvName(TextEncoding encoding) {
+}  // namespace
+
+const char* IconvNameOf(TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Big5:
         return "CP950";
@@ -101,8 +103,6 @@ const char* IconvName(TextEncoding encoding) {
     }
     return "GB18030";
 }
-
-}  // namespace
 
 std::optional<EncodingChoice> EncodingChoiceNamed(std::string_view name) {
     std::string lower(name);
@@ -177,8 +177,8 @@ IconvConverter& Converter(TextEncoding encoding, bool toUtf8) {
     thread_local std::unique_ptr<IconvConverter> slots[4][2];
     auto& slot = slots[static_cast<int>(encoding)][toUtf8 ? 1 : 0];
     if (!slot)
-        slot = toUtf8 ? std::make_unique<IconvConverter>("UTF-8", IconvName(encoding))
-                      : std::make_unique<IconvConverter>(IconvName(encoding), "UTF-8");
+        slot = toUtf8 ? std::make_unique<IconvConverter>("UTF-8", IconvNameOf(encoding))
+                      : std::make_unique<IconvConverter>(IconvNameOf(encoding), "UTF-8");
     return *slot;
 }
 

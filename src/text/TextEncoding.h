@@ -22,6 +22,8 @@ std::string_view TextEncodingName(TextEncoding encoding);
 // The Windows code page RTF and iconv know the encoding by: 936 (read as
 // GB18030), 950, 65001, 932.
 int CodePageOf(TextEncoding encoding);
+// The name iconv (and libraries built on it) knows it by.
+const char* IconvNameOf(TextEncoding encoding);
 
 // Big5 when the titles read far more like common Big5 than like common
 // GB2312 text, UTF-8 when they are valid UTF-8 with characters beyond ASCII,

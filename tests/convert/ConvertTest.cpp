@@ -191,6 +191,20 @@ TEST_F(ConvertTest, EpubPassesEpubcheckWithTheTreeAsItsContents) {
         "63f8cfc0000003010100"
         "18dd8db00000000049454e44ae426082}\\par}";
     doc.nodes[2].attachments.push_back({.name = Gbk("图 片.png"), .content = "not really a picture"});
+    // A web page at its worst: scripts, frames, event attributes, a block in a
+    // paragraph, loose table text, and a picture that is no picture.
+    const std::string png = QByteArray::fromHex(
+                                "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000"
+                                "000c4944415408d763f8cfc0000003010100"
+                                "18dd8db00000000049454e44ae426082")
+                                .toStdString();
+    doc.nodes[2].attachments.push_back({.name = "hills.png", .content = png});
+    doc.nodes[2].attachments.push_back(
+        {.name = "page.htm",
+         .content = Gbk("<html><head><title>山水</title><script>evil()</script></head><body onload=\"evil()\">"
+                        "<p>青山<div>绿水</div></p><iframe src=\"x\"></iframe><table>junk<tr><td>c</td></tr></table>"
+                        "<img src=\"hills.png\"><img src=\"%E5%9B%BE%20%E7%89%87.png\" alt=\"broken\">"
+                        "<a href=\"notes.txt\" onclick=\"evil()\">notes</a></body></html>")});
     const auto session = Open(doc);
     const QString book = Target("book.epub");
     ConvertDocument(*session, {.target = book, .format = BookFormat::Epub});
@@ -212,6 +226,12 @@ TEST_F(ConvertTest, EpubPassesEpubcheckWithTheTreeAsItsContents) {
     EXPECT_TRUE(nav.contains("2 locked"));
     EXPECT_TRUE(entries.at("OEBPS/toc.ncx").contains("<navPoint id=\"np1\" playOrder=\"2\">"));
     EXPECT_TRUE(QString::fromUtf8(entries.at("OEBPS/text/1.xhtml")).contains("<img src=\"1/picture-1.png\""));
+    // The web page is a page of its own after its article, safe, showing the picture that is one.
+    const QString page = QString::fromUtf8(entries.at("OEBPS/text/2-page.xhtml"));
+    EXPECT_TRUE(page.contains("<img src=\"2/files/a4.png\" alt=\"\"/>")) << page.toStdString();
+    EXPECT_TRUE(page.contains("broken"));
+    for (const char* gone : {"evil", "iframe", "junk", "<script"}) EXPECT_FALSE(page.contains(gone)) << gone;
+    EXPECT_TRUE(entries.at("OEBPS/content.opf").contains("<itemref idref=\"n2\"/><itemref idref=\"w2\"/>"));
     // The mimetype entry comes first and is stored, as readers look for it there.
     int error = 0;
     zip_t* zip = zip_open(book.toUtf8().constData(), ZIP_RDONLY, &error);
