@@ -13,13 +13,13 @@
 
 #include "BenchCorpus.h"
 #include "RatioReporter.h"
+#include "convert/Converter.h"
+#include "document/DocumentSession.h"
 #include "document/QbxCatalog.h"
 #include "document/QbxDocument.h"
 #include "support/QbxWriter.h"
 #include "text/BodyText.h"
 #include "text/CodePageText.h"
-#include "convert/Converter.h"
-#include "document/DocumentSession.h"
 #include "text/TextSearch.h"
 
 extern char** environ;
@@ -99,7 +99,7 @@ BENCHMARK(DisplayedTextBaseline_Unrtf)->Unit(benchmark::kMillisecond)->UseRealTi
 template <BookFormat Format>
 void Convert200MB(benchmark::State& state) {
     auto opening = DocumentSession::Open(Search().path, 0);
-    const char* names[] = {"book.txt", "book-site", "book.epub"};
+    const char* names[] = {"book.txt", "book-site", "book.epub", "book.pdf"};
     const QString target = QString::fromStdString(TempPath(names[int(Format)]));
     for (auto _ : state) ConvertDocument(*opening.session, {.target = target, .format = Format, .replace = true});
     std::filesystem::remove_all(target.toStdString());
@@ -110,8 +110,9 @@ void Convert200MB(benchmark::State& state) {
 // keeps the highest resident size across exec).
 long ConvertPeakKiB(const char* format) {
     const std::string target = TempPath(std::string("peak.") + format), report = TempPath("peak.kib");
-    const char* argv[] = {"time", "-f", "%M", "-o", report.c_str(), QBXTOOL_PATH, "--force", "--format", format,
-                          "convert", Search().path.c_str(), target.c_str(), nullptr};
+    const char* argv[] = {"time",    "-f",       "%M",   "-o",      report.c_str(),        QBXTOOL_PATH,
+                          "--force", "--format", format, "convert", Search().path.c_str(), target.c_str(),
+                          nullptr};
     pid_t pid;
     if (posix_spawn(&pid, "/usr/bin/time", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
     int status = 0;
@@ -126,6 +127,11 @@ BENCHMARK(FullTextSearch200MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Convert200MB<BookFormat::Epub>)->Name("ConvertToEpub200MB")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Convert200MB<BookFormat::Html>)->Name("ConvertToHtml200MB")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Convert200MB<BookFormat::Text>)->Name("ConvertToText200MB")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Convert200MB<BookFormat::Pdf>)
+    ->Name("ConvertToPdf200MB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(FullTextBaseline_InflateAndDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -144,9 +150,10 @@ int main(int argc, char** argv) {
                         "target <= 4x");
     reporter.PrintRatio("... to an HTML site", "ConvertToHtml200MB", "FullTextSearch200MB", "no target");
     reporter.PrintRatio("... to text", "ConvertToText200MB", "FullTextSearch200MB", "no target");
+    reporter.PrintRatio("... to PDF", "ConvertToPdf200MB", "FullTextSearch200MB", "no target");
     // Its largest body is 100 KB: the target is 2 x that + 64 MB.
     const long limit = 2 * 100 + 64 * 1024;
-    for (const char* format : {"epub", "html", "txt"})
+    for (const char* format : {"epub", "html", "txt", "pdf"})
         std::printf("%-44s %6ld KiB peak (target <= %ld KiB)\n",
                     (std::string("peak memory of qbxtool convert --format ") + format).c_str(), ConvertPeakKiB(format),
                     limit);

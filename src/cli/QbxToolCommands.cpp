@@ -360,11 +360,12 @@ void Convert(const ToolOptions& o, std::ostream&) {
     request.target = QString::fromStdString(o.args[1]);
     if (o.format) {
         const auto format = BookFormatNamed(QString::fromStdString(*o.format));
-        if (!format) throw UsageError("--format takes txt, html or epub, not \"" + *o.format + "\"");
+        if (!format) throw UsageError("--format takes txt, html, epub or pdf, not \"" + *o.format + "\"");
         request.format = *format;
     } else {
         const auto format = BookFormatOfPath(request.target);
-        if (!format) throw UsageError("give --format: \"" + o.args[1] + "\" ends in no known extension (.txt, .epub)");
+        if (!format)
+            throw UsageError("give --format: \"" + o.args[1] + "\" ends in no known extension (.txt, .epub, .pdf)");
         request.format = *format;
     }
     request.options.includeRecycleBin = o.includeRecycleBin;

@@ -1,7 +1,9 @@
 // qbxtool: the command-line companion of the reader. It prints what a document
 // holds, extracts bodies and attachments, and runs the byte searches.
+#include <QGuiApplication>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +24,7 @@ constexpr const char* kUsage =
     "  text DOC INDEX               the node's displayed text (UTF-8, \\n line ends)\n"
     "  export DOC INDEX DIR         the branch below INDEX into DIR/<title>, as the window exports it\n"
     "  search DOC KIND TEXT         KIND is title, keyword, full, or local with --node INDEX\n"
-    "  convert DOC OUT              the whole document as a book: [--format txt|html|epub] (else by\n"
+    "  convert DOC OUT              the whole document as a book: [--format txt|html|epub|pdf] (else by\n"
     "                               OUT's extension), [--include-recycle-bin], [--force] to replace OUT\n"
     "INDEX is the node's absolute index (its catalog line). Exit status: 0 done, 1 usage,\n"
     "2 the document cannot be read (or OUT not written), 3 a password is missing or wrong,\n"
@@ -96,7 +98,15 @@ qbx::ToolOptions ParseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     try {
-        qbx::RunToolCommand(ParseArguments(argc, argv), std::cout);
+        const qbx::ToolOptions options = ParseArguments(argc, argv);
+        // Books lay out text and read pictures: that takes fonts, which take
+        // a GUI application (off screen, nothing is shown).
+        std::unique_ptr<QGuiApplication> app;
+        if (options.command == "convert") {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        }
+        qbx::RunToolCommand(options, std::cout);
         std::cout.flush();
         return std::cout ? qbx::kExitDone : qbx::kExitUnreadable;
     } catch (const qbx::Refusal& e) {

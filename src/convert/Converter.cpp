@@ -9,6 +9,7 @@
 #include "ConversionError.h"
 #include "EpubBook.h"
 #include "HtmlBook.h"
+#include "PdfBook.h"
 #include "TextBook.h"
 #include "document/QbxError.h"
 #include "document/QbxText.h"
@@ -20,6 +21,7 @@ std::optional<BookFormat> BookFormatNamed(const QString& name) {
     if (name == QLatin1String("txt")) return BookFormat::Text;
     if (name == QLatin1String("html")) return BookFormat::Html;
     if (name == QLatin1String("epub")) return BookFormat::Epub;
+    if (name == QLatin1String("pdf")) return BookFormat::Pdf;
     return std::nullopt;
 }
 
@@ -27,6 +29,7 @@ std::optional<BookFormat> BookFormatOfPath(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("txt")) return BookFormat::Text;
     if (suffix == QLatin1String("epub")) return BookFormat::Epub;
+    if (suffix == QLatin1String("pdf")) return BookFormat::Pdf;
     return std::nullopt;
 }
 
@@ -92,6 +95,8 @@ std::unique_ptr<BookWriter> WriterFor(BookFormat format, const QString& path) {
         return std::make_unique<HtmlBook>(path);
     case BookFormat::Epub:
         return std::make_unique<EpubBook>(path);
+    case BookFormat::Pdf:
+        return std::make_unique<PdfBook>(path);
     case BookFormat::Text:
         break;
     }

@@ -13,11 +13,11 @@
 
 namespace qbx {
 
-enum class BookFormat { Text, Html, Epub };
+enum class BookFormat { Text, Html, Epub, Pdf };
 
-// "txt", "html", "epub"; nothing for another name.
+// "txt", "html", "epub", "pdf"; nothing for another name.
 std::optional<BookFormat> BookFormatNamed(const QString& name);
-// By the target's extension: ".txt", ".epub"; nothing for another.
+// By the target's extension: ".txt", ".epub", ".pdf"; nothing for another.
 std::optional<BookFormat> BookFormatOfPath(const QString& path);
 
 struct ConversionRequest {

@@ -44,7 +44,7 @@ const std::vector<Command>& Commands() {
          [](W& w) { w.CloseCommand(); }, WithDocument},
         {"ExportAction", "导出(&E)...", "导出|将所选分支导出到磁盘上", "", "document-save-as",
          [](W& w) { w.ExportSelection(); }, OneNode},
-        {"ConvertAction", "转换文档(&V)...", "转换|把整个文档转换为 EPUB 电子书、HTML 网站或文本文件", "",
+        {"ConvertAction", "转换文档(&V)...", "转换|把整个文档转换为 EPUB 电子书、PDF 文档、HTML 网站或文本文件", "",
          "x-office-document", [](W& w) { w.ConvertDocumentCommand(); }, WithDocument},
         {"MakeExeAction", "生成EXE文件(&M)...", "", "", "application-x-executable",
          [](W& w) { w.MakeBook(); }, Always},

@@ -28,7 +28,10 @@ struct ConversionRun {
     QString error;
 };
 
-constexpr BookFormat kFormats[] = {BookFormat::Epub, BookFormat::Html, BookFormat::Text};
+// In the order of the save dialog's filters.
+constexpr BookFormat kFormats[] = {BookFormat::Epub, BookFormat::Html, BookFormat::Text, BookFormat::Pdf};
+constexpr const char* kSuffixes[] = {".epub", "", ".txt", ".pdf"};
+constexpr int kLastFormat = 3;
 
 }  // namespace
 
@@ -36,15 +39,16 @@ bool MainWindow::Converting() const { return !convertThread_.isNull(); }
 
 void MainWindow::ConvertDocumentCommand() {
     if (!session_ || Converting()) return;
-    const QString filter = Message(Msg::EpubFilter) + u'|' + Message(Msg::HtmlFilter) + u'|' + Message(Msg::TextFilter);
+    const QString filter = Message(Msg::EpubFilter) + u'|' + Message(Msg::HtmlFilter) + u'|' +
+                           Message(Msg::TextFilter) + u'|' + Message(Msg::PdfFilter);
     const QFileInfo source(QString::fromStdString(session_->FileName()));
-    int index = std::clamp(convertFilterIndex_, 0, 2);
-    const char* suffixes[] = {".epub", "", ".txt"};
+    int index = std::clamp(convertFilterIndex_, 0, kLastFormat);
+    const char* const* suffixes = kSuffixes;
     QString target = Interaction().SaveFileName(
         this, Message(Msg::ConvertTitle),
         source.absoluteDir().filePath(source.completeBaseName() + QLatin1String(suffixes[index])), filter, &index);
     if (target.isEmpty()) return;
-    index = std::clamp(index, 0, 2);
+    index = std::clamp(index, 0, kLastFormat);
     convertFilterIndex_ = index;
     const BookFormat format = kFormats[index];
     if (format != BookFormat::Html && QFileInfo(target).suffix().isEmpty()) target += QLatin1String(suffixes[index]);

@@ -59,6 +59,7 @@ const QStringList& BuiltInMessages() {
         QStringLiteral("已转换为 %1。现在打开它吗？"),
         QStringLiteral("有 %1 篇损坏的文章没有转入："),
         QStringLiteral("%1 已经存在。要替换它吗？"),
+        QStringLiteral("PDF 文档(*.pdf)|*.pdf"),
     };
     return messages;
 }

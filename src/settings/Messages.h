@@ -7,7 +7,7 @@
 
 namespace qbx {
 
-constexpr int kMessageCount = 48;
+constexpr int kMessageCount = 49;
 
 // The user-visible messages by their number in the language files' [Strings]
 // section (the number is each one's value).
@@ -60,6 +60,7 @@ enum class Msg {
     ConvertedOpenIt,       // 45
     ConvertedWithDamage,   // 46
     ReplaceExisting,       // 47
+    PdfFilter,             // 48
 };
 
 // The message in the interface language (Language::Current()).

@@ -2,6 +2,7 @@
 // format lays it out.
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <qpdf/QPDF.hh>
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +15,7 @@
 
 #include "convert/ConversionError.h"
 #include "convert/Converter.h"
+#include "convert/PdfBook.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/TempDir.h"
@@ -78,9 +80,19 @@ protected:
         zip_close(zip);
         return entries;
     }
-    // Every byte under `path` (a file, a folder or an EPUB), to look for secrets in.
+    // The text of a PDF as poppler's pdftotext extracts it.
+    static QString PdfText(const QString& path) {
+        QProcess extract;
+        extract.start(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        extract.waitForFinished(60000);
+        return QString::fromUtf8(extract.readAllStandardOutput());
+    }
+    // Every byte under `path` (a file, a folder or an EPUB), to look for
+    // secrets in; a PDF's extracted text.
     static QByteArray AllBytes(const QString& path) {
         QByteArray all;
+        if (path.endsWith(QLatin1String(".pdf"))) return PdfText(path).toUtf8();
         if (path.endsWith(QLatin1String(".epub"))) {
             for (const auto& [name, bytes] : ZipEntries(path)) all += name.toUtf8() + bytes;
             return all;
@@ -131,7 +143,8 @@ TEST_F(ConvertTest, NothingProtectedReachesAnyFormat) {
     const auto session = Open(Library());
     for (const auto& [format, name] : {std::pair{BookFormat::Text, "secrets.txt"},
                                        {BookFormat::Html, "secrets"},
-                                       {BookFormat::Epub, "secrets.epub"}}) {
+                                       {BookFormat::Epub, "secrets.epub"},
+                                       {BookFormat::Pdf, "secrets.pdf"}}) {
         ConvertDocument(*session, {.target = Target(name), .format = format});
         const QByteArray all = AllBytes(Target(name));
         ASSERT_FALSE(all.isEmpty()) << name;
@@ -241,6 +254,40 @@ TEST_F(ConvertTest, EpubPassesEpubcheckWithTheTreeAsItsContents) {
     EXPECT_STREQ(first.name, "mimetype");
     EXPECT_EQ(first.comp_method, ZIP_CM_STORE);
     zip_close(zip);
+}
+
+// The text extracts, Chinese included, and the outline mirrors the tree.
+TEST_F(ConvertTest, PdfTextExtractsAndItsOutlineIsTheTree) {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "poppler-utils is needed (scripts/install-deps.sh)";
+    WDocument doc = Library();
+    doc.nodes[2].body = Gbk("李白望明月\r\n");  // characters CJK fonts share with radicals
+    const auto session = Open(doc);
+    const QString book = Target("book.pdf");
+    ConvertDocument(*session, {.target = book, .format = BookFormat::Pdf});
+    const QString text = PdfText(book);
+    for (const char* shown : {"1.1 静夜思", "床前", "李白望明月", "1.2 plain", "3 after", "visible"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << " in:\n" << text.toStdString();
+
+    QPDF pdf;
+    pdf.processFile(book.toUtf8().constData());
+    QStringList outline;
+    std::function<void(QPDFObjectHandle, int)> walk = [&](QPDFObjectHandle item, int depth) {
+        for (; item.isDictionary(); item = item.getKey("/Next")) {
+            outline << QString(depth * 2, u' ') + QString::fromStdString(item.getKey("/Title").getUTF8Value());
+            EXPECT_TRUE(item.getKey("/Dest").isArray());
+            walk(item.getKey("/First"), depth + 1);
+        }
+    };
+    walk(pdf.getRoot().getKey("/Outlines").getKey("/First"), 0);
+    EXPECT_EQ(outline, QStringList({"1 诗", "  1.1 静夜思", "  1.2 plain", "2 locked", "3 after"}));
+}
+
+TEST(PdfMapTest, RadicalsMapToTheirIdeographs) {
+    EXPECT_EQ(UnifyRadicals("2 beginbfrange\n<0000> <0000> <0000>\n<2F69> <2F6A> [<2F69> <2F49> <0041>]\nendbfrange\n"
+                            "1 beginbfchar\n<2F49> <2F49>\nendbfchar"),
+              QByteArray("2 beginbfrange\n<0000> <0000> <0000>\n<2F69> <2F6A> [<767D> <6708> <0041>]\nendbfrange\n"
+                         "1 beginbfchar\n<2F49> <6708>\nendbfchar"));  // the glyph codes stay as they are
 }
 
 TEST_F(ConvertTest, ADamagedBodyIsANoticeAndIsReported) {

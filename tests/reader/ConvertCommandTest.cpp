@@ -62,6 +62,7 @@ TEST_F(ConvertCommandTest, TheChosenFormatIsWrittenAndCanBeOpened) {
     } cases[] = {
         {0, "book", "book.epub", "PK\x03\x04"},  // the extension comes with the format
         {1, "site", "site/index.html", "<?xml"},
+        {3, "book", "book.pdf", "%PDF-"},
         {2, "book.txt", "book.txt", "1 article 0\n\ntext of article 0\n"},
     };
     for (const auto& c : cases) {

@@ -304,7 +304,8 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
                              "Converting: article %1 of %2",
                              "Converted to %1. Open it now?",
                              "%1 damaged articles were left out:",
-                             "%1 already exists. Replace it?"};
+                             "%1 already exists. Replace it?",
+                             "PDF document(*.pdf)|*.pdf"};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
