@@ -11,6 +11,8 @@
 #include <map>
 #include <random>
 
+#include <QGuiApplication>
+
 #include "BenchCorpus.h"
 #include "RatioReporter.h"
 #include "convert/Converter.h"
@@ -138,6 +140,9 @@ BENCHMARK(FullTextBaseline_InflateAndDecode)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // The PDF book lays out text, which takes fonts: an off-screen GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     Rtf();  // build the inputs before anything is timed
     Search();
     RatioReporter reporter;

@@ -283,6 +283,47 @@ TEST_F(ConvertTest, PdfTextExtractsAndItsOutlineIsTheTree) {
     EXPECT_EQ(outline, QStringList({"1 诗", "  1.1 静夜思", "  1.2 plain", "2 locked", "3 after"}));
 }
 
+// The sample document (folders, formatted RTF with a table, a list and a
+// picture, a web page, a protected note, the recycle bin) in every format.
+TEST_F(ConvertTest, TheSampleInEveryFormat) {
+    auto opening = DocumentSession::Open(SAMPLE_PATH, 0);
+    ASSERT_TRUE(opening.session);
+    const DocumentSession& sample = *opening.session;
+
+    const QString epub = Target("sample.epub");
+    ConvertDocument(sample, {.target = epub, .format = BookFormat::Epub});
+    QProcess check;
+    check.start(QStringLiteral("java"),
+                {QStringLiteral("-jar"), QStringLiteral("/usr/share/java/epubcheck.jar"), epub});
+    ASSERT_TRUE(check.waitForFinished(120000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
+
+    const QString pdf = Target("sample.pdf");
+    ConvertDocument(sample, {.target = pdf, .format = BookFormat::Pdf});
+    const QString text = PdfText(pdf);
+    for (const char* shown : {"静夜思", "床前明月光", "书房里的四件宝", "湖笔", "私人笔记"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
+    for (const char* hidden : {"这是一篇受密码保护的笔记", "这篇文章在回收站里"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(hidden))) << hidden;
+
+    const QString site = Target("sample-site");
+    ConvertDocument(sample, {.target = site, .format = BookFormat::Html});
+    int pages = 0;
+    for (QDirIterator it(site, {"*.html"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); ++pages) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        while (!xml.atEnd()) xml.readNext();
+        EXPECT_FALSE(xml.hasError()) << it.filePath().toStdString();
+    }
+    EXPECT_GE(pages, 15);  // the index, every unprotected node and the web page
+    const QString treasures = QString::fromUtf8(AllBytes(site + "/articles/13.html"));
+    EXPECT_TRUE(treasures.contains("<table>"));
+    EXPECT_TRUE(treasures.contains("<img src=\"13/picture-1.png\""));
+    EXPECT_TRUE(QFileInfo::exists(site + "/articles/13/picture-1.png"));
+}
+
 TEST(PdfMapTest, RadicalsMapToTheirIdeographs) {
     EXPECT_EQ(UnifyRadicals("2 beginbfrange\n<0000> <0000> <0000>\n<2F69> <2F6A> [<2F69> <2F49> <0041>]\nendbfrange\n"
                             "1 beginbfchar\n<2F49> <2F49>\nendbfchar"),
