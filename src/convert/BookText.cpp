@@ -24,6 +24,21 @@ QString PropertiesLine(const ArticleContent& content) {
 
 QString DamageNotice(const QString& why) { return QStringLiteral("[This article could not be read: %1]").arg(why); }
 
+QString Word(const BookInfo& info, BookWord word) {
+    const bool traditional = info.language == QLatin1String("zh-TW");
+    switch (word) {
+    case BookWord::Attachments:
+        return QStringLiteral("附件");
+    case BookWord::WebPage:
+        return traditional ? QStringLiteral("網頁：") : QStringLiteral("网页：");
+    case BookWord::Contents:
+        return traditional ? QStringLiteral("目錄") : QStringLiteral("目录");
+    case BookWord::Protected:
+        return traditional ? QStringLiteral("（受保護）") : QStringLiteral("（受保护）");
+    }
+    return {};
+}
+
 int WebPageAttachment(const std::vector<QString>& names) {
     for (size_t i = 0; i < names.size(); ++i) {
         const QString lower = names[i].toLower();

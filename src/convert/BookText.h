@@ -16,6 +16,10 @@ QString PropertiesLine(const ArticleContent& content);
 
 QString DamageNotice(const QString& why);
 
+// The few words a book says itself, in its language (fonts may lack symbols).
+enum class BookWord { Attachments, WebPage, Contents, Protected };
+QString Word(const BookInfo& info, BookWord word);
+
 // The node's web page among its attachments: the first .htm or .html; -1 when none.
 int WebPageAttachment(const std::vector<QString>& names);
 // The attachment a page's relative link names (by its file name, any case); -1 when none.

@@ -82,7 +82,8 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
         if (content->hasBody) body += BodyToXhtml(content->body, info_.encoding, info_.script, store) + u'\n';
         if (!content->attachments.empty()) {
             // Readers open no attachments: they are listed, and travel inside the book.
-            QString list = QStringLiteral("<h2 class=\"attachments\">📎</h2>\n<ul>");
+            QString list =
+                QStringLiteral("<h2 class=\"attachments\">%1</h2>\n<ul>").arg(Word(info_, BookWord::Attachments));
             std::vector<QString> names;
             std::vector<Part*> parts;  // the book's copy of each; null when it could not be read
             for (size_t i = 0; i < content->attachments.size(); ++i) {
@@ -163,7 +164,7 @@ QString EpubBook::WebPage(const PlannedNode& node, const std::vector<QString>& n
     pendingSpine_.push_back(id);
     return QStringLiteral("<p><a href=\"%1-page.xhtml\">%2</a></p>\n")
         .arg(node.node)
-        .arg(XmlEscaped(QStringLiteral("🌐 ") + title));
+        .arg(XmlEscaped(Word(info_, BookWord::WebPage) + title));
 }
 
 QString EpubBook::NavDocument() const {

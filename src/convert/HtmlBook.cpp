@@ -68,7 +68,8 @@ void HtmlBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan,
         const PlannedNode& n = plan[i];
         const bool branch = i + 1 < plan.size() && plan[i + 1].depth > n.depth;
         const QString label = n.number + u' ' + n.title;
-        const QString entry = n.locked ? XmlEscaped(label) + QStringLiteral(" 🔒") : Link(PageOf(n.node), label);
+        const QString entry =
+            n.locked ? XmlEscaped(label + Word(info, BookWord::Protected)) : Link(PageOf(n.node), label);
         tree += branch
                     ? QStringLiteral("<li><details open=\"open\"><summary>%1</summary><ul class=\"tree\">").arg(entry)
                     : QStringLiteral("<li>%1</li>").arg(entry);
@@ -110,7 +111,8 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
                 names.push_back(DecodeDocumentText(info_.encoding, a.Name));
             const std::vector<QString> files = AttachmentFileNames(names);
             std::vector<bool> extracted(names.size(), false);
-            QString list = QStringLiteral("<h2 class=\"attachments\">📎</h2>\n<ul>");
+            QString list =
+                QStringLiteral("<h2 class=\"attachments\">%1</h2>\n<ul>").arg(Word(info_, BookWord::Attachments));
             for (size_t i = 0; i < names.size(); ++i) {
                 const QString relative = pageName + QStringLiteral("/files/") + files[i];
                 const QString path = QDir(folder_).filePath(QStringLiteral("articles/") + relative);
@@ -147,7 +149,7 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
                                                              QStringLiteral("← ") + node.title)))
                               .toUtf8());
                 body += QStringLiteral("<p>%1</p>\n")
-                            .arg(Link(pageName + QStringLiteral("/page.html"), QStringLiteral("🌐 ") + title));
+                            .arg(Link(pageName + QStringLiteral("/page.html"), Word(info_, BookWord::WebPage) + title));
             }
             body += list + QStringLiteral("</ul>\n");
         }
@@ -157,7 +159,7 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
     const PlannedNode* next = neighbour(at_, 1);
     steps += previous ? Link(QStringLiteral("%1.html").arg(previous->node), QStringLiteral("← ") + previous->title)
                       : QStringLiteral("<span></span>");
-    steps += Link(QStringLiteral("../index.html"), QStringLiteral("☰"));
+    steps += Link(QStringLiteral("../index.html"), Word(info_, BookWord::Contents));
     steps += next ? Link(QStringLiteral("%1.html").arg(next->node), next->title + QStringLiteral(" →"))
                   : QStringLiteral("<span></span>");
     steps += QStringLiteral("</nav>");

@@ -92,8 +92,9 @@ void PdfBook::Article(const PlannedNode& node, const ArticleContent* content, co
         end.movePosition(QTextCursor::End);
         for (const AttachmentEntry& a : content->attachments) {
             end.insertBlock();
-            end.insertText(
-                QStringLiteral("📎 ") + ConvertScript(info_.script, DecodeDocumentText(info_.encoding, a.Name)), small);
+            end.insertText(Word(info_, BookWord::Attachments) + QStringLiteral("：") +
+                               ConvertScript(info_.script, DecodeDocumentText(info_.encoding, a.Name)),
+                           small);
         }
     }
 
