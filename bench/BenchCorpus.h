@@ -62,11 +62,12 @@ inline std::string RtfBody(size_t bytes, uint32_t seed) {
 // 2,000 nodes with 200 MB of bodies: compressed RTF, compressed plain text and
 // scrambled plain text in turn.
 struct SearchDocument {
-    std::string path = TempPath("search.qbx");
+    std::string path;
     QbxCatalog catalog;
-    SearchDocument() {
+    // `nodes` bodies of 100 KB each: 2,000 make 200 MB.
+    explicit SearchDocument(int nodes = 2000) : path(TempPath("search-" + std::to_string(nodes) + ".qbx")) {
         WDocument doc;
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < nodes; ++i) {
             const size_t size = 100 * 1024;
             WNode n{.title = "node " + std::to_string(i)};
             switch (i % 3) {

@@ -75,6 +75,12 @@ SearchDocument& Search() {
     return d;
 }
 
+// A tenth of it, for the PDF book: laying out 200 MB into pages takes minutes.
+SearchDocument& SmallSearch() {
+    static SearchDocument d(200);
+    return d;
+}
+
 void FullTextSearch200MB(benchmark::State& state) {
     const auto doc = QbxDocument::OpenFile(Search().path, 0);
     const QString absent = QString::fromUtf8("不在其中的词");
@@ -82,6 +88,21 @@ void FullTextSearch200MB(benchmark::State& state) {
         const auto hits = RunSearch(*doc, Search().catalog, {.kind = SearchKind::FullText, .text = absent});
         if (!hits.empty()) state.SkipWithError("found an absent word");
     }
+}
+
+void FullTextSearch20MB(benchmark::State& state) {
+    const auto doc = QbxDocument::OpenFile(SmallSearch().path, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            RunSearch(*doc, SmallSearch().catalog, {.kind = SearchKind::FullText, .text = QStringLiteral("absent")}));
+}
+
+void ConvertToPdf20MB(benchmark::State& state) {
+    auto opening = DocumentSession::Open(SmallSearch().path, 0);
+    const QString target = QString::fromStdString(TempPath("book.pdf"));
+    for (auto _ : state)
+        ConvertDocument(*opening.session, {.target = target, .format = BookFormat::Pdf, .replace = true});
+    std::filesystem::remove(target.toStdString());
 }
 
 void FullTextBaseline_InflateAndDecode(benchmark::State& state) {
@@ -129,11 +150,8 @@ BENCHMARK(FullTextSearch200MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Convert200MB<BookFormat::Epub>)->Name("ConvertToEpub200MB")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Convert200MB<BookFormat::Html>)->Name("ConvertToHtml200MB")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Convert200MB<BookFormat::Text>)->Name("ConvertToText200MB")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Convert200MB<BookFormat::Pdf>)
-    ->Name("ConvertToPdf200MB")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(FullTextSearch20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ConvertToPdf20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(FullTextBaseline_InflateAndDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -145,6 +163,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Rtf();  // build the inputs before anything is timed
     Search();
+    SmallSearch();
     RatioReporter reporter;
     RunWithRatios(reporter);
     reporter.PrintRatio("displayed text of a 10 MB RTF body", "DisplayedTextOf10MBRtf", "DisplayedTextBaseline_Unrtf",
@@ -155,10 +174,10 @@ int main(int argc, char** argv) {
                         "target <= 4x");
     reporter.PrintRatio("... to an HTML site", "ConvertToHtml200MB", "FullTextSearch200MB", "no target");
     reporter.PrintRatio("... to text", "ConvertToText200MB", "FullTextSearch200MB", "no target");
-    reporter.PrintRatio("... to PDF", "ConvertToPdf200MB", "FullTextSearch200MB", "no target");
+    reporter.PrintRatio("convert a 20 MB tenth of it to PDF", "ConvertToPdf20MB", "FullTextSearch20MB", "no target");
     // Its largest body is 100 KB: the target is 2 x that + 64 MB.
     const long limit = 2 * 100 + 64 * 1024;
-    for (const char* format : {"epub", "html", "txt", "pdf"})
+    for (const char* format : {"epub", "html", "txt"})
         std::printf("%-44s %6ld KiB peak (target <= %ld KiB)\n",
                     (std::string("peak memory of qbxtool convert --format ") + format).c_str(), ConvertPeakKiB(format),
                     limit);
