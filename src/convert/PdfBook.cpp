@@ -124,7 +124,7 @@ void PdfBook::Finish() {
     writer_.reset();
     std::vector<std::pair<QString, std::pair<int, int>>> marks;
     for (const Mark& m : outline_) marks.push_back({m.title, {m.depth, m.page}});
-    AddPdfOutline(draft_, path_, marks);
+    FinishPdf(draft_, path_, marks, info_);
     QFile::remove(draft_);
 }
 
@@ -177,8 +177,8 @@ QByteArray UnifyRadicals(const QByteArray& cmap) {
     return out;
 }
 
-void AddPdfOutline(const QString& from, const QString& to,
-                   const std::vector<std::pair<QString, std::pair<int, int>>>& marks) {
+void FinishPdf(const QString& from, const QString& to,
+               const std::vector<std::pair<QString, std::pair<int, int>>>& marks, const BookInfo& info) {
     try {
         QPDF pdf;
         pdf.processFile(QFile::encodeName(from).constData());
@@ -234,6 +234,15 @@ void AddPdfOutline(const QString& from, const QString& to,
         }
         pdf.getRoot().replaceKey("/Outlines", outlines);
         pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+        pdf.getRoot().replaceKey("/Lang", QPDFObjectHandle::newUnicodeString(info.language.toStdString()));
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        QPDFObjectHandle about = trailer.getKey("/Info");
+        if (!about.isDictionary()) {
+            about = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            trailer.replaceKey("/Info", about);
+        }
+        if (!info.author.isEmpty())
+            about.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(info.author.toStdString()));
         QPDFWriter writer(pdf, QFile::encodeName(to).constData());
         writer.write();
     } catch (const std::exception& e) {

@@ -44,9 +44,10 @@ private:
 // PDF's text unsearchable for the common character.
 QByteArray UnifyRadicals(const QByteArray& cmap);
 
-// Adds an outline of `marks` (in order, with their depth and 0-based page)
-// to the PDF at `from`, written to `to`; raises ConversionError.
-void AddPdfOutline(const QString& from, const QString& to,
-                   const std::vector<std::pair<QString, std::pair<int, int>>>& marks);
+// Completes the PDF at `from` into `to`: an outline of `marks` (in order,
+// with their depth and 0-based page), the author and language Qt's writer
+// cannot set, and text maps without radicals. Raises ConversionError.
+void FinishPdf(const QString& from, const QString& to,
+               const std::vector<std::pair<QString, std::pair<int, int>>>& marks, const BookInfo& info);
 
 }  // namespace qbx

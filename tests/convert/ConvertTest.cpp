@@ -281,6 +281,8 @@ TEST_F(ConvertTest, PdfTextExtractsAndItsOutlineIsTheTree) {
     };
     walk(pdf.getRoot().getKey("/Outlines").getKey("/First"), 0);
     EXPECT_EQ(outline, QStringList({"1 诗", "  1.1 静夜思", "  1.2 plain", "2 locked", "3 after"}));
+    EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Author").getUTF8Value(), "编者");
+    EXPECT_EQ(pdf.getRoot().getKey("/Lang").getUTF8Value(), "zh-CN");
 }
 
 // The sample document (folders, formatted RTF with a table, a list and a
