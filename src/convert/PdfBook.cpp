@@ -180,8 +180,10 @@ QByteArray UnifyRadicals(const QByteArray& cmap) {
 void FinishPdf(const QString& from, const QString& to,
                const std::vector<std::pair<QString, std::pair<int, int>>>& marks, const BookInfo& info) {
     try {
+        // qpdf keeps the names it is given: they live as long as it does.
+        const QByteArray fromName = QFile::encodeName(from), toName = QFile::encodeName(to);
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(from).constData());
+        pdf.processFile(fromName.constData());
         const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
@@ -243,7 +245,7 @@ void FinishPdf(const QString& from, const QString& to,
         }
         if (!info.author.isEmpty())
             about.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(info.author.toStdString()));
-        QPDFWriter writer(pdf, QFile::encodeName(to).constData());
+        QPDFWriter writer(pdf, toName.constData());
         writer.write();
     } catch (const std::exception& e) {
         throw ConversionError::CannotWrite(to, QString::fromLocal8Bit(e.what()));

@@ -68,6 +68,8 @@ public:
     XhtmlSink(ChineseScript script, const PictureStore& store) : script_(script), store_(store) {}
 
     void Text(const QString& text, const RtfCharFormat& chr, const RtfParaFormat& para) override {
+        // The first size set is the body's own, written once around it.
+        if (baseSize_ < 0 && chr.fontSize > 0) baseSize_ = chr.fontSize;
         Open(para);
         const QString style = CharStyle(chr);
         const QString escaped = XmlEscaped(ConvertScript(script_, text));
@@ -132,6 +134,11 @@ public:
         CloseParagraph();
         CloseTable();
     }
+    // The body, inside an element that sets its usual size.
+    QString Result() const {
+        if (baseSize_ < 0) return out_;
+        return QStringLiteral("<div style=\"font-size:%1pt\">%2</div>").arg(baseSize_ / 2.0).arg(out_);
+    }
     QString out_;
 
 private:
@@ -191,7 +198,10 @@ private:
                           chr.strike ? QStringLiteral("line-through") : QString());
         if (chr.vertical == 1) s << QStringLiteral("vertical-align:super;font-size:smaller");
         if (chr.vertical == 2) s << QStringLiteral("vertical-align:sub;font-size:smaller");
-        if (chr.fontSize > 0) s << QStringLiteral("font-size:%1pt").arg(chr.fontSize / 2.0);
+        // Runs in the body's usual size say nothing; a run with no size set
+        // has RTF's 12 points.
+        const int size = chr.fontSize > 0 ? chr.fontSize : 24;
+        if (baseSize_ > 0 ? size != baseSize_ : chr.fontSize > 0) s << QStringLiteral("font-size:%1pt").arg(size / 2.0);
         if (tables_) {
             if (const auto c = tables_->Color(chr.foreground)) s << QStringLiteral("color:") + Rgb(*c);
             if (const auto c = tables_->Color(chr.background)) s << QStringLiteral("background-color:") + Rgb(*c);
@@ -215,6 +225,7 @@ private:
     QString link_;
     bool paraOpen_ = false, linkOpen_ = false;
     bool tableOpen_ = false, rowOpen_ = false, cellOpen_ = false;
+    int baseSize_ = -1;  // half-points
 };
 
 }  // namespace
@@ -223,7 +234,7 @@ QString BodyToXhtml(std::string_view body, TextEncoding encoding, ChineseScript 
     if (LooksLikeRtf(body)) {
         XhtmlSink sink(script, store);
         ReadRtf(body, sink, CodePageOf(encoding));
-        return sink.out_;
+        return sink.Result();
     }
     QString out;
     const QStringList lines = ConvertScript(script, PlainBodyText(body, encoding)).split(u'\n');
