@@ -8,7 +8,20 @@
 
 namespace qbx {
 
+namespace {
+
+bool NeedsEscape(char16_t c) {
+    return c == u'&' || c == u'<' || c == u'>' || c == u'"' || (c < 0x20 && c != u'\n') || c == 0xFFFE || c == 0xFFFF;
+}
+
+}  // namespace
+
 QString XmlEscaped(const QString& text) {
+    // Most text needs nothing: it is returned as it is, without a copy.
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype clean = 0;
+    while (clean < text.size() && !NeedsEscape(p[clean])) ++clean;
+    if (clean == text.size()) return text;
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
