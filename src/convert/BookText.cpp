@@ -1,9 +1,13 @@
 #include "BookText.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 
 #include "XhtmlWriter.h"
+#include "document/QbxError.h"
 #include "text/BodyText.h"
 
 namespace qbx {
@@ -60,6 +64,25 @@ int LinkedAttachment(const QString& href, const std::vector<QString>& names) {
             return int(i);
     }
     return -1;
+}
+
+QString ExtractForBook(const BookContext& context, const PlannedNode& node, const AttachmentEntry& a,
+                       const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    try {
+        context.session->Document().ExtractAttachment(path.toStdString(), a);
+        return {};
+    } catch (const QbxError& e) {
+        QFile::remove(path);
+        const QString why = QString::fromLocal8Bit(e.what());
+        if (context.damaged) context.damaged(node, why);
+        return why;
+    }
+}
+
+QString DamagedAttachmentItem(const QString& name, const QString& why) {
+    return QStringLiteral("<li>%1 <span class=\"notice\">%2</span></li>")
+        .arg(XmlEscaped(name), XmlEscaped(DamageNotice(why)));
 }
 
 QString ArticleHeadXhtml(const PlannedNode& node, const ArticleContent* content, const QString& damage) {

@@ -25,6 +25,14 @@ int WebPageAttachment(const std::vector<QString>& names);
 // The attachment a page's relative link names (by its file name, any case); -1 when none.
 int LinkedAttachment(const QString& href, const std::vector<QString>& names);
 
+// Writes attachment `a` of `node` to `path`. When it cannot be read, what was
+// written goes, the damage is reported and the list entry says why; the
+// result is empty on success.
+QString ExtractForBook(const BookContext& context, const PlannedNode& node, const AttachmentEntry& a,
+                       const QString& path);
+// A list entry for an attachment that could not be read.
+QString DamagedAttachmentItem(const QString& name, const QString& why);
+
 // An article page's start in XHTML: its heading, then the damage notice or
 // its properties line.
 QString ArticleHeadXhtml(const PlannedNode& node, const ArticleContent* content, const QString& damage);

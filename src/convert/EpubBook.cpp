@@ -13,7 +13,6 @@
 #include "ConversionError.h"
 #include "SafeHtml.h"
 #include "XhtmlWriter.h"
-#include "document/QbxError.h"
 #include "text/CodePageText.h"
 
 namespace qbx {
@@ -97,26 +96,20 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
                          ? QString()
                          : u'.' + QFileInfo(shown).suffix().toLower().remove(QRegularExpression("[^a-z0-9]")));
                 const QString file = QDir(parts_).filePath(name);
-                QDir().mkpath(QFileInfo(file).absolutePath());
-                try {
-                    context_.session->Document().ExtractAttachment(file.toStdString(), a);
-                    // Declared as plain bytes: a reader never shows them, and
-                    // a damaged picture declared as a picture fails the book.
-                    items_.push_back({name,
-                                      file,
-                                      {},
-                                      QStringLiteral("application/octet-stream"),
-                                      QStringLiteral("a%1-%2").arg(node.node).arg(i + 1),
-                                      false});
-                    parts.back() = &items_.back();
-                    list += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
-                } catch (const QbxError& e) {
-                    QFile::remove(file);
-                    const QString why = QString::fromLocal8Bit(e.what());
-                    if (context_.damaged) context_.damaged(node, why);
-                    list += QStringLiteral("<li>%1 <span class=\"notice\">%2</span></li>")
-                                .arg(XmlEscaped(shown), XmlEscaped(DamageNotice(why)));
+                if (const QString why = ExtractForBook(context_, node, a, file); !why.isEmpty()) {
+                    list += DamagedAttachmentItem(shown, why);
+                    continue;
                 }
+                // Declared as plain bytes: a reader never shows them, and a
+                // damaged picture declared as a picture fails the book.
+                items_.push_back({name,
+                                  file,
+                                  {},
+                                  QStringLiteral("application/octet-stream"),
+                                  QStringLiteral("a%1-%2").arg(node.node).arg(i + 1),
+                                  false});
+                parts.back() = &items_.back();
+                list += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
             }
             body += WebPage(node, names, parts) + list + QStringLiteral("</ul>\n");
         }

@@ -8,7 +8,7 @@
 #include "ConversionError.h"
 #include "SafeHtml.h"
 #include "XhtmlWriter.h"
-#include "document/QbxError.h"
+#include "text/AttachmentNames.h"
 #include "text/CodePageText.h"
 
 namespace qbx {
@@ -16,13 +16,8 @@ namespace qbx {
 std::vector<QString> AttachmentFileNames(const std::vector<QString>& names) {
     std::vector<QString> out;
     QSet<QString> taken;
-    for (QString name : names) {
-        name.remove(QChar(0));
-        const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-        if (cut >= 0) name = name.mid(cut + 1);  // folders and drives go with the separators
-        if (name.size() >= 2 && name[1] == u':') name = name.mid(2);
-        if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-            name = QStringLiteral("attachment");
+    for (const QString& stored : names) {
+        const QString name = SafeFileNameOfAttachment(stored);
         QString unique = name;
         for (int n = 2; taken.contains(unique.toLower()); ++n) {
             const qsizetype dot = name.lastIndexOf(u'.');
@@ -116,18 +111,10 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
             for (size_t i = 0; i < names.size(); ++i) {
                 const QString relative = pageName + QStringLiteral("/files/") + files[i];
                 const QString path = QDir(folder_).filePath(QStringLiteral("articles/") + relative);
-                QDir().mkpath(QFileInfo(path).absolutePath());
-                try {
-                    context_.session->Document().ExtractAttachment(path.toStdString(), content->attachments[i]);
-                    extracted[i] = true;
-                    list += QStringLiteral("<li>%1</li>").arg(Link(relative, names[i]));
-                } catch (const QbxError& e) {
-                    QFile::remove(path);
-                    const QString why = QString::fromLocal8Bit(e.what());
-                    if (context_.damaged) context_.damaged(node, why);
-                    list += QStringLiteral("<li>%1 <span class=\"notice\">%2</span></li>")
-                                .arg(XmlEscaped(names[i]), XmlEscaped(DamageNotice(why)));
-                }
+                const QString why = ExtractForBook(context_, node, content->attachments[i], path);
+                extracted[i] = why.isEmpty();
+                list += extracted[i] ? QStringLiteral("<li>%1</li>").arg(Link(relative, names[i]))
+                                     : DamagedAttachmentItem(names[i], why);
             }
             // The web page goes in as a page of its own, beside its files.
             const int web = WebPageAttachment(names);

@@ -43,15 +43,14 @@ void MainWindow::ConvertDocumentCommand() {
                            Message(Msg::TextFilter) + u'|' + Message(Msg::PdfFilter);
     const QFileInfo source(QString::fromStdString(session_->FileName()));
     int index = std::clamp(convertFilterIndex_, 0, kLastFormat);
-    const char* const* suffixes = kSuffixes;
     QString target = Interaction().SaveFileName(
         this, Message(Msg::ConvertTitle),
-        source.absoluteDir().filePath(source.completeBaseName() + QLatin1String(suffixes[index])), filter, &index);
+        source.absoluteDir().filePath(source.completeBaseName() + QLatin1String(kSuffixes[index])), filter, &index);
     if (target.isEmpty()) return;
     index = std::clamp(index, 0, kLastFormat);
     convertFilterIndex_ = index;
     const BookFormat format = kFormats[index];
-    if (format != BookFormat::Html && QFileInfo(target).suffix().isEmpty()) target += QLatin1String(suffixes[index]);
+    if (format != BookFormat::Html && QFileInfo(target).suffix().isEmpty()) target += QLatin1String(kSuffixes[index]);
 
     // A file the save dialog has confirmed may go; a folder is asked for here,
     // since the site replaces all of it.

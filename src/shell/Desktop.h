@@ -7,6 +7,8 @@
 
 class QWidget;
 
+#include "text/AttachmentNames.h"
+
 namespace qbx {
 
 // An icon from the desktop's theme, or Adwaita's symbolic one in its place.
@@ -32,9 +34,6 @@ bool OpenFile(const QString& path);
 // others can write to would let them plant links). With a trailing "/".
 QString PrivateTempDir();
 
-// An attachment's stored name as a plain file name: no folder parts ("/" or
-// "\"), no ".." or NUL; a name that ends up empty becomes "attachment".
-QString SafeFileNameOfAttachment(const QString& name);
 // folder + "/" + the safe name: always inside `folder`.
 QString AttachmentPath(const QString& folder, const QString& name);
 
