@@ -27,9 +27,14 @@ EpubBook::EpubBook(const QString& path) : path_(path), parts_(path + QStringLite
 
 EpubBook::~EpubBook() { QDir(parts_).removeRecursively(); }
 
-QString EpubBook::WritePart(const QString& name, const QByteArray& bytes) {
+QString EpubBook::PartFile(const QString& name) const {
     const QString file = QDir(parts_).filePath(name);
     QDir().mkpath(QFileInfo(file).absolutePath());
+    return file;
+}
+
+QString EpubBook::WritePart(const QString& name, const QByteArray& bytes) {
+    const QString file = PartFile(name);
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw ConversionError::CannotWrite(file, f);
@@ -37,7 +42,8 @@ QString EpubBook::WritePart(const QString& name, const QByteArray& bytes) {
 }
 
 void EpubBook::AddBytes(const QString& name, const QByteArray& bytes, const QString& mediaType, const QString& id) {
-    items_.push_back({name, WritePart(name, bytes), {}, mediaType, id, true});
+    const QString file = PartFile(name);
+    items_.push_back({name, file, {}, mediaType, id, true, DeflateToFile(bytes, file)});
 }
 
 void EpubBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan, const BookContext& context) {
@@ -48,7 +54,7 @@ void EpubBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan,
     // The same document gives the same identifier.
     identifier_ = QUuid::createUuidV5(QUuid(), info.title + info.author + info.built + info.edited)
                       .toString(QUuid::WithoutBraces);
-    items_.push_back({QStringLiteral("mimetype"), {}, "application/epub+zip", {}, {}, false});
+    items_.push_back({QStringLiteral("mimetype"), {}, "application/epub+zip", {}, {}, false, {}});
     items_.push_back({QStringLiteral("META-INF/container.xml"),
                       {},
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -57,7 +63,8 @@ void EpubBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan,
                       "media-type=\"application/oebps-package+xml\"/></rootfiles>\n</container>\n",
                       {},
                       {},
-                      true});
+                      true,
+                      {}});
     AddBytes(QStringLiteral("OEBPS/style.css"), kBookStyle, QStringLiteral("text/css"), QStringLiteral("css"));
 }
 
@@ -75,7 +82,8 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
                               {},
                               type,
                               QStringLiteral("p%1-%2").arg(node.node).arg(pictures),
-                              false});
+                              false,
+                              {}});
             return name;
         };
         if (content->hasBody) body += BodyToXhtml(content->body, info_.encoding, info_.script, store) + u'\n';
@@ -107,7 +115,8 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
                                   {},
                                   QStringLiteral("application/octet-stream"),
                                   QStringLiteral("a%1-%2").arg(node.node).arg(i + 1),
-                                  false});
+                                  false,
+                                  {}});
                 parts.back() = &items_.back();
                 list += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
             }
@@ -252,7 +261,8 @@ void EpubBook::Finish() {
         throw ConversionError::CannotWrite(path_, why);
     };
     for (const Part& p : items_) {
-        zip_source_t* source = p.file.isEmpty()
+        zip_source_t* source = p.deflated ? DeflatedSource(zip, *p.deflated)
+                               : p.file.isEmpty()
                                    ? zip_source_buffer(zip, p.bytes.constData(), zip_uint64_t(p.bytes.size()), 0)
                                    : zip_source_file(zip, QFile::encodeName(p.file).constData(), 0, -1);
         if (!source) fail(QString::fromUtf8(zip_strerror(zip)));
@@ -261,8 +271,10 @@ void EpubBook::Finish() {
             zip_source_free(source);
             fail(QString::fromUtf8(zip_strerror(zip)));
         }
-        // Pictures and attachments are mostly compressed already; text deflates fast.
-        if (zip_set_file_compression(zip, zip_uint64_t(index), p.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+        // Pictures and attachments are mostly compressed already; the
+        // container deflates fast, and the pages are deflated already.
+        if (!p.deflated &&
+            zip_set_file_compression(zip, zip_uint64_t(index), p.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
                                      p.compress ? 1 : 0) != 0)
             fail(QString::fromUtf8(zip_strerror(zip)));
     }

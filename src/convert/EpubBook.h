@@ -2,15 +2,17 @@
 // page per node, the tree as the table of contents at every depth, pictures
 // and attachments inside. Every part is written to a folder beside the book
 // first and zipped from there, so memory stays bounded whatever the size;
-// pictures and attachments are stored, text deflated at a fast level.
+// pictures and attachments are stored, pages deflated as they are made.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <list>
+#include <optional>
 #include <vector>
 
 #include "BookWriter.h"
+#include "DeflatedPart.h"
 
 namespace qbx {
 
@@ -30,9 +32,11 @@ private:
         QString mediaType;  // empty: not in the manifest (mimetype, container, the package itself)
         QString id;
         bool compress = true;
+        std::optional<DeflatedPart> deflated;  // compressed as it was made
     };
     void AddBytes(const QString& name, const QByteArray& bytes, const QString& mediaType, const QString& id);
     QString WritePart(const QString& name, const QByteArray& bytes);
+    QString PartFile(const QString& name) const;
     QString WebPage(const PlannedNode& node, const std::vector<QString>& names, const std::vector<Part*>& parts);
     QString PackageDocument() const;
     QString NavDocument() const;

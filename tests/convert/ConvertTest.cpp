@@ -15,6 +15,7 @@
 
 #include "convert/ConversionError.h"
 #include "convert/Converter.h"
+#include "convert/DeflatedPart.h"
 #include "convert/PdfBook.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
@@ -73,7 +74,10 @@ protected:
             zip_stat_index(zip, zip_uint64_t(i), 0, &st);
             QByteArray bytes(qsizetype(st.size), '\0');
             zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
-            zip_fread(f, bytes.data(), st.size);
+            // Reading past the end makes libzip check the entry's CRC.
+            char past = 0;
+            if (zip_fread(f, bytes.data(), st.size) != zip_int64_t(st.size) || zip_fread(f, &past, 1) != 0)
+                ADD_FAILURE() << "entry " << st.name << " of " << path.toStdString() << ": " << zip_file_strerror(f);
             zip_fclose(f);
             entries[QString::fromUtf8(st.name)] = bytes;
         }
@@ -257,6 +261,29 @@ TEST_F(ConvertTest, EpubPassesEpubcheckWithTheTreeAsItsContents) {
 }
 
 // The text extracts, Chinese included, and the outline mirrors the tree.
+// Pages are deflated before the zip is written and copied into it unchanged:
+// the entries read back whole, with their CRC, in libzip and in unzip.
+TEST_F(ConvertTest, DeflatedPartsReadBackExactly) {
+    QByteArray large;
+    for (int i = 0; large.size() < (3 << 20); ++i) large += QString::number(i * 7919 % 10007).toUtf8() + "床前明月光 ";
+    const std::map<QString, QByteArray> parts = {{"empty", {}}, {"one", "x"}, {"large", large}};
+    const QString book = Target("parts.zip");
+    int error = 0;
+    zip_t* zip = zip_open(book.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_TRUE(zip);
+    for (const auto& [name, bytes] : parts) {
+        const DeflatedPart part = DeflateToFile(bytes, Target(name.toUtf8().constData()));
+        EXPECT_LT(part.compressedSize, std::max<uint64_t>(part.size, 16)) << name.toStdString();
+        ASSERT_GE(zip_file_add(zip, name.toUtf8().constData(), DeflatedSource(zip, part), 0), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0) << zip_strerror(zip);
+    EXPECT_EQ(ZipEntries(book), parts);
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), book});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().constData();
+}
+
 TEST_F(ConvertTest, PdfTextExtractsAndItsOutlineIsTheTree) {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         << "poppler-utils is needed (scripts/install-deps.sh)";

@@ -1,0 +1,29 @@
+// A part of a zip deflated before the zip is written, so libzip copies it as
+// it stands instead of compressing it again at the end: the book's pages are
+// compressed as they are made, with libdeflate (several times zlib's speed).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+struct zip;
+struct zip_source;
+
+namespace qbx {
+
+struct DeflatedPart {
+    QString file;  // raw deflate data on disk
+    uint32_t crc = 0;
+    uint64_t size = 0;  // before compression
+    uint64_t compressedSize = 0;
+};
+
+// Deflates `bytes` at a fast level into `file`; throws ConversionError when
+// the file cannot be written.
+DeflatedPart DeflateToFile(const QByteArray& bytes, const QString& file);
+
+// A libzip source that hands over the part's deflated bytes as they are.
+zip_source* DeflatedSource(zip* archive, const DeflatedPart& part);
+
+}  // namespace qbx
