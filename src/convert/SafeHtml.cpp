@@ -92,10 +92,9 @@ private:
     }
 
     QString SafeHref(const QString& href, bool picture) const {
-        const QString lower = href.toLower();
-        for (const char* scheme : {"http://", "https://", "mailto:"})
-            if (lower.startsWith(QLatin1String(scheme))) return picture ? QString() : href;  // no remote pictures
-        if (lower.contains(u':') || href.startsWith(u'#') || href.isEmpty()) return {};      // javascript:, file:, ...
+        if (const QString web = WebLinkOf(href); !web.isEmpty())
+            return picture ? QString() : web;                                           // no remote pictures
+        if (href.contains(u':') || href.startsWith(u'#') || href.isEmpty()) return {};  // javascript:, file:, ...
         return link_ ? link_(href, picture) : QString();
     }
 
@@ -225,6 +224,13 @@ xmlNode* Find(xmlNode* from, const char* name) {
 }
 
 }  // namespace
+
+QString WebLinkOf(const QString& url) {
+    const QString trimmed = url.trimmed(), lower = trimmed.toLower();
+    for (const char* scheme : {"http://", "https://", "ftp://", "mailto:"})
+        if (lower.startsWith(QLatin1String(scheme))) return trimmed;
+    return {};
+}
 
 SafePage SanitizeWebPage(const QByteArray& html, const char* encoding, const PageLinks& link) {
     SafePage page;

@@ -24,4 +24,8 @@ struct SafePage {
 using PageLinks = std::function<QString(const QString& href, bool picture)>;
 SafePage SanitizeWebPage(const QByteArray& html, const char* encoding, const PageLinks& link);
 
+// `url` (trimmed) when it leads to the web or to mail (http, https, ftp,
+// mailto), otherwise nothing: javascript:, file: and the like never reach a book.
+QString WebLinkOf(const QString& url);
+
 }  // namespace qbx

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "SafeHtml.h"
 #include "text/BodyText.h"
 #include "text/RtfReader.h"
 #include "text/WmfPicture.h"
@@ -192,13 +193,13 @@ private:
         out_ += QLatin1String("</table>");
         tableOpen_ = rowOpen_ = cellOpen_ = false;
     }
-    // Only web and mail links go out; anything else (javascript:, files) is no link.
+    // Only web and mail links go out (an RTF link often leaves out the
+    // "http://" of "www."); anything else is no link.
     static QString SafeLink(const QString& url) {
-        const QString lower = url.trimmed().toLower();
-        for (const char* scheme : {"http://", "https://", "mailto:", "ftp://"})
-            if (lower.startsWith(QLatin1String(scheme))) return url.trimmed();
-        if (lower.startsWith(QLatin1String("www."))) return QStringLiteral("http://") + url.trimmed();
-        return QStringLiteral("#");
+        if (url.trimmed().startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+            return QStringLiteral("http://") + url.trimmed();
+        const QString web = WebLinkOf(url);
+        return web.isEmpty() ? QStringLiteral("#") : web;
     }
     QString CharStyle(const RtfCharFormat& chr) const {
         QStringList s;
