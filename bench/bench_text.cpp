@@ -131,11 +131,11 @@ void Convert200MB(benchmark::State& state) {
 // Peak memory of `qbxtool convert` on the document, as GNU time reports it:
 // a process spawned from this one would count this one's large heap (Linux
 // keeps the highest resident size across exec).
-long ConvertPeakKiB(const char* format) {
+long ConvertPeakKiB(const char* format, const std::string& document) {
     const std::string target = TempPath(std::string("peak.") + format), report = TempPath("peak.kib");
-    const char* argv[] = {"time",    "-f",       "%M",   "-o",      report.c_str(),        QBXTOOL_PATH,
-                          "--force", "--format", format, "convert", Search().path.c_str(), target.c_str(),
-                          nullptr};
+    const char* argv[] = {"time",           "-f",           "%M",       "-o",   report.c_str(),
+                          QBXTOOL_PATH,     "--force",      "--format", format, "convert",
+                          document.c_str(), target.c_str(), nullptr};
     pid_t pid;
     if (posix_spawn(&pid, "/usr/bin/time", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
     int status = 0;
@@ -179,8 +179,10 @@ int main(int argc, char** argv) {
     const long limit = 2 * 100 + 64 * 1024;
     for (const char* format : {"epub", "html", "txt"})
         std::printf("%-44s %6ld KiB peak (target <= %ld KiB)\n",
-                    (std::string("peak memory of qbxtool convert --format ") + format).c_str(), ConvertPeakKiB(format),
-                    limit);
+                    (std::string("peak memory of qbxtool convert --format ") + format).c_str(),
+                    ConvertPeakKiB(format, Search().path), limit);
+    std::printf("%-44s %6ld KiB peak (no target)\n", "... --format pdf, of the 20 MB tenth",
+                ConvertPeakKiB("pdf", SmallSearch().path));
     benchmark::Shutdown();
     return 0;
 }
