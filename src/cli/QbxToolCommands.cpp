@@ -390,7 +390,7 @@ void Convert(const ToolOptions& o, std::ostream&) {
 void RunToolCommand(const ToolOptions& o, std::ostream& out) {
     static const std::map<std::string, std::function<void(const ToolOptions&, std::ostream&)>> commands = {
         {"info", Info},     {"tree", Tree}, {"body", Body},     {"attachments", Attachments}, {"extract", Extract},
-        {"search", Search}, {"text", Text}, {"export", Export}, {"convert", Convert},
+        {"search", Search}, {"text", Text}, {"export", Export}, {"convert", Convert},         {"library", Library},
     };
     const auto it = commands.find(o.command);
     if (it == commands.end()) throw UsageError("unknown command \"" + o.command + "\"");

@@ -26,6 +26,8 @@ struct ToolOptions {
     std::optional<std::string> format;                  // convert: txt, html, epub
     bool includeRecycleBin = false;                     // convert
     bool force = false;                                 // convert: replace an existing target
+    std::optional<std::string> index;                   // library: the index file
+    std::optional<int> limit;                           // library search: at most this many hits
     std::string command;
     std::vector<std::string> args;
 };
@@ -47,5 +49,8 @@ struct DamagedLeftOut : std::runtime_error {
 
 // Runs one command; raises UsageError, PasswordError or QbxError.
 void RunToolCommand(const ToolOptions& options, std::ostream& out);
+
+// `library index DIR...` and `library search TEXT`.
+void Library(const ToolOptions& options, std::ostream& out);
 
 }  // namespace qbx

@@ -1,6 +1,7 @@
 // qbxtool: the command-line companion of the reader. It prints what a document
 // holds, extracts bodies and attachments, and runs the byte searches.
 #include <QGuiApplication>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -26,6 +27,12 @@ constexpr const char* kUsage =
     "  search DOC KIND TEXT         KIND is title, keyword, full, or local with --node INDEX\n"
     "  convert DOC OUT              the whole document as a book: [--format txt|html|epub|pdf] (else by\n"
     "                               OUT's extension), [--include-recycle-bin], [--force] to replace OUT\n"
+    "  library index DIR...         index the documents under the folders (new and changed ones;\n"
+    "                               gone ones are removed) into [--index FILE] (default\n"
+    "                               $XDG_CACHE_HOME/quirebox/library.sqlite)\n"
+    "  library search TEXT          every indexed article holding TEXT, best first: [--index FILE]\n"
+    "                               [--limit N]; with --json document, index, title, snippet,\n"
+    "                               match_start and match_length\n"
     "INDEX is the node's absolute index (its catalog line). Exit status: 0 done, 1 usage,\n"
     "2 the document cannot be read (or OUT not written), 3 a password is missing or wrong,\n"
     "4 converted with damaged articles left out. --encoding says how the\n"
@@ -73,6 +80,15 @@ qbx::ToolOptions ParseArguments(int argc, char** argv) {
             o.includeRecycleBin = true;
         } else if (a == "--force") {
             o.force = true;
+        } else if (a == "--index") {
+            o.index = value();
+        } else if (a == "--limit") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 0 || n > INT32_MAX)
+                throw qbx::UsageError("--limit takes a number of hits, not \"" + v + "\"");
+            o.limit = int(n);
         } else if (a == "--script") {
             const std::string v = value();
             const auto script = qbx::ChineseScriptNamed(v);

@@ -1,0 +1,419 @@
+#include "LibraryIndex.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "LibraryTokenizer.h"
+#include "Sqlite.h"
+#include "document/BookOffset.h"
+#include "document/DocumentSession.h"
+#include "document/QbxError.h"
+#include "text/BodyText.h"
+#include "text/CodePageText.h"
+#include "text/FindText.h"
+
+namespace qbx {
+
+namespace {
+
+constexpr int kSnippetLength = 80;
+
+const char* const kSchema = R"(
+CREATE TABLE IF NOT EXISTS documents(
+    id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, size INTEGER NOT NULL, mtime INTEGER NOT NULL,
+    state TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', article_count INTEGER NOT NULL DEFAULT 0,
+    first_row INTEGER, last_row INTEGER);
+CREATE VIRTUAL TABLE IF NOT EXISTS articles USING fts5(
+    title, text, document UNINDEXED, node UNINDEXED, tokenize = 'quirebox', detail = none, columnsize = 0);
+)";
+
+const char* StateName(LibraryDocument::State s) {
+    switch (s) {
+    case LibraryDocument::State::Password:
+        return "password";
+    case LibraryDocument::State::Damaged:
+        return "damaged";
+    default:
+        return "indexed";
+    }
+}
+
+LibraryDocument::State StateNamed(const QString& name) {
+    if (name == QLatin1String("password")) return LibraryDocument::State::Password;
+    if (name == QLatin1String("damaged")) return LibraryDocument::State::Damaged;
+    return LibraryDocument::State::Indexed;
+}
+
+qint64 ModifiedMs(const QFileInfo& info) { return info.lastModified().toMSecsSinceEpoch(); }
+
+bool IsQbxName(const QString& path) { return path.endsWith(QLatin1String(".qbx"), Qt::CaseInsensitive); }
+
+// Newlines and tabs read as spaces in one line of plain text.
+QString OneLine(QString s) {
+    for (QChar& c : s)
+        if (c.unicode() < 0x20 || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u' ';
+    return s;
+}
+
+qsizetype CodePoints(QStringView s) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!s[i].isLowSurrogate()) ++n;
+    return n;
+}
+
+// At most 80 characters of `source` around the match at `pos`.
+void MakeSnippet(const QString& source, qsizetype pos, qsizetype length, LibraryHit& hit) {
+    const qsizetype shown = std::min<qsizetype>(length, kSnippetLength);
+    qsizetype from = std::max<qsizetype>(0, pos - (kSnippetLength - shown) / 2);
+    const qsizetype to = std::min<qsizetype>(source.size(), from + kSnippetLength);
+    from = std::max<qsizetype>(0, std::min(from, to - kSnippetLength));
+    qsizetype start = from, end = to;
+    if (start > 0 && source[start].isLowSurrogate()) ++start;  // whole characters only
+    if (end < source.size() && source[end].isLowSurrogate()) --end;
+    hit.snippet = OneLine(source.mid(start, end - start));
+    hit.matchStart = int(CodePoints(QStringView(source).mid(start, pos - start)));
+    hit.matchLength = int(CodePoints(QStringView(source).mid(pos, std::min(pos + length, end) - pos)));
+}
+
+// Makes the file (and, for the default index, its folder) the user's alone.
+void PrepareFile(const QString& path, bool privateFolder) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw LibraryError("cannot make the folder \"" + folder.toStdString() + "\" for the library index");
+    const QByteArray name = QFile::encodeName(path);
+    if (privateFolder && chmod(QFile::encodeName(folder).constData(), 0700) != 0)
+        throw LibraryError("cannot make \"" + folder.toStdString() + "\" private: " + std::strerror(errno));
+    const int fd = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        throw LibraryError("cannot open the library index \"" + path.toStdString() + "\": " + std::strerror(error));
+    }
+    close(fd);
+}
+
+}  // namespace
+
+QString LibraryIndex::DefaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/quirebox/library.sqlite");
+}
+
+LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absoluteFilePath()) {
+    PrepareFile(path_, path_ == QFileInfo(DefaultPath()).absoluteFilePath());
+    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw LibraryError("cannot open the library index \"" + path_.toStdString() + "\": " + why);
+    }
+    try {
+        sqlite3_busy_timeout(db_, 10000);  // the window and qbxtool may both write
+        if (!RegisterLibraryTokenizer(db_)) ThrowSqlite(db_, "the library index's tokenizer");
+        // The window and qbxtool read while the other writes; deleted text is zeroed.
+        Execute(db_, "PRAGMA journal_mode = WAL; PRAGMA secure_delete = ON; PRAGMA synchronous = NORMAL;");
+        Execute(db_, kSchema);
+    } catch (const LibraryError& e) {
+        sqlite3_close(db_);
+        throw LibraryError("\"" + path_.toStdString() + "\" is no library index (" + e.what() + ")");
+    }
+}
+
+LibraryIndex::~LibraryIndex() { sqlite3_close(db_); }
+
+IndexSummary LibraryIndex::Update(const QStringList& folders,
+                                  const std::function<bool(const IndexProgress&)>& progress) {
+    // The files first, so the progress knows the total.
+    QStringList roots, files;
+    for (const QString& folder : folders) {
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        // A folder that is not there (an unplugged disk) keeps its documents.
+        if (root.isEmpty() || !QFileInfo(root).isDir()) continue;
+        roots << root;
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) files << it.next();
+    }
+    files.removeDuplicates();  // nested library folders
+    IndexSummary summary;
+    QSet<QString> seen;
+    bool purged = false;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (progress && !progress({int(i), int(files.size()), files[i]})) {
+            summary.cancelled = true;
+            break;
+        }
+        switch (IndexFile(files[i], false)) {
+        case Outcome::Indexed:
+            ++summary.indexed;
+            purged = true;  // an older copy of its text may have gone
+            break;
+        case Outcome::Unchanged:
+            ++summary.unchanged;
+            break;
+        case Outcome::Password:
+            ++summary.passwords;
+            purged = true;
+            break;
+        case Outcome::Damaged:
+            ++summary.damaged;
+            purged = true;
+            break;
+        case Outcome::NotADocument:
+            continue;
+        }
+        seen.insert(files[i]);
+    }
+    if (!summary.cancelled) {
+        // Documents under these folders that are gone.
+        Statement under(db_, "SELECT id, path FROM documents WHERE substr(path, 1, length(?1)) = ?1");
+        std::vector<qint64> gone;
+        for (const QString& root : roots) {
+            under.Bind(1, root + u'/');
+            while (under.Step())
+                if (!seen.contains(under.Text(1))) gone.push_back(under.Int(0));
+            under.Reset();
+        }
+        for (qint64 id : gone) Remove(id);
+        summary.removed = int(gone.size());
+        purged = purged || !gone.empty();
+    }
+    if (progress) progress({int(files.size()), int(files.size()), {}});
+    Finish(purged);
+    return summary;
+}
+
+LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDocument) {
+    const QFileInfo info(path);
+    Statement find(db_, "SELECT id, size, mtime FROM documents WHERE path = ?1");
+    find.Bind(1, path);
+    const bool known = find.Step();
+    const qint64 id = known ? find.Int(0) : -1;
+    if (known && find.Int(1) == info.size() && find.Int(2) == ModifiedMs(info)) return Outcome::Unchanged;
+    find.Reset();
+
+    // A stand-alone book is recognised by its content; anything else that is
+    // not named ".qbx" and does not open is no document.
+    const std::string file = QFile::encodeName(path).toStdString();
+    const bool named = IsQbxName(path) || knownDocument || known;
+    int64_t offset = 0;
+    if (IsQbxName(path)) {
+        offset = DocumentBaseOffset(file);
+    } else if (const auto book = BookDocumentOffset(file)) {
+        offset = *book;
+    } else {
+        if (known) Remove(id);
+        return Outcome::NotADocument;
+    }
+
+    DocumentSession::Opening opening;
+    QString damage;
+    try {
+        opening = DocumentSession::Open(file, offset);
+        if (opening.result.status == OpenResult::Status::CannotRead)
+            damage = QString::fromStdString(opening.result.message);
+    } catch (const QbxError& e) {
+        damage = QString::fromUtf8(e.what());
+    }
+    if (!damage.isEmpty() && !named) return Outcome::NotADocument;
+
+    Execute(db_, "BEGIN IMMEDIATE");
+    try {
+        if (known) {
+            Statement rows(db_, "SELECT first_row, last_row FROM documents WHERE id = ?1");
+            rows.Bind(1, id);
+            if (rows.Step() && !rows.IsNull(0)) {
+                Statement drop(db_, "DELETE FROM articles WHERE rowid BETWEEN ?1 AND ?2");
+                drop.Bind(1, rows.Int(0)).Bind(2, rows.Int(1)).Run();
+            }
+        }
+        Statement save(db_,
+                       "INSERT INTO documents(path, size, mtime, state, reason, article_count, first_row, last_row) "
+                       "VALUES(?1, ?2, ?3, ?4, ?5, 0, NULL, NULL) ON CONFLICT(path) DO UPDATE SET size = ?2, "
+                       "mtime = ?3, state = ?4, reason = ?5, article_count = 0, first_row = NULL, last_row = NULL");
+        LibraryDocument::State state = LibraryDocument::State::Indexed;
+        if (!damage.isEmpty())
+            state = LibraryDocument::State::Damaged;
+        else if (opening.result.status != OpenResult::Status::Opened)
+            state = LibraryDocument::State::Password;
+        save.Bind(1, path)
+            .Bind(2, info.size())
+            .Bind(3, ModifiedMs(info))
+            .Bind(4, QString::fromLatin1(StateName(state)))
+            .Bind(5, damage)
+            .Run();
+        if (state == LibraryDocument::State::Indexed) {
+            Statement docId(db_, "SELECT id FROM documents WHERE path = ?1");
+            docId.Bind(1, path).Step();
+            const qint64 document = docId.Int(0);
+            DocumentSession& session = *opening.session;
+            session.SetEncoding(ResolveEncoding(EncodingChoice::Auto, session.TitleSample()));
+            const QbxCatalog& catalog = session.Catalog();
+            const QbxDocument& doc = session.Document();
+            Statement insert(db_, "INSERT INTO articles(title, text, document, node) VALUES(?1, ?2, ?3, ?4)");
+            qint64 first = -1, last = -1;
+            int articles = 0, unreadable = 0;
+            for (int i = 0; i < catalog.Count();) {
+                if (i == catalog.RecycleBin) {
+                    i = catalog.SubtreeEnd(i);
+                    continue;
+                }
+                QString text;
+                bool open = false;  // known to have no password of its own
+                try {
+                    // A protected article, and one whose record cannot tell
+                    // whether it is, stays out with its branch.
+                    const NodeRecord record = doc.ReadNode(session.RecordPosition(i));
+                    if (!session.NodePassword(i).empty()) {
+                        i = catalog.SubtreeEnd(i);
+                        continue;
+                    }
+                    open = true;
+                    if (record.ContentFlag == 1) {
+                        const Bytes body = doc.ReadBody(record);
+                        text = BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()},
+                                                 session.Encoding());
+                        text.remove(QChar::ObjectReplacementCharacter);  // pictures have no text
+                    }
+                } catch (const QbxError&) {
+                    ++unreadable;  // a damaged body: the title alone goes in
+                    if (!open) {
+                        i = catalog.SubtreeEnd(i);
+                        continue;
+                    }
+                }
+                insert.Bind(1, DecodeDocumentText(session.Encoding(), catalog.Title(i)))
+                    .Bind(2, text)
+                    .Bind(3, document)
+                    .Bind(4, qint64(i))
+                    .Run();
+                last = sqlite3_last_insert_rowid(db_);
+                if (first < 0) first = last;
+                ++articles;
+                ++i;
+            }
+            Statement done(db_,
+                           "UPDATE documents SET article_count = ?2, reason = ?3, first_row = ?4, last_row = ?5 "
+                           "WHERE id = ?1");
+            done.Bind(1, document).Bind(2, qint64(articles));
+            done.Bind(3, unreadable ? QStringLiteral("%1 articles could not be read").arg(unreadable) : QString());
+            if (first >= 0) done.Bind(4, first).Bind(5, last);
+            done.Run();
+        }
+        Execute(db_, "COMMIT");
+        return state == LibraryDocument::State::Indexed    ? Outcome::Indexed
+               : state == LibraryDocument::State::Password ? Outcome::Password
+                                                           : Outcome::Damaged;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void LibraryIndex::Remove(qint64 documentId) {
+    Statement rows(db_, "SELECT first_row, last_row FROM documents WHERE id = ?1");
+    rows.Bind(1, documentId);
+    Execute(db_, "BEGIN IMMEDIATE");
+    try {
+        if (rows.Step() && !rows.IsNull(0)) {
+            Statement drop(db_, "DELETE FROM articles WHERE rowid BETWEEN ?1 AND ?2");
+            drop.Bind(1, rows.Int(0)).Bind(2, rows.Int(1)).Run();
+        }
+        rows.Reset();
+        Statement forget(db_, "DELETE FROM documents WHERE id = ?1");
+        forget.Bind(1, documentId).Run();
+        Execute(db_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+// Deleted articles leave their words in older parts of the full-text index
+// until they are merged: merging them all drops those words (secure_delete
+// zeroes the pages they were on), and emptying the log takes the last copies.
+void LibraryIndex::Finish(bool purged) {
+    if (purged) Execute(db_, "INSERT INTO articles(articles) VALUES('optimize')");
+    Execute(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+bool LibraryIndex::IsCurrent(const QString& path) const {
+    const QFileInfo info(path);
+    Statement find(db_, "SELECT size, mtime FROM documents WHERE path = ?1");
+    find.Bind(1, QFileInfo(path).absoluteFilePath());
+    return info.exists() && find.Step() && find.Int(0) == info.size() && find.Int(1) == ModifiedMs(info);
+}
+
+void LibraryIndex::Refresh(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    bool purged = true;
+    if (QFileInfo(absolute).isFile()) {
+        purged = IndexFile(absolute, true) != Outcome::Unchanged;
+    } else {
+        Statement find(db_, "SELECT id FROM documents WHERE path = ?1");
+        find.Bind(1, absolute);
+        if (find.Step()) Remove(find.Int(0));
+    }
+    Finish(purged);
+}
+
+std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit) const {
+    const QString query = CandidateQuery(FoldedForIndex(text));
+    if (query.isEmpty()) return {};
+    Statement candidates(db_,
+                         "SELECT documents.path, articles.node, articles.title, articles.text FROM articles "
+                         "JOIN documents ON documents.id = articles.document WHERE articles MATCH ?1");
+    candidates.Bind(1, query);
+    struct Ranked {
+        LibraryHit hit;
+        bool inTitle;
+        int count;
+    };
+    std::vector<Ranked> found;
+    while (candidates.Step()) {
+        const QString title = candidates.Text(2), body = candidates.Text(3);
+        // The pairs were all there; is the text?
+        const qsizetype inTitle = FindText(title, text, 0, title.size());
+        const qsizetype inBody = FindText(body, text, 0, body.size());
+        if (inTitle < 0 && inBody < 0) continue;
+        Ranked r{{candidates.Text(0), int(candidates.Int(1)), title, {}, 0, 0}, inTitle >= 0, 0};
+        for (qsizetype at = inBody; at >= 0 && r.count < 100; at = FindText(body, text, at + 1, body.size())) ++r.count;
+        if (inBody >= 0)
+            MakeSnippet(body, inBody, text.size(), r.hit);
+        else
+            MakeSnippet(title, inTitle, text.size(), r.hit);
+        found.push_back(std::move(r));
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.inTitle != b.inTitle) return a.inTitle;
+        if (a.count != b.count) return a.count > b.count;
+        if (a.hit.document != b.hit.document) return a.hit.document < b.hit.document;
+        return a.hit.index < b.hit.index;
+    });
+    std::vector<LibraryHit> hits;
+    for (Ranked& r : found) {
+        if (limit >= 0 && int(hits.size()) >= limit) break;
+        hits.push_back(std::move(r.hit));
+    }
+    return hits;
+}
+
+std::vector<LibraryDocument> LibraryIndex::Documents() const {
+    Statement all(db_, "SELECT path, state, reason, article_count FROM documents ORDER BY path");
+    std::vector<LibraryDocument> documents;
+    while (all.Step()) documents.push_back({all.Text(0), StateNamed(all.Text(1)), all.Text(2), int(all.Int(3))});
+    return documents;
+}
+
+}  // namespace qbx

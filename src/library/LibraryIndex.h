@@ -1,0 +1,95 @@
+// The library: every document under the user's folders, its articles' titles
+// and displayed text kept in one SQLite (FTS5) index so a search over all of
+// them answers at once. Protected articles (their own password set) and their
+// branches, the recycle bin's branch, and documents with a password are
+// never stored: deleted text is overwritten (secure_delete), the index merged
+// after removals and the write-ahead log emptied at the end of each run.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+namespace qbx {
+
+class LibraryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct LibraryHit {
+    QString document;  // absolute path
+    int index = 0;     // the article's node index
+    QString title;
+    QString snippet;                      // at most 80 characters of plain text around the first match
+    int matchStart = 0, matchLength = 0;  // in the snippet, in characters (code points)
+};
+
+// What the index knows of one document.
+struct LibraryDocument {
+    enum class State { Indexed, Password, Damaged };
+    QString path;
+    State state = State::Indexed;
+    QString reason;  // damaged: why; indexed: articles that could not be read, if any
+    int articles = 0;
+};
+
+struct IndexProgress {
+    int done = 0, total = 0;  // documents looked at, of all found
+    QString path;             // the one being read
+};
+
+struct IndexSummary {
+    int indexed = 0, unchanged = 0, removed = 0;
+    int passwords = 0, damaged = 0;
+    bool cancelled = false;
+};
+
+class LibraryIndex {
+public:
+    // $XDG_CACHE_HOME/quirebox/library.sqlite (~/.cache when unset).
+    static QString DefaultPath();
+
+    // Opens or creates the index; its folder is made private (0700) when it is
+    // the default one, and the file is the user's alone (0600). Raises LibraryError.
+    explicit LibraryIndex(const QString& path);
+    ~LibraryIndex();
+    LibraryIndex(const LibraryIndex&) = delete;
+    LibraryIndex& operator=(const LibraryIndex&) = delete;
+
+    // Walks `folders` (recursively, not following symbolic links) for
+    // documents: "*.qbx" files and stand-alone books. New and changed ones are
+    // indexed, one transaction each; documents under these folders that are
+    // gone are removed; the rest of the index is left alone. `progress`
+    // returning false stops the run between documents (what is done stays).
+    IndexSummary Update(const QStringList& folders, const std::function<bool(const IndexProgress&)>& progress = {});
+
+    // Whether the index holds `path` as it is on disk now (same size and time).
+    bool IsCurrent(const QString& path) const;
+    // Indexes `path` again (or removes it when it is gone).
+    void Refresh(const QString& path);
+
+    // Every article whose title or displayed text contains `text`, letters
+    // compared without case; title hits first, then by the number of matches.
+    // `limit` < 0: all of them.
+    std::vector<LibraryHit> Search(const QString& text, int limit = -1) const;
+
+    std::vector<LibraryDocument> Documents() const;
+    QString Path() const { return path_; }
+
+private:
+    enum class Outcome { Indexed, Unchanged, Password, Damaged, NotADocument };
+    Outcome IndexFile(const QString& path, bool knownDocument);
+    void Remove(qint64 documentId);
+    void Finish(bool removedAny);
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace qbx

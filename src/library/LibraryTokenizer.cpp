@@ -1,0 +1,151 @@
+#include "LibraryTokenizer.h"
+
+#include <sqlite3.h>
+
+#include <QSet>
+#include <vector>
+
+namespace qbx {
+
+namespace {
+
+char32_t Folded(char32_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+// Appends `c` as UTF-8.
+void PutUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The next code point of UTF-8 `s` from `i` (moved past it); a broken
+// sequence is one U+FFFD per byte, as Qt decodes it.
+char32_t NextCodePoint(const unsigned char* s, int n, int& i) {
+    const unsigned char b = s[i];
+    int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > n) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t c = length == 1 ? b : b & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if ((s[i + k] & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (s[i + k] & 0x3F);
+    }
+    i += length;
+    return c;
+}
+
+struct Character {
+    char32_t folded;
+    int start, end;  // bytes in the text given
+};
+
+int Tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int size,
+             int (*token)(void*, int, const char*, int, int, int)) {
+    std::vector<Character> chars;
+    chars.reserve(size_t(size));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (int i = 0; i < size;) {
+        const int start = i;
+        const char32_t c = NextCodePoint(bytes, size, i);
+        chars.push_back({Folded(c), start, i});
+    }
+    // A query of one character is that character (looked up as a prefix);
+    // otherwise each pair, and for a document also the last character alone.
+    const bool query = flags & FTS5_TOKENIZE_QUERY;
+    std::string piece;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const bool last = i + 1 == chars.size();
+        if (last && query && chars.size() > 1) break;
+        piece.clear();
+        PutUtf8(piece, chars[i].folded);
+        if (!last) PutUtf8(piece, chars[i + 1].folded);
+        const int rc =
+            token(context, 0, piece.data(), int(piece.size()), chars[i].start, last ? chars[i].end : chars[i + 1].end);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+int Create(void*, const char**, int, Fts5Tokenizer** out) {
+    static int instance;  // the tokenizer keeps no state
+    *out = reinterpret_cast<Fts5Tokenizer*>(&instance);
+    return SQLITE_OK;
+}
+
+void Delete(Fts5Tokenizer*) {}
+
+fts5_api* Fts5Of(sqlite3* db) {
+    fts5_api* api = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK) return nullptr;
+    sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return api;
+}
+
+QString Quoted(const QString& s) { return u'"' + QString(s).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+}  // namespace
+
+bool RegisterLibraryTokenizer(sqlite3* db) {
+    fts5_api* api = Fts5Of(db);
+    if (!api) return false;
+    static fts5_tokenizer tokenizer{Create, Delete, Tokenize};
+    return api->xCreateTokenizer(api, "quirebox", nullptr, &tokenizer, nullptr) == SQLITE_OK;
+}
+
+QString FoldedForIndex(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (char32_t c : text.toUcs4()) {
+        const char32_t f = Folded(c);
+        if (QChar::requiresSurrogates(f)) {
+            out += QChar(QChar::highSurrogate(f));
+            out += QChar(QChar::lowSurrogate(f));
+        } else {
+            out += QChar(char16_t(f));
+        }
+    }
+    return out;
+}
+
+QString CandidateQuery(const QString& text) {
+    const QList<uint> chars = text.toUcs4();
+    if (chars.isEmpty()) return {};
+    if (chars.size() == 1) return Quoted(text) + QStringLiteral(" *");
+    // Every distinct pair must be there.
+    QStringList pairs;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
+        const char32_t pair[2] = {char32_t(chars[i]), char32_t(chars[i + 1])};
+        const QString p = QString::fromUcs4(pair, 2);
+        if (!seen.contains(p)) {
+            seen.insert(p);
+            pairs << Quoted(p);
+        }
+    }
+    return pairs.join(QStringLiteral(" AND "));
+}
+
+}  // namespace qbx
