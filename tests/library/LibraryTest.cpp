@@ -1,0 +1,323 @@
+// The library index: exact hits against a scan of the same text, what never
+// reaches the index file, and documents that change between runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "document/BookOffset.h"
+#include "library/LibraryIndex.h"
+#include "support/QbxWriter.h"
+#include "support/QtPrinting.h"
+#include "support/TempDir.h"
+#include "text/BodyText.h"
+#include "text/CodePageText.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+using Hit = std::pair<QString, int>;  // document, article
+
+// Text the writer can store (code page 936) with letters in both cases,
+// Greek whose final sigma folds like the others, and spaces.
+const QString kAlphabet = QStringLiteral("床前明月光疑是地上霜 AaBbCcΣσς");
+
+QString RandomText(std::mt19937& random, int length) {
+    QString s;
+    for (int i = 0; i < length; ++i) s += kAlphabet[qsizetype(random() % kAlphabet.size())];
+    return s;
+}
+
+// What a linear scan sees of an article: its title and displayed text.
+struct Article {
+    QString title, text;
+};
+
+class LibraryTest : public ::testing::Test {
+protected:
+    QString Folder() const { return QString::fromStdString(dir.File("books")); }
+    QString Index() const { return QString::fromStdString(dir.File("library.sqlite")); }
+    std::string Book(const std::string& name) const { return dir.File("books/" + name); }
+    void SetUp() override { std::filesystem::create_directories(dir.File("books")); }
+
+    // Writes `doc` as `name` and remembers its articles for the scan.
+    void Write(const std::string& name, const WDocument& doc, bool scanned = true) {
+        WriteFile(Book(name), BuildDocument(doc));
+        if (!scanned) return;
+        for (size_t i = 0; i < doc.nodes.size(); ++i) {
+            const WNode& n = doc.nodes[i];
+            const QString text = n.body ? BodyDisplayedText(*n.body) : QString();
+            articles[{QFileInfo(QString::fromStdString(Book(name))).absoluteFilePath(), int(i)}] = {
+                DecodeDocumentText(TextEncoding::Gb18030, n.title), text};
+        }
+    }
+    std::set<Hit> Scan(const QString& needle) const {
+        std::set<Hit> hits;
+        for (const auto& [where, a] : articles)
+            if (a.title.contains(needle, Qt::CaseInsensitive) || a.text.contains(needle, Qt::CaseInsensitive))
+                hits.insert(where);
+        return hits;
+    }
+    static std::set<Hit> Found(const LibraryIndex& index, const QString& needle) {
+        std::set<Hit> hits;
+        for (const LibraryHit& h : index.Search(needle)) hits.insert({h.document, h.index});
+        return hits;
+    }
+    // The index file and its log, as bytes on disk.
+    QByteArray IndexBytes() const {
+        QByteArray all;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile f(Index() + QLatin1String(suffix));
+            if (f.open(QIODevice::ReadOnly)) all += f.readAll();
+        }
+        return all;
+    }
+    // A new time for a rewritten file, whatever the clock's resolution.
+    void Touch(const std::string& name, int secondsLater) const {
+        struct stat st {};
+        stat(Book(name).c_str(), &st);
+        const utimbuf times{st.st_atime + secondsLater, st.st_mtime + secondsLater};
+        utime(Book(name).c_str(), &times);
+    }
+
+    TempDir dir;
+    std::map<Hit, Article> articles;
+};
+
+WDocument Plain(std::vector<std::pair<std::string, std::string>> titledBodies) {
+    WDocument doc;
+    for (auto& [title, body] : titledBodies) doc.nodes.push_back({.title = Gbk(title), .body = Gbk(body)});
+    return doc;
+}
+
+TEST_F(LibraryTest, OneTwoAndThreeCharacterQueriesFindExactlyWhatAScanFinds) {
+    std::mt19937 random(20261212);
+    for (int d = 0; d < 3; ++d) {
+        WDocument doc;
+        for (int n = 0; n < 25; ++n) {
+            WNode node{.title = Gbk(RandomText(random, 6).toStdString()), .contentFormat = n % 5};
+            if (n % 7 != 3) node.body = Gbk(RandomText(random, 20 + int(random() % 200)).toStdString());
+            doc.nodes.push_back(node);
+        }
+        // An RTF body: its displayed text is what counts, not its control words.
+        doc.nodes.push_back({.title = "rtf",
+                             .contentFormat = 3,
+                             .body = "{\\rtf1\\ansicpg936 \\b Bold\\b0  \\'b4\\'b2\\'c7\\'b0\\par Next}"});
+        Write("doc" + std::to_string(d) + ".qbx", doc);
+    }
+    LibraryIndex index(Index());
+    index.Update({Folder()});
+
+    std::set<QString> queries = {QStringLiteral("rtf"), QStringLiteral("BOLD"), QStringLiteral("b0"),
+                                 QStringLiteral("par"), QStringLiteral("床前"), QStringLiteral("d n"),
+                                 QStringLiteral("ΣΣ"),  QStringLiteral("ςσ"),   QStringLiteral("不在"),
+                                 QStringLiteral("\"a"), QStringLiteral("a*"),   QStringLiteral("AND")};
+    for (int length = 1; length <= 3; ++length)
+        for (int i = 0; i < 40; ++i) {
+            QString q = RandomText(random, length);
+            if (i % 2) q = q.toUpper();
+            if (!q.trimmed().isEmpty() || length == 1) queries.insert(q);
+        }
+    int withHits = 0;
+    for (const QString& q : queries) {
+        const std::set<Hit> expected = Scan(q);
+        withHits += !expected.empty();
+        EXPECT_EQ(Found(index, q), expected) << "query \"" << q.toStdString() << "\"";
+    }
+    EXPECT_GT(withHits, int(queries.size()) / 2);  // the queries are not all misses
+}
+
+TEST_F(LibraryTest, HitsAreRankedAndCarryASnippetWithTheMatchMarked) {
+    const std::string longText = std::string(100, 'x') + "needle" + std::string(100, 'y');
+    Write("a.qbx", Plain({{"once", "one needle here"},
+                          {"many", "needle needle needle"},
+                          {"Needle in title", "nothing"},
+                          {"long", longText},
+                          {"none", "nothing at all"}}));
+    LibraryIndex index(Index());
+    index.Update({Folder()});
+    const std::vector<LibraryHit> hits = index.Search(QStringLiteral("NEEDLE"));
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[0].title, QStringLiteral("Needle in title"));
+    EXPECT_EQ(hits[1].title, QStringLiteral("many"));
+    for (const LibraryHit& h : hits) {
+        EXPECT_LE(h.snippet.size(), 80);
+        EXPECT_EQ(h.snippet.mid(h.matchStart, h.matchLength).toLower(), QStringLiteral("needle"))
+            << h.snippet.toStdString();
+    }
+    const auto far = std::find_if(hits.begin(), hits.end(), [](const LibraryHit& h) { return h.index == 3; });
+    ASSERT_NE(far, hits.end());
+    EXPECT_EQ(far->snippet.size(), 80);  // the match stands in the middle of a full snippet
+    EXPECT_NEAR(far->matchStart, 37, 1);
+    EXPECT_EQ(index.Search(QStringLiteral("needle"), 2).size(), 2u);
+    EXPECT_TRUE(index.Search(QString()).empty());
+}
+
+TEST_F(LibraryTest, NothingProtectedReachesTheIndexFile) {
+    WDocument doc = Plain({{"open", "OPENTEXT"}});
+    doc.nodes.push_back({.title = Gbk("LOCKEDTITLE"), .body = "SECRETBODY", .password = "pw"});
+    doc.nodes.push_back({.title = "SECRETCHILD", .depth = 1, .body = "SECRETCHILDBODY"});
+    doc.nodes.push_back({.title = "after", .body = "AFTERTEXT"});
+    doc.nodes.push_back({.title = "bin", .icon = 70, .password = "x"});
+    doc.nodes.push_back({.title = "deleted", .depth = 1, .body = "BINTEXT"});
+    Write("mixed.qbx", doc);
+    WDocument locked = Plain({{"LOCKEDDOCTITLE", "LOCKEDDOCBODY"}});
+    locked.password = "doc";
+    Write("locked.qbx", locked);
+    // A document that gains a password leaves no trace of what it held (its
+    // text is long enough to take pages of its own, which are freed).
+    // Its rare characters are used nowhere else: their pairs in the
+    // full-text index hold their bytes too, until the index is merged.
+    const char* const rare[] = {"鼗", "鼙", "鼹", "黧", "黩", "黥", "黼", "黻"};
+    std::string former;
+    for (int i = 0; i < 2000; ++i) former += "FORMERBODY" + std::to_string(i) + " " + rare[i % 8];
+    Write("later.qbx", Plain({{"FORMERTITLE", former}}));
+    {
+        LibraryIndex index(Index());
+        index.Update({Folder()});
+        EXPECT_FALSE(index.Search(QStringLiteral("FORMERBODY")).empty());
+        for (const char* c : rare) EXPECT_TRUE(IndexBytes().contains(c)) << c;
+        EXPECT_EQ(index.Search(QStringLiteral("AFTERTEXT")).size(), 1u);
+        WDocument now = Plain({{"FORMERTITLE", former}});
+        now.password = "new";
+        Write("later.qbx", now);
+        Touch("later.qbx", 10);
+        index.Update({Folder()});
+        for (const LibraryDocument& d : index.Documents())
+            if (d.path.endsWith(QLatin1String("locked.qbx")) || d.path.endsWith(QLatin1String("later.qbx")))
+                EXPECT_EQ(d.state, LibraryDocument::State::Password) << d.path.toStdString();
+        EXPECT_TRUE(index.Search(QStringLiteral("FORMER")).empty());
+    }
+    const QByteArray bytes = IndexBytes();
+    ASSERT_TRUE(bytes.contains("OPENTEXT"));  // the text is there to be found
+    for (const char* c : rare) EXPECT_FALSE(bytes.contains(c)) << c;
+    for (const char* secret :
+         {"LOCKEDTITLE", "SECRETBODY", "SECRETCHILD", "BINTEXT", "LOCKEDDOC", "FORMERBODY", "FORMERTITLE"})
+        EXPECT_FALSE(bytes.contains(secret)) << secret;
+}
+
+TEST_F(LibraryTest, ReplacedRenamedAndDeletedDocumentsBetweenRuns) {
+    Write("a.qbx", Plain({{"a", "ALPHA"}}));
+    Write("b.qbx", Plain({{"b", "BRAVO"}}));
+    Write("c.qbx", Plain({{"c", "CHARLIE"}}));
+    LibraryIndex index(Index());
+    EXPECT_EQ(index.Update({Folder()}).indexed, 3);
+
+    Write("a.qbx", Plain({{"a", "ALPHA2"}, {"a2", "ANOTHER"}}));
+    Touch("a.qbx", 10);
+    std::filesystem::rename(Book("b.qbx"), Book("renamed.qbx"));
+    std::filesystem::remove(Book("c.qbx"));
+    const IndexSummary second = index.Update({Folder()});
+    EXPECT_EQ(second.indexed, 2);  // the replaced one and the renamed one
+    EXPECT_EQ(second.removed, 2);  // the old name and the deleted one
+    EXPECT_EQ(second.unchanged, 0);
+    const auto absolute = [&](const std::string& name) {
+        return QFileInfo(QString::fromStdString(Book(name))).absoluteFilePath();
+    };
+    EXPECT_EQ(Found(index, QStringLiteral("ALPHA2")), (std::set<Hit>{{absolute("a.qbx"), 0}}));
+    EXPECT_EQ(Found(index, QStringLiteral("ANOTHER")), (std::set<Hit>{{absolute("a.qbx"), 1}}));
+    EXPECT_EQ(Found(index, QStringLiteral("BRAVO")), (std::set<Hit>{{absolute("renamed.qbx"), 0}}));
+    EXPECT_TRUE(index.Search(QStringLiteral("CHARLIE")).empty());
+    EXPECT_EQ(index.Update({Folder()}).unchanged, 2);
+
+    // A folder outside this run keeps its documents; a missing one too (an unplugged disk).
+    std::filesystem::create_directories(dir.File("other"));
+    WriteFile(dir.File("other/o.qbx"), BuildDocument(Plain({{"o", "OSCAR"}})));
+    index.Update({QString::fromStdString(dir.File("other"))});
+    index.Update({Folder(), QString::fromStdString(dir.File("gone"))});
+    EXPECT_EQ(index.Search(QStringLiteral("OSCAR")).size(), 1u);
+    EXPECT_EQ(index.Search(QStringLiteral("BRAVO")).size(), 1u);
+}
+
+TEST_F(LibraryTest, AnInterruptedRunLeavesAUsableIndex) {
+    for (int i = 0; i < 4; ++i) Write("d" + std::to_string(i) + ".qbx", Plain({{"t", "WORD" + std::to_string(i)}}));
+    {
+        LibraryIndex index(Index());
+        const IndexSummary first = index.Update({Folder()}, [](const IndexProgress& p) { return p.done < 2; });
+        EXPECT_TRUE(first.cancelled);
+        EXPECT_EQ(first.indexed, 2);
+    }
+    LibraryIndex reopened(Index());
+    EXPECT_EQ(reopened.Search(QStringLiteral("WORD")).size(), 2u);
+    const IndexSummary rest = reopened.Update({Folder()});
+    EXPECT_EQ(rest.unchanged, 2);
+    EXPECT_EQ(rest.indexed, 2);
+    EXPECT_EQ(reopened.Search(QStringLiteral("WORD")).size(), 4u);
+}
+
+TEST_F(LibraryTest, DamagedDocumentsAreSkippedWithTheirReasonAndBooksAreFound) {
+    WriteFile(Book("broken.qbx"), "not a document at all");
+    WDocument partly = Plain({{"fine", "FINEBODY"}, {"hurt", "x"}});
+    partly.nodes[1].rawBodyBlock = std::string("\x10\x00\x00\x00garbage", 11);
+    partly.nodes[1].contentFormat = 3;
+    Write("partly.qbx", partly, false);
+    // A stand-alone book: a Windows program with the document behind it.
+    std::string book(size_t(kWindowsBookOffset), '\0');
+    book[0] = 'M';
+    book[1] = 'Z';
+    WriteFile(Book("reader.exe"), book + BuildDocument(Plain({{"book", "BOOKBODY"}})));
+    WriteFile(Book("notes.txt"), "BOOKBODY in a plain file");
+    std::filesystem::create_directories(dir.File("elsewhere"));
+    WriteFile(dir.File("elsewhere/linked.qbx"), BuildDocument(Plain({{"l", "LINKEDBODY"}})));
+    std::filesystem::create_directory_symlink(dir.File("elsewhere"), Book("link"));
+
+    LibraryIndex index(Index());
+    const IndexSummary summary = index.Update({Folder()});
+    EXPECT_EQ(summary.damaged, 1);
+    std::map<QString, LibraryDocument> documents;
+    for (const LibraryDocument& d : index.Documents()) documents[QFileInfo(d.path).fileName()] = d;
+    ASSERT_EQ(documents.size(), 3u) << "broken, partly and the book; not the text file, not behind the link";
+    EXPECT_EQ(documents["broken.qbx"].state, LibraryDocument::State::Damaged);
+    EXPECT_FALSE(documents["broken.qbx"].reason.isEmpty());
+    EXPECT_EQ(documents["partly.qbx"].state, LibraryDocument::State::Indexed);
+    EXPECT_EQ(documents["partly.qbx"].articles, 2);  // the damaged one by its title
+    EXPECT_TRUE(documents["partly.qbx"].reason.contains(u'1'));
+    EXPECT_EQ(index.Search(QStringLiteral("hurt")).size(), 1u);
+    EXPECT_EQ(index.Search(QStringLiteral("FINEBODY")).size(), 1u);
+    ASSERT_EQ(index.Search(QStringLiteral("BOOKBODY")).size(), 1u);
+    EXPECT_TRUE(index.Search(QStringLiteral("BOOKBODY"))[0].document.endsWith(QLatin1String("reader.exe")));
+    EXPECT_TRUE(index.Search(QStringLiteral("LINKEDBODY")).empty());
+}
+
+TEST_F(LibraryTest, TheDefaultIndexIsPrivateAndAChangedDocumentIsRefreshed) {
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(dir.File("cache")));
+    Write("a.qbx", Plain({{"a", "FIRST"}}));
+    LibraryIndex index(LibraryIndex::DefaultPath());
+    EXPECT_EQ(index.Path(), QString::fromStdString(dir.File("cache/quirebox/library.sqlite")));
+    index.Update({Folder()});
+    struct stat st {};
+    ASSERT_EQ(stat(dir.File("cache/quirebox").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(dir.File("cache/quirebox/library.sqlite").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const QString a = QFileInfo(QString::fromStdString(Book("a.qbx"))).absoluteFilePath();
+    EXPECT_TRUE(index.IsCurrent(a));
+    Write("a.qbx", Plain({{"a", "SECOND"}}));
+    Touch("a.qbx", 10);
+    EXPECT_FALSE(index.IsCurrent(a));
+    index.Refresh(a);
+    EXPECT_TRUE(index.IsCurrent(a));
+    EXPECT_TRUE(index.Search(QStringLiteral("FIRST")).empty());
+    EXPECT_EQ(index.Search(QStringLiteral("SECOND")).size(), 1u);
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(LibraryTest, AFileThatIsNoIndexIsAClearError) {
+    WriteFile(Index().toStdString(), std::string(4096, 'z'));
+    try {
+        LibraryIndex index(Index());
+        FAIL() << "opened";
+    } catch (const LibraryError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("no library index"))) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace qbx
