@@ -421,3 +421,52 @@ TEST_F(QbxToolTest, LocalAndFullTextSearch) {
 
 }  // namespace
 }  // namespace qbx
+
+namespace qbx {
+namespace {
+
+// The library from the command line: the JSON a script reads, and the statuses.
+TEST_F(QbxToolTest, LibraryIndexAndSearch) {
+    std::filesystem::create_directories(dir.File("books/sub"));
+    WDocument doc;
+    doc.nodes = {WNode{.title = Gbk("月夜"), .body = Gbk("床前明月光，疑是地上霜。")},
+                 WNode{.title = "plain", .body = Gbk("没有")}};
+    WriteFile(dir.File("books/sub/a.qbx"), BuildDocument(doc));
+    const std::string index = dir.File("index.sqlite");
+    const Result made = Run({"library", "index", "--index", index, dir.File("books")});
+    ASSERT_EQ(made.status, 0) << made.err;
+
+    const Result json = Run({"--json", "library", "search", "--index", index, "明月"});
+    EXPECT_EQ(json.status, 0);
+    const std::string document = std::filesystem::canonical(dir.File("books/sub/a.qbx")).string();
+    EXPECT_EQ(json.out, "[\n{\"document\":\"" + document +
+                            "\",\"index\":0,\"title\":\"月夜\",\"snippet\":\"床前明月光，疑是地上霜。\","
+                            "\"match_start\":2,\"match_length\":2}\n]\n");
+    // TEXT is taken literally: query syntax is text like any other.
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* out;
+    } cases[] = {
+        {{"--json", "library", "search", "--index", index, "月"}, 0, nullptr},
+        {{"--json", "library", "search", "--index", index, "--limit", "0", "月"}, 0, "[]\n"},
+        {{"--json", "library", "search", "--index", index, "\"OR*"}, 0, "[]\n"},
+        {{"library", "search", "--index", index, "PLAIN"}, 0, nullptr},
+        {{"library", "search", "--index", dir.File("none.sqlite"), "月"}, 2, ""},
+        {{"library", "search", "--index", index}, 1, ""},
+        {{"library", "search", "--index", index, "--limit", "-1", "月"}, 1, ""},
+        {{"library", "index", "--index", index, dir.File("missing")}, 2, ""},
+        {{"library", "index", "--index", dir.File("books/sub/a.qbx/x"), dir.File("books")}, 2, ""},
+        {{"library", "reindex"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back() << " " << r.err;
+        if (c.out) EXPECT_EQ(r.out, c.out) << c.args.back();
+    }
+    EXPECT_NE(Run({"--json", "library", "search", "--index", index, "月"}).out.find("\"index\":0"), std::string::npos);
+    EXPECT_NE(Run({"library", "search", "--index", index, "PLAIN"}).out.find("\t1\tplain\t"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qbx
