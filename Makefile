@@ -23,6 +23,7 @@ bench: build
 	$(BUILD)/bench/bench_document
 	$(BUILD)/bench/bench_text
 	$(BUILD)/bench/bench_window
+	$(BUILD)/bench/bench_library
 
 # A Debian package of the program (build/quirebox_*.deb).
 package: build

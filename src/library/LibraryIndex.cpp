@@ -30,12 +30,18 @@ namespace {
 constexpr int kSnippetLength = 80;
 
 const char* const kSchema = R"(
-CREATE TABLE IF NOT EXISTS documents(
+CREATE TABLE documents(
     id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, size INTEGER NOT NULL, mtime INTEGER NOT NULL,
     state TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', article_count INTEGER NOT NULL DEFAULT 0,
     first_row INTEGER, last_row INTEGER);
-CREATE VIRTUAL TABLE IF NOT EXISTS articles USING fts5(
+CREATE VIRTUAL TABLE articles USING fts5(
     title, text, document UNINDEXED, node UNINDEXED, tokenize = 'quirebox', detail = none, columnsize = 0);
+-- A document's words are gathered in memory and written at once; the parts
+-- are merged at the end of a run, not while it writes.
+INSERT INTO articles(articles, rank) VALUES('hashsize', 67108864);
+INSERT INTO articles(articles, rank) VALUES('automerge', 0);
+INSERT INTO articles(articles, rank) VALUES('pgsz', 4050);
+PRAGMA user_version = 1;
 )";
 
 const char* StateName(LibraryDocument::State s) {
@@ -123,8 +129,11 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
         sqlite3_busy_timeout(db_, 10000);  // the window and qbxtool may both write
         if (!RegisterLibraryTokenizer(db_)) ThrowSqlite(db_, "the library index's tokenizer");
         // The window and qbxtool read while the other writes; deleted text is zeroed.
-        Execute(db_, "PRAGMA journal_mode = WAL; PRAGMA secure_delete = ON; PRAGMA synchronous = NORMAL;");
-        Execute(db_, kSchema);
+        Execute(db_,
+                "PRAGMA journal_mode = WAL; PRAGMA secure_delete = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size "
+                "= -65536;");
+        Statement version(db_, "PRAGMA user_version");
+        if (version.Step() && version.Int(0) == 0) Execute(db_, kSchema);
     } catch (const LibraryError& e) {
         sqlite3_close(db_);
         throw LibraryError("\"" + path_.toStdString() + "\" is no library index (" + e.what() + ")");

@@ -54,6 +54,32 @@ char32_t NextCodePoint(const unsigned char* s, int n, int& i) {
     return c;
 }
 
+// The pairs a document has given already: open addressing over the two
+// code points, which never exceed 21 bits each.
+class PairSet {
+public:
+    explicit PairSet(size_t count) {
+        size_t size = 16;
+        while (size < count * 2) size *= 2;
+        slots_.assign(count ? size : 0, 0);
+    }
+    // False when the pair was there already.
+    bool Insert(char32_t a, char32_t b) {
+        const uint64_t key = (uint64_t(a) << 21 | b) + 1;  // 0 marks an empty slot
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = (key * 0x9E3779B97F4A7C15ull) >> 20 & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == key) return false;
+            if (slots_[i] == 0) {
+                slots_[i] = key;
+                return true;
+            }
+        }
+    }
+
+private:
+    std::vector<uint64_t> slots_;
+};
+
 struct Character {
     char32_t folded;
     int start, end;  // bytes in the text given
@@ -71,11 +97,14 @@ int Tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
     }
     // A query of one character is that character (looked up as a prefix);
     // otherwise each pair, and for a document also the last character alone.
+    // The index keeps no positions, so a document gives each pair once.
     const bool query = flags & FTS5_TOKENIZE_QUERY;
+    PairSet given(query ? 0 : chars.size());
     std::string piece;
     for (size_t i = 0; i < chars.size(); ++i) {
         const bool last = i + 1 == chars.size();
         if (last && query && chars.size() > 1) break;
+        if (!query && !last && !given.Insert(chars[i].folded, chars[i + 1].folded)) continue;
         piece.clear();
         PutUtf8(piece, chars[i].folded);
         if (!last) PutUtf8(piece, chars[i + 1].folded);
