@@ -129,11 +129,16 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
         sqlite3_busy_timeout(db_, 10000);  // the window and qbxtool may both write
         if (!RegisterLibraryTokenizer(db_)) ThrowSqlite(db_, "the library index's tokenizer");
         // The window and qbxtool read while the other writes; deleted text is zeroed.
-        Execute(db_,
-                "PRAGMA journal_mode = WAL; PRAGMA secure_delete = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size "
-                "= -65536;");
-        Statement version(db_, "PRAGMA user_version");
-        if (version.Step() && version.Int(0) == 0) Execute(db_, kSchema);
+        Execute(db_, "PRAGMA journal_mode = WAL; PRAGMA secure_delete = ON; PRAGMA synchronous = NORMAL;");
+        // Made once, by whichever process comes first.
+        Execute(db_, "BEGIN IMMEDIATE");
+        bool made = false;
+        {
+            Statement version(db_, "PRAGMA user_version");
+            made = version.Step() && version.Int(0) > 0;
+        }
+        if (!made) Execute(db_, kSchema);
+        Execute(db_, "COMMIT");
     } catch (const LibraryError& e) {
         sqlite3_close(db_);
         throw LibraryError("\"" + path_.toStdString() + "\" is no library index (" + e.what() + ")");
