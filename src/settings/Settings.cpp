@@ -125,6 +125,7 @@ const std::vector<SettingList>& SettingLists() {
     static const std::vector<SettingList> lists = {
         {"SearchList", "ListValues", 10, true, &Settings::SearchHistory},
         {"File", "FileList", RecentFiles::kCount, false, &Settings::RecentFiles},
+        {"Library", "Folder", 1000, true, &Settings::LibraryFolders, true},
     };
     return lists;
 }
@@ -162,6 +163,7 @@ Settings SettingsFile::Load() const {
             items << v;
         }
     }
+    values.LibraryFolders.removeDuplicates();
     for (const QString& path : ini_.Keys(kEncodingsSection)) {
         const QString name = ini_.ReadString(kEncodingsSection, path, QString()).toLower();
         // An encoding we do not know is as good as none: Auto.
@@ -190,10 +192,13 @@ bool SettingsFile::Save(const Settings& constValues) {
         ini_.WriteInteger(QString::fromLatin1(section), QStringLiteral("FontStyle"), font->Style & 0x0F);
     for (const SettingList& list : SettingLists()) {
         const QStringList& items = values.*list.value;
-        const int count = std::max(list.count, static_cast<int>(items.size()));
-        for (int i = 0; i < count; ++i)
-            ini_.WriteString(QString::fromLatin1(list.section), QString::fromLatin1(list.prefix) + QString::number(i),
-                             items.value(i));
+        const QString section = QString::fromLatin1(list.section), prefix = QString::fromLatin1(list.prefix);
+        const int count = list.exact ? static_cast<int>(items.size()) : std::max(list.count, int(items.size()));
+        for (int i = 0; i < count; ++i) ini_.WriteString(section, prefix + QString::number(i), items.value(i));
+        if (list.exact)
+            for (const QString& key : ini_.Keys(section))
+                if (bool number = false; key.startsWith(prefix) && key.mid(prefix.size()).toInt(&number) >= count && number)
+                    ini_.RemoveKey(section, key);
     }
     for (const QString& path : ini_.Keys(kEncodingsSection))
         if (!values.DocumentEncodings.count(path)) ini_.RemoveKey(kEncodingsSection, path);

@@ -96,6 +96,8 @@ struct Settings {
     // [Encodings]: the encoding chosen for a document ("big5", ...), by its
     // absolute path; documents not named here are Auto.
     std::map<QString, QString> DocumentEncodings;
+    // [Library]: the folders whose documents the library indexes.
+    QStringList LibraryFolders;
 
     // Not stored: the private temporary folder, with a trailing "/".
     QString TempDir;
@@ -123,6 +125,9 @@ struct SettingList {
     int count;         // keys read; saving writes at least as many
     bool stopAtEmpty;  // reading ends at the first empty value
     QStringList Settings::*value;
+    // Saving writes the items alone and removes the numbered keys after them
+    // (a list of any length, where `count` only bounds the reading).
+    bool exact = false;
 };
 
 // Every key of qbx.ini, once, in the order a new file gets them.

@@ -167,3 +167,28 @@ TEST_F(SettingsTest, AnUnwritableFileIsReportedToTheCaller) {
 
 }  // namespace
 }  // namespace qbx
+
+namespace qbx {
+namespace {
+
+// The library's folders: a list of any length, saved exactly (a removed
+// folder leaves no key behind), read up to the first gap, each once.
+TEST_F(SettingsTest, LibraryFoldersAreSavedExactly) {
+    Write("[Library]\nFolder0=/books\nFolder1=/more\nFolder2=/books\nFolder3=\nFolder4=/after-a-gap\n");
+    Settings v = Load();
+    EXPECT_EQ(v.LibraryFolders, (QStringList{"/books", "/more"}));
+    v.LibraryFolders = {"/a", "/b", "/c"};
+    ASSERT_TRUE(SettingsFile(Path()).Save(v));
+    EXPECT_EQ(Load().LibraryFolders, (QStringList{"/a", "/b", "/c"}));
+    v.LibraryFolders = {"/b"};
+    ASSERT_TRUE(SettingsFile(Path()).Save(v));
+    EXPECT_EQ(Load().LibraryFolders, QStringList{"/b"});
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Folder0=/b"));
+    for (const char* gone : {"Folder1", "Folder2", "Folder3", "Folder4"}) EXPECT_FALSE(text.contains(gone)) << gone;
+}
+
+}  // namespace
+}  // namespace qbx
