@@ -3,12 +3,16 @@
 #include "widgets/DialogFlags.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -53,6 +57,7 @@ OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executa
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     PageControl1->addTab(CreateGeneralPage(), QStringLiteral("Quirebox"));
     PageControl1->addTab(CreateDisplayPage(), QStringLiteral("显示"));
+    PageControl1->addTab(CreateLibraryPage(), QStringLiteral("书库"));
 
     ZqLabel7 = Named(new EngravedLabel(QStringLiteral("quirebox.example.org"), this), "ZqLabel7");
     ZqLabel7->setMinimumSize(150, 24);
@@ -90,6 +95,8 @@ OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executa
     connect(SpeedButton1, &QPushButton::clicked, this, &OptionsDialog::BrowseFavourite);
     connect(SpeedButton6, &QPushButton::clicked, this, &OptionsDialog::BuildShortcuts);
     connect(SpeedButton4, &QPushButton::clicked, this, &OptionsDialog::DefaultSetting);
+    connect(AddFolderButton, &QPushButton::clicked, this, &OptionsDialog::AddLibraryFolder);
+    connect(RemoveFolderButton, &QPushButton::clicked, this, &OptionsDialog::RemoveLibraryFolders);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton3, &QPushButton::clicked, this, &QDialog::accept);
     ApplyLanguage(this);
@@ -108,7 +115,47 @@ OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executa
     SetLabelFont(SliderFontLabel, initial.SliderFont);
     SetShapeColor(SliderColor, initial.SliderBackColor);
     SetShapeColor(Shape, initial.LineColor);
+    LibraryFolderList->addItems(initial.LibraryFolders);
 }
+
+QWidget* OptionsDialog::CreateLibraryPage() {
+    auto* page = Named(new QWidget, "TabSheet3");
+    auto* caption =
+        Named(new QLabel(QStringLiteral("书库索引这些文件夹及其中各层文件夹里的文档："), page), "LibraryFolderLabel");
+    caption->setWordWrap(true);
+    LibraryFolderList = Named(new QListWidget(page), "LibraryFolderList");
+    LibraryFolderList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LibraryFolderList->setMinimumSize(360, 150);
+    AddFolderButton =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("添加(&A)..."), page),
+              "AddFolderButton");
+    RemoveFolderButton = Named(new QPushButton(QStringLiteral("移除(&R)"), page), "RemoveFolderButton");
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(AddFolderButton);
+    buttons->addWidget(RemoveFolderButton);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(LibraryFolderList, 1);
+    row->addLayout(buttons);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(caption);
+    layout->addLayout(row, 1);
+    return page;
+}
+
+void OptionsDialog::ShowLibraryPage() {
+    PageControl1->setCurrentIndex(PageControl1->indexOf(LibraryFolderList->parentWidget()));
+}
+
+void OptionsDialog::AddLibraryFolder() {
+    const QString chosen = Interaction().ExistingDirectory(this, Message(Msg::LibraryChooseFolder), QDir::homePath());
+    if (chosen.isEmpty()) return;
+    const QString folder = QFileInfo(chosen).canonicalFilePath().isEmpty() ? QFileInfo(chosen).absoluteFilePath()
+                                                                           : QFileInfo(chosen).canonicalFilePath();
+    if (LibraryFolderList->findItems(folder, Qt::MatchExactly).isEmpty()) LibraryFolderList->addItem(folder);
+}
+
+void OptionsDialog::RemoveLibraryFolders() { qDeleteAll(LibraryFolderList->selectedItems()); }
 
 QWidget* OptionsDialog::CreateGeneralPage() {
     auto* general = Named(new QWidget, "TabSheet1");
@@ -244,6 +291,7 @@ OptionValues OptionsDialog::Values() const {
     v.SliderFont = LabelFont(SliderFontLabel);
     v.SliderBackColor = ShapeColor(SliderColor);
     v.LineColor = ShapeColor(Shape);
+    for (int i = 0; i < LibraryFolderList->count(); ++i) v.LibraryFolders << LibraryFolderList->item(i)->text();
     return v;
 }
 

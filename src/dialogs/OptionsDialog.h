@@ -11,6 +11,7 @@ class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTabWidget;
 
@@ -26,6 +27,7 @@ struct OptionValues {
     FontRecord SliderFont;
     StoredColor SliderBackColor = kClBlack;
     StoredColor LineColor = kClRed;
+    QStringList LibraryFolders;
 };
 
 class OptionsDialog : public QDialog {
@@ -40,6 +42,10 @@ public:
     void PickFont(EngravedLabel* label);  // TvLabel, ReLabel, SliderFontLabel
     void DefaultSetting();                // SpeedButton4
     void BuildShortcuts();                // SpeedButton6
+    void AddLibraryFolder();              // AddFolderButton
+    void RemoveLibraryFolders();          // RemoveFolderButton
+    // The page the library's folders are chosen on.
+    void ShowLibraryPage();
 
     QTabWidget* PageControl1;
     QCheckBox *QbxCheckBox, *FileListCheckBox, *LoadQbxCheckBox, *MyLoveCheckBox;
@@ -50,6 +56,8 @@ public:
     QFrame *TvShape, *ReShape, *SliderColor, *Shape;
     EngravedLabel *TvLabel, *ReLabel, *SliderFontLabel, *ZqLabel7;
     QPushButton *SpeedButton4, *SpeedButton2, *SpeedButton3;
+    QListWidget* LibraryFolderList;
+    QPushButton *AddFolderButton, *RemoveFolderButton;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,6 +66,7 @@ protected:
 private:
     QWidget* CreateGeneralPage();
     QWidget* CreateDisplayPage();
+    QWidget* CreateLibraryPage();
     QGroupBox* CreatePreviewBox(QWidget* page, const char* name, const QString& title, QFrame*& shape,
                                 EngravedLabel*& label, const char* shapeName, const char* labelName,
                                 const QString& text);

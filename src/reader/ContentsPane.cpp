@@ -11,6 +11,7 @@
 #include "ContentsModel.h"
 #include "ContentsTreeView.h"
 #include "GuardedSelection.h"
+#include "LibraryPane.h"
 #include "PaneParts.h"
 #include "SearchPane.h"
 #include "widgets/EngravedLabel.h"
@@ -55,6 +56,9 @@ ContentsPane::ContentsPane(QWidget* parent) : QWidget(parent) {
 
     search_ = new SearchPane;
     pages_->addTab(search_, QStringLiteral("查询"));
+
+    library_ = new LibraryPane;
+    pages_->addTab(library_, QStringLiteral("书库"));
 
     auto* props = new QWidget;
     props->setObjectName(QStringLiteral("PropertiyTabSheet"));

@@ -1,5 +1,5 @@
 // The left pane: the contents tree (index page), the search page, the
-// document's properties page, and the home-page link below them. The tree
+// library page, the document's properties page, and the home-page link below them. The tree
 // asks the window before a node is expanded or becomes current, since either
 // may need a password.
 #pragma once
@@ -16,6 +16,7 @@ namespace qbx {
 
 class ContentsModel;
 class EngravedLabel;
+class LibraryPane;
 class SearchPane;
 
 class ContentsPane : public QWidget {
@@ -31,6 +32,7 @@ public:
     QTreeView* Tree() const { return tree_; }
     QTabWidget* Pages() const { return pages_; }
     SearchPane* Search() const { return search_; }
+    LibraryPane* Library() const { return library_; }
     EngravedLabel* HomeLink() const { return homeLink_; }
 
     // The current node's absolute index, or -1.
@@ -62,6 +64,7 @@ private:
     QTreeView* tree_;
     ContentsModel* model_;
     SearchPane* search_;
+    LibraryPane* library_;
     EngravedLabel* homeLink_;
     QLineEdit* author_;
     QLineEdit* buildDate_;

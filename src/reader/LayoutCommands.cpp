@@ -91,7 +91,7 @@ void MainWindow::ShowManual() {
     OpenFile(QFile::exists(installed) ? QDir::cleanPath(installed) : dir + QStringLiteral("/quirebox-manual.html"));
 }
 
-void MainWindow::ShowOptions() {
+void MainWindow::ShowOptions(bool libraryPage) {
     OptionValues values;
     values.Associated = IsAssociated();
     values.FileListVisible = AppSettings->FileListVisible;
@@ -103,7 +103,9 @@ void MainWindow::ShowOptions() {
     values.SliderFont = AppSettings->SliderFont;
     values.SliderBackColor = AppSettings->SliderBackColor;
     values.LineColor = AppSettings->LineColor;
+    values.LibraryFolders = AppSettings->LibraryFolders;
     OptionsDialog form(values, QCoreApplication::applicationFilePath(), this);
+    if (libraryPage) form.ShowLibraryPage();
     if (Interaction().Exec(&form) == QDialog::Accepted) {
         const OptionValues v = form.Values();
         // Written only when changed: a system-wide install needs nothing of ours.
@@ -117,6 +119,7 @@ void MainWindow::ShowOptions() {
         AppSettings->MyLoveVisible = v.MyLoveVisible;
         AppSettings->MyLoveFile = v.MyLoveFile;  // taken as it is, without checking
         AppSettings->LineColor = v.LineColor;
+        AppSettings->LibraryFolders = v.LibraryFolders;
         SetTreeLook(v.Tree);
         SetContentLook(v.Content);
     }

@@ -18,11 +18,13 @@
 #include "Commands.h"
 #include "ContentsModel.h"
 #include "ContentsPane.h"
+#include "LibraryPane.h"
 #include "PaneParts.h"
 #include "SearchPane.h"
 #include "StatusPanels.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/FindDialog.h"
+#include "library/LibraryIndex.h"
 #include "shell/Desktop.h"
 #include "text/ProgressiveLoader.h"
 #include "widgets/EngravedLabel.h"
@@ -85,6 +87,7 @@ MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_pt
 MainWindow::~MainWindow() {
     StopSearch();
     StopConversion();
+    StopLibraryIndexing();
 }
 
 bool MainWindow::Searching() const { return contents_->Search()->Searching(); }
@@ -179,6 +182,15 @@ void MainWindow::ConnectWidgets() {
             [this](int position) { RunGuarded([&] { SetSearchKind(position); }); });
     connect(search, &SearchPane::ResultChosen, this, guarded([this] { ShowSearchResult(); }));
     connect(search, &SearchPane::Finished, this, &MainWindow::SearchFinished);
+    LibraryPane* library = contents_->Library();
+    connect(library, &LibraryPane::QueryChanged, this, guarded([this] { SearchLibrary(); }));
+    connect(library, &LibraryPane::HitChosen, this, guarded([this] { OpenLibraryHit(); }));
+    connect(library, &LibraryPane::IndexRequested, this, guarded([this] { IndexLibrary(); }));
+    connect(library, &LibraryPane::FoldersRequested, this, guarded([this] { ChooseLibraryFolders(); }));
+    // The page shows what the index holds when it is turned to.
+    connect(contents_->Pages(), &QTabWidget::currentChanged, this, [this, library](int page) {
+        if (contents_->Pages()->widget(page) == library) RunGuarded([&] { SearchLibrary(); });
+    });
 
     connect(article_, &ArticleView::PreviousRequested, this, guarded([this] { ShowPreviousNode(); }));
     connect(article_, &ArticleView::NextRequested, this, guarded([this] { ShowNextNode(); }));
@@ -232,6 +244,7 @@ bool MainWindow::event(QEvent* event) {
 // saved (a failure is ignored), the document closed. The close is always allowed.
 void MainWindow::closeEvent(QCloseEvent* event) {
     StopConversion();
+    StopLibraryIndexing();
     AppSettings->NearFile = session_ ? QString::fromStdString(session_->FileName()) : QString();
     CollectSettings(*AppSettings);
     settingsFile_->Save(*AppSettings);

@@ -48,6 +48,7 @@ class EngravedLabel;
 class StatusPanels;
 class ContentsModel;
 class GuardedSelectionModel;
+class LibraryIndex;
 class ProgressiveLoader;
 class PageView;
 struct SearchRequest;
@@ -134,6 +135,15 @@ public:
     void StopConversion();
     ChineseScript ShownScript() const { return chineseScript_; }
 
+    // The library page (LibraryCommands.cpp): results as the user types,
+    // indexing on a worker thread, a result opened at its article.
+    void SearchLibrary();
+    void IndexLibrary();
+    bool IndexingLibrary() const;
+    void StopLibraryIndexing();
+    void OpenLibraryHit();
+    void ChooseLibraryFolders();
+
     bool NodeChanged = false;
     bool PendingHighlight = false;
     int LastSearchKind = 0;
@@ -194,7 +204,7 @@ public:
     void ToggleFullScreen();
     void ExitProgram();
     void ShowAbout();
-    void ShowOptions();
+    void ShowOptions(bool libraryPage = false);
     void StartReadBook();
     void VisitHomePage();
     void MailAuthor();
@@ -312,6 +322,10 @@ private:
     ChineseScript chineseScript_ = ChineseScript::Stored;
     QPointer<QThread> convertThread_;
     std::shared_ptr<std::atomic<bool>> convertCancel_;
+    QPointer<QThread> libraryThread_;
+    std::shared_ptr<std::atomic<bool>> libraryCancel_;
+    std::unique_ptr<LibraryIndex> libraryIndex_;  // the window's reading connection, opened when first used
+    LibraryIndex* LibraryForSearch();
     int convertFilterIndex_ = 0;
     bool closing_ = false;
     int hiddenLeftWidth_ = 180;

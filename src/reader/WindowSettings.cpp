@@ -23,6 +23,7 @@
 #include "ContentsModel.h"
 #include "ContentsPane.h"
 #include "DocumentCommands.h"
+#include "LibraryPane.h"
 #include "MainWindow.h"
 #include "SearchPane.h"
 #include "StatusPanels.h"
@@ -37,6 +38,7 @@ namespace qbx {
 // they are arranged into rows.
 void MainWindow::ApplySettings(const Settings& values) {
     for (const QString& text : values.SearchHistory) contents_->Search()->AppendHistory(text);
+    contents_->Library()->SetFolders(values.LibraryFolders);
     const int state = values.WindowState;
     setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
     setGeometry(StartBounds(values, geometry(), ScreenSize()));

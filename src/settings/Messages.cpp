@@ -60,6 +60,16 @@ const QStringList& BuiltInMessages() {
         QStringLiteral("有 %1 篇损坏的文章没有转入："),
         QStringLiteral("%1 已经存在。要替换它吗？"),
         QStringLiteral("PDF 文档(*.pdf)|*.pdf"),
+        QStringLiteral("书库"),
+        QStringLiteral("正在索引：第 %1 个文档，共 %2 个"),
+        QStringLiteral("已索引 %1 个文档，%2 个未变，移除 %3 个；未索引：%4 个有密码，%5 个已损坏"),
+        QStringLiteral("书库还没有文件夹。请在“选项”的“书库”页上添加。"),
+        QStringLiteral("书库尚未建立索引。请单击“立即索引”。"),
+        QStringLiteral("%1 个文档，%2 篇文章"),
+        QStringLiteral("未索引：有密码"),
+        QStringLiteral("未索引：已损坏（%1）"),
+        QStringLiteral("选择书库文件夹"),
+        QStringLiteral("找到 %1 篇文章"),
     };
     return messages;
 }

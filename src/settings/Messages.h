@@ -7,7 +7,7 @@
 
 namespace qbx {
 
-constexpr int kMessageCount = 49;
+constexpr int kMessageCount = 59;
 
 // The user-visible messages by their number in the language files' [Strings]
 // section (the number is each one's value).
@@ -61,6 +61,16 @@ enum class Msg {
     ConvertedWithDamage,   // 46
     ReplaceExisting,       // 47
     PdfFilter,             // 48
+    LibraryTitle,          // 49
+    LibraryIndexing,       // 50
+    LibraryIndexed,        // 51
+    LibraryNoFolders,      // 52
+    LibraryNotIndexed,     // 53
+    LibraryArticles,       // 54
+    LibraryPassword,       // 55
+    LibraryDamaged,        // 56
+    LibraryChooseFolder,   // 57
+    LibraryHits,           // 58
 };
 
 // The message in the interface language (Language::Current()).

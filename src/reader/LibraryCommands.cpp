@@ -1,0 +1,199 @@
+// The library page: every document under the library's folders searched at
+// once from the index, indexing on a worker thread with a progress window
+// whose Cancel stops it, and a result opened at its article with the words
+// selected (through the usual password rules).
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+#include <atomic>
+
+#include "ContentsModel.h"
+#include "ContentsPane.h"
+#include "LibraryPane.h"
+#include "MainWindow.h"
+#include "dialogs/ErrorReportDialog.h"
+#include "library/LibraryIndex.h"
+#include "settings/Messages.h"
+#include "widgets/Interaction.h"
+
+namespace qbx {
+
+namespace {
+
+// At most this many results are listed; the count says how many there are.
+constexpr int kShownHits = 500;
+
+struct IndexingRun {
+    std::atomic<int> done{0}, total{0};
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    IndexSummary summary;
+    QString error;
+};
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+LibraryIndex* MainWindow::LibraryForSearch() {
+    if (!libraryIndex_) libraryIndex_ = std::make_unique<LibraryIndex>(LibraryIndex::DefaultPath());
+    return libraryIndex_.get();
+}
+
+void MainWindow::SearchLibrary() {
+    LibraryPane* pane = contents_->Library();
+    const QString text = pane->SearchBox()->text();
+    if (!QFileInfo::exists(LibraryIndex::DefaultPath())) {
+        pane->ShowNotes({});
+        pane->SetStatus(
+            Message(AppSettings->LibraryFolders.isEmpty() ? Msg::LibraryNoFolders : Msg::LibraryNotIndexed));
+        return;
+    }
+    try {
+        LibraryIndex* index = LibraryForSearch();
+        if (text.isEmpty()) {
+            // Without a query: what the index holds, and the documents it left out.
+            const std::vector<LibraryDocument> documents = index->Documents();
+            QStringList notes;
+            int articles = 0;
+            for (const LibraryDocument& d : documents) {
+                articles += d.articles;
+                if (d.state == LibraryDocument::State::Password)
+                    notes << Message(Msg::LibraryPassword) + u'\n' + d.path;
+                if (d.state == LibraryDocument::State::Damaged)
+                    notes << Message(Msg::LibraryDamaged).arg(d.reason) + u'\n' + d.path;
+            }
+            pane->ShowNotes(notes);
+            pane->SetStatus(Message(Msg::LibraryArticles).arg(documents.size()).arg(articles));
+            return;
+        }
+        std::vector<LibraryHit> hits = index->Search(text);
+        pane->SetStatus(Message(Msg::LibraryHits).arg(hits.size()));
+        if (hits.size() > size_t(kShownHits)) hits.resize(kShownHits);
+        pane->ShowHits(hits);
+    } catch (const LibraryError& e) {
+        libraryIndex_.reset();
+        pane->ShowNotes({});
+        pane->SetStatus(QString::fromUtf8(e.what()));
+    }
+}
+
+bool MainWindow::IndexingLibrary() const { return !libraryThread_.isNull(); }
+
+void MainWindow::IndexLibrary() {
+    if (IndexingLibrary()) return;
+    const QStringList folders = AppSettings->LibraryFolders;
+    if (folders.isEmpty()) {
+        Interaction().Message(this, Message(Msg::LibraryNoFolders), Message(Msg::LibraryTitle),
+                              QMessageBox::Information);
+        ChooseLibraryFolders();
+        return;
+    }
+    auto run = std::make_shared<IndexingRun>();
+    auto* progress = new QProgressDialog(this);
+    progress->setObjectName(QStringLiteral("LibraryProgress"));
+    progress->setWindowTitle(Message(Msg::LibraryTitle));
+    progress->setWindowModality(Qt::NonModal);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    connect(progress, &QProgressDialog::canceled, this, [run] { *run->cancel = true; });
+    libraryCancel_ = run->cancel;
+    auto* ticker = new QTimer(progress);
+    connect(ticker, &QTimer::timeout, progress, [progress, run] {
+        const int total = std::max(int(run->total), 1);
+        progress->setMaximum(total);
+        progress->setValue(std::min(int(run->done), total));
+        progress->setLabelText(Message(Msg::LibraryIndexing).arg(run->done).arg(run->total));
+    });
+    ticker->start(100);
+    progress->show();
+    contents_->Library()->IndexButton()->setEnabled(false);
+
+    // The worker writes through a connection of its own; the page keeps
+    // reading through the window's while it runs.
+    QThread* worker = QThread::create([folders, run] {
+        try {
+            LibraryIndex index(LibraryIndex::DefaultPath());
+            run->summary = index.Update(folders, [run](const IndexProgress& p) {
+                run->done = p.done;
+                run->total = p.total;
+                return !*run->cancel;
+            });
+        } catch (const std::exception& e) {
+            run->error = QString::fromUtf8(e.what());
+        }
+    });
+    libraryThread_ = worker;
+    connect(worker, &QThread::finished, this, [this, worker, run, progress = QPointer<QProgressDialog>(progress)] {
+        worker->deleteLater();
+        if (progress) progress->close();
+        contents_->Library()->IndexButton()->setEnabled(true);
+        if (closing_) return;
+        RunGuarded([&] {
+            if (!run->error.isEmpty()) {
+                Interaction().Message(this, run->error, Message(Msg::LibraryTitle), QMessageBox::Critical);
+                return;
+            }
+            SearchLibrary();  // the results as the index now has them
+            const IndexSummary& s = run->summary;
+            contents_->Library()->SetStatus(Message(Msg::LibraryIndexed)
+                                                .arg(s.indexed)
+                                                .arg(s.unchanged)
+                                                .arg(s.removed)
+                                                .arg(s.passwords)
+                                                .arg(s.damaged));
+        });
+    });
+    worker->start();
+}
+
+// Closing the window stops an indexing run and waits for it (what it finished stays).
+void MainWindow::StopLibraryIndexing() {
+    if (!IndexingLibrary()) return;
+    closing_ = true;
+    if (libraryCancel_) *libraryCancel_ = true;
+    libraryThread_->wait();
+}
+
+void MainWindow::OpenLibraryHit() {
+    QString document;
+    int article = 0;
+    if (!contents_->Library()->ChosenHit(document, article)) return;
+    LibraryIndex* index = LibraryForSearch();
+    // A document changed since it was indexed is indexed again first: the
+    // article may have moved, gone, or gained a password.
+    if (!index->IsCurrent(document)) {
+        {
+            WaitCursor wait;
+            index->Refresh(document);
+        }
+        SearchLibrary();
+        return;
+    }
+    const bool open = session_ && QString::fromStdString(session_->FileName()) == document;
+    if (!open && !OpenPath(document, true, true)) return;
+    if (article >= model_->Count()) return;
+    LastSearchText = contents_->Library()->SearchBox()->text();
+    LastSearchKind = 3;  // selected in the text as a full-text hit is
+    PendingHighlight = true;
+    TreeView->selectionModel()->clear();  // shown afresh even when it was selected
+    TreeView->selectionModel()->clearCurrentIndex();
+    SelectNode(article);
+}
+
+void MainWindow::ChooseLibraryFolders() {
+    ShowOptions(true);
+    contents_->Library()->SetFolders(AppSettings->LibraryFolders);
+}
+
+}  // namespace qbx
