@@ -1,11 +1,15 @@
 #include "LibraryPane.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,6 +22,59 @@ namespace {
 
 constexpr int kDocumentRole = Qt::UserRole;
 constexpr int kArticleRole = Qt::UserRole + 1;
+constexpr int kMarkedRole = Qt::UserRole + 2;  // the item as rich text, the match in bold
+
+// Draws a result with its match marked; other items as usual.
+class HitDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QString marked = index.data(kMarkedRole).toString();
+        if (marked.isEmpty()) return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        o.text.clear();  // the background and the selection, without the text
+        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+        QTextDocument doc;
+        Layout(doc, marked, o);
+        painter->save();
+        painter->translate(o.rect.topLeft());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(
+            QPalette::Text,
+            o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        doc.documentLayout()->draw(painter, context);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QString marked = index.data(kMarkedRole).toString();
+        if (marked.isEmpty()) return QStyledItemDelegate::sizeHint(option, index);
+        QTextDocument doc;
+        Layout(doc, marked, option);
+        return doc.size().toSize();
+    }
+
+private:
+    static void Layout(QTextDocument& doc, const QString& html, const QStyleOptionViewItem& option) {
+        doc.setDefaultFont(option.font);
+        doc.setDocumentMargin(2);
+        doc.setHtml(html);
+        doc.setTextWidth(option.widget ? option.widget->width() - 24 : option.rect.width());
+    }
+};
+
+// The hit as rich text: the title and document, then the snippet with its match in bold.
+QString MarkedHit(const LibraryHit& h) {
+    const QList<uint> snippet = h.snippet.toUcs4();
+    auto part = [&](qsizetype from, qsizetype length) {
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(snippet.constData()) + from, length).toHtmlEscaped();
+    };
+    const qsizetype start = std::clamp<qsizetype>(h.matchStart, 0, snippet.size());
+    const qsizetype length = std::clamp<qsizetype>(h.matchLength, 0, snippet.size() - start);
+    return QStringLiteral("<b>%1</b> &middot; %2<br/>%3<b><u>%4</u></b>%5")
+        .arg(h.title.toHtmlEscaped(), QFileInfo(h.document).fileName().toHtmlEscaped(), part(0, start),
+             part(start, length), part(start + length, snippet.size() - start - length));
+}
 
 }  // namespace
 
@@ -33,6 +90,7 @@ LibraryPane::LibraryPane(QWidget* parent) : QWidget(parent) {
     results_->setObjectName(QStringLiteral("LibraryResults"));
     results_->setWordWrap(true);
     results_->setAlternatingRowColors(true);
+    results_->setItemDelegate(new HitDelegate(results_));
     v->addWidget(results_, 1);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("LibraryStatusLabel"));
@@ -40,7 +98,7 @@ LibraryPane::LibraryPane(QWidget* parent) : QWidget(parent) {
     v->addWidget(status_);
     folders_ = new QListWidget(this);
     folders_->setObjectName(QStringLiteral("LibraryFolderList"));
-    folders_->setMaximumHeight(64);
+    folders_->setMaximumHeight(48);
     folders_->setSelectionMode(QAbstractItemView::NoSelection);
     folders_->setFocusPolicy(Qt::NoFocus);
     v->addWidget(folders_);
@@ -83,6 +141,7 @@ void LibraryPane::ShowHits(const std::vector<LibraryHit>& hits) {
         item->setToolTip(h.document);
         item->setData(kDocumentRole, h.document);
         item->setData(kArticleRole, h.index);
+        item->setData(kMarkedRole, MarkedHit(h));
         results_->addItem(item);
     }
 }

@@ -1,0 +1,158 @@
+// The library page of the window: Index now on a worker, results as the
+// user types, a result opened at its article with the words selected, a
+// changed document indexed again first, and the folders chosen in Options.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dialogs/OptionsDialog.h"
+#include "reader/MainWindow.h"
+#include "settings/Messages.h"
+#include "support/QbxWriter.h"
+#include "support/QtPrinting.h"
+#include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+WDocument Poems(const std::string& first, const std::string& second) {
+    WDocument doc;
+    doc.nodes = {WNode{.title = Gbk("序"), .body = Gbk(first)}, WNode{.title = Gbk("静夜思"), .body = Gbk(second)}};
+    return doc;
+}
+
+class LibraryPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetMessageTable();
+        qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+        QDir().mkpath(books());
+        WriteFile(dir.filePath("qbx.ini").toStdString(), "[Library]\nFolder0=" + books().toStdString() + "\n");
+        form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
+        form->show();
+        auto* pages = Part<QTabWidget>(*form, "LeftPageControl");
+        pages->setCurrentWidget(Part<QWidget>(*form, "LibraryTabSheet"));
+    }
+    void TearDown() override {
+        form.reset();
+        qunsetenv("XDG_CACHE_HOME");
+    }
+    QString books() const { return dir.filePath("books"); }
+    QString Write(const char* name, const WDocument& doc, int secondsLater = 0) {
+        const QString path = QDir(books()).filePath(name);
+        WriteFile(path.toStdString(), BuildDocument(doc));
+        if (secondsLater) {
+            struct stat st {};
+            stat(path.toLocal8Bit().constData(), &st);
+            const utimbuf times{st.st_atime + secondsLater, st.st_mtime + secondsLater};
+            utime(path.toLocal8Bit().constData(), &times);
+        }
+        return path;
+    }
+    void IndexNow() {
+        QTest::mouseClick(Part<QPushButton>(*form, "LibraryIndexButton"), Qt::LeftButton);
+        ASSERT_TRUE(form->IndexingLibrary());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->IndexingLibrary(); }, 60000));
+    }
+    QListWidget* Results() const { return Part<QListWidget>(*form, "LibraryResults"); }
+    // Types into the box and waits for the results the pause brings.
+    void Type(const QString& text) {
+        auto* box = Part<QLineEdit>(*form, "LibraryEdit");
+        box->clear();
+        Results()->clear();
+        box->setFocus();
+        for (QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(box, c.toLatin1());
+            } else {  // what an input method commits
+                QInputMethodEvent commit;
+                commit.setCommitString(c);
+                QApplication::sendEvent(box, &commit);
+            }
+        }
+        EXPECT_EQ(Results()->count(), 0) << "results before the pause";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Results()->count() > 0; }, 5000)) << text.toStdString();
+    }
+    void ClickResult(int row) {
+        QListWidget* list = Results();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+    QTemporaryDir dir;
+    ScriptedInteraction script;
+    std::unique_ptr<MainWindow> form;
+};
+
+TEST_F(LibraryPageTest, ResultsComeAsYouTypeAndOpenAtTheArticleWithTheWordsSelected) {
+    const QString poems = Write("poems.qbx", Poems("春眠不觉晓", "床前明月光，疑是地上霜。"));
+    Write("other.qbx", Poems("举头望明月", "低头思故乡"));
+    IndexNow();
+    EXPECT_EQ(Part<QLabel>(*form, "LibraryStatusLabel")->text(),
+              Message(Msg::LibraryIndexed).arg(2).arg(0).arg(0).arg(0).arg(0));
+
+    Type(QStringLiteral("明月"));
+    ASSERT_EQ(Results()->count(), 2);
+    EXPECT_EQ(Part<QLabel>(*form, "LibraryStatusLabel")->text(), Message(Msg::LibraryHits).arg(2));
+    int row = 0;
+    while (row < Results()->count() && Results()->item(row)->toolTip() != poems) ++row;
+    ASSERT_LT(row, Results()->count());
+    ClickResult(row);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SelectedNode() == 1; }, 5000));
+    EXPECT_TRUE(form->windowTitle().contains(poems)) << form->windowTitle().toStdString();
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), QStringLiteral("明月"));
+}
+
+TEST_F(LibraryPageTest, AChangedDocumentIsIndexedAgainBeforeItOpens) {
+    const QString path = Write("poems.qbx", Poems("ALPHA here", "nothing"));
+    IndexNow();
+    Type(QStringLiteral("alpha"));
+    ASSERT_EQ(Results()->count(), 1);
+    // The word moves to the second article and the file changes size and time.
+    Write("poems.qbx", Poems("nothing at all", "and now ALPHA is here"), 10);
+    ClickResult(0);
+    EXPECT_TRUE(form->SelectedNode() < 0) << "the old place was not opened";
+    ASSERT_EQ(Results()->count(), 1);  // searched again
+    ClickResult(0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SelectedNode() == 1; }, 5000));
+    EXPECT_TRUE(form->windowTitle().contains(path));
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), QStringLiteral("ALPHA"));
+}
+
+TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForThem) {
+    form->AppSettings->LibraryFolders.clear();
+    const QString more = dir.filePath("more");
+    QDir().mkpath(more);
+    script.fileNames.push_back(more + "/.");  // the folder dialog's answer, not yet canonical
+    script.dialogs.push_back([](QDialog* d) {
+        auto* o = static_cast<OptionsDialog*>(d);
+        EXPECT_EQ(o->PageControl1->currentWidget()->objectName(), "TabSheet3");  // the library page
+        o->AddFolderButton->click();
+        o->AddFolderButton->click();  // cancelled: nothing more
+        return QDialog::Accepted;
+    });
+    QTest::mouseClick(Part<QPushButton>(*form, "LibraryIndexButton"), Qt::LeftButton);
+    EXPECT_FALSE(form->IndexingLibrary());
+    ASSERT_GE(script.asked.size(), 3u);
+    EXPECT_EQ(script.asked[0].text, Message(Msg::LibraryNoFolders));
+    EXPECT_EQ(script.asked[1].text, "OptionForm");
+    EXPECT_EQ(script.asked[2].caption, Message(Msg::LibraryChooseFolder));
+    EXPECT_EQ(form->AppSettings->LibraryFolders, QStringList{QFileInfo(more).canonicalFilePath()});
+    auto* shown = Part<QListWidget>(*form, "LibraryFolderList");
+    ASSERT_EQ(shown->count(), 1);
+    EXPECT_EQ(shown->item(0)->text(), QFileInfo(more).canonicalFilePath());
+}
+
+}  // namespace
+}  // namespace qbx
