@@ -36,11 +36,6 @@ struct IndexingRun {
     QString error;
 };
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 LibraryIndex* MainWindow::LibraryForSearch() {
@@ -88,10 +83,10 @@ void MainWindow::SearchLibrary() {
 
 bool MainWindow::IndexingLibrary() const { return !libraryThread_.isNull(); }
 
-void MainWindow::IndexLibrary() {
+void MainWindow::IndexLibrary(const QString& changedDocument) {
     if (IndexingLibrary()) return;
     const QStringList folders = AppSettings->LibraryFolders;
-    if (folders.isEmpty()) {
+    if (folders.isEmpty() && changedDocument.isEmpty()) {
         Interaction().Message(this, Message(Msg::LibraryNoFolders), Message(Msg::LibraryTitle),
                               QMessageBox::Information);
         ChooseLibraryFolders();
@@ -121,9 +116,14 @@ void MainWindow::IndexLibrary() {
 
     // The worker writes through a connection of its own; the page keeps
     // reading through the window's while it runs.
-    QThread* worker = QThread::create([folders, run] {
+    QThread* worker = QThread::create([folders, changedDocument, run] {
         try {
             LibraryIndex index(LibraryIndex::DefaultPath());
+            if (!changedDocument.isEmpty()) {
+                run->total = 1;
+                index.Refresh(changedDocument);
+                return;
+            }
             run->summary = index.Update(folders, [run](const IndexProgress& p) {
                 run->done = p.done;
                 run->total = p.total;
@@ -134,26 +134,28 @@ void MainWindow::IndexLibrary() {
         }
     });
     libraryThread_ = worker;
-    connect(worker, &QThread::finished, this, [this, worker, run, progress = QPointer<QProgressDialog>(progress)] {
-        worker->deleteLater();
-        if (progress) progress->close();
-        contents_->Library()->IndexButton()->setEnabled(true);
-        if (closing_) return;
-        RunGuarded([&] {
-            if (!run->error.isEmpty()) {
-                Interaction().Message(this, run->error, Message(Msg::LibraryTitle), QMessageBox::Critical);
-                return;
-            }
-            SearchLibrary();  // the results as the index now has them
-            const IndexSummary& s = run->summary;
-            contents_->Library()->SetStatus(Message(Msg::LibraryIndexed)
-                                                .arg(s.indexed)
-                                                .arg(s.unchanged)
-                                                .arg(s.removed)
-                                                .arg(s.passwords)
-                                                .arg(s.damaged));
-        });
-    });
+    connect(worker, &QThread::finished, this,
+            [this, worker, run, changedDocument, progress = QPointer<QProgressDialog>(progress)] {
+                worker->deleteLater();
+                if (progress) progress->close();
+                contents_->Library()->IndexButton()->setEnabled(true);
+                if (closing_) return;
+                RunGuarded([&] {
+                    if (!run->error.isEmpty()) {
+                        Interaction().Message(this, run->error, Message(Msg::LibraryTitle), QMessageBox::Critical);
+                        return;
+                    }
+                    SearchLibrary();  // the results as the index now has them
+                    if (!changedDocument.isEmpty()) return;
+                    const IndexSummary& s = run->summary;
+                    contents_->Library()->SetStatus(Message(Msg::LibraryIndexed)
+                                                        .arg(s.indexed)
+                                                        .arg(s.unchanged)
+                                                        .arg(s.removed)
+                                                        .arg(s.passwords)
+                                                        .arg(s.damaged));
+                });
+            });
     worker->start();
 }
 
@@ -172,14 +174,7 @@ void MainWindow::OpenLibraryHit() {
     LibraryIndex* index = LibraryForSearch();
     // A document changed since it was indexed is indexed again first: the
     // article may have moved, gone, or gained a password.
-    if (!index->IsCurrent(document)) {
-        {
-            WaitCursor wait;
-            index->Refresh(document);
-        }
-        SearchLibrary();
-        return;
-    }
+    if (!index->IsCurrent(document)) return IndexLibrary(document);
     const bool open = session_ && QString::fromStdString(session_->FileName()) == document;
     if (!open && !OpenPath(document, true, true)) return;
     if (article >= model_->Count()) return;

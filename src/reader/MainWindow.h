@@ -138,7 +138,8 @@ public:
     // The library page (LibraryCommands.cpp): results as the user types,
     // indexing on a worker thread, a result opened at its article.
     void SearchLibrary();
-    void IndexLibrary();
+    // Indexes the library's folders, or only `changedDocument` when given.
+    void IndexLibrary(const QString& changedDocument = QString());
     bool IndexingLibrary() const;
     void StopLibraryIndexing();
     void OpenLibraryHit();

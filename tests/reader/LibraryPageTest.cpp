@@ -122,8 +122,11 @@ TEST_F(LibraryPageTest, AChangedDocumentIsIndexedAgainBeforeItOpens) {
     // The word moves to the second article and the file changes size and time.
     Write("poems.qbx", Poems("nothing at all", "and now ALPHA is here"), 10);
     ClickResult(0);
+    EXPECT_TRUE(form->IndexingLibrary()) << "indexed again on the worker";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->IndexingLibrary(); }, 60000));
     EXPECT_TRUE(form->SelectedNode() < 0) << "the old place was not opened";
     ASSERT_EQ(Results()->count(), 1);  // searched again
+    EXPECT_EQ(Results()->item(0)->data(Qt::UserRole + 1).toInt(), 1);
     ClickResult(0);
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->SelectedNode() == 1; }, 5000));
     EXPECT_TRUE(form->windowTitle().contains(path));
