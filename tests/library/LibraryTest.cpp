@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <atomic>
 #include <random>
+#include <thread>
 #include <set>
 
 #include "document/BookOffset.h"
@@ -317,6 +319,41 @@ TEST_F(LibraryTest, AFileThatIsNoIndexIsAClearError) {
     } catch (const LibraryError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("no library index"))) << e.what();
     }
+}
+
+}  // namespace
+}  // namespace qbx
+
+namespace qbx {
+namespace {
+
+// The window searches while qbxtool (or the window's worker) indexes: two
+// connections to one index, neither waiting for the other to finish.
+TEST_F(LibraryTest, OneConnectionSearchesWhileAnotherIndexes) {
+    Write("first.qbx", Plain({{"first", "STEADY"}}));
+    LibraryIndex reader(Index());
+    reader.Update({Folder()});
+    for (int i = 0; i < 40; ++i) Write("more" + std::to_string(i) + ".qbx", Plain({{"more", std::string(20000, 'x')}}));
+    std::atomic<bool> done{false};
+    std::string failure;
+    std::thread writer([&] {
+        try {
+            LibraryIndex index(Index());
+            index.Update({Folder()});
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        done = true;
+    });
+    int searches = 0;
+    while (!done) {
+        EXPECT_EQ(reader.Search(QStringLiteral("STEADY")).size(), 1u);
+        ++searches;
+    }
+    writer.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_GT(searches, 0);
+    EXPECT_EQ(reader.Search(QStringLiteral("xx")).size(), 40u);
 }
 
 }  // namespace
