@@ -48,6 +48,10 @@ wait_windows() {
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
 cp "$sample" "$home/sample.qbx"
+# The library's one folder, with a copy of the sample in a folder inside it.
+mkdir -p "$config" "$home/library/poems"
+cp "$sample" "$home/library/poems/copy.qbx"
+printf '[Library]\r\nFolder0=%s/library\r\n' "$home" >"$config/qbx.ini"
 step "the sample opens from the command line"
 "$reader" "$home/sample.qbx" >"$home/reader.log" 2>&1 &
 app=$!
@@ -174,11 +178,32 @@ cmp -s "$shots/7-search-hits.png" "$shots/7-search-results.png" && fail "the fir
 results=$(windows | wc -l)
 [ "$results" -eq 1 ] || fail "the search left a window open"
 
+step "the library page indexes its folder (Alt+I) and a hit opens at its article"
+activate_main
+key ctrl+Tab  # from the search page to the library page
+key alt+i
+for _ in $(seq 100); do
+  [ -f "$home/.cache/quirebox/library.sqlite" ] && [ "$(windows | wc -l)" -eq 1 ] && break
+  sleep 0.1
+done
+sleep 1.5  # one document: long done, the progress window gone
+[ "$(stat -c %a "$home/.cache/quirebox/library.sqlite")" = 600 ] || fail "the library index is not private"
+xdotool mousemove --window "$main" 60 97 click 1
+xdotool type --delay 50 "moon"
+sleep 1
+shot 8-library-hits
+xdotool mousemove --window "$main" 60 130 click 1
+sleep 1
+shot 8-library-opened
+cmp -s "$shots/8-library-hits.png" "$shots/8-library-opened.png" && fail "the library hit did not open"
+xdotool search --onlyvisible --pid "$app" --name "copy\.qbx" >/dev/null 2>&1 || fail "the hit's document did not open"
+main_window() { xdotool search --onlyvisible --pid "$app" --name "copy\.qbx" 2>/dev/null | head -1 || true; }
+
 step "Alt+N opens the options, Escape cancels them"
 activate_main
 key alt+n
 wait_windows 2 "opening the options"
-shot 8-options
+shot 9-options
 key Escape
 wait_windows 1 "closing the options"
 
@@ -189,7 +214,7 @@ key ctrl+o
 wait_windows 2 "opening the file dialog"
 sleep 0.5
 xdotool type --delay 20 "$home/second.qbx"
-shot 9-file-dialog
+shot 10-file-dialog
 key Return
 wait_windows 1 "closing the file dialog"
 # From here on the main window carries the second document's name.
