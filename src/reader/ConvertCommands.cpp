@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "MainWindow.h"
+#include "WorkProgress.h"
 #include "convert/Converter.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "settings/Messages.h"
@@ -21,9 +22,7 @@ namespace qbx {
 namespace {
 
 // What the worker and the window share while a conversion runs.
-struct ConversionRun {
-    std::atomic<int> done{0}, total{0};
-    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+struct ConversionRun : WorkCounts {
     ConversionReport report;
     QString error;
 };
@@ -68,25 +67,10 @@ void MainWindow::ConvertDocumentCommand() {
     const ConversionRequest request{target, format, {false, chineseScript_}, replace};
     auto run = std::make_shared<ConversionRun>();
 
-    auto* progress = new QProgressDialog(this);
-    progress->setObjectName(QStringLiteral("ConvertProgress"));
-    progress->setWindowTitle(Message(Msg::ConvertTitle));
-    progress->setWindowModality(Qt::NonModal);
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->setMinimumDuration(0);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    connect(progress, &QProgressDialog::canceled, this, [run] { *run->cancel = true; });
     convertCancel_ = run->cancel;
-    auto* ticker = new QTimer(progress);
-    connect(ticker, &QTimer::timeout, progress, [progress, run] {
-        const int total = run->total;
-        progress->setMaximum(std::max(total, 1));
-        progress->setValue(std::min(int(run->done), std::max(total, 1)));
-        progress->setLabelText(Message(Msg::Converting).arg(run->done).arg(total));
-    });
-    ticker->start(100);
-    progress->show();
+    QProgressDialog* progress =
+        ShowWorkProgress(this, QStringLiteral("ConvertProgress"), Message(Msg::ConvertTitle), run,
+                         [](int done, int total) { return Message(Msg::Converting).arg(done).arg(total); });
 
     QThread* worker = QThread::create([session, request, run] {
         try {

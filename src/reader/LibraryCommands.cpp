@@ -17,6 +17,7 @@
 #include "ContentsPane.h"
 #include "LibraryPane.h"
 #include "MainWindow.h"
+#include "WorkProgress.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "library/LibraryIndex.h"
 #include "settings/Messages.h"
@@ -29,9 +30,7 @@ namespace {
 // At most this many results are listed; the count says how many there are.
 constexpr int kShownHits = 500;
 
-struct IndexingRun {
-    std::atomic<int> done{0}, total{0};
-    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+struct IndexingRun : WorkCounts {
     IndexSummary summary;
     QString error;
 };
@@ -93,25 +92,10 @@ void MainWindow::IndexLibrary(const QString& changedDocument) {
         return;
     }
     auto run = std::make_shared<IndexingRun>();
-    auto* progress = new QProgressDialog(this);
-    progress->setObjectName(QStringLiteral("LibraryProgress"));
-    progress->setWindowTitle(Message(Msg::LibraryTitle));
-    progress->setWindowModality(Qt::NonModal);
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->setMinimumDuration(0);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    connect(progress, &QProgressDialog::canceled, this, [run] { *run->cancel = true; });
     libraryCancel_ = run->cancel;
-    auto* ticker = new QTimer(progress);
-    connect(ticker, &QTimer::timeout, progress, [progress, run] {
-        const int total = std::max(int(run->total), 1);
-        progress->setMaximum(total);
-        progress->setValue(std::min(int(run->done), total));
-        progress->setLabelText(Message(Msg::LibraryIndexing).arg(run->done).arg(run->total));
-    });
-    ticker->start(100);
-    progress->show();
+    QProgressDialog* progress =
+        ShowWorkProgress(this, QStringLiteral("LibraryProgress"), Message(Msg::LibraryTitle), run,
+                         [](int done, int total) { return Message(Msg::LibraryIndexing).arg(done).arg(total); });
     contents_->Library()->IndexButton()->setEnabled(false);
 
     // The worker writes through a connection of its own; the page keeps
