@@ -272,7 +272,8 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
             docId.Bind(1, path).Step();
             const qint64 document = docId.Int(0);
             DocumentSession& session = *opening.session;
-            session.SetEncoding(ResolveEncoding(EncodingChoice::Auto, session.TitleSample()));
+            session.SetEncoding(
+                ResolveEncoding(EncodingOf ? EncodingOf(path) : EncodingChoice::Auto, session.TitleSample()));
             const QbxCatalog& catalog = session.Catalog();
             const QbxDocument& doc = session.Document();
             Statement insert(db_, "INSERT INTO articles(title, text, document, node) VALUES(?1, ?2, ?3, ?4)");

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "text/TextEncoding.h"
+
 struct sqlite3;
 
 namespace qbx {
@@ -81,6 +83,10 @@ public:
 
     std::vector<LibraryDocument> Documents() const;
     QString Path() const { return path_; }
+
+    // How a document's text reads, by its absolute path: the window passes
+    // the encodings the user chose; without it, or for Auto, the titles tell.
+    std::function<EncodingChoice(const QString& path)> EncodingOf;
 
 private:
     enum class Outcome { Indexed, Unchanged, Password, Damaged, NotADocument };

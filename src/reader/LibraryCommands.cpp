@@ -100,9 +100,17 @@ void MainWindow::IndexLibrary(const QString& changedDocument) {
 
     // The worker writes through a connection of its own; the page keeps
     // reading through the window's while it runs.
-    QThread* worker = QThread::create([folders, changedDocument, run] {
+    // The encodings the user chose, read by the worker from its own copy.
+    const std::map<QString, QString> encodings = AppSettings->DocumentEncodings;
+    QThread* worker = QThread::create([folders, changedDocument, run, encodings] {
         try {
             LibraryIndex index(LibraryIndex::DefaultPath());
+            index.EncodingOf = [encodings](const QString& path) {
+                const auto it = encodings.find(path);
+                return it == encodings.end()
+                           ? EncodingChoice::Auto
+                           : EncodingChoiceNamed(it->second.toStdString()).value_or(EncodingChoice::Auto);
+            };
             if (!changedDocument.isEmpty()) {
                 run->total = 1;
                 index.Refresh(changedDocument);

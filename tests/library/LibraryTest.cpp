@@ -6,11 +6,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
 #include <atomic>
+#include <filesystem>
 #include <random>
-#include <thread>
 #include <set>
+#include <thread>
 
 #include "document/BookOffset.h"
 #include "library/LibraryIndex.h"
@@ -354,6 +354,28 @@ TEST_F(LibraryTest, OneConnectionSearchesWhileAnotherIndexes) {
     EXPECT_EQ(failure, "");
     EXPECT_GT(searches, 0);
     EXPECT_EQ(reader.Search(QStringLiteral("xx")).size(), 40u);
+}
+
+}  // namespace
+}  // namespace qbx
+
+namespace qbx {
+namespace {
+
+// The window passes the encoding the user chose for a document; the titles
+// decide for the others.
+TEST_F(LibraryTest, TheChosenEncodingReadsTheDocument) {
+    Write("chosen.qbx", Plain({{"title", "床前明月光"}}));
+    Write("auto.qbx", Plain({{"title", "床前明月光"}}));
+    LibraryIndex index(Index());
+    const QString chosen = QFileInfo(QString::fromStdString(Book("chosen.qbx"))).absoluteFilePath();
+    index.EncodingOf = [&](const QString& path) {
+        return path == chosen ? EncodingChoice::Big5 : EncodingChoice::Auto;
+    };
+    index.Update({Folder()});
+    const std::vector<LibraryHit> hits = index.Search(QStringLiteral("明月"));
+    ASSERT_EQ(hits.size(), 1u);  // read as Big5, the GB18030 text is other characters
+    EXPECT_TRUE(hits[0].document.endsWith(QLatin1String("auto.qbx")));
 }
 
 }  // namespace
