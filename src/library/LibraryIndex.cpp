@@ -191,15 +191,15 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
     }
     if (!summary.cancelled) {
         // Documents under these folders that are gone.
-        Statement under(db_, "SELECT id, path FROM documents WHERE substr(path, 1, length(?1)) = ?1");
-        std::vector<qint64> gone;
+        Statement under(db_, "SELECT path FROM documents WHERE substr(path, 1, length(?1)) = ?1");
+        QStringList gone;
         for (const QString& root : roots) {
             under.Bind(1, root + u'/');
             while (under.Step())
-                if (!seen.contains(under.Text(1))) gone.push_back(under.Int(0));
+                if (!seen.contains(under.Text(0))) gone << under.Text(0);
             under.Reset();
         }
-        for (qint64 id : gone) Remove(id);
+        for (const QString& path : gone) Remove(path);
         summary.removed = int(gone.size());
         purged = purged || !gone.empty();
     }
@@ -210,11 +210,10 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
 
 LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDocument) {
     const QFileInfo info(path);
-    Statement find(db_, "SELECT id, size, mtime FROM documents WHERE path = ?1");
+    Statement find(db_, "SELECT size, mtime FROM documents WHERE path = ?1");
     find.Bind(1, path);
     const bool known = find.Step();
-    const qint64 id = known ? find.Int(0) : -1;
-    if (known && find.Int(1) == info.size() && find.Int(2) == ModifiedMs(info)) return Outcome::Unchanged;
+    if (known && find.Int(0) == info.size() && find.Int(1) == ModifiedMs(info)) return Outcome::Unchanged;
     find.Reset();
 
     // A stand-alone book is recognised by its content; anything else that is
@@ -227,7 +226,7 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
     } else if (const auto book = BookDocumentOffset(file)) {
         offset = *book;
     } else {
-        if (known) Remove(id);
+        if (known) Remove(path);
         return Outcome::NotADocument;
     }
 
@@ -242,112 +241,114 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
     }
     if (!damage.isEmpty() && !named) return Outcome::NotADocument;
 
+    LibraryDocument::State state = LibraryDocument::State::Indexed;
+    if (!damage.isEmpty())
+        state = LibraryDocument::State::Damaged;
+    else if (opening.result.status != OpenResult::Status::Opened)
+        state = LibraryDocument::State::Password;
     Execute(db_, "BEGIN IMMEDIATE");
     try {
-        if (known) {
-            Statement rows(db_, "SELECT first_row, last_row FROM documents WHERE id = ?1");
-            rows.Bind(1, id);
-            if (rows.Step() && !rows.IsNull(0)) {
-                Statement drop(db_, "DELETE FROM articles WHERE rowid BETWEEN ?1 AND ?2");
-                drop.Bind(1, rows.Int(0)).Bind(2, rows.Int(1)).Run();
-            }
-        }
+        // What another run may have written meanwhile goes too: the old
+        // articles are looked up inside the transaction.
+        DropArticlesOf(path);
         Statement save(db_,
                        "INSERT INTO documents(path, size, mtime, state, reason, article_count, first_row, last_row) "
                        "VALUES(?1, ?2, ?3, ?4, ?5, 0, NULL, NULL) ON CONFLICT(path) DO UPDATE SET size = ?2, "
-                       "mtime = ?3, state = ?4, reason = ?5, article_count = 0, first_row = NULL, last_row = NULL");
-        LibraryDocument::State state = LibraryDocument::State::Indexed;
-        if (!damage.isEmpty())
-            state = LibraryDocument::State::Damaged;
-        else if (opening.result.status != OpenResult::Status::Opened)
-            state = LibraryDocument::State::Password;
+                       "mtime = ?3, state = ?4, reason = ?5, article_count = 0, first_row = NULL, last_row = NULL "
+                       "RETURNING id");
         save.Bind(1, path)
             .Bind(2, info.size())
             .Bind(3, ModifiedMs(info))
             .Bind(4, QString::fromLatin1(StateName(state)))
-            .Bind(5, damage)
-            .Run();
+            .Bind(5, damage);
+        save.Step();
+        const qint64 document = save.Int(0);
+        save.Reset();
         if (state == LibraryDocument::State::Indexed) {
-            Statement docId(db_, "SELECT id FROM documents WHERE path = ?1");
-            docId.Bind(1, path).Step();
-            const qint64 document = docId.Int(0);
             DocumentSession& session = *opening.session;
             session.SetEncoding(
                 ResolveEncoding(EncodingOf ? EncodingOf(path) : EncodingChoice::Auto, session.TitleSample()));
-            const QbxCatalog& catalog = session.Catalog();
-            const QbxDocument& doc = session.Document();
-            Statement insert(db_, "INSERT INTO articles(title, text, document, node) VALUES(?1, ?2, ?3, ?4)");
-            qint64 first = -1, last = -1;
-            int articles = 0, unreadable = 0;
-            for (int i = 0; i < catalog.Count();) {
-                if (i == catalog.RecycleBin) {
-                    i = catalog.SubtreeEnd(i);
-                    continue;
-                }
-                QString text;
-                bool open = false;  // known to have no password of its own
-                try {
-                    // A protected article, and one whose record cannot tell
-                    // whether it is, stays out with its branch.
-                    const NodeRecord record = doc.ReadNode(session.RecordPosition(i));
-                    if (!session.NodePassword(i).empty()) {
-                        i = catalog.SubtreeEnd(i);
-                        continue;
-                    }
-                    open = true;
-                    if (record.ContentFlag == 1) {
-                        const Bytes body = doc.ReadBody(record);
-                        text = BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()},
-                                                 session.Encoding());
-                        text.remove(QChar::ObjectReplacementCharacter);  // pictures have no text
-                    }
-                } catch (const QbxError&) {
-                    ++unreadable;  // a damaged body: the title alone goes in
-                    if (!open) {
-                        i = catalog.SubtreeEnd(i);
-                        continue;
-                    }
-                }
-                insert.Bind(1, DecodeDocumentText(session.Encoding(), catalog.Title(i)))
-                    .Bind(2, text)
-                    .Bind(3, document)
-                    .Bind(4, qint64(i))
-                    .Run();
-                last = sqlite3_last_insert_rowid(db_);
-                if (first < 0) first = last;
-                ++articles;
-                ++i;
-            }
+            const ArticleRows rows = InsertArticles(session, document);
             Statement done(db_,
                            "UPDATE documents SET article_count = ?2, reason = ?3, first_row = ?4, last_row = ?5 "
                            "WHERE id = ?1");
-            done.Bind(1, document).Bind(2, qint64(articles));
-            done.Bind(3, unreadable ? QStringLiteral("%1 articles could not be read").arg(unreadable) : QString());
-            if (first >= 0) done.Bind(4, first).Bind(5, last);
+            done.Bind(1, document).Bind(2, qint64(rows.count));
+            done.Bind(3, rows.unreadable ? QStringLiteral("articles that could not be read: %1").arg(rows.unreadable)
+                                         : QString());
+            if (rows.first >= 0) done.Bind(4, rows.first).Bind(5, rows.last);
             done.Run();
         }
         Execute(db_, "COMMIT");
-        return state == LibraryDocument::State::Indexed    ? Outcome::Indexed
-               : state == LibraryDocument::State::Password ? Outcome::Password
-                                                           : Outcome::Damaged;
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    return state == LibraryDocument::State::Indexed    ? Outcome::Indexed
+           : state == LibraryDocument::State::Password ? Outcome::Password
+                                                       : Outcome::Damaged;
 }
 
-void LibraryIndex::Remove(qint64 documentId) {
-    Statement rows(db_, "SELECT first_row, last_row FROM documents WHERE id = ?1");
-    rows.Bind(1, documentId);
+void LibraryIndex::DropArticlesOf(const QString& path) {
+    Statement rows(db_, "SELECT first_row, last_row FROM documents WHERE path = ?1");
+    rows.Bind(1, path);
+    if (!rows.Step() || rows.IsNull(0)) return;
+    Statement drop(db_, "DELETE FROM articles WHERE rowid BETWEEN ?1 AND ?2");
+    drop.Bind(1, rows.Int(0)).Bind(2, rows.Int(1)).Run();
+}
+
+// Each article in tree order but those left out: the recycle bin's branch, a
+// protected article with its branch, and an article whose record cannot tell
+// whether it is protected, with its branch. A damaged body leaves the title.
+LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& session, qint64 document) {
+    const QbxCatalog& catalog = session.Catalog();
+    const QbxDocument& doc = session.Document();
+    Statement insert(db_, "INSERT INTO articles(title, text, document, node) VALUES(?1, ?2, ?3, ?4)");
+    ArticleRows rows;
+    for (int i = 0; i < catalog.Count();) {
+        if (i == catalog.RecycleBin) {
+            i = catalog.SubtreeEnd(i);
+            continue;
+        }
+        QString text;
+        bool open = false;  // known to have no password of its own
+        try {
+            const NodeRecord record = doc.ReadNode(session.RecordPosition(i));
+            if (!session.NodePassword(i).empty()) {
+                i = catalog.SubtreeEnd(i);
+                continue;
+            }
+            open = true;
+            if (record.ContentFlag == 1) {
+                const Bytes body = doc.ReadBody(record);
+                text = BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()}, session.Encoding());
+                text.remove(QChar::ObjectReplacementCharacter);  // pictures have no text
+            }
+        } catch (const QbxError&) {
+            ++rows.unreadable;
+            if (!open) {
+                i = catalog.SubtreeEnd(i);
+                continue;
+            }
+        }
+        insert.Bind(1, DecodeDocumentText(session.Encoding(), catalog.Title(i)))
+            .Bind(2, text)
+            .Bind(3, document)
+            .Bind(4, qint64(i))
+            .Run();
+        rows.last = sqlite3_last_insert_rowid(db_);
+        if (rows.first < 0) rows.first = rows.last;
+        ++rows.count;
+        ++i;
+    }
+    return rows;
+}
+
+void LibraryIndex::Remove(const QString& path) {
     Execute(db_, "BEGIN IMMEDIATE");
     try {
-        if (rows.Step() && !rows.IsNull(0)) {
-            Statement drop(db_, "DELETE FROM articles WHERE rowid BETWEEN ?1 AND ?2");
-            drop.Bind(1, rows.Int(0)).Bind(2, rows.Int(1)).Run();
-        }
-        rows.Reset();
-        Statement forget(db_, "DELETE FROM documents WHERE id = ?1");
-        forget.Bind(1, documentId).Run();
+        DropArticlesOf(path);
+        Statement forget(db_, "DELETE FROM documents WHERE path = ?1");
+        forget.Bind(1, path).Run();
         Execute(db_, "COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -376,9 +377,7 @@ void LibraryIndex::Refresh(const QString& path) {
     if (QFileInfo(absolute).isFile()) {
         purged = IndexFile(absolute, true) != Outcome::Unchanged;
     } else {
-        Statement find(db_, "SELECT id FROM documents WHERE path = ?1");
-        find.Bind(1, absolute);
-        if (find.Step()) Remove(find.Int(0));
+        Remove(absolute);
     }
     Finish(purged);
 }

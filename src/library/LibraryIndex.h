@@ -19,6 +19,8 @@ struct sqlite3;
 
 namespace qbx {
 
+class DocumentSession;
+
 class LibraryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -91,7 +93,14 @@ public:
 private:
     enum class Outcome { Indexed, Unchanged, Password, Damaged, NotADocument };
     Outcome IndexFile(const QString& path, bool knownDocument);
-    void Remove(qint64 documentId);
+    // Inside a transaction: the document's articles out of the index.
+    void DropArticlesOf(const QString& path);
+    struct ArticleRows {
+        qint64 first = -1, last = -1;  // the rowids its articles took
+        int count = 0, unreadable = 0;
+    };
+    ArticleRows InsertArticles(const DocumentSession& session, qint64 document);
+    void Remove(const QString& path);
     void Finish(bool removedAny);
 
     QString path_;
