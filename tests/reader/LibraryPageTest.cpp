@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +157,40 @@ TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForTh
     auto* shown = Part<QListWidget>(*form, "LibraryFolderList");
     ASSERT_EQ(shown->count(), 1);
     EXPECT_EQ(shown->item(0)->text(), QFileInfo(more).canonicalFilePath());
+}
+
+}  // namespace
+}  // namespace qbx
+
+namespace qbx {
+namespace {
+
+// Cancel in the progress window stops the run between documents; what it
+// finished stays searchable.
+TEST_F(LibraryPageTest, CancelStopsIndexingAndKeepsWhatIsDone) {
+    // Each document takes the worker a moment: 10,000 characters of many pairs.
+    QString text;
+    for (int k = 0; k < 10000; ++k) text += QChar(char16_t(0x4E00 + (k * 7919) % 8000));
+    const std::string page = text.toStdString();
+    for (int i = 0; i < 300; ++i)
+        Write(("d" + std::to_string(i) + ".qbx").c_str(), Poems("WORD in " + std::to_string(i), page));
+    QTest::mouseClick(Part<QPushButton>(*form, "LibraryIndexButton"), Qt::LeftButton);
+    QPointer<QProgressDialog> progress = form->findChild<QProgressDialog*>(QStringLiteral("LibraryProgress"));
+    ASSERT_NE(progress, nullptr);
+    // Once the progress shows some documents done, long before all 300.
+    ASSERT_TRUE(QTest::qWaitFor([progress] { return !progress || progress->value() > 0; }, 60000));
+    ASSERT_TRUE(progress) << "the run was over before its first progress";
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->IndexingLibrary(); }, 60000));
+    EXPECT_TRUE(Part<QPushButton>(*form, "LibraryIndexButton")->isEnabled());
+    Type(QStringLiteral("word"));
+    EXPECT_LT(Results()->count(), 300);
+    // Index now again finishes the work.
+    IndexNow();
+    Type(QStringLiteral("word"));
+    EXPECT_EQ(Results()->count(), 300);
 }
 
 }  // namespace
