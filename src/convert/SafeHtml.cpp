@@ -81,6 +81,13 @@ public:
         for (xmlNode* n = parent->children; n; n = n->next) Node(n, where, inLink);
     }
 
+    // <tag attributes>, the children in `inside`, </tag>.
+    void Element(const QString& tag, xmlNode* n, Context inside, bool inLink, const QString& attributes = {}) {
+        out += u'<' + tag + attributes + u'>';
+        Children(n, inside, inLink);
+        out += QStringLiteral("</") + tag + u'>';
+    }
+
     QString out;
 
 private:
@@ -134,57 +141,31 @@ private:
                 if (phrasing && rule.kind != Kind::Block) out += QStringLiteral("<br/>");
                 return Children(n, where, inLink);  // opened up where it may not stand
             }
-            out += QStringLiteral("<%1>").arg(QLatin1String(rule.as));
-            Children(n, rule.kind == Kind::Block ? Context::Flow : Context::Phrasing, inLink);
-            out += QStringLiteral("</%1>").arg(QLatin1String(rule.as));
-            return;
+            return Element(QLatin1String(rule.as), n, rule.kind == Kind::Block ? Context::Flow : Context::Phrasing,
+                           inLink);
         case Kind::List:
             if (where != Context::Flow) return Children(n, where, inLink);
-            out += QStringLiteral("<%1>").arg(QLatin1String(rule.as));
-            Children(n, Context::List, inLink);
-            out += QStringLiteral("</%1>").arg(QLatin1String(rule.as));
-            return;
+            return Element(QLatin1String(rule.as), n, Context::List, inLink);
         case Kind::Item:
-            if (where == Context::List) {
-                out += QStringLiteral("<li>");
-                Children(n, Context::Flow, inLink);
-                out += QStringLiteral("</li>");
-            } else if (where == Context::Flow) {
-                out += QStringLiteral("<p>");
-                Children(n, Context::Phrasing, inLink);
-                out += QStringLiteral("</p>");
-            } else {
-                Children(n, where, inLink);
-            }
-            return;
+            if (where == Context::List) return Element(QStringLiteral("li"), n, Context::Flow, inLink);
+            if (where == Context::Flow) return Element(QStringLiteral("p"), n, Context::Phrasing, inLink);
+            return Children(n, where, inLink);
         case Kind::Table:
             if (where != Context::Flow) return Children(n, where, inLink);
-            out += QStringLiteral("<table>");
-            Children(n, Context::Table, inLink);
-            out += QStringLiteral("</table>");
-            return;
+            return Element(QStringLiteral("table"), n, Context::Table, inLink);
         case Kind::Section:
             if (where != Context::Table) return Children(n, where, inLink);
-            out += QStringLiteral("<%1>").arg(QLatin1String(rule.as));
-            Children(n, Context::Section, inLink);
-            out += QStringLiteral("</%1>").arg(QLatin1String(rule.as));
-            return;
+            return Element(QLatin1String(rule.as), n, Context::Section, inLink);
         case Kind::Row:
             if (where != Context::Table && where != Context::Section) return Children(n, where, inLink);
-            out += QStringLiteral("<tr>");
-            Children(n, Context::Row, inLink);
-            out += QStringLiteral("</tr>");
-            return;
+            return Element(QStringLiteral("tr"), n, Context::Row, inLink);
         case Kind::Cell: {
             if (where != Context::Row) return Children(n, where, inLink);
             QString attributes;
             for (const char* a : {"colspan", "rowspan"})
                 if (const QString v = Attr(n, a); Digits(v) && v.toInt() > 0)
                     attributes += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(a), v);
-            out += QStringLiteral("<%1%2>").arg(QLatin1String(rule.as), attributes);
-            Children(n, Context::Flow, inLink);
-            out += QStringLiteral("</%1>").arg(QLatin1String(rule.as));
-            return;
+            return Element(QLatin1String(rule.as), n, Context::Flow, inLink, attributes);
         }
         }
     }

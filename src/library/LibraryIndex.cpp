@@ -383,7 +383,7 @@ void LibraryIndex::Refresh(const QString& path) {
 }
 
 std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit) const {
-    const QString query = CandidateQuery(FoldedForIndex(text));
+    const QString query = CandidateQuery(text);
     if (query.isEmpty()) return {};
     Statement candidates(db_,
                          "SELECT documents.path, articles.node, articles.title, articles.text FROM articles "

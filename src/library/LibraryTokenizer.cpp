@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <QSet>
 #include <vector>
 
 namespace qbx {
@@ -144,36 +143,17 @@ bool RegisterLibraryTokenizer(sqlite3* db) {
     return api->xCreateTokenizer(api, "quirebox", nullptr, &tokenizer, nullptr) == SQLITE_OK;
 }
 
-QString FoldedForIndex(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (char32_t c : text.toUcs4()) {
-        const char32_t f = Folded(c);
-        if (QChar::requiresSurrogates(f)) {
-            out += QChar(QChar::highSurrogate(f));
-            out += QChar(QChar::lowSurrogate(f));
-        } else {
-            out += QChar(char16_t(f));
-        }
-    }
-    return out;
-}
-
 QString CandidateQuery(const QString& text) {
     const QList<uint> chars = text.toUcs4();
     if (chars.isEmpty()) return {};
     if (chars.size() == 1) return Quoted(text) + QStringLiteral(" *");
     // Every distinct pair must be there.
     QStringList pairs;
-    QSet<QString> seen;
     for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
         const char32_t pair[2] = {char32_t(chars[i]), char32_t(chars[i + 1])};
-        const QString p = QString::fromUcs4(pair, 2);
-        if (!seen.contains(p)) {
-            seen.insert(p);
-            pairs << Quoted(p);
-        }
+        pairs << Quoted(QString::fromUcs4(pair, 2));
     }
+    pairs.removeDuplicates();
     return pairs.join(QStringLiteral(" AND "));
 }
 

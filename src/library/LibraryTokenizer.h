@@ -20,11 +20,8 @@ namespace qbx {
 // Registers the tokenizer as "quirebox" with the connection's FTS5.
 bool RegisterLibraryTokenizer(sqlite3* db);
 
-// `text` as the index sees it: each character case-folded.
-QString FoldedForIndex(const QString& text);
-
 // The FTS5 query that finds every article holding `text` (and some more);
-// empty when `text` is.
+// empty when `text` is. The tokenizer folds its letters as it folds the text's.
 QString CandidateQuery(const QString& text);
 
 }  // namespace qbx

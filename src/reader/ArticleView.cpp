@@ -174,8 +174,8 @@ QWidget* ArticleView::CreateAttachmentsPage() {
 }
 
 void ArticleView::ShowBody(ProgressiveLoader::BodyPieces pieces, TextEncoding encoding, ChineseScript script) {
-    loader_->Start(content_->document(), std::move(pieces), encoding,
-                   script);  // it stops any earlier loading and clears the view
+    // It stops any earlier loading and clears the view.
+    loader_->Start(content_->document(), std::move(pieces), encoding, script);
     content_->moveCursor(QTextCursor::Start);
 }
 

@@ -56,8 +56,8 @@ public:
     // Puts a long body into the content view in steps; the first screen at once.
     ProgressiveLoader* Loader() const { return loader_; }
 
-    // A body in the content view: the first screen at once, the rest in steps.
-    // The body's first screen at once, the rest as the event loop runs.
+    // A body in the content view: the first screen at once, the rest in
+    // steps as the event loop runs.
     void ShowBody(ProgressiveLoader::BodyPieces pieces, TextEncoding encoding, ChineseScript script);
     void ClearBody();
     // The attachments list and the page's caption with their number.

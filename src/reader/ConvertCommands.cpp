@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <atomic>
 

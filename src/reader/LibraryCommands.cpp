@@ -2,15 +2,12 @@
 // once from the index, indexing on a worker thread with a progress window
 // whose Cancel stops it, and a result opened at its article with the words
 // selected (through the usual password rules).
-#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
-#include <QTreeView>
 #include <atomic>
 
 #include "ContentsModel.h"
@@ -98,19 +95,14 @@ void MainWindow::IndexLibrary(const QString& changedDocument) {
                          [](int done, int total) { return Message(Msg::LibraryIndexing).arg(done).arg(total); });
     contents_->Library()->IndexButton()->setEnabled(false);
 
-    // The worker writes through a connection of its own; the page keeps
-    // reading through the window's while it runs.
-    // The encodings the user chose, read by the worker from its own copy.
+    // The worker writes through a connection of its own (the page keeps
+    // reading through the window's) and reads its own copy of the encodings
+    // the user chose.
     const std::map<QString, QString> encodings = AppSettings->DocumentEncodings;
     QThread* worker = QThread::create([folders, changedDocument, run, encodings] {
         try {
             LibraryIndex index(LibraryIndex::DefaultPath());
-            index.EncodingOf = [encodings](const QString& path) {
-                const auto it = encodings.find(path);
-                return it == encodings.end()
-                           ? EncodingChoice::Auto
-                           : EncodingChoiceNamed(it->second.toStdString()).value_or(EncodingChoice::Auto);
-            };
+            index.EncodingOf = [encodings](const QString& path) { return ChosenEncoding(encodings, path); };
             if (!changedDocument.isEmpty()) {
                 run->total = 1;
                 index.Refresh(changedDocument);
@@ -172,10 +164,7 @@ void MainWindow::OpenLibraryHit() {
     if (article >= model_->Count()) return;
     LastSearchText = contents_->Library()->SearchBox()->text();
     LastSearchKind = 3;  // selected in the text as a full-text hit is
-    PendingHighlight = true;
-    TreeView->selectionModel()->clear();  // shown afresh even when it was selected
-    TreeView->selectionModel()->clearCurrentIndex();
-    SelectNode(article);
+    ShowHit(article);
 }
 
 void MainWindow::ChooseLibraryFolders() {

@@ -154,6 +154,7 @@ public:
     void StartSearch();
     void SetSearchKind(int position);
     void ShowSearchResult();
+    void ShowHit(int node);
     bool Searching() const;
     // Stops a running search and waits for its worker (closing, quitting).
     void StopSearch();

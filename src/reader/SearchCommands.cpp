@@ -89,10 +89,16 @@ void MainWindow::ResetAfterSearch() {
 void MainWindow::ShowSearchResult() {
     QListWidgetItem* item = SearchListBox->currentItem();
     if (!item || !session_) return;
+    ShowHit(item->data(Qt::UserRole).toInt());
+}
+
+// The node shown afresh, even when it was selected, with the last search's
+// text selected in it.
+void MainWindow::ShowHit(int node) {
     PendingHighlight = true;
-    TreeView->selectionModel()->clear();  // the node is displayed afresh even when it was selected
+    TreeView->selectionModel()->clear();
     TreeView->selectionModel()->clearCurrentIndex();
-    SelectNode(item->data(Qt::UserRole).toInt());
+    SelectNode(node);
 }
 
 }  // namespace qbx

@@ -22,10 +22,7 @@ QString AbsolutePath(const std::string& fileName) {
 }  // namespace
 
 EncodingChoice MainWindow::StoredEncodingChoice(const QString& path) const {
-    const auto& stored = AppSettings->DocumentEncodings;
-    const auto it = stored.find(QFileInfo(path).absoluteFilePath());
-    if (it == stored.end()) return EncodingChoice::Auto;
-    return EncodingChoiceNamed(it->second.toStdString()).value_or(EncodingChoice::Auto);
+    return ChosenEncoding(AppSettings->DocumentEncodings, QFileInfo(path).absoluteFilePath());
 }
 
 void MainWindow::SetEncodingChoice(int choice) {

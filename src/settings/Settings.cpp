@@ -121,6 +121,12 @@ const std::vector<SettingKey>& SettingKeys() {
     return keys;
 }
 
+EncodingChoice ChosenEncoding(const std::map<QString, QString>& encodings, const QString& path) {
+    const auto it = encodings.find(path);
+    if (it == encodings.end()) return EncodingChoice::Auto;
+    return EncodingChoiceNamed(it->second.toStdString()).value_or(EncodingChoice::Auto);
+}
+
 const std::vector<SettingList>& SettingLists() {
     static const std::vector<SettingList> lists = {
         {"SearchList", "ListValues", 10, true, &Settings::SearchHistory},
@@ -197,7 +203,8 @@ bool SettingsFile::Save(const Settings& constValues) {
         for (int i = 0; i < count; ++i) ini_.WriteString(section, prefix + QString::number(i), items.value(i));
         if (list.exact)
             for (const QString& key : ini_.Keys(section))
-                if (bool number = false; key.startsWith(prefix) && key.mid(prefix.size()).toInt(&number) >= count && number)
+                if (bool number = false;
+                    key.startsWith(prefix) && key.mid(prefix.size()).toInt(&number) >= count && number)
                     ini_.RemoveKey(section, key);
     }
     for (const QString& path : ini_.Keys(kEncodingsSection))

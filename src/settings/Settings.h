@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "IniFile.h"
+#include "text/TextEncoding.h"
 
 namespace qbx {
 
@@ -106,6 +107,10 @@ struct Settings {
     StoredToolbar* Toolbar(const QString& name);
     const StoredToolbar* Toolbar(const QString& name) const { return const_cast<Settings*>(this)->Toolbar(name); }
 };
+
+// The encoding chosen for the document at `path` among the [Encodings]
+// choices; Auto when none (or an unknown one) is chosen.
+EncodingChoice ChosenEncoding(const std::map<QString, QString>& encodings, const QString& path);
 
 // One key of the file: where it lives and which value it holds. Integers may
 // be masked when read and when written (a font's charset and style).

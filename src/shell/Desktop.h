@@ -5,9 +5,9 @@
 #include <QIcon>
 #include <QString>
 
-class QWidget;
-
 #include "text/AttachmentNames.h"
+
+class QWidget;
 
 namespace qbx {
 
