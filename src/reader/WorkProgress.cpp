@@ -21,7 +21,9 @@ QProgressDialog* ShowWorkProgress(QWidget* parent, const QString& objectName, co
         const int done = counts->done, total = counts->total;
         progress->setMaximum(std::max(total, 1));
         progress->setValue(std::min(done, std::max(total, 1)));
-        progress->setLabelText(label(done, total));
+        // The label names the item in hand ("2 of 5" while the second is
+        // read); the counts say how many are done.
+        progress->setLabelText(label(std::min(done + 1, total), total));
     });
     ticker->start(100);
     progress->show();

@@ -16,7 +16,8 @@ struct WorkCounts {
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
 };
 
-// `label(done, total)` is the text under the title.
+// `label(current, total)` is the text under the title, `current` the 1-based
+// number of the item being worked on.
 QProgressDialog* ShowWorkProgress(QWidget* parent, const QString& objectName, const QString& title,
                                   std::shared_ptr<WorkCounts> counts, std::function<QString(int, int)> label);
 
