@@ -40,10 +40,11 @@ constexpr const char* kUsage =
     "--script shows tree, text and search in simplified or traditional Chinese; a search\n"
     "then finds the text in either script.\n";
 
-int64_t ParseOffset(const std::string& text) {
+// A whole number from 0 to `most`; anything else is `error`.
+int64_t ParseCount(const std::string& text, int64_t most, const std::string& error) {
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < 0) throw qbx::UsageError("--offset takes a byte count or \"auto\"");
+    if (text.empty() || *end != '\0' || v < 0 || v > most) throw qbx::UsageError(error);
     return v;
 }
 
@@ -61,7 +62,10 @@ qbx::ToolOptions ParseArguments(int argc, char** argv) {
             o.json = true;
         } else if (a == "--offset") {
             const std::string v = value();
-            o.offset = v == "auto" ? std::nullopt : std::optional<int64_t>(ParseOffset(v));
+            o.offset =
+                v == "auto"
+                    ? std::nullopt
+                    : std::optional<int64_t>(ParseCount(v, INT64_MAX, "--offset takes a byte count or \"auto\""));
         } else if (a == "--password") {
             o.password = value();
         } else if (a == "--node-password") {
@@ -84,11 +88,7 @@ qbx::ToolOptions ParseArguments(int argc, char** argv) {
             o.index = value();
         } else if (a == "--limit") {
             const std::string v = value();
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < 0 || n > INT32_MAX)
-                throw qbx::UsageError("--limit takes a number of hits, not \"" + v + "\"");
-            o.limit = int(n);
+            o.limit = int(ParseCount(v, INT32_MAX, "--limit takes a number of hits, not \"" + v + "\""));
         } else if (a == "--script") {
             const std::string v = value();
             const auto script = qbx::ChineseScriptNamed(v);

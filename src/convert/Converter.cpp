@@ -26,11 +26,9 @@ std::optional<BookFormat> BookFormatNamed(const QString& name) {
 }
 
 std::optional<BookFormat> BookFormatOfPath(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("txt")) return BookFormat::Text;
-    if (suffix == QLatin1String("epub")) return BookFormat::Epub;
-    if (suffix == QLatin1String("pdf")) return BookFormat::Pdf;
-    return std::nullopt;
+    // A site is a folder: no extension names it.
+    const auto format = BookFormatNamed(QFileInfo(path).suffix().toLower());
+    return format == BookFormat::Html ? std::nullopt : format;
 }
 
 namespace {
