@@ -38,7 +38,7 @@ std::vector<PlannedNode> PlanConversion(const DocumentSession& session, const Co
     return plan;
 }
 
-ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScript script) {
+ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScript script, BlockLedger& ledger) {
     const QbxDocument& doc = session.Document();
     const NodeRecord record = doc.ReadNode(session.RecordPosition(node));
     ArticleContent a;
@@ -49,11 +49,14 @@ ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScri
     a.keyword = text(FieldText(record.Keyword));
     a.date = QString::fromStdString(OleDateToIso(record.PubDate)).left(10);
     if (record.ContentFlag == 1) {
+        doc.ClaimBody(record, ledger);
         const Bytes body = doc.ReadBody(record);
         a.body.assign(body.begin(), body.end());
         a.hasBody = true;
     }
     if (record.AttachPos != 0) a.attachments = doc.ReadAttachments(record.AttachPos);
+    // An attachment whose data another article already used goes in as damaged.
+    for (AttachmentEntry& item : a.attachments) doc.ClaimAttachmentData(item, ledger);
     return a;
 }
 

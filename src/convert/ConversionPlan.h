@@ -39,6 +39,8 @@ struct ArticleContent {
 };
 
 // Reads a node's record, body and attachment list; damage raises QbxError.
-ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScript script);
+// `ledger` holds the blocks the articles read before used: a body among them
+// raises, an attachment among them is marked damaged.
+ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScript script, BlockLedger& ledger);
 
 }  // namespace qbx

@@ -120,6 +120,7 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
     };
     writer->Begin(InfoOf(session, request.options), plan, context);
     const int total = static_cast<int>(plan.size());
+    BlockLedger ledger;  // every block goes into the book once
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total)) {
             report.cancelled = true;
@@ -133,7 +134,7 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
         std::optional<ArticleContent> content;
         QString damage;
         try {
-            content = ReadArticle(session, node.node, request.options.script);
+            content = ReadArticle(session, node.node, request.options.script, ledger);
         } catch (const QbxError& e) {
             damage = QString::fromLocal8Bit(e.what());
             report.damaged.emplace_back(node, damage);

@@ -22,16 +22,20 @@ libdeflate_decompressor* FastDecompressor() {
     return d.get();
 }
 
-// zlib's streaming inflate, stopping as soon as `out.size()` bytes exist. It is
-// the reference: it accepts a stream that goes on (or breaks off) after the
-// declared length, exactly like the readers that made these documents.
-void InflateStreaming(const uint8_t* in, size_t inLen, std::vector<uint8_t>& out, const std::string& what) {
+// zlib's streaming inflate of `declared` bytes, stopping as soon as they
+// exist. It is the reference: it accepts a stream that goes on (or breaks off)
+// after the declared length, exactly like the readers that made these
+// documents. `out` holds what was made so far and grows only as data comes
+// out, so a length the stream does not back costs no memory.
+void InflateStreaming(const uint8_t* in, size_t inLen, size_t declared, std::vector<uint8_t>& out,
+                      const std::string& what) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) throw QbxError(QbxError::Kind::Io, "out of memory inflating " + what);
     size_t produced = 0;
     size_t consumed = 0;
     int rc = Z_OK;
-    while (produced < out.size()) {
+    while (produced < declared) {
+        if (produced == out.size()) out.resize(std::min(declared, std::max<size_t>(out.size() * 2, 64 * 1024)));
         const uInt inChunk = static_cast<uInt>(std::min<size_t>(inLen - consumed, UINT_MAX));
         const uInt outChunk = static_cast<uInt>(std::min<size_t>(out.size() - produced, UINT_MAX));
         z.next_in = const_cast<Bytef*>(in + consumed);
@@ -46,8 +50,12 @@ void InflateStreaming(const uint8_t* in, size_t inLen, std::vector<uint8_t>& out
     }
     const std::string zmsg = z.msg ? z.msg : "";
     inflateEnd(&z);
-    if (produced == out.size()) return;
-    ThrowInflateFailure(rc, zmsg, produced, out.size(), what);
+    if (produced == declared) {
+        out.resize(declared);
+        return;
+    }
+    out = {};
+    ThrowInflateFailure(rc, zmsg, produced, declared, what);
 }
 
 }  // namespace
@@ -74,13 +82,21 @@ void InflateStream(std::vector<uint8_t>& stream, const std::string& what, size_t
         ThrowDamaged(what + ": compressed block declares " + std::to_string(declared) + " bytes, more than its " +
                      std::to_string(inLen) + " compressed bytes can hold");
 
-    std::vector<uint8_t> out(declared);
-    size_t actualIn = 0, actualOut = 0;
-    // Whole-buffer decompression with the known size is about twice as fast as
-    // zlib; anything but a clean, complete result is decided by zlib itself.
-    const libdeflate_result r =
-        libdeflate_zlib_decompress_ex(FastDecompressor(), in, inLen, out.data(), out.size(), &actualIn, &actualOut);
-    if (r != LIBDEFLATE_SUCCESS || actualOut != out.size()) InflateStreaming(in, inLen, out, what);
+    // Real documents compress far less than deflate's limit: memory for the
+    // declared length is only taken up front where the stored bytes make it
+    // plausible; beyond that it grows as the stream delivers.
+    std::vector<uint8_t> out;
+    if (declared <= kEagerInflateRatio * inLen + kInflateSlack) {
+        out.resize(declared);
+        size_t actualIn = 0, actualOut = 0;
+        // Whole-buffer decompression with the known size is about twice as fast
+        // as zlib; anything but a clean, complete result is decided by zlib itself.
+        const libdeflate_result r =
+            libdeflate_zlib_decompress_ex(FastDecompressor(), in, inLen, out.data(), out.size(), &actualIn, &actualOut);
+        if (r != LIBDEFLATE_SUCCESS || actualOut != out.size()) InflateStreaming(in, inLen, declared, out, what);
+    } else {
+        InflateStreaming(in, inLen, declared, out, what);
+    }
     stream = std::move(out);
 }
 

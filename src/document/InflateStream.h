@@ -12,6 +12,9 @@ namespace qbx {
 // length is only believed up to this bound (plus a little slack).
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 64 * 1024;
+// Up to this factor the declared length is allocated at once; past it the
+// output grows only as the stream really produces it.
+constexpr uint64_t kEagerInflateRatio = 16;
 
 // Replaces the block that starts at `offset` in `stream` by its N inflated
 // bytes. `what` names the block in error messages ("body of node at 1234").

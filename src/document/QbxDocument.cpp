@@ -161,9 +161,30 @@ std::string QbxDocument::ReadNodePassword(int32_t position) const {
     return FieldText(record.Password);
 }
 
+StoredBlock QbxDocument::BodyBlock(const NodeRecord& node) const {
+    const int64_t pos = int64_t{node.Position} + kNodeRecordSize;
+    uint8_t rawLength[4];
+    ReadAt(pos, rawLength, 4, "body of the node" + At(node.Position));
+    const int32_t length = LoadLE<int32_t>(rawLength);
+    CheckRange(pos + 4, length, "body of the node" + At(node.Position));
+    return {pos, int64_t{4} + length};
+}
+
+StoredBlock QbxDocument::AttachmentBlock(const AttachmentEntry& item) const {
+    const std::string what = "data of attachment \"" + item.Name + "\"" + At(item.DataPos);
+    uint8_t rawLength[4];
+    ReadAt(item.DataPos, rawLength, 4, what);
+    const int32_t length = LoadLE<int32_t>(rawLength);
+    CheckRange(int64_t{item.DataPos} + 4, length, what);
+    return {item.DataPos, int64_t{4} + length};
+}
+
 Bytes QbxDocument::ReadBody(const NodeRecord& node) const {
     const std::string what = "body of the node" + At(node.Position);
-    Bytes body = ReadBlock(int64_t{node.Position} + kNodeRecordSize, what);
+    const StoredBlock block = BodyBlock(node);
+    const bool compressed = node.ContentFormat == 3 || node.ContentFormat == 4;
+    if (!compressed && block.length - 4 > kMaxWholeBody) ThrowTooLarge(what, block.length - 4, kMaxWholeBody);
+    Bytes body = ReadBlock(block.pos, what);
     switch (node.ContentFormat) {
     case 0:
     case 1:
@@ -172,6 +193,8 @@ Bytes QbxDocument::ReadBody(const NodeRecord& node) const {
         break;
     case 3:
     case 4:
+        if (body.size() >= 4 && LoadLE<uint32_t>(body.data()) > kMaxWholeBody)
+            ThrowTooLarge(what, LoadLE<uint32_t>(body.data()), kMaxWholeBody);
         InflateStream(body, what);
         break;
     default:
@@ -195,6 +218,7 @@ std::vector<AttachmentEntry> QbxDocument::ReadAttachments(int32_t position) cons
     ReadAt(tablePos, table.data(), span, what);
 
     std::vector<AttachmentEntry> items;
+    BlockLedger ledger;  // entries of one table never share a data block
     items.reserve(static_cast<size_t>(std::min<int64_t>(count, span / kAttachmentFixedSize + 1)));
     size_t at = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -213,13 +237,32 @@ std::vector<AttachmentEntry> QbxDocument::ReadAttachments(int32_t position) cons
         item.Name = FieldText(name.data(), name.size());
         item.SizeText = AttachmentSizeText(item.Size);
         item.Extension = FileExtension(item.Name);
+        ClaimAttachmentData(item, ledger);
         items.push_back(std::move(item));
         at += kAttachmentFixedSize + nameLength;
     }
     return items;
 }
 
+void QbxDocument::ClaimBody(const NodeRecord& node, BlockLedger& ledger) const {
+    ledger.ClaimOrRaise(BodyBlock(node), "body of the node" + At(node.Position));
+}
+
+void QbxDocument::ClaimAttachmentData(AttachmentEntry& item, BlockLedger& ledger) const {
+    const std::string what = "data of attachment \"" + item.Name + "\"" + At(item.DataPos);
+    StoredBlock block;
+    try {
+        block = AttachmentBlock(item);
+    } catch (const QbxError&) {
+        return;  // reading the data will say what is wrong
+    }
+    const std::string earlier = ledger.Claim(block, what);
+    if (!earlier.empty() && item.Damage.empty())
+        item.Damage = "damaged document: " + what + " shares its stored bytes with the " + earlier;
+}
+
 Bytes QbxDocument::ReadAttachmentData(const AttachmentEntry& item) const {
+    if (!item.Damage.empty()) throw QbxError(QbxError::Kind::Damaged, item.Damage);
     const std::string what = "data of attachment \"" + item.Name + "\"" + At(item.DataPos);
     Bytes data = ReadBlock(item.DataPos, what);
     Descramble(item.Key, data.data(), static_cast<int64_t>(data.size()) / 4);

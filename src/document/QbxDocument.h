@@ -12,12 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "BlockLedger.h"
 #include "QbxFormat.h"
 #include "QbxText.h"
 
 namespace qbx {
 
 using Bytes = std::vector<uint8_t>;
+
+// The most a body may hold to be read whole (shown, searched, converted,
+// indexed); longer bodies only stream. No article of a real document comes
+// near it, while a 2 MB document can declare a gigabyte of text.
+constexpr int64_t kMaxWholeBody = int64_t{64} << 20;
 
 struct AttachmentEntry {
     std::string Name;       // the stored name bytes (code page 936), up to a NUL
@@ -27,6 +33,9 @@ struct AttachmentEntry {
     int32_t Size = 0;
     int32_t DataPos = 0;
     double SaveTime = 0;
+    // Why its data cannot be read although the table can (its block shares
+    // stored bytes with another entry's); empty when nothing is known wrong.
+    std::string Damage;
 };
 
 // A node's record, its text fields descrambled, with the position it was read
@@ -85,10 +94,22 @@ public:
     // The node's own password, without the rest of its record.
     std::string ReadNodePassword(int32_t position) const;
     // The body block after the record: descrambled (formats 0-2), inflated (3,
-    // 4) or as stored (any other).
+    // 4) or as stored (any other). A body over kMaxWholeBody raises QbxError
+    // (Kind::TooLarge) before it is read.
     Bytes ReadBody(const NodeRecord& node) const;
-    // The attachment table at `position`, in table order.
+    // The stored bytes of the node's body block and of an attachment's data
+    // block (length included), checked to lie inside the file.
+    StoredBlock BodyBlock(const NodeRecord& node) const;
+    StoredBlock AttachmentBlock(const AttachmentEntry& item) const;
+    // The attachment table at `position`, in table order. An entry whose data
+    // block shares stored bytes with an earlier entry's is marked damaged.
     std::vector<AttachmentEntry> ReadAttachments(int32_t position) const;
+    // Claims the node's body block in `ledger`; raises when another body or
+    // attachment claimed some of its bytes before.
+    void ClaimBody(const NodeRecord& node, BlockLedger& ledger) const;
+    // Claims the entry's data block in `ledger`, or marks the entry damaged
+    // when another entry claimed its bytes before (reading it then raises).
+    void ClaimAttachmentData(AttachmentEntry& item, BlockLedger& ledger) const;
     // An attachment's file content.
     Bytes ReadAttachmentData(const AttachmentEntry& item) const;
     // Writes the attachment to `fileName`, creating or replacing the file;

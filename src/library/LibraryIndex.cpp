@@ -304,6 +304,7 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
     const QbxDocument& doc = session.Document();
     Statement insert(db_, "INSERT INTO articles(title, text, document, node) VALUES(?1, ?2, ?3, ?4)");
     ArticleRows rows;
+    BlockLedger ledger;  // a body that several nodes point at is indexed once
     for (int i = 0; i < catalog.Count();) {
         if (i == catalog.RecycleBin) {
             i = catalog.SubtreeEnd(i);
@@ -319,6 +320,7 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
             }
             open = true;
             if (record.ContentFlag == 1) {
+                doc.ClaimBody(record, ledger);
                 const Bytes body = doc.ReadBody(record);
                 text = BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()}, session.Encoding());
                 text.remove(QChar::ObjectReplacementCharacter);  // pictures have no text

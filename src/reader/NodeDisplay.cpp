@@ -21,6 +21,7 @@
 #include "StatusPanels.h"
 #include "dialogs/PasswordDialog.h"
 #include "document/BodyStream.h"
+#include "document/QbxError.h"
 #include "document/QbxText.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
@@ -45,6 +46,9 @@ ProgressiveLoader::BodyPieces BodyPiecesOf(std::shared_ptr<const QbxDocument> do
         BodyStream stream;  // reads from `document`, so it goes first
     };
     auto reading = std::make_shared<Reading>(std::move(document), record);
+    if (reading->stream.Size() > kMaxWholeBody)  // the view holds it whole, several times over
+        ThrowTooLarge("body of the node at position " + std::to_string(record.Position), reading->stream.Size(),
+                      kMaxWholeBody);
     return [reading] {
         if (reading->stream.AtEnd()) return std::string();
         const Bytes piece = reading->stream.Next(64 * 1024);

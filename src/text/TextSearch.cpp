@@ -41,6 +41,7 @@ std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, co
     const BytePattern keyword(bytes, request.encoding);
     const BytePattern otherKeyword(otherBytes, request.encoding);
     const int end = std::min(request.end, catalog.Count());
+    BlockLedger ledger;  // a body that several nodes point at is searched once
     for (int i = std::max(request.first, 0); i < end; ++i) {
         if (beforeNode && !beforeNode(i)) break;
         const NodeRecord node = doc.ReadNode(catalog.Nodes[static_cast<size_t>(i)].NodePos);
@@ -50,6 +51,7 @@ std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, co
             continue;
         }
         if (node.ContentFlag != 1) continue;  // titles are not tested here
+        if (!ledger.Claim(doc.BodyBlock(node), std::to_string(i)).empty()) continue;
         const Bytes body = doc.ReadBody(node);
         if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text, request.encoding,
                         request.otherScriptText))
