@@ -1,6 +1,7 @@
 #include "Interaction.h"
 
 #include "FontColorDialog.h"
+#include "NameOnlyIconProvider.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -77,7 +78,9 @@ QString FilterSuffix(const QString& qtFilter) {
 // typed name without an extension gets the chosen filter's, else `fallbackSuffix`.
 QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& start,
                       const QStringList& filters, int* filterIndex, const QString& fallbackSuffix) {
+    NameOnlyIconProvider icons;  // outlives the dialog that uses it
     QFileDialog dialog(parent, title, start);
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
@@ -118,7 +121,13 @@ QString UserInteraction::SaveFileName(QWidget* parent, const QString& title, con
 }
 
 QString UserInteraction::ExistingDirectory(QWidget* parent, const QString& title, const QString& folder) {
-    return QFileDialog::getExistingDirectory(parent, title, folder);
+    NameOnlyIconProvider icons;  // outlives the dialog that uses it
+    QFileDialog dialog(parent, title, folder);
+    dialog.setIconProvider(&icons);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QColor> UserInteraction::Color(QWidget* parent, const QColor& initial) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -92,6 +93,53 @@ TEST(FileDialogTest, FiltersShowTheirPatternOnceAndOpenAddsQbx) {
 
     EXPECT_EQ(QtFilter(QString::fromUtf8("Text file(*.txt)|*.txt|所有文件|*.*")),
               QString::fromUtf8("Text file(*.txt);;所有文件 (*)"));
+}
+
+// A file whose name says nothing is not read to guess its type: in /proc
+// such a read blocks the dialog's helper thread, and closing the dialog then
+// waits for it for ever.
+TEST(FileDialogTest, TypesComeFromNamesAloneNoFileIsRead) {
+    QTemporaryDir dir;
+    for (const char* name : {"letter", "notes.txt"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");  // reads as a PDF to anything that looks inside
+    }
+    struct Seen {
+        QString letterType, notesType;
+        bool appeared = false;
+    } seen;
+    const auto readTypes = [&seen, &dir](QFileDialog* dialog) {
+        seen.appeared = true;
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        if (!model) return;
+        const QModelIndex notes = model->index(dir.filePath("notes.txt"));
+        QTest::qWaitFor([&] { return !model->type(notes).isEmpty(); }, 5000);  // the helper thread's answer
+        seen.notesType = model->type(notes);
+        seen.letterType = model->type(model->index(dir.filePath("letter")));
+    };
+    for (bool folders : {false, true}) {
+        SCOPED_TRACE(folders ? "folder chooser" : "open dialog");
+        seen = {};
+        QTimer::singleShot(0, [&] {
+            QFileDialog* dialog = nullptr;
+            QTest::qWaitFor([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); },
+                            2000);
+            if (!dialog) return;
+            readTypes(dialog);
+            dialog->setDirectory(QStringLiteral("/proc"));  // must not hang when it closes
+            QTest::qWait(200);
+            dialog->reject();
+        });
+        if (folders)
+            UserInteraction().ExistingDirectory(nullptr, "Folder", dir.path());
+        else
+            UserInteraction().OpenFileName(nullptr, "Open", dir.path(), QStringLiteral("All|*.*"));
+        ASSERT_TRUE(seen.appeared);
+        if (folders) continue;  // it lists folders only
+        EXPECT_FALSE(seen.notesType.isEmpty());
+        EXPECT_TRUE(seen.letterType.isEmpty()) << seen.letterType.toStdString();
+    }
 }
 
 }  // namespace
