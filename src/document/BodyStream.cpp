@@ -18,14 +18,29 @@ constexpr size_t kInputChunk = 64 * 1024;
 }  // namespace
 
 BodyStream::BodyStream(const QbxDocument& document, const NodeRecord& node)
-    : document_(document), node_(node), what_("body of the node at position " + std::to_string(node.Position)) {
-    const int64_t pos = int64_t{node.Position} + kNodeRecordSize;
+    : document_(document), what_("body of the node at position " + std::to_string(node.Position)) {
+    scrambled_ = node.ContentFormat >= 0 && node.ContentFormat <= 2;
+    compressed_ = node.ContentFormat == 3 || node.ContentFormat == 4;
+    key_ = node.Key;
+    Begin(int64_t{node.Position} + kNodeRecordSize);
+}
+
+BodyStream::BodyStream(const QbxDocument& document, const AttachmentEntry& item)
+    : document_(document),
+      what_("data of attachment \"" + item.Name + "\" at position " + std::to_string(item.DataPos)) {
+    if (!item.Damage.empty()) throw QbxError(QbxError::Kind::Damaged, item.Damage);
+    scrambled_ = true;
+    compressed_ = true;
+    key_ = item.Key;
+    Begin(item.DataPos);
+}
+
+void BodyStream::Begin(int64_t pos) {
     uint8_t raw[4];
     document_.ReadAt(pos, raw, 4, what_);
     blockLength_ = LoadLE<int32_t>(raw);
     blockPos_ = pos + 4;
     document_.CheckRange(blockPos_, blockLength_, what_);
-    compressed_ = node.ContentFormat == 3 || node.ContentFormat == 4;
     if (!compressed_) {
         size_ = blockLength_;
         return;
@@ -48,11 +63,14 @@ BodyStream::~BodyStream() {
     if (zlib_) inflateEnd(zlib_.get());
 }
 
+// Stored bytes are read in whole words from the block's start, so each
+// piece descrambles on its own.
 Bytes BodyStream::ReadStored(size_t count) {
     count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), blockLength_ - consumed_));
     Bytes bytes(count);
     document_.ReadAt(blockPos_ + consumed_, bytes.data(), static_cast<int64_t>(count), what_);
     consumed_ += static_cast<int64_t>(count);
+    if (scrambled_) Descramble(key_, bytes.data(), static_cast<int64_t>(count) / 4);
     return bytes;
 }
 
@@ -62,8 +80,6 @@ Bytes BodyStream::Next(size_t maxBytes) {
     if (compressed_) return Inflate(maxBytes);
     Bytes piece = ReadStored(maxBytes);
     produced_ += static_cast<int64_t>(piece.size());
-    if (node_.ContentFormat >= 0 && node_.ContentFormat <= 2)
-        Descramble(node_.Key, piece.data(), static_cast<int64_t>(piece.size()) / 4);
     return piece;
 }
 

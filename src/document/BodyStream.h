@@ -1,7 +1,9 @@
-// BodyStream: a node's body read piece by piece, each piece descrambled or
-// inflated as it is read, so the start of a long body is at hand before the
-// rest is read. The pieces joined are exactly what QbxDocument::ReadBody
-// returns; damaged data raises the same error when the piece holding it is read.
+// BodyStream: a node's body (or an attachment's data) read piece by piece,
+// each piece descrambled and inflated as it is read, so the start of a long
+// body is at hand before the rest is read and a body of any size costs only a
+// piece of memory. The pieces joined are exactly what QbxDocument::ReadBody
+// (ReadAttachmentData) returns; damaged data raises the same error when the
+// piece holding it is read.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,9 @@ class BodyStream {
 public:
     // Reads the body block's length; a block that does not fit the file raises.
     BodyStream(const QbxDocument& document, const NodeRecord& node);
+    // An attachment's data: scrambled with the entry's key, then compressed.
+    // An entry marked damaged raises here.
+    BodyStream(const QbxDocument& document, const AttachmentEntry& item);
     ~BodyStream();
     BodyStream(const BodyStream&) = delete;
     BodyStream& operator=(const BodyStream&) = delete;
@@ -29,12 +34,15 @@ public:
     int64_t Size() const { return size_; }
 
 private:
+    // Reads the block's length at `pos` and, when compressed, the declared length.
+    void Begin(int64_t pos);
     Bytes ReadStored(size_t count);
     Bytes Inflate(size_t maxBytes);
 
     const QbxDocument& document_;
-    NodeRecord node_;
     std::string what_;
+    bool scrambled_ = false;  // each stored word XORed with NOT key_
+    uint32_t key_ = 0;
     int64_t blockPos_ = 0;     // the first stored byte after the block's length
     int64_t blockLength_ = 0;  // stored bytes
     int64_t consumed_ = 0;     // stored bytes read so far

@@ -193,8 +193,11 @@ Bytes QbxDocument::ReadBody(const NodeRecord& node) const {
         break;
     case 3:
     case 4:
-        if (body.size() >= 4 && LoadLE<uint32_t>(body.data()) > kMaxWholeBody)
-            ThrowTooLarge(what, LoadLE<uint32_t>(body.data()), kMaxWholeBody);
+        if (body.size() >= 4) {  // a length no deflate stream of this size can make is damage, found next
+            const uint64_t declared = LoadLE<uint32_t>(body.data());
+            if (declared > kMaxWholeBody && declared <= kMaxInflateRatio * (body.size() - 4) + kInflateSlack)
+                ThrowTooLarge(what, static_cast<int64_t>(declared), kMaxWholeBody);
+        }
         InflateStream(body, what);
         break;
     default:

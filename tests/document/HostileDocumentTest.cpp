@@ -173,5 +173,26 @@ TEST_F(HostileDocumentTest, AnHonestBodyTooLargeToHoldStreamsOrIsRefused) {
     EXPECT_LE(largest, 256u * 1024);
 }
 
+TEST_F(HostileDocumentTest, AnAttachmentStreamsInPiecesThatJoinToItsData) {
+    std::string noise(300001, '\0');
+    uint32_t seed = 3;
+    for (char& ch : noise) ch = char(seed = seed * 1103515245 + 12345);
+    WNode node{.title = "files", .icon = 3};
+    for (const std::string& content : {std::string(), std::string("a"), std::string("abcde"), noise})
+        node.attachments.push_back({.name = std::to_string(content.size()) + ".bin", .content = content});
+    const auto doc = Open(BuildDocument({.nodes = {node}}));
+    for (const AttachmentEntry& item : doc->ReadAttachments(doc->ReadNode(NodePositions(*doc).front()).AttachPos)) {
+        SCOPED_TRACE(item.Name);
+        BodyStream stream(*doc, item);
+        Bytes joined;
+        while (!stream.AtEnd()) {
+            const Bytes piece = stream.Next(4096);
+            EXPECT_LE(piece.size(), 4096u);
+            joined.insert(joined.end(), piece.begin(), piece.end());
+        }
+        EXPECT_EQ(joined, doc->ReadAttachmentData(item));
+    }
+}
+
 }  // namespace
 }  // namespace qbx
