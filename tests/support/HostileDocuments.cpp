@@ -45,11 +45,11 @@ std::string SharedAttachmentDocument(int entries, const std::string& content) {
     return bytes;
 }
 
-std::string SharedBodyDocument(int nodes, const std::string& body) {
+std::string SharedBodyDocument(int nodes, const std::string& body, int contentFormat) {
     WDocument doc;
     for (int i = 0; i < nodes; ++i) {
-        WNode node{.title = "n" + std::to_string(i), .contentFormat = 0, .body = i ? "x" : body};
-        node.attachments = {{.name = "a" + std::to_string(i) + ".txt", .content = body}};
+        WNode node{.title = "n" + std::to_string(i), .contentFormat = contentFormat, .body = i ? "x" : body};
+        node.attachments = {{.name = "a" + std::to_string(i) + ".txt", .content = i ? "x" : body}};
         doc.nodes.push_back(node);
     }
     WLayout layout;
@@ -57,7 +57,6 @@ std::string SharedBodyDocument(int nodes, const std::string& body) {
     const int32_t textLength = Get32(bytes, layout.catalogPos + 12);
     const int64_t entries = layout.catalogPos + 20 + textLength;
     for (int i = 0; i < nodes; ++i) Put32(bytes, entries + int64_t{i} * 8, layout.nodePos[0]);
-    for (int i = 1; i < nodes; ++i) PointTableAt(bytes, layout.attachPos[static_cast<size_t>(i)], layout.dataPos[0][0]);
     return bytes;
 }
 

@@ -12,9 +12,8 @@ namespace qbx::testing {
 // block (`content`, compressed).
 std::string SharedAttachmentDocument(int entries, const std::string& content);
 // `nodes` top-level nodes whose catalog entries all point at one record with
-// a stored body of `body`, each node also with one attachment, all entries
-// pointing at the first node's data block.
-std::string SharedBodyDocument(int nodes, const std::string& body);
+// a body of `body` (stored in `contentFormat`) and one attachment of `body`.
+std::string SharedBodyDocument(int nodes, const std::string& body, int contentFormat = 0);
 // One node with a compressed body and one attachment whose blocks hold
 // `storedBytes` of random bytes after a declared length of `declared`.
 std::string LyingLengthDocument(uint32_t declared, size_t storedBytes);
