@@ -69,6 +69,9 @@ int64_t DocumentOffset(const ToolOptions& o, const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) ThrowIo("cannot open the document", path, errno);
     if (S_ISDIR(st.st_mode)) ThrowIo("cannot open the document", path, EISDIR);
+    // A FIFO, device or socket is never waited on.
+    if (!S_ISREG(st.st_mode))
+        throw QbxError(QbxError::Kind::Io, "cannot open the document \"" + path + "\": not a regular file");
     return o.offset ? *o.offset : DocumentBaseOffset(path);
 }
 
