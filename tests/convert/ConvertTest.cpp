@@ -433,12 +433,13 @@ TEST_F(ConvertTest, OverlongAttachmentNamesAreCutAndTheArticleStays) {
 }
 
 // The finished book replaces a link at its name (the file elsewhere stays as
-// it was); on a full disk the old book stays and nothing is left behind.
+// it was), however long that name; on a full disk the old book stays and
+// nothing is left behind.
 TEST_F(ConvertTest, ABookReplacesALinkNotItsTargetAndAFullDiskKeepsTheOldBook) {
     const auto session = Open(Library());
     TempDir outside;
     WriteFile(outside.File("precious.txt"), "precious");
-    const QString link = Target("book.txt");
+    const QString link = Target((std::string(240, 'b') + ".txt").c_str());
     ASSERT_TRUE(QFile::link(QString::fromStdString(outside.File("precious.txt")), link));
     ConvertDocument(*session, {.target = link, .replace = true});
     EXPECT_EQ(ReadFileBytes(outside.File("precious.txt")), "precious");
