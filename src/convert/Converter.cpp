@@ -64,8 +64,8 @@ public:
     PendingOutput(const QString& target, bool folder) : target_(target), folder_(folder) {
         const QFileInfo t(target);
         // Short: the target's own name may be as long as names get.
-        temporary_ = t.absoluteDir().filePath(
-            QStringLiteral(".qbx-%1.partial").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        temporary_ =
+            t.absoluteDir().filePath(QStringLiteral(".qbx-%1.partial").arg(QUuid::createUuid().toString(QUuid::Id128)));
         const QByteArray name = QFile::encodeName(temporary_);
         bool made = false;
         if (folder_) {
@@ -74,8 +74,7 @@ public:
             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             made = fd >= 0 && ::close(fd) == 0;
         }
-        if (!made)
-            throw ConversionError::CannotWrite(target, QString::fromLocal8Bit(std::strerror(errno)));
+        if (!made) throw ConversionError::CannotWrite(target, QString::fromLocal8Bit(std::strerror(errno)));
     }
     ~PendingOutput() {
         if (committed_) return;

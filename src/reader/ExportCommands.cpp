@@ -111,7 +111,8 @@ struct Descriptor {
 bool ReachesDocument(const QString& output, const QString& chosen, int document) {
     const QString canonical = QFileInfo(output).canonicalFilePath();
     if (!canonical.isEmpty() && canonical == QFileInfo(chosen).canonicalFilePath()) return true;
-    struct stat out {}, doc {};
+    struct stat out {
+    }, doc{};
     return ::stat(QFile::encodeName(output).constData(), &out) == 0 && ::fstat(document, &doc) == 0 &&
            out.st_dev == doc.st_dev && out.st_ino == doc.st_ino;
 }
@@ -130,7 +131,8 @@ void MainWindow::MakeBook() {
     int64_t documentSize = 0;
     const Descriptor document{OpenRegularFile(QFile::encodeName(chosen).toStdString(), &documentSize)};
     if (document.fd < 0) {
-        refuse(errno == EINVAL || errno == EISDIR ? Message(Msg::NotARegularFile).arg(chosen) : Message(Msg::ExeFailed));
+        refuse(errno == EINVAL || errno == EISDIR ? Message(Msg::NotARegularFile).arg(chosen)
+                                                  : Message(Msg::ExeFailed));
         return;
     }
     // The book must never replace the document it is built from.

@@ -137,9 +137,9 @@ TEST(BookOffsetTest, SpecialFilesAreNotWaitedOn) {
     TempDir dir;
     const std::string fifo = dir.File("f.qbx");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(RunInChild([&] { return !BookDocumentOffset(fifo) && !ElfImageEnd(fifo) && DocumentBaseOffset(fifo) == 0; },
-                         5),
-              0);
+    EXPECT_EQ(
+        RunInChild([&] { return !BookDocumentOffset(fifo) && !ElfImageEnd(fifo) && DocumentBaseOffset(fifo) == 0; }, 5),
+        0);
     EXPECT_EQ(RunInChild([] { return DocumentBaseOffset("/dev/zero") == 0; }, 5), 0);
 }
 

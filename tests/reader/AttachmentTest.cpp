@@ -19,8 +19,8 @@
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
-#include "shell/Desktop.h"
 #include "settings/Messages.h"
+#include "shell/Desktop.h"
 #include "support/FileBytes.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
@@ -192,7 +192,8 @@ TEST_F(AttachmentTest, AFullDiskKeepsTheOldFileAndWritesTheOthers) {
     EXPECT_EQ(FileBytes(folder + "/big.bin"), "old content");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);  // no temporary left
     ASSERT_FALSE(script.asked.empty());
-    EXPECT_TRUE(script.asked.back().text.startsWith(Message(Msg::FilesNotWritten))) << script.asked.back().text.toStdString();
+    EXPECT_TRUE(script.asked.back().text.startsWith(Message(Msg::FilesNotWritten)))
+        << script.asked.back().text.toStdString();
     EXPECT_TRUE(script.asked.back().text.contains("big.bin"));
     EXPECT_EQ(script.asked.back().icon, QMessageBox::Warning);
 }
