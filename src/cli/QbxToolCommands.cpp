@@ -69,6 +69,9 @@ int64_t DocumentOffset(const ToolOptions& o, const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) ThrowIo("cannot open the document", path, errno);
     if (S_ISDIR(st.st_mode)) ThrowIo("cannot open the document", path, EISDIR);
+    // A FIFO, device or socket is never waited on.
+    if (!S_ISREG(st.st_mode))
+        throw QbxError(QbxError::Kind::Io, "cannot open the document \"" + path + "\": not a regular file");
     return o.offset ? *o.offset : DocumentBaseOffset(path);
 }
 
@@ -339,7 +342,11 @@ void Export(const ToolOptions& o, std::ostream&) {
     if (::stat(top.c_str(), &st) == 0)
         throw QbxError(QbxError::Kind::Io, "The directory of exportment has already existed!");
     if (::mkdir(top.c_str(), 0777) != 0) ThrowIo("cannot create the folder", top, errno);
-    ExportBranch(d.doc(), d.catalog(), index, top, d.encoding());
+    const std::vector<std::string> failures = ExportBranch(d.doc(), d.catalog(), index, top, d.encoding());
+    // Whatever could not be written is named, and the export does not count as done.
+    for (const std::string& why : failures) std::fprintf(stderr, "qbxtool: %s\n", why.c_str());
+    if (!failures.empty())
+        throw QbxError(QbxError::Kind::Io, std::to_string(failures.size()) + " item(s) of the branch were not written");
 }
 
 // The node's displayed text, as the content view shows it, in UTF-8.

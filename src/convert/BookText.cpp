@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "ConversionError.h"
 #include "XhtmlWriter.h"
 #include "document/QbxError.h"
 #include "text/BodyText.h"
@@ -68,12 +69,16 @@ int LinkedAttachment(const QString& href, const std::vector<QString>& names) {
 
 QString ExtractForBook(const BookContext& context, const PlannedNode& node, const AttachmentEntry& a,
                        const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw ConversionError::CannotWrite(path, QStringLiteral("cannot make its folder"));
     try {
-        context.session->Document().ExtractAttachment(path.toStdString(), a);
+        context.session->Document().ExtractAttachment(QFile::encodeName(path).toStdString(), a);
         return {};
     } catch (const QbxError& e) {
-        QFile::remove(path);
+        // A file that cannot be read or written is no damage of the article:
+        // the book stops, and the path never ends up inside it.
+        if (e.kind() != QbxError::Kind::Damaged)
+            throw ConversionError::CannotWrite(path, QString::fromLocal8Bit(e.what()));
         const QString why = QString::fromLocal8Bit(e.what());
         if (context.damaged) context.damaged(node, why);
         return why;

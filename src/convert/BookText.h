@@ -25,9 +25,9 @@ int WebPageAttachment(const std::vector<QString>& names);
 // The attachment a page's relative link names (by its file name, any case); -1 when none.
 int LinkedAttachment(const QString& href, const std::vector<QString>& names);
 
-// Writes attachment `a` of `node` to `path`. When it cannot be read, what was
-// written goes, the damage is reported and the list entry says why; the
-// result is empty on success.
+// Writes attachment `a` of `node` to `path`. When its data is damaged, nothing
+// is written, the damage is reported and the result says why (empty on
+// success); a file that cannot be read or written raises ConversionError.
 QString ExtractForBook(const BookContext& context, const PlannedNode& node, const AttachmentEntry& a,
                        const QString& path);
 // A list entry for an attachment that could not be read.

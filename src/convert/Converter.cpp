@@ -1,5 +1,12 @@
 #include "Converter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
@@ -50,15 +57,24 @@ BookInfo InfoOf(const DocumentSession& session, const ConversionOptions& options
     return info;
 }
 
-// The book goes to a name of its own beside the target first.
+// The book goes to a name of its own beside the target first (made here, so
+// no link can stand in for it), and replaces the target only when finished.
 class PendingOutput {
 public:
     PendingOutput(const QString& target, bool folder) : target_(target), folder_(folder) {
         const QFileInfo t(target);
-        temporary_ = t.absoluteDir().filePath(
-            QStringLiteral(".%1.%2.partial").arg(t.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
-        if (folder_ && !QDir().mkdir(temporary_))
-            throw ConversionError::CannotWrite(target, QStringLiteral("cannot make a folder beside it"));
+        // Short: the target's own name may be as long as names get.
+        temporary_ =
+            t.absoluteDir().filePath(QStringLiteral(".qbx-%1.partial").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        const QByteArray name = QFile::encodeName(temporary_);
+        bool made = false;
+        if (folder_) {
+            made = ::mkdir(name.constData(), 0777) == 0;
+        } else {
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            made = fd >= 0 && ::close(fd) == 0;
+        }
+        if (!made) throw ConversionError::CannotWrite(target, QString::fromLocal8Bit(std::strerror(errno)));
     }
     ~PendingOutput() {
         if (committed_) return;
@@ -68,17 +84,42 @@ public:
             QFile::remove(temporary_);
     }
     const QString& Path() const { return temporary_; }
+    // Renames the finished book into place; an old one stays until then, and
+    // stays as it was when that fails. A link at the target is replaced, not followed.
     void Commit(bool replace) {
         const QFileInfo existing(target_);
-        if (existing.exists() || existing.isSymLink()) {
-            if (!replace) throw ConversionError::CannotWrite(target_, QStringLiteral("it already exists"));
-            const bool removed =
-                existing.isDir() && !existing.isSymLink() ? QDir(target_).removeRecursively() : QFile::remove(target_);
-            if (!removed) throw ConversionError::CannotWrite(target_, QStringLiteral("the old one cannot be removed"));
+        const bool taken = existing.exists() || existing.isSymLink();
+        if (taken && !replace) throw ConversionError::CannotWrite(target_, QStringLiteral("it already exists"));
+        const QByteArray from = QFile::encodeName(temporary_), to = QFile::encodeName(target_);
+        auto fail = [&](const char* what) {
+            throw ConversionError::CannotWrite(target_,
+                                               QLatin1String(what) + QString::fromLocal8Bit(std::strerror(errno)));
+        };
+        if (!folder_) {
+            const int fd = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            const bool synced = fd >= 0 && ::fsync(fd) == 0;
+            if (fd >= 0) ::close(fd);
+            if (!synced) fail("cannot write the finished book: ");
+            if (::rename(from.constData(), to.constData()) != 0) fail("cannot rename the finished book to it: ");
+            committed_ = true;
+            return;
         }
-        if (!QFile::rename(temporary_, target_))
-            throw ConversionError::CannotWrite(target_, QStringLiteral("cannot rename the finished book to it"));
+        // A folder cannot replace another in one step: the old one steps aside first.
+        const QByteArray aside = QFile::encodeName(temporary_ + QStringLiteral(".old"));
+        if (taken && ::rename(to.constData(), aside.constData()) != 0) fail("the old one cannot be moved: ");
+        if (::rename(from.constData(), to.constData()) != 0) {
+            const int err = errno;
+            if (taken) ::rename(aside.constData(), to.constData());
+            errno = err;
+            fail("cannot rename the finished book to it: ");
+        }
         committed_ = true;
+        if (!taken) return;
+        const QFileInfo old(QFile::decodeName(aside));
+        if (old.isDir() && !old.isSymLink())
+            QDir(old.filePath()).removeRecursively();
+        else
+            QFile::remove(old.filePath());
     }
 
 private:

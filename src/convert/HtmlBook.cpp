@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 
 #include "BookText.h"
 #include "ConversionError.h"
@@ -12,23 +11,6 @@
 #include "text/CodePageText.h"
 
 namespace qbx {
-
-std::vector<QString> AttachmentFileNames(const std::vector<QString>& names) {
-    std::vector<QString> out;
-    QSet<QString> taken;
-    for (const QString& stored : names) {
-        const QString name = SafeFileNameOfAttachment(stored);
-        QString unique = name;
-        for (int n = 2; taken.contains(unique.toLower()); ++n) {
-            const qsizetype dot = name.lastIndexOf(u'.');
-            unique = dot > 0 ? name.left(dot) + QStringLiteral("-%1").arg(n) + name.mid(dot)
-                             : name + QStringLiteral("-%1").arg(n);
-        }
-        taken.insert(unique.toLower());
-        out.push_back(unique);
-    }
-    return out;
-}
 
 namespace {
 

@@ -31,7 +31,4 @@ private:
     size_t at_ = 0;  // the plan entry written next
 };
 
-// Attachment names as safe file names, unique within their folder.
-std::vector<QString> AttachmentFileNames(const std::vector<QString>& names);
-
 }  // namespace qbx

@@ -2,28 +2,41 @@
 
 #include <elf.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
+
+#include "SafeFile.h"
 
 namespace qbx {
 namespace {
 
+// A regular file only, opened without waiting: a FIFO or device is no book.
 struct FileBytes {
-    std::ifstream in;
+    int fd = -1;
     int64_t size = -1;
 
-    explicit FileBytes(const std::string& path) : in(path, std::ios::binary) {
-        if (!in) return;
-        in.seekg(0, std::ios::end);
-        size = in.tellg();
+    explicit FileBytes(const std::string& path) { fd = OpenRegularFile(path, &size); }
+    ~FileBytes() {
+        if (fd >= 0) ::close(fd);
     }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
     bool Read(int64_t pos, void* out, int64_t len) {
-        if (pos < 0 || len < 0 || pos > size || len > size - pos) return false;
-        in.seekg(pos);
-        in.read(static_cast<char*>(out), len);
-        return static_cast<bool>(in);
+        if (fd < 0 || pos < 0 || len < 0 || pos > size || len > size - pos) return false;
+        auto* p = static_cast<char*>(out);
+        while (len > 0) {
+            const ssize_t n = ::pread(fd, p, static_cast<size_t>(len), pos);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            p += n;
+            pos += n;
+            len -= n;
+        }
+        return true;
     }
 };
 
@@ -40,6 +53,8 @@ std::optional<int64_t> ImageEnd(FileBytes& f) {
     int64_t end = sizeof eh;
     if (eh.e_phnum > 0) {
         if (eh.e_phentsize < sizeof(Phdr)) return std::nullopt;
+        // A table that is not all in the file is damaged: nothing is sized after it first.
+        if (!Within(f, eh.e_phoff, uint64_t{eh.e_phnum} * eh.e_phentsize)) return std::nullopt;
         std::vector<uint8_t> table(size_t{eh.e_phnum} * eh.e_phentsize);
         if (!f.Read(static_cast<int64_t>(eh.e_phoff), table.data(), static_cast<int64_t>(table.size())))
             return std::nullopt;
@@ -53,6 +68,7 @@ std::optional<int64_t> ImageEnd(FileBytes& f) {
     }
     if (eh.e_shnum > 0) {
         if (eh.e_shentsize < sizeof(Shdr)) return std::nullopt;
+        if (!Within(f, eh.e_shoff, uint64_t{eh.e_shnum} * eh.e_shentsize)) return std::nullopt;
         std::vector<uint8_t> table(size_t{eh.e_shnum} * eh.e_shentsize);
         if (!f.Read(static_cast<int64_t>(eh.e_shoff), table.data(), static_cast<int64_t>(table.size())))
             return std::nullopt;

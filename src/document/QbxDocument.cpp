@@ -10,6 +10,7 @@
 #include "Descramble.h"
 #include "InflateStream.h"
 #include "QbxError.h"
+#include "SafeFile.h"
 
 namespace qbx {
 namespace {
@@ -273,22 +274,9 @@ Bytes QbxDocument::ReadAttachmentData(const AttachmentEntry& item) const {
     return data;
 }
 
-void QbxDocument::ExtractAttachment(const std::string& fileName, const AttachmentEntry& item) const {
+void QbxDocument::ExtractAttachment(const std::string& fileName, const AttachmentEntry& item, mode_t mode) const {
     const Bytes data = ReadAttachmentData(item);
-    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) ThrowIo("cannot create the file", fileName, errno);
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            ThrowIo("cannot write the file", fileName, err);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) ThrowIo("cannot write the file", fileName, errno);
+    WriteFileSafely(fileName, data.data(), data.size(), mode);
 }
 
 }  // namespace qbx

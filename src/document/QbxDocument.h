@@ -5,6 +5,8 @@
 // wrong and where.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -112,9 +114,10 @@ public:
     void ClaimAttachmentData(AttachmentEntry& item, BlockLedger& ledger) const;
     // An attachment's file content.
     Bytes ReadAttachmentData(const AttachmentEntry& item) const;
-    // Writes the attachment to `fileName`, creating or replacing the file;
-    // damaged data is found before the file is touched.
-    void ExtractAttachment(const std::string& fileName, const AttachmentEntry& item) const;
+    // Writes the attachment to `fileName`, creating or replacing the file
+    // (with `mode` before the umask) without following a link at that name;
+    // damaged data is found, and a failed write ends, with the old file untouched.
+    void ExtractAttachment(const std::string& fileName, const AttachmentEntry& item, mode_t mode = 0666) const;
 
 private:
     friend class BodyStream;  // reads a body block piece by piece

@@ -4,14 +4,18 @@
 // attachment can write outside the folder.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTreeWidget>
 
 #include "DocumentCommands.h"
 #include "MainWindow.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "document/QbxError.h"
+#include "document/SafeFile.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
+#include "text/AttachmentNames.h"
 #include "widgets/Interaction.h"
 
 namespace qbx {
@@ -44,19 +48,47 @@ void MainWindow::SaveAttachments() {
         struct Restore {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        ExtractAttachment(name.toStdString(), ListView->indexOfTopLevelItem(selected[0]));
+        ExtractAttachment(QFile::encodeName(name).toStdString(), ListView->indexOfTopLevelItem(selected[0]));
         return;
     }
     const QString folder = SelectDirectory(this, chosenFolder_);
     if (folder.isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    // Names that collide within the selection get distinct names; one that is
+    // taken in the folder (a file, a link, anything) is replaced only when the
+    // user says so; a file that fails does not stop the others.
+    std::vector<int> indexes;
+    std::vector<QString> stored;
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = ListView->topLevelItem(i);
-        if (item->isSelected()) ExtractAttachment(AttachmentPath(folder, item->text(0)).toStdString(), i);
+        if (!ListView->topLevelItem(i)->isSelected()) continue;
+        indexes.push_back(i);
+        stored.push_back(ListView->topLevelItem(i)->text(0));
     }
+    const std::vector<QString> names = AttachmentFileNames(stored);
+    std::vector<std::pair<int, std::string>> writes;
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        const QString path = QDir(folder).filePath(names[k]);
+        const std::string file = QFile::encodeName(path).toStdString();
+        if (PathTaken(file) &&
+            Interaction().Message(this, Message(Msg::ReplaceExisting).arg(path), Message(Msg::ProgramName),
+                                  QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            continue;
+        writes.emplace_back(indexes[k], file);
+    }
+    std::vector<std::string> failures;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        for (const auto& [index, file] : writes) {
+            try {
+                ExtractAttachment(file, index);
+            } catch (const std::exception& e) {
+                failures.emplace_back(e.what());
+            }
+        }
+    }
+    ReportFilesNotWritten(failures);
 }
 
 void MainWindow::ShowAttachmentProperties() {

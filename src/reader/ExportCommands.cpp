@@ -1,5 +1,10 @@
 // Export of a branch or a leaf, printing, and the stand-alone book builder.
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +20,7 @@
 #include "DocumentCommands.h"
 #include "MainWindow.h"
 #include "document/QbxError.h"
+#include "document/SafeFile.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
 #include "text/BranchExport.h"
@@ -48,8 +54,13 @@ void MainWindow::ExportSelection() {
             return;
         }
         QDir().mkdir(top);
-        BusyCursor busy;
-        ExportBranch(session_->Document(), model_->Catalog(), node, top.toStdString(), session_->Encoding());
+        std::vector<std::string> failures;
+        {
+            BusyCursor busy;
+            failures = ExportBranch(session_->Document(), model_->Catalog(), node, QFile::encodeName(top).toStdString(),
+                                    session_->Encoding());
+        }
+        ReportFilesNotWritten(failures);
         return;
     }
     // A leaf: what the content view shows, as plain text or as RTF.
@@ -62,9 +73,15 @@ void MainWindow::ExportSelection() {
     BodyLoader->Finish();
     const QByteArray bytes =
         exportFilterIndex_ == 0 ? PlainTextForSaving(*RichEdit->document()) : WriteRtf(*RichEdit->document());
-    QFile out(name);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        throw QbxError(QbxError::Kind::Io, "cannot write the file \"" + name.toStdString() + "\"");
+    WriteFileSafely(QFile::encodeName(name).toStdString(), bytes.constData(), size_t(bytes.size()));
+}
+
+void MainWindow::ReportFilesNotWritten(const std::vector<std::string>& failures) {
+    if (failures.empty()) return;
+    QStringList lines;
+    for (const std::string& why : failures) lines << QString::fromLocal8Bit(why);
+    Interaction().Message(this, Message(Msg::FilesNotWritten) + u'\n' + lines.join(u'\n'), Message(Msg::ProgramName),
+                          QMessageBox::Warning);
 }
 
 void MainWindow::PrintArticle() {
@@ -79,49 +96,77 @@ void MainWindow::PrintArticle() {
     }
 }
 
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Whether writing `output` would reach the file open as `document`: by its
+// canonical path (through any link) or as the same file under another name.
+bool ReachesDocument(const QString& output, const QString& chosen, int document) {
+    const QString canonical = QFileInfo(output).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == QFileInfo(chosen).canonicalFilePath()) return true;
+    struct stat out {
+    }, doc{};
+    return ::stat(QFile::encodeName(output).constData(), &out) == 0 && ::fstat(document, &doc) == 0 &&
+           out.st_dev == doc.st_dev && out.st_ino == doc.st_ino;
+}
+
+}  // namespace
+
 void MainWindow::MakeBook() {
     const QString chosen =
         Interaction().OpenFileName(this, Message(Msg::OpenTitle), QString(), Message(Msg::OpenFilter));
     if (chosen.isEmpty()) return;
     const QString output = chosen.chopped(std::min<qsizetype>(3, chosen.size())) + QStringLiteral("exe");
-    // The book must never replace the document it is built from.
-    if (QFileInfo(output).absoluteFilePath() == QFileInfo(chosen).absoluteFilePath()) {
-        Interaction().Message(this, Message(Msg::ExeFailed), Message(Msg::ProgramName), QMessageBox::Critical);
+    auto refuse = [this](const QString& text) {
+        Interaction().Message(this, text, Message(Msg::ProgramName), QMessageBox::Critical);
+    };
+    // The document as it is now: a regular file (a FIFO is not waited on), of a length fixed here.
+    int64_t documentSize = 0;
+    const Descriptor document{OpenRegularFile(QFile::encodeName(chosen).toStdString(), &documentSize)};
+    if (document.fd < 0) {
+        refuse(errno == EINVAL || errno == EISDIR ? Message(Msg::NotARegularFile).arg(chosen)
+                                                  : Message(Msg::ExeFailed));
         return;
     }
-    if (QFileInfo::exists(output) &&
+    // The book must never replace the document it is built from.
+    if (ReachesDocument(output, chosen, document.fd)) {
+        refuse(Message(Msg::ExeFailed));
+        return;
+    }
+    if (PathTaken(QFile::encodeName(output).toStdString()) &&
         Interaction().Message(this, Message(Msg::ExeExists), Message(Msg::ProgramName), QMessageBox::Warning,
                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    QFile::remove(output);
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), output)) {
-        Interaction().Message(this, Message(Msg::ExeFailed), Message(Msg::ProgramName), QMessageBox::Critical);
+    const QString programPath = QCoreApplication::applicationFilePath();
+    int64_t programSize = 0;
+    const Descriptor program{OpenRegularFile(QFile::encodeName(programPath).toStdString(), &programSize)};
+    if (program.fd < 0) {
+        refuse(Message(Msg::ExeFailed));
         return;
     }
+    ::flock(document.fd, LOCK_SH);  // others may read it meanwhile, not write
     {
-        QFile book(output);
-        QFile document(chosen);
-        if (!book.open(QIODevice::ReadWrite))
-            throw QbxError(QbxError::Kind::Io, "cannot write \"" + output.toStdString() + "\"");
-        if (!document.open(QIODevice::ReadOnly)) {
-            book.close();
-            QFile::remove(output);
-            Interaction().Message(this, Message(Msg::ExeFailed), Message(Msg::ProgramName), QMessageBox::Critical);
+        // The program, then the document, into a new file that replaces any
+        // old one (or a link there) only once it is complete.
+        BusyCursor busy;
+        std::optional<SafeFileWriter> book;
+        try {
+            book.emplace(QFile::encodeName(output).toStdString(), 0777);
+        } catch (const QbxError&) {
+            refuse(Message(Msg::ExeFailed));
             return;
         }
-        ::flock(document.handle(), LOCK_SH);  // others may read it meanwhile, not write
-        book.seek(book.size());
-        BusyCursor busy;
-        while (!document.atEnd()) {
-            const QByteArray chunk = document.read(1 << 20);
-            if (chunk.isEmpty() && document.error() != QFile::NoError)
-                throw QbxError(QbxError::Kind::Io, "cannot read \"" + chosen.toStdString() + "\"");
-            if (book.write(chunk) != chunk.size())
-                throw QbxError(QbxError::Kind::Io, "cannot write \"" + output.toStdString() + "\"");
-        }
+        book->CopyFrom(program.fd, 0, programSize, programPath.toStdString());
+        book->CopyFrom(document.fd, 0, documentSize, chosen.toStdString());
+        book->Commit();
     }
-    QFile::setPermissions(output, QFile::permissions(output) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther |
-                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner);
     if (Interaction().Message(this, Message(Msg::ExeMadeRunNow), Message(Msg::ProgramName), QMessageBox::Information,
                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         Interaction().StartProgram(output);

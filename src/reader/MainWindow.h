@@ -172,6 +172,8 @@ public:
     void ExportSelection();
     void PrintArticle();
     void MakeBook();
+    // One message naming every file an export or a save could not write.
+    void ReportFilesNotWritten(const std::vector<std::string>& failures);
 
     // The web view (WebPageCommands.cpp).
     // Follows the node's web page: remembers which attachment the web view

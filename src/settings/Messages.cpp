@@ -70,6 +70,8 @@ const QStringList& BuiltInMessages() {
         QStringLiteral("未索引：已损坏（%1）"),
         QStringLiteral("选择书库文件夹"),
         QStringLiteral("找到 %1 篇文章"),
+        QStringLiteral("以下文件没有写成："),
+        QStringLiteral("%1 不是普通文件。"),
     };
     return messages;
 }

@@ -7,7 +7,7 @@
 
 namespace qbx {
 
-constexpr int kMessageCount = 59;
+constexpr int kMessageCount = 61;
 
 // The user-visible messages by their number in the language files' [Strings]
 // section (the number is each one's value).
@@ -71,6 +71,8 @@ enum class Msg {
     LibraryDamaged,        // 56
     LibraryChooseFolder,   // 57
     LibraryHits,           // 58
+    FilesNotWritten,       // 59
+    NotARegularFile,       // 60
 };
 
 // The message in the interface language (Language::Current()).

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "Cp936.h"
+#include "document/QbxError.h"
 #include "document/QbxText.h"
+#include "document/SafeFile.h"
 
 namespace qbx {
 
@@ -34,11 +37,27 @@ std::string ExportName(std::string_view title, TextEncoding encoding) {
     std::string name = encoding == TextEncoding::Gb18030 ? Cp936ToUtf8(SafeFileName(title))
                                                          : SafeFileName(DocumentTextToUtf8(encoding, title));
     if (name.empty() || name == "." || name == "..") name = "_";
-    return name;
+    return FitFileName(name, kMaxFileNameBytes - 4);  // room for ".txt"
 }
 
-void ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node, const std::string& folder,
-                  TextEncoding encoding) {
+namespace {
+
+// A folder of the export: made, or one that is there already (a link is not
+// followed out of the export).
+bool MakeFolder(const std::string& path, std::vector<std::string>& failures) {
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    const int err = errno;
+    struct stat st {};
+    if (err == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    failures.push_back("cannot create the folder \"" + path + "\": " + std::strerror(err == EEXIST ? ENOTDIR : err));
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node,
+                                      const std::string& folder, TextEncoding encoding) {
+    std::vector<std::string> failures;
     // An explicit stack: a tree may be as deep as it is long.
     std::vector<std::pair<int, std::string>> pending = {{node, folder}};
     while (!pending.empty()) {
@@ -50,19 +69,22 @@ void ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node, c
             const CatalogNode& n = catalog.Nodes[static_cast<size_t>(child)];
             const std::string name = dir + "/" + ExportName(catalog.Title(child), encoding);
             if (n.IconIndex == 1) {
-                ::mkdir(name.c_str(), 0777);  // an existing folder is reused; a failure is not reported
-                subfolders.emplace_back(child, name);
+                if (MakeFolder(name, failures)) subfolders.emplace_back(child, name);
                 continue;
             }
             const NodeRecord record = doc.ReadNode(n.NodePos);
             if (!FieldText(record.Password).empty() || record.ContentFlag != 1) continue;
             const Bytes body = doc.ReadBody(record);
-            std::ofstream out(name + (record.ContentFormat == 2 ? ".rtf" : ".txt"), std::ios::binary | std::ios::trunc);
-            if (out) out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+            try {
+                WriteFileSafely(name + (record.ContentFormat == 2 ? ".rtf" : ".txt"), body.data(), body.size());
+            } catch (const QbxError& e) {
+                failures.emplace_back(e.what());  // the others are written all the same
+            }
         }
         // Children in order: the first sub-folder is exported next.
         for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) pending.push_back(*it);
     }
+    return failures;
 }
 
 }  // namespace qbx

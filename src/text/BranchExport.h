@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/QbxCatalog.h"
 #include "document/QbxDocument.h"
@@ -20,14 +21,16 @@ std::string SafeFileName(std::string_view title);
 // encodings are decoded first, so that Big5's second bytes (0x5C in many
 // characters) stay whole. A name that would
 // still mean "this folder" or "the folder above" ("", ".", "..") becomes "_",
-// so nothing is written into or above the chosen folder.
+// so nothing is written into or above the chosen folder. A name too long for
+// the file system is cut (on a character) so that ".txt" still fits.
 std::string ExportName(std::string_view title, TextEncoding encoding);
 
 // Writes the children of `node` into `folder` (which exists). Folder nodes
 // are descended into without looking at their password; content nodes with
-// a password or without a body are skipped; a folder or file that cannot be
-// made is skipped and the export goes on. Read errors are raised.
-void ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node, const std::string& folder,
-                  TextEncoding encoding);
+// a password or without a body are skipped. A folder or file that cannot be
+// made is skipped and the export goes on: the reasons are returned, one per
+// item left out. Files are replaced without following links; read errors are raised.
+std::vector<std::string> ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node,
+                                      const std::string& folder, TextEncoding encoding);
 
 }  // namespace qbx

@@ -1,11 +1,13 @@
 // Runs the real qbxtool on generated documents and checks its output and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "support/QbxWriter.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 namespace qbx {
@@ -27,8 +29,11 @@ std::string Quote(const std::string& s) {
 class QbxToolTest : public ::testing::Test {
 protected:
     // `locale`, when given, is the one the tool runs in.
-    Result Run(const std::vector<std::string>& args, const std::string& locale = "") {
-        std::string cmd = locale.empty() ? "" : "env LC_ALL=" + Quote(locale) + " LANG=" + Quote(locale) + " ";
+    // `seconds`, when given, is how long the tool may take: a hang then fails
+    // the test (status 137) instead of stopping the run.
+    Result Run(const std::vector<std::string>& args, const std::string& locale = "", int seconds = 0) {
+        std::string cmd = seconds > 0 ? "timeout -s KILL " + std::to_string(seconds) + " " : "";
+        cmd += locale.empty() ? "" : "env LC_ALL=" + Quote(locale) + " LANG=" + Quote(locale) + " ";
         cmd += Quote(QBXTOOL_PATH);
         for (const auto& a : args) cmd += " " + Quote(a);
         const std::string errFile = dir.File("stderr.txt");
@@ -267,6 +272,44 @@ TEST_F(QbxToolTest, ExportWritesTheBranch) {
     EXPECT_EQ(again.status, 2);
     EXPECT_NE(again.err.find("The directory of exportment has already existed!"), std::string::npos);
     EXPECT_EQ(Run({"export", path, "0", out}).status, 1);  // a leaf has no branch
+}
+
+TEST_F(QbxToolTest, SpecialFilesAreRefusedAtOnce) {
+    const std::string fifo = dir.File("f.qbx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> runs[] = {
+        {"info", fifo}, {"tree", fifo}, {"--offset", "auto", "tree", fifo}, {"--json", "info", "/dev/zero"}};
+    for (const auto& args : runs) {
+        const Result r = Run(args, "", 10);
+        EXPECT_EQ(r.status, 2) << args[args.size() - 2] << " " << r.err;
+        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    }
+}
+
+// A title longer than a file name may be is cut, and whatever cannot be
+// written is named and ends the export with a failure status.
+TEST_F(QbxToolTest, ExportShortensLongTitlesAndReportsWhatItCouldNotWrite) {
+    WDocument doc;
+    const std::string longTitle = std::string(120, 'L') + Gbk("长") + std::string(200, 'l');
+    doc.nodes = {{.title = "top", .icon = 1},
+                 {.title = longTitle, .depth = 1, .contentFormat = 0, .body = "long"},
+                 {.title = "big", .depth = 1, .contentFormat = 0, .body = std::string(200 * 1024, 'b')},
+                 {.title = "after", .depth = 1, .contentFormat = 0, .body = "after"}};
+    const std::string path = Save(doc);
+    const std::string out = dir.File("out");
+    std::filesystem::create_directory(out);
+    const Result r = Run({"export", path, "0", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string shortened = out + "/top/" + std::string(120, 'L') + "长" + std::string(128, 'l') + ".txt";
+    EXPECT_EQ(ReadFileBytes(shortened), "long");
+
+    SmallDisk disk("64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const Result full = Run({"export", path, "0", disk.Path().string()});
+    EXPECT_EQ(full.status, 2) << full.err;
+    EXPECT_NE(full.err.find("big.txt"), std::string::npos) << full.err;
+    EXPECT_FALSE(std::filesystem::exists(disk.File("top/big.txt")));
+    EXPECT_EQ(ReadFileBytes(disk.File("top/after.txt")), "after");  // the others are written all the same
 }
 
 TEST_F(QbxToolTest, TextShowsTheDisplayedText) {

@@ -19,6 +19,7 @@
 #include "convert/PdfBook.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 namespace qbx {
@@ -395,6 +396,77 @@ TEST_F(ConvertTest, AnExistingTargetIsKeptUnlessReplacedAndCancellingLeavesNothi
                   .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
                   .filter("partial"),
               QStringList());
+}
+
+// Attachment names longer than a file name may be (120 Chinese characters are
+// 240 stored bytes but 360 in UTF-8) are cut, keep their extension and stay
+// distinct; the article keeps its text, and no local path reaches the site.
+TEST_F(ConvertTest, OverlongAttachmentNamesAreCutAndTheArticleStays) {
+    WDocument doc;
+    std::string longName;
+    for (int i = 0; i < 120; ++i) longName += Gbk("长");
+    WNode n{.title = "long", .body = "the article text"};
+    n.attachments = {{.name = longName + ".txt", .content = "one"}, {.name = longName + ".txt", .content = "two"}};
+    doc.nodes = {n};
+    const auto session = Open(doc);
+    const QString site = Target("site");
+    const ConversionReport report = ConvertDocument(*session, {.target = site, .format = BookFormat::Html});
+    EXPECT_TRUE(report.damaged.empty());
+    const QStringList files = QDir(site + "/articles/0/files").entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2);
+    QStringList contents;
+    for (const QString& f : files) {
+        EXPECT_LE(f.toUtf8().size(), 255) << f.toStdString();
+        EXPECT_TRUE(f.endsWith(".txt")) << f.toStdString();
+        contents << QString::fromUtf8(AllBytes(site + "/articles/0/files/" + f));
+    }
+    contents.sort();
+    EXPECT_EQ(contents, QStringList({"one", "two"}));
+    const QString article = QString::fromUtf8(AllBytes(site + "/articles/0.html"));
+    EXPECT_TRUE(article.contains("the article text")) << article.toStdString();
+    EXPECT_FALSE(article.contains("could not be read")) << article.toStdString();
+    for (QDirIterator it(site, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QByteArray bytes = AllBytes(it.next());
+        EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(dir.Path().string()))) << it.filePath().toStdString();
+        EXPECT_FALSE(bytes.contains("partial")) << it.filePath().toStdString();
+    }
+}
+
+// The finished book replaces a link at its name (the file elsewhere stays as
+// it was), however long that name; on a full disk the old book stays and
+// nothing is left behind.
+TEST_F(ConvertTest, ABookReplacesALinkNotItsTargetAndAFullDiskKeepsTheOldBook) {
+    const auto session = Open(Library());
+    TempDir outside;
+    WriteFile(outside.File("precious.txt"), "precious");
+    const QString link = Target((std::string(240, 'b') + ".txt").c_str());
+    ASSERT_TRUE(QFile::link(QString::fromStdString(outside.File("precious.txt")), link));
+    ConvertDocument(*session, {.target = link, .replace = true});
+    EXPECT_EQ(ReadFileBytes(outside.File("precious.txt")), "precious");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(AllBytes(link).startsWith("1 "));
+
+    SmallDisk disk("64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    WDocument big = Library();
+    big.nodes[5].body = std::string(200 * 1024, 'v');
+    const auto bigSession = Open(big, "big.qbx");
+    for (const BookFormat format : {BookFormat::Text, BookFormat::Html}) {
+        const QString target = QString::fromStdString(disk.File(format == BookFormat::Html ? "site" : "book.txt"));
+        if (format == BookFormat::Html) {
+            QDir().mkdir(target);
+            WriteFile(disk.File("site/index.html"), "old site");
+        } else {
+            WriteFile(target.toStdString(), "old book");
+        }
+        EXPECT_THROW(ConvertDocument(*bigSession, {.target = target, .format = format, .replace = true}),
+                     ConversionError);
+        EXPECT_EQ(AllBytes(format == BookFormat::Html ? target + "/index.html" : target),
+                  format == BookFormat::Html ? "old site" : "old book");
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(disk.Path().string()))
+                  .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"book.txt", "site"}));
 }
 
 }  // namespace

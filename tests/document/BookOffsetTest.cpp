@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <cstring>
 
 #include "document/QbxCatalog.h"
 #include "document/QbxDocument.h"
+#include "support/ChildProcess.h"
 #include "support/DocumentWalk.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
@@ -104,6 +108,39 @@ TEST(BookOffsetTest, DamagedElfHeadersGiveNoOffset) {
               "\x7f"
               "ELF");
     EXPECT_EQ(BookDocumentOffset(path), std::nullopt);
+}
+
+// An 80-byte ELF header whose tables claim 65535 entries of 65535 bytes each
+// (4 GiB) must cost nothing: with 1 GiB of address space it is still just no book.
+TEST(BookOffsetTest, TablesThatCannotFitInTheFileAreNotAllocated) {
+    TempDir dir;
+    for (const bool sections : {false, true}) {
+        Elf64_Ehdr eh{};
+        std::memcpy(eh.e_ident, ELFMAG, SELFMAG);
+        eh.e_ident[EI_CLASS] = ELFCLASS64;
+        eh.e_ident[EI_DATA] = ELFDATA2LSB;
+        (sections ? eh.e_shoff : eh.e_phoff) = sizeof eh;
+        (sections ? eh.e_shnum : eh.e_phnum) = 0xFFFF;
+        (sections ? eh.e_shentsize : eh.e_phentsize) = 0xFFFF;
+        std::string bytes(reinterpret_cast<const char*>(&eh), sizeof eh);
+        bytes += std::string(80 - bytes.size(), 'q');
+        const std::string path = dir.File("crafted");
+        WriteFile(path, bytes);
+        const int status = RunInChild([&] { return !BookDocumentOffset(path) && DocumentBaseOffset(path) == 0; }, 30,
+                                      uint64_t{1} << 30);
+        EXPECT_EQ(status, 0) << (sections ? "section table" : "program header table");
+    }
+}
+
+// A FIFO (or any special file) is no book and is never waited on.
+TEST(BookOffsetTest, SpecialFilesAreNotWaitedOn) {
+    TempDir dir;
+    const std::string fifo = dir.File("f.qbx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(
+        RunInChild([&] { return !BookDocumentOffset(fifo) && !ElfImageEnd(fifo) && DocumentBaseOffset(fifo) == 0; }, 5),
+        0);
+    EXPECT_EQ(RunInChild([] { return DocumentBaseOffset("/dev/zero") == 0; }, 5), 0);
 }
 
 }  // namespace

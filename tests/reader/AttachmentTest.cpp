@@ -1,9 +1,11 @@
 // Opening and saving attachments.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -17,11 +19,14 @@
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
+#include "settings/Messages.h"
 #include "shell/Desktop.h"
 #include "support/FileBytes.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/SmallDisk.h"
+#include "support/Watchdog.h"
 #include "support/WindowParts.h"
 
 namespace qbx {
@@ -106,7 +111,8 @@ TEST_F(AttachmentTest, SaveOneThroughTheDialogOrSeveralIntoAFolder) {
     Select({0, 1, 2, 3});
     script.fileNames.push_back(out);
     form->Action("SaveAsAttachmentAction")->trigger();
-    EXPECT_EQ(FileBytes(out + "/a.txt"), "second");
+    EXPECT_EQ(FileBytes(out + "/a.txt"), "first");
+    EXPECT_EQ(FileBytes(out + "/a-2.txt"), "second");  // equal names do not overwrite each other
     EXPECT_EQ(FileBytes(out + "/escape.txt"), "hostile");
     EXPECT_EQ(FileBytes(out + "/attachment"), "nameless");
     EXPECT_FALSE(QFile::exists(dir.filePath("escape.txt")));  // nothing outside the folder
@@ -118,6 +124,78 @@ TEST_F(AttachmentTest, SaveOneThroughTheDialogOrSeveralIntoAFolder) {
     form->Action("SaveAsAttachmentAction")->trigger();
     EXPECT_EQ(script.asked.back().kind, "folder");
     EXPECT_TRUE(QDir(dir.filePath("empty")).isEmpty());
+}
+
+// What is in the folder already: a link to a file elsewhere, a dangling link
+// and a FIFO, each named like an attachment. Each is asked about; none is
+// followed or waited on.
+TEST_F(AttachmentTest, SavingIntoAFolderAsksBeforeReplacingAndNeverFollowsLinks) {
+    QTemporaryDir outside;
+    const QString precious = outside.filePath("precious.txt");
+    WriteFile(precious.toStdString(), "precious");
+    const QString out = dir.filePath("links");
+    QDir().mkdir(out);
+    ASSERT_TRUE(QFile::link(precious, out + "/a.txt"));
+    ASSERT_TRUE(QFile::link(outside.filePath("new.txt"), out + "/escape.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(out + "/attachment").constData(), 0600), 0);
+
+    Select({0, 1, 2, 3});
+    script.fileNames.push_back(out);
+    script.buttons = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No};  // a.txt, escape.txt, attachment
+    {
+        Watchdog watchdog(20, "saving attachments beside a FIFO");
+        form->Action("SaveAsAttachmentAction")->trigger();
+    }
+    std::vector<QString> questions;
+    for (const auto& a : script.asked)
+        if (a.kind == "message") questions.push_back(a.text);
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_EQ(questions[0], Message(Msg::ReplaceExisting).arg(out + "/a.txt"));
+    EXPECT_EQ(questions[2], Message(Msg::ReplaceExisting).arg(out + "/attachment"));
+
+    EXPECT_EQ(FileBytes(precious), "precious");                // the file elsewhere is unchanged
+    EXPECT_FALSE(QFile::exists(outside.filePath("new.txt")));  // nothing made outside
+    EXPECT_FALSE(QFileInfo(out + "/a.txt").isSymLink());
+    EXPECT_EQ(FileBytes(out + "/a.txt"), "first");
+    EXPECT_EQ(FileBytes(out + "/a-2.txt"), "second");
+    EXPECT_FALSE(QFileInfo(out + "/escape.txt").isSymLink());
+    EXPECT_EQ(FileBytes(out + "/escape.txt"), "hostile");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(out + "/attachment").constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));  // answered No: left as it was
+}
+
+// A full disk: the file that does not fit keeps its old content, the others
+// are written, and one message names what failed.
+TEST_F(AttachmentTest, AFullDiskKeepsTheOldFileAndWritesTheOthers) {
+    SmallDisk disk("64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    WDocument doc;
+    WNode n{.title = "big"};
+    n.attachments = {{.name = "before.txt", .content = "before"},
+                     {.name = "big.bin", .content = std::string(256 * 1024, 'b')},
+                     {.name = "after.txt", .content = "after"}};
+    doc.nodes = {n};
+    const QString path = dir.filePath("big.qbx");
+    WriteFile(path.toStdString(), BuildDocument(doc));
+    form->OpenDocument(path, 0);
+    form->SelectNode(0);
+    const QString folder = QString::fromStdString(disk.Path().string());
+    WriteFile(disk.File("big.bin"), "old content");
+
+    Select({0, 1, 2});
+    script.fileNames.push_back(folder);
+    script.buttons = {QMessageBox::Yes};  // replace big.bin
+    form->Action("SaveAsAttachmentAction")->trigger();
+    EXPECT_EQ(FileBytes(folder + "/before.txt"), "before");
+    EXPECT_EQ(FileBytes(folder + "/after.txt"), "after");
+    EXPECT_EQ(FileBytes(folder + "/big.bin"), "old content");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);  // no temporary left
+    ASSERT_FALSE(script.asked.empty());
+    EXPECT_TRUE(script.asked.back().text.startsWith(Message(Msg::FilesNotWritten)))
+        << script.asked.back().text.toStdString();
+    EXPECT_TRUE(script.asked.back().text.contains("big.bin"));
+    EXPECT_EQ(script.asked.back().icon, QMessageBox::Warning);
 }
 
 TEST_F(AttachmentTest, TheListShowsTypesAndDoubleClickOpensAllSelected) {

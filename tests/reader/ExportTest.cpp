@@ -1,5 +1,6 @@
 // Export, print and the book builder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,6 +22,8 @@
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/SmallDisk.h"
+#include "support/Watchdog.h"
 #include "support/WindowParts.h"
 #include "text/ContentLoader.h"
 #include "text/RtfDocument.h"
@@ -181,6 +184,66 @@ TEST_F(ExportTest, BuildingABook) {
     form->Action("MakeExeAction")->trigger();
     EXPECT_EQ(script.asked.back().text, Message(Msg::ExeFailed));
     EXPECT_EQ(FileBytes(self), "precious");
+}
+
+// The book's name may be a link to the document, or the document under
+// another name: both are refused, and the document keeps its bytes.
+TEST_F(ExportTest, ABookNeverReplacesItsOwnDocument) {
+    const QByteArray original = FileBytes(docPath);
+    const struct {
+        const char* how;
+        bool (*make)(const QString& document, const QString& book);
+    } cases[] = {
+        {"a link", [](const QString& d, const QString& b) { return QFile::link(d, b); }},
+        {"a hard link",
+         [](const QString& d, const QString& b) {
+             return ::link(QFile::encodeName(d).constData(), QFile::encodeName(b).constData()) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        const QString book = dir.filePath("branch.exe");
+        QFile::remove(book);
+        ASSERT_TRUE(c.make(docPath, book)) << c.how;
+        script.fileNames.push_back(docPath);
+        form->Action("MakeExeAction")->trigger();
+        ASSERT_FALSE(script.asked.empty());
+        EXPECT_EQ(script.asked.back().text, Message(Msg::ExeFailed)) << c.how;
+        EXPECT_EQ(FileBytes(docPath), original) << c.how;
+    }
+}
+
+// A FIFO named like a document is refused at once, by Open and by Make EXE.
+TEST_F(ExportTest, SpecialFilesAreRefusedAtOnce) {
+    const QString fifo = dir.filePath("fifo.qbx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Watchdog watchdog(20, "a FIFO chosen as a document");
+    script.fileNames.push_back(fifo);
+    form->Action("MakeExeAction")->trigger();
+    EXPECT_EQ(script.asked.back().text, Message(Msg::NotARegularFile).arg(fifo));
+    EXPECT_EQ(script.asked.back().icon, QMessageBox::Critical);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("fifo.exe")));
+
+    EXPECT_FALSE(form->OpenPath(fifo, false, false));
+    EXPECT_FALSE(form->Session());
+}
+
+// Exporting a leaf onto a full disk: the old file stays, the failure is raised
+// (and reaches the error report), and nothing is left behind.
+TEST_F(ExportTest, ALeafExportOntoAFullDiskKeepsTheOldFile) {
+    SmallDisk disk("64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    WriteFile(disk.File("leaf.txt"), "old content");
+    WriteFile(disk.File("filler"), std::string(60 * 1024, 'f'));
+    form->SelectNode(1);
+    const QString target = QString::fromStdString(disk.File("leaf.txt"));
+    script.fileNames.push_back(target);
+    form->show();
+    QMetaObject::invokeMethod(form->Action("ExportAction"), "trigger", Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(script.asked.empty());
+    EXPECT_EQ(script.asked.back().text, "ErrorShowForm");
+    EXPECT_EQ(FileBytes(target), "old content");
+    EXPECT_EQ(QDir(QString::fromStdString(disk.Path().string())).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 }  // namespace

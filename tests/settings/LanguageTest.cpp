@@ -316,7 +316,9 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "not indexed: password",
         "not indexed: damaged (%1)",
         "Choose a Library Folder",
-        "%1 articles found"};
+        "%1 articles found",
+        "These files were not written:",
+        "%1 is not a regular file."};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
