@@ -38,9 +38,7 @@ protected:
         return false;
     }
     // A link meant for a new window: followed as a click here, never shown.
-    QWebEnginePage* createWindow(WebWindowType) override {
-        return new LinkCatcher(this);
-    }
+    QWebEnginePage* createWindow(WebWindowType) override { return new LinkCatcher(this); }
 
 private:
     class LinkCatcher : public QWebEnginePage {

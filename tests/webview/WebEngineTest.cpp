@@ -127,8 +127,9 @@ TEST_F(WebEngineTest, AClickedWebLinkGoesToTheBrowserAndTheViewStays) {
     EXPECT_EQ(engine->url(), QUrl::fromLocalFile(Page("index.html")));
 
     WriteText(Page("next.html"), "<html><body>next</body></html>");
-    WriteText(Page("index.html"), "<html><body style='margin:0'><a href='next.html' "
-                                  "style='display:block;width:100%;height:300px'>next</a></body></html>");
+    WriteText(Page("index.html"),
+              "<html><body style='margin:0'><a href='next.html' "
+              "style='display:block;width:100%;height:300px'>next</a></body></html>");
     Show(Page("index.html"));
     t.restart();
     while (engine->url() != QUrl::fromLocalFile(Page("next.html")) && t.elapsed() < 30000) {
@@ -153,7 +154,8 @@ TEST_F(WebEngineTest, NothingOutsideThePagesFolderLoads) {
                                       "'></head><body style='margin:0'>"
                                       "<img src='green.png'><img src='../page-2/red.png'>"
                                       "<iframe src='" +
-                                      outside + "' style='border:0;width:100px;height:100px'></iframe>"
+                                      outside +
+                                      "' style='border:0;width:100px;height:100px'></iframe>"
                                       "<img src='" +
                                       Remote("picture.png").toUtf8() + "'></body></html>");
     Show(Page("index.html"));
