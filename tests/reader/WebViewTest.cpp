@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QTest>
+#include <QTextBrowser>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -283,6 +286,48 @@ TEST(PageMayLoadTest, OnlyFilesInsideTheFolder) {
     for (const char* link : {"http://a", "HTTPS://a", "ftp://a", "mailto:a@b"}) EXPECT_TRUE(IsWebLink(QUrl(link)));
     for (const char* link : {"file:///a", "javascript:x", "data:,x", "about:blank"})
         EXPECT_FALSE(IsWebLink(QUrl(link)));
+}
+
+// The plain browser of a window without the engine keeps to the folder too:
+// a picture of another page's folder does not load, and a clicked web link
+// goes to the user's browser while the page stays.
+TEST(TextBrowserViewTest, KeepsToTheFolder) {
+    ScriptedInteraction script;
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("page-1"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("page-2"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(root.filePath("page-1/own.png")));
+    ASSERT_TRUE(picture.save(root.filePath("page-2/other.png")));
+    const QString page = root.filePath("page-1/index.html");
+    WriteFile(page.toStdString(), "<p><a href='http://127.0.0.1:9/clicked-link'>away</a></p>");
+
+    QWidget parent;
+    auto view = MakeTextBrowserView(&parent);
+    auto* browser = qobject_cast<QTextBrowser*>(view->Widget());
+    ASSERT_NE(browser, nullptr);
+    view->SetPageFolder(root.filePath("page-1"));
+    view->Navigate(QUrl::fromLocalFile(page));
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(page));
+    EXPECT_TRUE(browser->loadResource(QTextDocument::ImageResource, QUrl("own.png")).isValid());
+    EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl("../page-2/other.png")).isValid());
+    EXPECT_FALSE(browser->loadResource(QTextDocument::HtmlResource, QUrl("file:///etc/passwd")).isValid());
+
+    parent.resize(400, 300);
+    browser->resize(400, 300);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QTextCursor inLink(browser->document());
+    inLink.setPosition(2);
+    const QPoint at = browser->cursorRect(inLink).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(script.openedUrls.size(), 1u);
+    EXPECT_EQ(script.openedUrls[0], QUrl("http://127.0.0.1:9/clicked-link"));
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(page));
+
+    view->Navigate(QUrl::fromLocalFile(root.filePath("page-2/other.png")));  // outside: not shown
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(page));
 }
 
 }  // namespace
