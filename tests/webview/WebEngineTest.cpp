@@ -108,29 +108,34 @@ TEST_F(WebEngineTest, APageWithAPictureLoadsWithScriptsOff) {
 // user's browser; the view reaches no server and stays on the page. A link
 // to a page beside it in the folder is followed in the view.
 TEST_F(WebEngineTest, AClickedWebLinkGoesToTheBrowserAndTheViewStays) {
-    const QString link = Remote("clicked-link");
-    WriteText(Page("index.html"), "<html><body style='margin:0'><a href='" + link.toUtf8() +
-                                      "' style='display:block;width:100%;height:300px'>away</a></body></html>");
-    Show(Page("index.html"));
-    QWidget* surface = engine->focusProxy() ? engine->focusProxy() : engine;
-    // The engine takes input once its first frame is up: click until something happens.
     QElapsedTimer t;
-    t.start();
-    while (script.openedUrls.empty() && requests == 0 && t.elapsed() < 30000) {
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 100));
-        Wait([&] { return !script.openedUrls.empty() || requests > 0; }, 300);
+    for (const char* target : {"", "_blank"}) {  // in the page, or meant for a new window
+        SCOPED_TRACE(target);
+        script.openedUrls.clear();
+        const QString link = Remote("clicked-link");
+        WriteText(Page("index.html"), "<html><body style='margin:0'><a href='" + link.toUtf8() + "' target='" + target +
+                                          "' style='display:block;width:100%;height:300px'>away</a></body></html>");
+        Show(Page("index.html"));
+        QWidget* surface = engine->focusProxy() ? engine->focusProxy() : engine;  // made with the first page
+        // The engine takes input once its first frame is up: click until something happens.
+        t.start();
+        while (script.openedUrls.empty() && requests == 0 && t.elapsed() < 30000) {
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 100));
+            Wait([&] { return !script.openedUrls.empty() || requests > 0; }, 300);
+        }
+        Wait([] { return false; }, 500);  // a request would have arrived by now
+        EXPECT_EQ(requests, 0);
+        ASSERT_EQ(script.openedUrls.size(), 1u);
+        EXPECT_EQ(script.openedUrls[0], QUrl(link));
+        EXPECT_EQ(engine->url(), QUrl::fromLocalFile(Page("index.html")));
     }
-    Wait([] { return false; }, 500);  // a request would have arrived by now
-    EXPECT_EQ(requests, 0);
-    ASSERT_EQ(script.openedUrls.size(), 1u);
-    EXPECT_EQ(script.openedUrls[0], QUrl(link));
-    EXPECT_EQ(engine->url(), QUrl::fromLocalFile(Page("index.html")));
 
     WriteText(Page("next.html"), "<html><body>next</body></html>");
     WriteText(Page("index.html"),
               "<html><body style='margin:0'><a href='next.html' "
               "style='display:block;width:100%;height:300px'>next</a></body></html>");
     Show(Page("index.html"));
+    QWidget* surface = engine->focusProxy() ? engine->focusProxy() : engine;
     t.restart();
     while (engine->url() != QUrl::fromLocalFile(Page("next.html")) && t.elapsed() < 30000) {
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 100));
