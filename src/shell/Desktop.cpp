@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QPixmap>
@@ -119,6 +120,7 @@ QString PrivateTempDir() {
     QString& dir = RunTempDir();
     if (!dir.isEmpty() && IsPrivateFolder(dir)) return dir + u'/';
     const QString user = UserTempDir();
+    if (!QFileInfo(user).fileName().startsWith(QLatin1String("quirebox-"))) return user + u'/';  // no folder of ours
     const QString run = user + u'/' + QString::number(::getpid());
     static const bool cleaned = [&] {
         RemoveStaleTempFolders(user);
