@@ -121,6 +121,7 @@ void MainWindow::CloseDocument() {
     TreeView->selectionModel()->clear();
     model_->Clear();
     session_.reset();
+    DropDocumentFiles();
     article_->ClearBody();
     article_->ClearAttachments();
     article_->ClearProperties();

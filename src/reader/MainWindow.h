@@ -52,6 +52,7 @@ class LibraryIndex;
 class ProgressiveLoader;
 class PageView;
 struct SearchRequest;
+class TempFolder;
 
 class MainWindow : public QMainWindow, public LanguageHost {
     Q_OBJECT
@@ -338,6 +339,13 @@ private:
     bool idleDue_ = true;
     bool readBookOpen_ = false;
     bool webPageAvailable_ = false;
+    // The open document's temporary folder and, inside it, the folder of the
+    // page on show (WebPageCommands.cpp); each goes with what it holds.
+    std::unique_ptr<TempFolder> documentFiles_;
+    std::unique_ptr<TempFolder> pageFiles_;
+    QString NewPageFolder();
+    void DropPageFiles();
+    void DropDocumentFiles();
     int exportFilterIndex_ = 0;  // kept between leaf exports
     QString lastFolder_;         // where the Open dialog starts
     QString chosenFolder_;       // the folder last chosen for an export or attachments, this run

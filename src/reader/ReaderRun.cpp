@@ -4,6 +4,7 @@
 
 #include "MainWindow.h"
 #include "dialogs/ErrorReportDialog.h"
+#include "shell/Desktop.h"
 
 namespace qbx {
 
@@ -16,11 +17,17 @@ int RunMainWindow(const std::function<std::unique_ptr<MainWindow>()>& makeWindow
     } catch (const std::exception& e) {
         if (shown) shown();  // the report is not hidden behind the splash
         ShowErrorReport(ErrorText(e.what()));
-        if (!form) return 1;
+        if (!form) {
+            RemovePrivateTempDir();
+            return 1;
+        }
     }
     form->show();
     if (shown) shown();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    form.reset();
+    RemovePrivateTempDir();  // what this run extracted goes with it
+    return result;
 }
 
 }  // namespace qbx

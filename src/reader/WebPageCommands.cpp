@@ -1,6 +1,11 @@
 // The web view of the content tab: which attachment it can show, the switch
 // made once per node change, and the toggle button.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -10,6 +15,7 @@
 #include "DocumentCommands.h"
 #include "MainWindow.h"
 #include "WebView.h"
+#include "document/QbxError.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
 #include "text/CodePageText.h"
@@ -45,17 +51,60 @@ void MainWindow::FollowWebPage() {
     }
 }
 
+namespace {
+
+// Extracted files are for this user only (their folder already is).
+void KeepPrivate(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
+}  // namespace
+
+// A fresh folder for the page's files inside the document's own.
+QString MainWindow::NewPageFolder() {
+    const QString temp = AppSettings ? AppSettings->TempDir : PrivateTempDir();
+    if (!documentFiles_ || documentFiles_->Path().isEmpty())
+        documentFiles_ = std::make_unique<TempFolder>(temp, QStringLiteral("document-"));
+    pageFiles_ = std::make_unique<TempFolder>(documentFiles_->Path(), QStringLiteral("page-"));
+    if (pageFiles_->Path().isEmpty())
+        throw QbxError(QbxError::Kind::Io, "cannot make a temporary folder in " + temp.toStdString());
+    return pageFiles_->Path();
+}
+
+// The page's files go as soon as the view moves on; the web view can no
+// longer reach them either.
+void MainWindow::DropPageFiles() {
+    article_->WebView()->SetPageFolder(QString());
+    pageFiles_.reset();
+}
+
+void MainWindow::DropDocumentFiles() {
+    DropPageFiles();
+    documentFiles_.reset();
+}
+
 void MainWindow::ShowWebView() {
     if (!Action(QStringLiteral("HtmlViewAction"))->isChecked() || !session_) {
         article_->ShowText();
+        DropPageFiles();
         return;
     }
     article_->ShowPage(QUrl(QStringLiteral("about:blank")));  // in front while the files are written
-    const QString temp = AppSettings ? AppSettings->TempDir : PrivateTempDir();
+    DropPageFiles();
+    const QString folder = NewPageFolder();
     const QStringList names = AttachmentNames();
     const QString name = names.value(ViewAttachmentIndex);
-    const QString file = AttachmentPath(temp, name);
-    ExtractAttachment(file.toStdString(), ViewAttachmentIndex);
+    const QString file = AttachmentPath(folder, name);
+    try {
+        ExtractAttachment(file.toStdString(), ViewAttachmentIndex);
+    } catch (...) {
+        DropPageFiles();
+        throw;
+    }
+    KeepPrivate(file);
     if (!WebViewCanShow(name, file)) {  // a short note and a way to the user's own program
         article_->ShowNotice(file, name);
         return;
@@ -65,13 +114,16 @@ void MainWindow::ShowWebView() {
     if (name.endsWith(QLatin1String(".htm")) || name.endsWith(QLatin1String(".html"))) {
         for (int i = 0; i < names.size(); ++i) {
             if (i == ViewAttachmentIndex) continue;
+            const QString companion = AttachmentPath(folder, names[i]);
             try {
-                ExtractAttachment(AttachmentPath(temp, names[i]).toStdString(), i);
+                ExtractAttachment(companion.toStdString(), i);
             } catch (const std::exception&) {
-                // A companion that cannot be written is left out.
+                // A companion that cannot be read or written is left out; the rest still come.
             }
+            KeepPrivate(companion);
         }
     }
+    article_->WebView()->SetPageFolder(folder);
     article_->ShowPage(QUrl::fromLocalFile(file));
 }
 

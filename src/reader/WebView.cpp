@@ -1,33 +1,79 @@
 #include "WebView.h"
 
+#include <QDir>
 #include <QFile>
-
+#include <QFileInfo>
 #include <QTextBrowser>
+
+#include "shell/Desktop.h"
 
 namespace qbx {
 namespace {
 
-// Without a browser engine: pages and pictures through Qt's rich text.
+// Without a browser engine: pages and pictures through Qt's rich text, read
+// from the node's folder only.
+class FolderBrowser : public QTextBrowser {
+public:
+    explicit FolderBrowser(QWidget* parent) : QTextBrowser(parent) {}
+    QString folder;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QUrl url = source().resolved(name);
+        return PageMayLoad(url, folder) ? QTextBrowser::loadResource(type, url) : QVariant();
+    }
+};
+
 class TextBrowserPageView : public PageView {
 public:
-    explicit TextBrowserPageView(QWidget* parent) : browser_(new QTextBrowser(parent)) {
+    explicit TextBrowserPageView(QWidget* parent) : browser_(new FolderBrowser(parent)) {
         browser_->setObjectName(QStringLiteral("HtmlView"));
         browser_->setOpenLinks(false);
         browser_->setContextMenuPolicy(Qt::NoContextMenu);
+        QObject::connect(browser_, &QTextBrowser::anchorClicked, browser_, [this](const QUrl& link) {
+            const QUrl url = browser_->source().resolved(link);
+            if (IsWebLink(url))
+                OpenInBrowser(url.toString());
+            else
+                Navigate(url);
+        });
     }
     QWidget* Widget() override { return browser_; }
     void Navigate(const QUrl& url) override {
-        if (url.isLocalFile())
+        if (url.isLocalFile() && PageMayLoad(url, browser_->folder))
             browser_->setSource(url);
-        else
+        else if (!url.isLocalFile())
             browser_->clear();
     }
+    void SetPageFolder(const QString& folder) override { browser_->folder = folder; }
 
 private:
-    QTextBrowser* browser_;
+    FolderBrowser* browser_;
 };
 
+// `path` cleaned of "." and ".." lies inside `folder` (the folder itself
+// would show as a listing).
+bool PathInside(const QString& path, const QString& folder) {
+    const QString f = QDir::cleanPath(folder);
+    return !f.isEmpty() && QDir::cleanPath(path).startsWith(f.endsWith(u'/') ? f : f + u'/');
+}
+
 }  // namespace
+
+bool PageMayLoad(const QUrl& url, const QString& folder) {
+    if (url.scheme() == QLatin1String("about")) return url.path() == QLatin1String("blank");
+    if (!url.isLocalFile() || !url.host().isEmpty() || folder.isEmpty()) return false;
+    const QString path = url.toLocalFile();
+    if (!PathInside(path, folder)) return false;
+    // A link inside the folder may lead out of it.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() || PathInside(canonical, QFileInfo(folder).canonicalFilePath());
+}
+
+bool IsWebLink(const QUrl& url) {
+    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                        QStringLiteral("mailto")};
+    return schemes.contains(url.scheme().toLower());
+}
 
 std::unique_ptr<PageView> MakeTextBrowserView(QWidget* parent) { return std::make_unique<TextBrowserPageView>(parent); }
 

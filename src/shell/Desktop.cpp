@@ -1,9 +1,13 @@
 #include "Desktop.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QPixmap>
@@ -75,20 +79,24 @@ bool OpenFile(const QString& path) { return Interaction().OpenUrl(QUrl::fromLoca
 
 namespace {
 
-// Ours, a real folder and not a link, and closed to others.
-bool IsPrivateFolder(const QString& path) {
+// Ours and a real folder, not a link.
+bool IsOwnFolder(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
-    if ((st.st_mode & 077) != 0) ::chmod(QFile::encodeName(path).constData(), 0700);
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+// Ours, a real folder and not a link, and closed to others.
+bool IsPrivateFolder(const QString& path) {
+    if (!IsOwnFolder(path)) return false;
+    ::chmod(QFile::encodeName(path).constData(), 0700);
     return true;
 }
 
-}  // namespace
-
-QString PrivateTempDir() {
+// The user's folder under the temporary location, where each run makes its own.
+QString UserTempDir() {
     static QString dir;
-    if (!dir.isEmpty() && IsPrivateFolder(dir)) return dir + u'/';
+    if (!dir.isEmpty() && IsPrivateFolder(dir)) return dir;
     const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     const QString wanted = base + QStringLiteral("/quirebox-%1").arg(::getuid());
     ::mkdir(QFile::encodeName(wanted).constData(), 0700);
@@ -98,7 +106,63 @@ QString PrivateTempDir() {
         QByteArray pattern = QFile::encodeName(base + QStringLiteral("/quirebox-XXXXXX"));
         dir = ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : base;
     }
+    return dir;
+}
+
+QString& RunTempDir() {
+    static QString dir;
+    return dir;
+}
+
+}  // namespace
+
+QString PrivateTempDir() {
+    QString& dir = RunTempDir();
+    if (!dir.isEmpty() && IsPrivateFolder(dir)) return dir + u'/';
+    const QString user = UserTempDir();
+    if (!QFileInfo(user).fileName().startsWith(QLatin1String("quirebox-"))) return user + u'/';  // no folder of ours
+    const QString run = user + u'/' + QString::number(::getpid());
+    static const bool cleaned = [&] {
+        RemoveStaleTempFolders(user);
+        // A folder with our number was left by an earlier run that had it.
+        if (IsOwnFolder(run)) QDir(run).removeRecursively();
+        return true;
+    }();
+    (void)cleaned;
+    ::mkdir(QFile::encodeName(run).constData(), 0700);
+    dir = IsPrivateFolder(run) ? run : user;
     return dir + u'/';
+}
+
+void RemovePrivateTempDir() {
+    QString& dir = RunTempDir();
+    if (!dir.isEmpty() && dir != UserTempDir() && IsOwnFolder(dir)) QDir(dir).removeRecursively();
+    dir.clear();
+}
+
+void RemoveStaleTempFolders(const QString& parent) {
+    const QDir folder(parent);
+    const QStringList names = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QString& name : names) {
+        bool ok = false;
+        const int pid = name.toInt(&ok);
+        if (!ok || pid <= 0 || name != QString::number(pid)) continue;  // not a run's folder
+        // A process we may not signal is running too (another user's).
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        const QString path = folder.filePath(name);
+        if (IsOwnFolder(path)) QDir(path).removeRecursively();  // links inside are removed, not followed
+    }
+}
+
+TempFolder::TempFolder(const QString& parent, const QString& prefix) {
+    QString folder = parent;
+    if (folder.endsWith(u'/')) folder.chop(1);
+    QByteArray pattern = QFile::encodeName(folder + u'/' + prefix + QStringLiteral("XXXXXX"));
+    if (::mkdtemp(pattern.data())) path_ = QFile::decodeName(pattern);  // mode 0700
+}
+
+TempFolder::~TempFolder() {
+    if (!path_.isEmpty()) QDir(path_).removeRecursively();
 }
 
 QString AttachmentPath(const QString& folder, const QString& name) {

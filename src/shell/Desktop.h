@@ -29,10 +29,33 @@ void OpenInBrowser(const QString& url);
 // Has the desktop open a file with its program.
 bool OpenFile(const QString& path);
 
-// A folder of our own under the temporary location, mode 0700, checked to be
-// ours and not a link (names written there are predictable, so a folder
-// others can write to would let them plant links). With a trailing "/".
+// This run's folder under the temporary location, "quirebox-<uid>/<pid>",
+// both mode 0700 and checked to be ours and not links (names written there
+// are predictable, so a folder others can write to would let them plant
+// links). With a trailing "/". The first call also removes what runs that
+// ended without cleaning up left behind.
 QString PrivateTempDir();
+// Removes this run's folder with everything in it (at exit).
+void RemovePrivateTempDir();
+// Removes the folders in `parent` named by the id of a process that is gone,
+// when they are our own real folders (not links, not another user's).
+void RemoveStaleTempFolders(const QString& parent);
+
+// A folder of its own inside `parent`, named `prefix` + six random
+// characters and made mode 0700; removed with everything in it when the
+// object goes. Path() is empty when it could not be made.
+class TempFolder {
+public:
+    TempFolder(const QString& parent, const QString& prefix);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // With a trailing "/"; empty when the folder could not be made.
+    QString Path() const { return path_.isEmpty() ? QString() : path_ + u'/'; }
+
+private:
+    QString path_;
+};
 
 // folder + "/" + the safe name: always inside `folder`.
 QString AttachmentPath(const QString& folder, const QString& name);

@@ -1,49 +1,174 @@
+// The browser engine for real, offscreen: what a page may load and where its
+// links go.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "support/ScriptedInteraction.h"
 #include "webview/WebEngineView.h"
 
 namespace qbx {
 namespace {
 
-TEST(WebEngineTest, APageWithAPictureLoadsWithScriptsOff) {
-    QTemporaryDir dir;
-    QImage picture(8, 8, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(dir.filePath("pic.png")));
-    QFile page(dir.filePath("index.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><body><p>page</p><img src=\"pic.png\"></body></html>");
-    page.close();
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
 
-    QWidget parent;
-    auto view = WebEnginePageFactory()(&parent);
-    auto* engine = qobject_cast<QWebEngineView*>(view->Widget());
-    ASSERT_NE(engine, nullptr);
-    EXPECT_FALSE(engine->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
-    EXPECT_EQ(engine->contextMenuPolicy(), Qt::NoContextMenu);
-    bool finished = false, ok = false;
-    QObject::connect(engine, &QWebEngineView::loadFinished, [&](bool success) {
-        finished = true;
-        ok = success;
-    });
-    parent.resize(400, 300);
-    parent.show();
-    view->Navigate(QUrl::fromLocalFile(dir.filePath("index.html")));
+void WritePicture(const QString& path, QColor color) {
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(color);
+    ASSERT_TRUE(picture.save(path));
+}
+
+void Wait(const std::function<bool()>& done, int ms = 30000) {
     QElapsedTimer t;
     t.start();
-    while (!finished && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(finished);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(engine->url(), QUrl::fromLocalFile(dir.filePath("index.html")));
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// A document's folder with two pages' folders side by side, and a file outside both.
+class WebEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(root.path()).mkpath("document/page-1"));
+        ASSERT_TRUE(QDir(root.path()).mkpath("document/page-2"));
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        QObject::connect(&server, &QTcpServer::newConnection, [this] { ++requests; });
+        parent.resize(400, 300);
+        view = WebEnginePageFactory()(&parent);
+        engine = qobject_cast<QWebEngineView*>(view->Widget());
+        ASSERT_NE(engine, nullptr);
+        engine->resize(400, 300);
+        QObject::connect(engine, &QWebEngineView::loadFinished, [this](bool ok) {
+            finished = true;
+            loaded = ok;
+        });
+        parent.show();
+    }
+    QString Page(const QString& name) const { return root.filePath("document/page-1/" + name); }
+    QString Remote(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(QLatin1String(path));
+    }
+    void Show(const QString& page) {
+        view->SetPageFolder(root.filePath("document/page-1"));
+        finished = false;
+        view->Navigate(QUrl::fromLocalFile(page));
+        Wait([this] { return finished; });
+        ASSERT_TRUE(finished);
+    }
+    // Whether any pixel of the view is near `color`.
+    bool Shows(QColor color) const {
+        const QImage shot = engine->grab().toImage();
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                        std::abs(c.blue() - color.blue()) <
+                    30)
+                    return true;
+            }
+        return false;
+    }
+
+    QTemporaryDir root;
+    QTcpServer server;
+    int requests = 0;
+    testing::ScriptedInteraction script;
+    QWidget parent;
+    std::unique_ptr<PageView> view;
+    QWebEngineView* engine = nullptr;
+    bool finished = false, loaded = false;
+};
+
+TEST_F(WebEngineTest, APageWithAPictureLoadsWithScriptsOff) {
+    WritePicture(Page("pic.png"), Qt::red);
+    WriteText(Page("index.html"), "<html><body><p>page</p><img src=\"pic.png\"></body></html>");
+    EXPECT_FALSE(engine->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    EXPECT_EQ(engine->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_TRUE(engine->page()->profile()->isOffTheRecord());
+    Show(Page("index.html"));
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(engine->url(), QUrl::fromLocalFile(Page("index.html")));
+}
+
+// A click on a web link (the link covers the page) hands the address to the
+// user's browser; the view reaches no server and stays on the page. A link
+// to a page beside it in the folder is followed in the view.
+TEST_F(WebEngineTest, AClickedWebLinkGoesToTheBrowserAndTheViewStays) {
+    QElapsedTimer t;
+    for (const char* target : {"", "_blank"}) {  // in the page, or meant for a new window
+        SCOPED_TRACE(target);
+        script.openedUrls.clear();
+        const QString link = Remote("clicked-link");
+        WriteText(Page("index.html"), "<html><body style='margin:0'><a href='" + link.toUtf8() + "' target='" + target +
+                                          "' style='display:block;width:100%;height:300px'>away</a></body></html>");
+        Show(Page("index.html"));
+        QWidget* surface = engine->focusProxy() ? engine->focusProxy() : engine;  // made with the first page
+        // The engine takes input once its first frame is up: click until something happens.
+        t.start();
+        while (script.openedUrls.empty() && requests == 0 && t.elapsed() < 30000) {
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 100));
+            Wait([&] { return !script.openedUrls.empty() || requests > 0; }, 300);
+        }
+        Wait([] { return false; }, 500);  // a request would have arrived by now
+        EXPECT_EQ(requests, 0);
+        ASSERT_EQ(script.openedUrls.size(), 1u);
+        EXPECT_EQ(script.openedUrls[0], QUrl(link));
+        EXPECT_EQ(engine->url(), QUrl::fromLocalFile(Page("index.html")));
+    }
+
+    WriteText(Page("next.html"), "<html><body>next</body></html>");
+    WriteText(Page("index.html"),
+              "<html><body style='margin:0'><a href='next.html' "
+              "style='display:block;width:100%;height:300px'>next</a></body></html>");
+    Show(Page("index.html"));
+    QWidget* surface = engine->focusProxy() ? engine->focusProxy() : engine;
+    t.restart();
+    while (engine->url() != QUrl::fromLocalFile(Page("next.html")) && t.elapsed() < 30000) {
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 100));
+        Wait([&] { return engine->url() == QUrl::fromLocalFile(Page("next.html")); }, 300);
+    }
+    EXPECT_EQ(engine->url(), QUrl::fromLocalFile(Page("next.html")));
+    EXPECT_EQ(script.openedUrls.size(), 1u);
+}
+
+// Frames, pictures and style sheets from outside the page's folder (another
+// page's folder, a file elsewhere, a server) do not load; the page's own
+// green picture does, so the view is known to draw.
+TEST_F(WebEngineTest, NothingOutsideThePagesFolderLoads) {
+    WritePicture(Page("green.png"), Qt::green);
+    WritePicture(root.filePath("document/page-2/red.png"), Qt::red);
+    WriteText(root.filePath("outside.html"), "<html><body style='background:#ff0000'>secret</body></html>");
+    WriteText(root.filePath("outside.css"), "body { background: #ff0000 }");
+    const QByteArray outside = QUrl::fromLocalFile(root.filePath("outside.html")).toEncoded();
+    const QByteArray css = QUrl::fromLocalFile(root.filePath("outside.css")).toEncoded();
+    WriteText(Page("index.html"), "<html><head><link rel='stylesheet' href='" + css +
+                                      "'></head><body style='margin:0'>"
+                                      "<img src='green.png'><img src='../page-2/red.png'>"
+                                      "<iframe src='" +
+                                      outside +
+                                      "' style='border:0;width:100px;height:100px'></iframe>"
+                                      "<img src='" +
+                                      Remote("picture.png").toUtf8() + "'></body></html>");
+    Show(Page("index.html"));
+    Wait([&] { return Shows(Qt::green); });
+    ASSERT_TRUE(Shows(Qt::green)) << "the view draws nothing";
+    Wait([] { return false; }, 1000);
+    EXPECT_FALSE(Shows(Qt::red));
+    EXPECT_EQ(requests, 0);
 }
 
 }  // namespace
