@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "BodyStream.h"
 #include "Descramble.h"
 #include "InflateStream.h"
 #include "QbxError.h"
@@ -275,8 +276,20 @@ Bytes QbxDocument::ReadAttachmentData(const AttachmentEntry& item) const {
 }
 
 void QbxDocument::ExtractAttachment(const std::string& fileName, const AttachmentEntry& item, mode_t mode) const {
-    const Bytes data = ReadAttachmentData(item);
-    WriteFileSafely(fileName, data.data(), data.size(), mode);
+    BodyStream data(*this, item);
+    if (data.Size() <= kMaxWholeBody) {  // inflated in one go, the fastest way
+        const Bytes whole = ReadAttachmentData(item);
+        WriteFileSafely(fileName, whole.data(), whole.size(), mode);
+        return;
+    }
+    // A large attachment a piece at a time; damage found on the way leaves
+    // the old file as it was.
+    SafeFileWriter file(fileName, mode);
+    while (!data.AtEnd()) {
+        const Bytes piece = data.Next(1 << 20);
+        file.Write(piece.data(), piece.size());
+    }
+    file.Commit();
 }
 
 }  // namespace qbx

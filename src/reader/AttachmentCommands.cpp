@@ -22,12 +22,18 @@ namespace qbx {
 
 void MainWindow::OpenAttachments() {
     if (!session_) return;
+    // Into the document's private folder, for this user only, under names
+    // that do not overwrite each other; they stay while the document is open,
+    // for the programs they are opened with.
+    std::vector<QString> stored;
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i) stored.push_back(ListView->topLevelItem(i)->text(0));
+    const std::vector<QString> names = AttachmentFileNames(stored);
+    const QString folder = DocumentFolder();
     for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = ListView->topLevelItem(i);
-        if (!item->isSelected()) continue;
-        const QString file = AttachmentPath(AppSettings ? AppSettings->TempDir : PrivateTempDir(), item->text(0));
+        if (!ListView->topLevelItem(i)->isSelected()) continue;
+        const QString file = QDir(folder).filePath(names[static_cast<size_t>(i)]);
         try {
-            ExtractAttachment(file.toStdString(), i);
+            ExtractAttachment(QFile::encodeName(file).toStdString(), i, 0600);
         } catch (const std::exception&) {
             // Ignored: an earlier copy may still be there to open.
         }
@@ -107,10 +113,10 @@ void MainWindow::OpenActivatedAttachment() {
     if (!ListView->selectedItems().isEmpty()) OpenAttachments();
 }
 
-void MainWindow::ExtractAttachment(const std::string& fileName, int index) const {
+void MainWindow::ExtractAttachment(const std::string& fileName, int index, mode_t mode) const {
     if (!session_ || index < 0 || static_cast<size_t>(index) >= attachments_.size())
         throw QbxError(QbxError::Kind::Io, "there is no attachment " + std::to_string(index));
-    session_->Document().ExtractAttachment(fileName, attachments_[static_cast<size_t>(index)]);
+    session_->Document().ExtractAttachment(fileName, attachments_[static_cast<size_t>(index)], mode);
 }
 
 }  // namespace qbx

@@ -5,6 +5,8 @@
 // files, NodeDisplay.cpp and WindowSettings.cpp.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QDialog>
 #include <QMainWindow>
 #include <QMap>
@@ -312,7 +314,7 @@ private:
     std::unique_ptr<DocumentSession> session_;
     std::vector<AttachmentEntry> attachments_;  // the current node's, in table order
     // Writes attachment `index` of the current node to `fileName`.
-    void ExtractAttachment(const std::string& fileName, int index) const;
+    void ExtractAttachment(const std::string& fileName, int index, mode_t mode = 0666) const;
     ContentsPane* contents_ = nullptr;
     ArticleView* article_ = nullptr;
     QList<QAction*> actions_;
@@ -343,6 +345,7 @@ private:
     // page on show (WebPageCommands.cpp); each goes with what it holds.
     std::unique_ptr<TempFolder> documentFiles_;
     std::unique_ptr<TempFolder> pageFiles_;
+    QString DocumentFolder();
     QString NewPageFolder();
     void DropPageFiles();
     void DropDocumentFiles();

@@ -63,14 +63,22 @@ void KeepPrivate(const QString& file) {
 
 }  // namespace
 
-// A fresh folder for the page's files inside the document's own.
-QString MainWindow::NewPageFolder() {
+// The open document's own folder inside this run's: removed when the document closes.
+QString MainWindow::DocumentFolder() {
     const QString temp = AppSettings ? AppSettings->TempDir : PrivateTempDir();
     if (!documentFiles_ || documentFiles_->Path().isEmpty())
         documentFiles_ = std::make_unique<TempFolder>(temp, QStringLiteral("document-"));
-    pageFiles_ = std::make_unique<TempFolder>(documentFiles_->Path(), QStringLiteral("page-"));
-    if (pageFiles_->Path().isEmpty())
+    if (documentFiles_->Path().isEmpty())
         throw QbxError(QbxError::Kind::Io, "cannot make a temporary folder in " + temp.toStdString());
+    return documentFiles_->Path();
+}
+
+// A fresh folder for the page's files inside the document's own.
+QString MainWindow::NewPageFolder() {
+    const QString document = DocumentFolder();
+    pageFiles_ = std::make_unique<TempFolder>(document, QStringLiteral("page-"));
+    if (pageFiles_->Path().isEmpty())
+        throw QbxError(QbxError::Kind::Io, "cannot make a temporary folder in " + document.toStdString());
     return pageFiles_->Path();
 }
 

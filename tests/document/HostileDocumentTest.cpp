@@ -104,9 +104,11 @@ TEST_F(HostileDocumentTest, ABodyAnotherNodeAlreadyClaimedIsDamaged) {
     EXPECT_THROW(doc->ReadAttachmentData(second[0]), QbxError);
 }
 
+enum class Outcome { Returned, QbxError, OutOfMemory, Other };
+
 // Runs `read` in a child whose address space is capped `capMb` above what it
-// uses now; true when it ended with QbxError (not bad_alloc, not a crash).
-bool RaisesQbxErrorWithin(size_t capMb, const std::function<void()>& read) {
+// uses now, and tells how it ended.
+Outcome RunWithin(size_t capMb, const std::function<void()>& read) {
     const pid_t child = fork();
     if (child == 0) {
         std::ifstream status("/proc/self/statm");
@@ -117,16 +119,20 @@ bool RaisesQbxErrorWithin(size_t capMb, const std::function<void()>& read) {
         setrlimit(RLIMIT_AS, &cap);
         try {
             read();
-            _exit(3);
+            _exit(int(Outcome::Returned));
         } catch (const QbxError&) {
-            _exit(0);
+            _exit(int(Outcome::QbxError));
         } catch (const std::bad_alloc&) {
-            _exit(4);
+            _exit(int(Outcome::OutOfMemory));
         }
     }
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 2 ? Outcome(WEXITSTATUS(status)) : Outcome::Other;
+}
+
+bool RaisesQbxErrorWithin(size_t capMb, const std::function<void()>& read) {
+    return RunWithin(capMb, read) == Outcome::QbxError;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -171,6 +177,19 @@ TEST_F(HostileDocumentTest, AnHonestBodyTooLargeToHoldStreamsOrIsRefused) {
     }
     EXPECT_EQ(total, size);
     EXPECT_LE(largest, 256u * 1024);
+}
+
+TEST_F(HostileDocumentTest, AnAttachmentTooLargeToHoldIsExtractedInPieces) {
+    SKIP_UNDER_ASAN();
+    const size_t size = size_t(kMaxWholeBody) + 4096;
+    WNode node{.title = "large", .icon = 3};
+    node.attachments = {{.name = "large.bin", .content = std::string(size, 'z')}};
+    const auto doc = Open(BuildDocument({.nodes = {node}}));
+    const AttachmentEntry item = doc->ReadAttachments(doc->ReadNode(NodePositions(*doc).front()).AttachPos).at(0);
+    const std::string target = dir.File("large.bin");
+    EXPECT_EQ(RunWithin(48, [&] { doc->ExtractAttachment(target, item); }), Outcome::Returned);
+    std::ifstream written(target, std::ios::binary | std::ios::ate);
+    EXPECT_EQ(size_t(written.tellg()), size);
 }
 
 TEST_F(HostileDocumentTest, AnAttachmentStreamsInPiecesThatJoinToItsData) {

@@ -65,15 +65,27 @@ protected:
     std::unique_ptr<MainWindow> form;
 };
 
-TEST_F(AttachmentTest, OpenExtractsIntoThePrivateFolderAndOpensEach) {
+// Opened attachments go into the document's own private folder under names
+// that do not overwrite each other, and go when the document closes.
+TEST_F(AttachmentTest, OpenExtractsIntoTheDocumentsPrivateFolderAndOpensEach) {
     Select({0, 1, 2});
     form->Action("OpenAttachmentAction")->trigger();
     ASSERT_EQ(script.openedUrls.size(), 3u);
-    const QString temp = form->AppSettings->TempDir;
-    EXPECT_EQ(script.openedUrls[0].toLocalFile(), temp + "a.txt");
-    EXPECT_EQ(FileBytes(temp + "a.txt"), "second");  // the later one wins
-    EXPECT_EQ(script.openedUrls[2].toLocalFile(), temp + "escape.txt");
-    EXPECT_EQ(FileBytes(temp + "escape.txt"), "hostile");
+    const QFileInfo first(script.openedUrls[0].toLocalFile());
+    const QString folder = first.absolutePath();
+    EXPECT_TRUE(folder.startsWith(form->AppSettings->TempDir + "document-")) << folder.toStdString();
+    // Qt's "user" bits are this user's, group's and others' in the low 12 bits.
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    const std::pair<const char*, const char*> files[] = {
+        {"a.txt", "first"}, {"a-2.txt", "second"}, {"escape.txt", "hostile"}};
+    for (size_t i = 0; i < 3; ++i) {
+        const QString path = folder + "/" + files[i].first;
+        EXPECT_EQ(script.openedUrls[i].toLocalFile(), path);
+        EXPECT_EQ(FileBytes(path), files[i].second);
+        EXPECT_EQ(QFileInfo(path).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+    }
+    form->Action("CloseAction")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 // The item under the pointer is highlighted (hot tracking), and Open is the
