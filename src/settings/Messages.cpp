@@ -70,6 +70,7 @@ const QStringList& BuiltInMessages() {
         QStringLiteral("未索引：已损坏（%1）"),
         QStringLiteral("选择书库文件夹"),
         QStringLiteral("找到 %1 篇文章"),
+        QStringLiteral("无法保存设置文件 %1，原来的文件保持不变。"),
     };
     return messages;
 }

@@ -7,7 +7,7 @@
 
 namespace qbx {
 
-constexpr int kMessageCount = 59;
+constexpr int kMessageCount = 60;
 
 // The user-visible messages by their number in the language files' [Strings]
 // section (the number is each one's value).
@@ -71,6 +71,7 @@ enum class Msg {
     LibraryDamaged,        // 56
     LibraryChooseFolder,   // 57
     LibraryHits,           // 58
+    SettingsNotSaved,      // 59
 };
 
 // The message in the interface language (Language::Current()).

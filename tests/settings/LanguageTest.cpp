@@ -316,7 +316,8 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "not indexed: password",
         "not indexed: damaged (%1)",
         "Choose a Library Folder",
-        "%1 articles found"};
+        "%1 articles found",
+        "The settings could not be saved to %1; the file was left as it was."};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
