@@ -4,9 +4,25 @@
 
 namespace qbx {
 
+namespace {
+
+// DEL, the C1 controls and the bidirectional overrides are valid in JSON as
+// they stand but act on a terminal: the length of such a character at `at`.
+size_t ActiveCharacter(const std::string& s, size_t at) {
+    const auto byte = [&](size_t k) { return at + k < s.size() ? static_cast<unsigned char>(s[at + k]) : 0; };
+    if (byte(0) == 0x7F) return 1;
+    if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) return 2;
+    if (byte(0) == 0xE2 && byte(1) == 0x80 && byte(2) >= 0xAA && byte(2) <= 0xAE) return 3;
+    if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9) return 3;
+    return 0;
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& utf8) {
     std::string out = "\"";
-    for (unsigned char c : utf8) {
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
         switch (c) {
         case '"':
             out += "\\\"";
@@ -24,10 +40,15 @@ std::string JsonString(const std::string& utf8) {
             out += "\\t";
             break;
         default:
-            if (c < 0x20) {
+            if (const size_t n = ActiveCharacter(utf8, i); c < 0x20 || n > 0) {
+                // The code point of a one-, two- or three-byte character.
+                const unsigned code = n <= 1   ? c
+                                      : n == 2 ? (c & 0x1F) << 6 | (utf8[i + 1] & 0x3F)
+                                               : (c & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F);
                 char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                std::snprintf(buf, sizeof buf, "\\u%04x", code);
                 out += buf;
+                i += n > 1 ? n - 1 : 0;
             } else {
                 out += static_cast<char>(c);
             }

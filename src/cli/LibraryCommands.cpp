@@ -6,6 +6,7 @@
 
 #include "Json.h"
 #include "QbxToolCommands.h"
+#include "TerminalText.h"
 #include "document/QbxError.h"
 #include "library/LibraryIndex.h"
 
@@ -55,8 +56,8 @@ void Index(const ToolOptions& o, std::ostream& out) {
                                .Text());
         } else if (d.state != LibraryDocument::State::Indexed) {
             out << "not indexed: " << StateWord(d.state)
-                << (d.reason.isEmpty() ? std::string() : " (" + d.reason.toStdString() + ")") << "\t"
-                << d.path.toStdString() << "\n";
+                << (d.reason.isEmpty() ? std::string() : " (" + TerminalText(d.reason.toStdString()) + ")") << "\t"
+                << TerminalText(d.path.toStdString()) << "\n";
         }
     }
     if (o.json) {
@@ -87,8 +88,8 @@ void Search(const ToolOptions& o, std::ostream& out) {
                                .Add("match_length", int64_t{h.matchLength})
                                .Text());
         else
-            out << h.document.toStdString() << "\t" << h.index << "\t" << h.title.toStdString() << "\t"
-                << h.snippet.toStdString() << "\n";
+            out << TerminalText(h.document.toStdString()) << "\t" << h.index << "\t"
+                << TerminalText(h.title.toStdString()) << "\t" << TerminalText(h.snippet.toStdString()) << "\n";
     }
     if (o.json) out << JsonArray(rows) << "\n";
 }

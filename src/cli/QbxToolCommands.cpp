@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include "Json.h"
+#include "TerminalText.h"
 #include "convert/Converter.h"
 #include "document/BodyStream.h"
 #include "document/BookOffset.h"
@@ -131,6 +132,14 @@ void CheckNodePassword(const ToolOptions& o, const OpenDoc& d, const CatalogNode
     if (Utf8ToDocumentText(d.encoding(), *o.nodePassword) != stored) throw PasswordError("wrong node password");
 }
 
+// Whether the node's password stands between the user and its record: the
+// window shows such a node's title alone until its password is given.
+bool Locked(const ToolOptions& o, const OpenDoc& d, const CatalogNode& node, const NodeRecord& record) {
+    const std::string stored = FieldText(record.Password);
+    if (stored.empty() || IsRecycleBinIcon(node.IconIndex)) return false;
+    return !o.nodePassword || Utf8ToDocumentText(d.encoding(), *o.nodePassword) != stored;
+}
+
 void Expect(const ToolOptions& o, size_t count, const char* shape) {
     if (o.args.size() != count) throw UsageError(o.command + " takes " + shape);
 }
@@ -161,7 +170,7 @@ void Info(const ToolOptions& o, std::ostream& out) {
             << "\n";
         return;
     }
-    out << "Author:       " << author << "\n"
+    out << "Author:       " << TerminalText(author) << "\n"
         << "Password:     " << (doc->PasswordText().empty() ? "no" : "yes") << "\n"
         << "Build date:   " << DateText(h.BuildDate) << "\n"
         << "Modify date:  " << DateText(h.EditDate) << "\n"
@@ -177,6 +186,9 @@ int AttachmentCount(const QbxDocument& doc, int32_t attachPos) {
     return attachPos == 0 ? 0 : static_cast<int>(doc.ReadAttachments(attachPos).size());
 }
 
+// Every node in pre-order. A node whose password was not given shows what
+// the window shows of it: its place in the tree and its title, nothing of
+// its record (properties, body, attachments).
 void Tree(const ToolOptions& o, std::ostream& out) {
     Expect(o, 1, "DOC");
     OpenDoc d = OpenWithPassword(o, o.args[0]);
@@ -184,33 +196,36 @@ void Tree(const ToolOptions& o, std::ostream& out) {
     for (int i = 0; i < d.catalog().Count(); ++i) {
         const CatalogNode& n = d.catalog().Nodes[static_cast<size_t>(i)];
         const NodeRecord r = d.doc().ReadNode(n.NodePos);
-        const int attachments = AttachmentCount(d.doc(), r.AttachPos);
+        const bool hasPassword = !FieldText(r.Password).empty();
+        const bool locked = Locked(o, d, n, r);
+        const int attachments = locked ? 0 : AttachmentCount(d.doc(), r.AttachPos);
         const std::string title = d.Shown(d.catalog().Title(i));
-        const bool locked = !FieldText(r.Password).empty();
         if (!o.json) {
-            out << std::string(static_cast<size_t>(n.Level) * 2, ' ') << title << "  [" << i << "]"
-                << (IsRecycleBinIcon(n.IconIndex) ? " (recycle bin)" : "") << (locked ? " (password)" : "")
-                << (r.ContentFlag == 1 ? "" : " (no body)")
-                << (attachments ? " (" + std::to_string(attachments) + " attachments)" : "") << "\n";
+            out << std::string(static_cast<size_t>(n.Level) * 2, ' ') << TerminalText(title) << "  [" << i << "]"
+                << (IsRecycleBinIcon(n.IconIndex) ? " (recycle bin)" : "") << (hasPassword ? " (password)" : "");
+            if (!locked)
+                out << (r.ContentFlag == 1 ? "" : " (no body)")
+                    << (attachments ? " (" + std::to_string(attachments) + " attachments)" : "");
+            out << "\n";
             continue;
         }
-        rows.push_back(JsonObject()
-                           .Add("index", i)
-                           .Add("depth", n.Tabs)
-                           .Add("parent", n.Parent)
-                           .Add("title", title)
-                           .Add("icon", n.IconIndex)
-                           .Add("pos", n.NodePos)
-                           .Add("recycle_bin", IsRecycleBinIcon(n.IconIndex))
-                           .Add("content_flag", r.ContentFlag)
-                           .Add("content_format", r.ContentFormat)
-                           .Add("author", d.Shown(FieldText(r.Author)))
-                           .Add("keyword", d.Shown(FieldText(r.Keyword)))
-                           .Add("has_password", locked)
-                           .AddRaw("pub_date", DateJson(r.PubDate))
-                           .Add("attach_pos", r.AttachPos)
-                           .Add("attachments", attachments)
-                           .Text());
+        JsonObject row;
+        row.Add("index", i)
+            .Add("depth", n.Tabs)
+            .Add("parent", n.Parent)
+            .Add("title", title)
+            .Add("icon", n.IconIndex)
+            .Add("pos", n.NodePos)
+            .Add("recycle_bin", IsRecycleBinIcon(n.IconIndex));
+        if (!locked)
+            row.Add("content_flag", r.ContentFlag)
+                .Add("content_format", r.ContentFormat)
+                .Add("author", d.Shown(FieldText(r.Author)))
+                .Add("keyword", d.Shown(FieldText(r.Keyword)));
+        row.Add("has_password", hasPassword);
+        if (!locked)
+            row.AddRaw("pub_date", DateJson(r.PubDate)).Add("attach_pos", r.AttachPos).Add("attachments", attachments);
+        rows.push_back(row.Text());
     }
     if (o.json) out << JsonArray(rows) << "\n";
 }
@@ -268,7 +283,7 @@ void Attachments(const ToolOptions& o, std::ostream& out) {
         char line[128];
         std::snprintf(line, sizeof line, "%4zu  %12s  %-19s  %10u  %10d  ", i, a.SizeText.c_str(),
                       DateText(a.SaveTime).c_str(), a.Key, a.DataPos);
-        out << line << d.Utf8(a.Name) << "\n";
+        out << line << TerminalText(d.Utf8(a.Name)) << "\n";
     }
     if (o.json) out << JsonArray(rows) << "\n";
 }
@@ -325,7 +340,7 @@ void Search(const ToolOptions& o, std::ostream& out) {
         if (o.json)
             rows.push_back(JsonObject().Add("index", i).Add("title", title).Text());
         else
-            out << i << "\t" << title << "\n";
+            out << i << "\t" << TerminalText(title) << "\n";
     }
     if (o.json) out << JsonArray(rows) << "\n";
 }
@@ -356,7 +371,7 @@ void Text(const ToolOptions& o, std::ostream& out) {
     if (const auto record = BodyRecord(o, d)) {
         const Bytes body = d.doc().ReadBody(*record);
         const QString text = BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()}, d.encoding());
-        out << ConvertScript(o.script, text).toStdString();
+        out << TerminalText(ConvertScript(o.script, text).toStdString(), true);
     }
 }
 
@@ -387,8 +402,8 @@ void Convert(const ToolOptions& o, std::ostream&) {
         return true;
     });
     for (const auto& [node, why] : report.damaged)
-        std::fprintf(stderr, "qbxtool: node %d (%s) left out: %s\n", node.node, node.title.toUtf8().constData(),
-                     why.toUtf8().constData());
+        std::fprintf(stderr, "qbxtool: node %d (%s) left out: %s\n", node.node,
+                     TerminalText(node.title.toStdString()).c_str(), TerminalText(why.toStdString()).c_str());
     if (!report.damaged.empty()) throw DamagedLeftOut("converted, with damaged articles left out");
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QbxToolCommands.h"
+#include "TerminalText.h"
 #include "document/QbxError.h"
 
 namespace {
@@ -126,22 +127,22 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return std::cout ? qbx::kExitDone : qbx::kExitUnreadable;
     } catch (const qbx::Refusal& e) {
-        std::cerr << "qbxtool: " << e.what() << "\n";
+        std::cerr << "qbxtool: " << qbx::TerminalText(e.what()) << "\n";
         return qbx::kExitUsage;
     } catch (const qbx::UsageError& e) {
-        std::cerr << "qbxtool: " << e.what() << "\n" << kUsage;
+        std::cerr << "qbxtool: " << qbx::TerminalText(e.what()) << "\n" << kUsage;
         return qbx::kExitUsage;
     } catch (const qbx::DamagedLeftOut& e) {
-        std::cerr << "qbxtool: " << e.what() << "\n";
+        std::cerr << "qbxtool: " << qbx::TerminalText(e.what()) << "\n";
         return qbx::kExitDamagedLeftOut;
     } catch (const qbx::PasswordError& e) {
-        std::cerr << "qbxtool: " << e.what() << "\n";
+        std::cerr << "qbxtool: " << qbx::TerminalText(e.what()) << "\n";
         return qbx::kExitPassword;
     } catch (const qbx::QbxError& e) {
-        std::cerr << "qbxtool: " << e.what() << "\n";
+        std::cerr << "qbxtool: " << qbx::TerminalText(e.what()) << "\n";
         return qbx::kExitUnreadable;
     } catch (const std::exception& e) {
-        std::cerr << "qbxtool: " << e.what() << "\n";
+        std::cerr << "qbxtool: " << qbx::TerminalText(e.what()) << "\n";
         return qbx::kExitUnreadable;
     }
 }

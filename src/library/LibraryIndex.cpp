@@ -93,6 +93,32 @@ void MakeSnippet(const QString& source, qsizetype pos, qsizetype length, Library
     hit.matchLength = int(CodePoints(QStringView(source).mid(pos, std::min(pos + length, end) - pos)));
 }
 
+// A rollback journal, deleted at each commit: once a transaction that
+// removes text has committed, no copy of the text is left in any file. (A
+// write-ahead log keeps the old pages in the index file until a checkpoint,
+// which a killed run never reaches.) An index made by an older version is
+// moved off its log.
+void UseRollbackJournal(sqlite3* db) {
+    Statement mode(db, "PRAGMA journal_mode = DELETE");
+    if (!mode.Step() || mode.Text(0) != QLatin1String("delete"))
+        throw LibraryError("the index is in use by another program that keeps a write-ahead log");
+}
+
+// Whether the document now keeps text from the index that an older version
+// may have shown: an article with a password of its own, or one whose record
+// cannot tell.
+bool HidesText(const DocumentSession& session) {
+    for (int i = 0; i < session.Catalog().Count(); ++i) {
+        if (i == session.RecycleBin()) continue;
+        try {
+            if (!session.NodePassword(i).empty()) return true;
+        } catch (const QbxError&) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Makes the file (and, for the default index, its folder) the user's alone.
 void PrepareFile(const QString& path, bool privateFolder) {
     const QString folder = QFileInfo(path).absolutePath();
@@ -128,8 +154,9 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
     try {
         sqlite3_busy_timeout(db_, 10000);  // the window and qbxtool may both write
         if (!RegisterLibraryTokenizer(db_)) ThrowSqlite(db_, "the library index's tokenizer");
-        // The window and qbxtool read while the other writes; deleted text is zeroed.
-        Execute(db_, "PRAGMA journal_mode = WAL; PRAGMA secure_delete = ON; PRAGMA synchronous = NORMAL;");
+        // Deleted text is zeroed in place and nothing is spilled to temporary files.
+        Execute(db_, "PRAGMA secure_delete = ON; PRAGMA temp_store = MEMORY; PRAGMA synchronous = NORMAL;");
+        UseRollbackJournal(db_);
         // Made once, by whichever process comes first.
         Execute(db_, "BEGIN IMMEDIATE");
         bool made = false;
@@ -246,11 +273,27 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
         state = LibraryDocument::State::Damaged;
     else if (opening.result.status != OpenResult::Status::Opened)
         state = LibraryDocument::State::Password;
+    const bool hides = state == LibraryDocument::State::Password ||
+                       (state == LibraryDocument::State::Indexed && HidesText(*opening.session));
     Execute(db_, "BEGIN IMMEDIATE");
     try {
         // What another run may have written meanwhile goes too: the old
-        // articles are looked up inside the transaction.
-        DropArticlesOf(path);
+        // articles are looked up inside the transaction. They leave in a
+        // transaction of their own, committed before the new version is
+        // read, so a run killed at any point leaves either the old index
+        // or one without them. When the new version hides text, the
+        // full-text index's parts are merged in the same transaction: the
+        // words of deleted rows stay in the older parts until then.
+        if (DropArticlesOf(path)) {
+            if (hides) Execute(db_, "INSERT INTO articles(articles) VALUES('optimize')");
+            Statement stale(db_,
+                            "UPDATE documents SET mtime = -1, article_count = 0, first_row = NULL, last_row = NULL "
+                            "WHERE path = ?1");
+            stale.Bind(1, path).Run();  // read again by the next run if this one stops here
+            Execute(db_, "COMMIT");
+            Execute(db_, "BEGIN IMMEDIATE");
+            DropArticlesOf(path);
+        }
         Statement save(db_,
                        "INSERT INTO documents(path, size, mtime, state, reason, article_count, first_row, last_row) "
                        "VALUES(?1, ?2, ?3, ?4, ?5, 0, NULL, NULL) ON CONFLICT(path) DO UPDATE SET size = ?2, "
@@ -288,12 +331,13 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
                                                        : Outcome::Damaged;
 }
 
-void LibraryIndex::DropArticlesOf(const QString& path) {
+bool LibraryIndex::DropArticlesOf(const QString& path) {
     Statement rows(db_, "SELECT first_row, last_row FROM documents WHERE path = ?1");
     rows.Bind(1, path);
-    if (!rows.Step() || rows.IsNull(0)) return;
+    if (!rows.Step() || rows.IsNull(0)) return false;
     Statement drop(db_, "DELETE FROM articles WHERE rowid BETWEEN ?1 AND ?2");
     drop.Bind(1, rows.Int(0)).Bind(2, rows.Int(1)).Run();
+    return true;
 }
 
 // Each article in tree order but those left out: the recycle bin's branch, a
@@ -360,10 +404,9 @@ void LibraryIndex::Remove(const QString& path) {
 
 // Deleted articles leave their words in older parts of the full-text index
 // until they are merged: merging them all drops those words (secure_delete
-// zeroes the pages they were on), and emptying the log takes the last copies.
+// zeroes the pages they were on).
 void LibraryIndex::Finish(bool purged) {
     if (purged) Execute(db_, "INSERT INTO articles(articles) VALUES('optimize')");
-    Execute(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 bool LibraryIndex::IsCurrent(const QString& path) const {

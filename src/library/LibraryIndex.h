@@ -3,7 +3,9 @@
 // them answers at once. Protected articles (their own password set) and their
 // branches, the recycle bin's branch, and documents with a password are
 // never stored: deleted text is overwritten (secure_delete), the index merged
-// after removals and the write-ahead log emptied at the end of each run.
+// when a document comes to hide text and after removals, and the rollback
+// journal deleted at each commit, so a run killed at any point leaves no copy
+// of text it had removed.
 #pragma once
 
 #include <QString>
@@ -93,8 +95,9 @@ public:
 private:
     enum class Outcome { Indexed, Unchanged, Password, Damaged, NotADocument };
     Outcome IndexFile(const QString& path, bool knownDocument);
-    // Inside a transaction: the document's articles out of the index.
-    void DropArticlesOf(const QString& path);
+    // Inside a transaction: the document's articles out of the index; false
+    // when it had none.
+    bool DropArticlesOf(const QString& path);
     struct ArticleRows {
         qint64 first = -1, last = -1;  // the rowids its articles took
         int count = 0, unreadable = 0;

@@ -25,9 +25,11 @@
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/FindDialog.h"
 #include "library/LibraryIndex.h"
+#include "settings/Messages.h"
 #include "shell/Desktop.h"
 #include "text/ProgressiveLoader.h"
 #include "widgets/EngravedLabel.h"
+#include "widgets/Interaction.h"
 
 namespace qbx {
 
@@ -241,13 +243,16 @@ bool MainWindow::event(QEvent* event) {
 
 // The close query: the open document becomes the last file (a book's own
 // executable too: it reopens through its detected offset), the settings are
-// saved (a failure is ignored), the document closed. The close is always allowed.
+// saved (a failure is said once; the old file stays), the document closed.
+// The close is always allowed.
 void MainWindow::closeEvent(QCloseEvent* event) {
     StopConversion();
     StopLibraryIndexing();
     AppSettings->NearFile = session_ ? QString::fromStdString(session_->FileName()) : QString();
     CollectSettings(*AppSettings);
-    settingsFile_->Save(*AppSettings);
+    if (!settingsFile_->Save(*AppSettings))
+        Interaction().Message(this, Message(Msg::SettingsNotSaved).arg(settingsFile_->Path()),
+                              Message(Msg::ProgramName), QMessageBox::Warning);
     CloseDocument();
     event->accept();
 }

@@ -1,10 +1,16 @@
 #include "IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 #include "text/CodePageText.h"
 
@@ -32,6 +38,42 @@ QString DecodeFile(const QByteArray& bytes) {
     return Cp936ToUnicode(bytes);
 }
 
+// A control character would end the line or hide part of it from editors.
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// The file's bytes when it is a regular file; a FIFO or a device is not
+// waited on, and a missing or unreadable file has none.
+QByteArray ReadRegularFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            bytes.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// All of `bytes` to `fd`, however the writes are cut; false on any error.
+bool WriteAll(int fd, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<int32_t> ParseIniInteger(const QString& text) {
@@ -51,10 +93,9 @@ std::optional<int32_t> ParseIniInteger(const QString& text) {
 }
 
 IniFile::IniFile(const QString& path) : path_(path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QString text = DecodeFile(f.readAll());
-    *this = FromText(text);
+    const QByteArray bytes = ReadRegularFile(path);
+    if (bytes.isEmpty()) return;
+    *this = FromText(DecodeFile(bytes));
     path_ = path;
 }
 
@@ -107,6 +148,37 @@ QStringList IniFile::Keys(const QString& section) const {
     return keys;
 }
 
+IniFile::Entries IniFile::SectionEntries(const QString& section) const {
+    Entries entries;
+    const Found f = Find(section, QString());
+    if (f.sectionLine < 0) return entries;
+    for (int i = f.sectionLine + 1; i <= f.lastLine; ++i) {
+        const QString t = lines_[i].trimmed();
+        if (t.isEmpty() || IsComment(t) || !t.contains(u'=')) continue;
+        entries.append({KeyOf(t), t.mid(t.indexOf(u'=') + 1).trimmed().left(kMaxIniValueLength)});
+    }
+    return entries;
+}
+
+void IniFile::ReplaceSection(const QString& section, const Entries& entries) {
+    QStringList body;
+    for (const auto& [key, value] : entries)
+        if (IsWritableKey(key)) body << LineOf(key, value);
+    const Found f = Find(section, QString());
+    if (f.sectionLine < 0) {
+        if (!body.isEmpty()) lines_ << u'[' + section.trimmed() + u']' << body;
+        return;
+    }
+    // The section runs to the next header; blank lines before it stay.
+    int end = f.sectionLine + 1;
+    while (end < lines_.size() && !SectionOf(lines_[end])) ++end;
+    int keep = end;
+    while (keep > f.sectionLine + 1 && lines_[keep - 1].trimmed().isEmpty()) --keep;
+    QStringList lines = lines_.mid(0, f.sectionLine + 1);
+    lines << body << lines_.mid(keep);
+    lines_ = lines;
+}
+
 void IniFile::RemoveKey(const QString& section, const QString& key) {
     for (Found f = Find(section, key); f.keyLine >= 0; f = Find(section, key)) lines_.removeAt(f.keyLine);
 }
@@ -128,11 +200,23 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultV
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    // A line break inside a value would end the line and start another key.
+bool IniFile::IsWritableKey(const QString& key) {
+    const QString k = key.trimmed();
+    return !k.isEmpty() && !k.contains(u'=') && !k.startsWith(u'[') && !k.startsWith(u';') &&
+           std::none_of(k.begin(), k.end(), IsControl);
+}
+
+// A line break inside a value would end the line and start another key.
+QString IniFile::LineOf(const QString& key, const QString& value) {
     QString oneLine = value;
-    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
-    const QString line = key.trimmed() + u'=' + oneLine;
+    for (QChar& c : oneLine)
+        if (IsControl(c) && c != u'\t') c = u' ';
+    return key.trimmed() + u'=' + oneLine;
+}
+
+bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    if (!IsWritableKey(key)) return false;
+    const QString line = LineOf(key, value);
     const Found f = Find(section, key);
     if (f.keyLine >= 0) {
         lines_[f.keyLine] = line;
@@ -141,6 +225,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     } else {
         lines_ << u'[' + section.trimmed() + u']' << line;
     }
+    return true;
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int32_t value) {
@@ -155,11 +240,29 @@ QString IniFile::Text() const { return lines_.isEmpty() ? QString() : lines_.joi
 
 bool IniFile::Save() const {
     if (path_.isEmpty()) return false;
-    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(Text().toUtf8());
-    return f.commit();
+    const QFileInfo info(path_);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder)) return false;
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    // A name of our own (O_EXCL), in the same folder so the rename stays on its file system.
+    QByteArray temporary =
+        QFile::encodeName(folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat old {};
+    if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
+    bool written = WriteAll(fd, Text().toUtf8()) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    if (const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 }  // namespace qbx

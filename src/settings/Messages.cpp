@@ -72,6 +72,7 @@ const QStringList& BuiltInMessages() {
         QStringLiteral("找到 %1 篇文章"),
         QStringLiteral("以下文件没有写成："),
         QStringLiteral("%1 不是普通文件。"),
+        QStringLiteral("无法保存设置文件 %1，原来的文件保持不变。"),
     };
     return messages;
 }

@@ -7,7 +7,7 @@
 
 namespace qbx {
 
-constexpr int kMessageCount = 61;
+constexpr int kMessageCount = 62;
 
 // The user-visible messages by their number in the language files' [Strings]
 // section (the number is each one's value).
@@ -73,6 +73,7 @@ enum class Msg {
     LibraryHits,           // 58
     FilesNotWritten,       // 59
     NotARegularFile,       // 60
+    SettingsNotSaved,      // 61
 };
 
 // The message in the interface language (Language::Current()).

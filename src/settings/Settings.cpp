@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <QSet>
+#include <QUrl>
 #include <array>
 #include <utility>
 
@@ -11,6 +13,31 @@ namespace qbx {
 namespace {
 
 const QString kEncodingsSection = QStringLiteral("Encodings");
+
+// A document path as a key of [Encodings]: as it stands when it is a plain
+// absolute path the file can carry, else "%" and its percent-encoded bytes,
+// so line breaks, "=", blanks at its ends and other characters come back whole.
+QString EncodingKey(const QString& path) {
+    const bool plain = path.startsWith(u'/') && path.trimmed() == path && IniFile::IsWritableKey(path);
+    return plain ? path : u'%' + QString::fromLatin1(QUrl::toPercentEncoding(path));
+}
+
+QString PathOfEncodingKey(const QString& key) {
+    if (!key.startsWith(u'%')) return key;
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(key.mid(1).toLatin1()));
+}
+
+// The remembered choices in the file's order, the most recent last; one an
+// unknown encoding names is as good as none (Auto).
+QList<std::pair<QString, QString>> StoredEncodings(const IniFile& ini) {
+    QList<std::pair<QString, QString>> stored;
+    for (const auto& [key, value] : ini.SectionEntries(kEncodingsSection)) {
+        const QString name = value.toLower();
+        const auto choice = EncodingChoiceNamed(name.toStdString());
+        if (choice && *choice != EncodingChoice::Auto) stored.append({PathOfEncodingKey(key), name});
+    }
+    return stored;
+}
 
 using BoolRef = std::function<bool&(Settings&)>;
 using IntRef = std::function<int&(Settings&)>;
@@ -170,12 +197,9 @@ Settings SettingsFile::Load() const {
         }
     }
     values.LibraryFolders.removeDuplicates();
-    for (const QString& path : ini_.Keys(kEncodingsSection)) {
-        const QString name = ini_.ReadString(kEncodingsSection, path, QString()).toLower();
-        // An encoding we do not know is as good as none: Auto.
-        const auto choice = EncodingChoiceNamed(name.toStdString());
-        if (choice && *choice != EncodingChoice::Auto) values.DocumentEncodings[path] = name;
-    }
+    const auto stored = StoredEncodings(ini_);
+    for (qsizetype i = std::max<qsizetype>(0, stored.size() - kRememberedEncodings); i < stored.size(); ++i)
+        values.DocumentEncodings.insert_or_assign(stored[i].first, stored[i].second);
     return values;
 }
 
@@ -207,14 +231,21 @@ bool SettingsFile::Save(const Settings& constValues) {
                     key.startsWith(prefix) && key.mid(prefix.size()).toInt(&number) >= count && number)
                     ini_.RemoveKey(section, key);
     }
-    for (const QString& path : ini_.Keys(kEncodingsSection))
-        if (!values.DocumentEncodings.count(path)) ini_.RemoveKey(kEncodingsSection, path);
-    for (const auto& [path, name] : values.DocumentEncodings) {
-        // "=" would end the key early, and "[" or ";" at its start would make
-        // another section or a comment of it: such paths are not remembered.
-        if (path.contains(u'=') || path.startsWith(u'[') || path.startsWith(u';')) continue;
-        ini_.WriteString(kEncodingsSection, path, name);
+    // The choices kept from the file stay in its order; new or changed ones
+    // are the most recent and go last; the oldest beyond the bound are dropped.
+    IniFile::Entries encodings;
+    QSet<QString> kept;
+    for (const auto& [path, name] : StoredEncodings(ini_)) {
+        const auto it = values.DocumentEncodings.find(path);
+        if (it == values.DocumentEncodings.end() || it->second != name || kept.contains(path)) continue;
+        kept.insert(path);
+        encodings.append({path, name});
     }
+    for (const auto& [path, name] : values.DocumentEncodings)
+        if (!kept.contains(path)) encodings.append({path, name});
+    encodings.remove(0, std::max<qsizetype>(0, encodings.size() - kRememberedEncodings));
+    for (auto& entry : encodings) entry.first = EncodingKey(entry.first);
+    ini_.ReplaceSection(kEncodingsSection, encodings);
     return ini_.Save();
 }
 

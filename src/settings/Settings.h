@@ -63,6 +63,9 @@ struct StoredToolbar {
     int Left = kUnset, Top = kUnset, Width = kUnset, Height = kUnset;
 };
 
+// How many documents' encodings the settings file remembers.
+constexpr int kRememberedEncodings = 500;
+
 struct Settings {
     QStringList SearchHistory;  // oldest first
     // The main window.
@@ -95,7 +98,8 @@ struct Settings {
     bool FileListVisible = true;
     QString LanguageFile;  // written for the record; the language comes from the locale
     // [Encodings]: the encoding chosen for a document ("big5", ...), by its
-    // absolute path; documents not named here are Auto.
+    // absolute path; documents not named here are Auto. The file keeps the
+    // kRememberedEncodings most recently chosen.
     std::map<QString, QString> DocumentEncodings;
     // [Library]: the folders whose documents the library indexes.
     QStringList LibraryFolders;

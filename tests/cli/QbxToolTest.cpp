@@ -104,7 +104,7 @@ TEST_F(QbxToolTest, TreeJson) {
         R"("content_flag":1,"content_format":2,"author":"me","keyword":"","has_password":false,"pub_date":"2000-01-05T06:00:00",)",
         R"("attachments":2})",
         R"({"index":2,"depth":1,"parent":0,"title":"Locked",)",
-        R"("has_password":true,)",
+        R"("recycle_bin":false,"has_password":true})",  // nothing of its record without its password
         R"({"index":3,"depth":0,"parent":-1,"title":"Trash","icon":71,)",
         R"("recycle_bin":true,"content_flag":1,)",
     };
@@ -239,7 +239,7 @@ TEST_F(QbxToolTest, TextOutputIsReadable) {
     const std::string path = Save(Fixture());
     const Result tree = Run({"tree", path});
     EXPECT_EQ(tree.out.substr(0, tree.out.find('\n')), "目录  [0] (no body)");
-    EXPECT_NE(tree.out.find("  Locked  [2] (password) (1 attachments)\n"), std::string::npos) << tree.out;
+    EXPECT_NE(tree.out.find("  Locked  [2] (password)\n"), std::string::npos) << tree.out;
     const Result list = Run({"attachments", path, "1"});
     EXPECT_NE(list.out.find("3 Bytes  2000-01-06 00:00:00  2147483649"), std::string::npos) << list.out;
 }
@@ -509,6 +509,72 @@ TEST_F(QbxToolTest, LibraryIndexAndSearch) {
     }
     EXPECT_NE(Run({"--json", "library", "search", "--index", index, "月"}).out.find("\"index\":0"), std::string::npos);
     EXPECT_NE(Run({"library", "search", "--index", index, "PLAIN"}).out.find("\t1\tplain\t"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qbx
+
+namespace qbx {
+namespace {
+
+// A node whose password is not given shows its title alone, as in the
+// window; given, everything.
+TEST_F(QbxToolTest, AProtectedNodeShowsItsTitleAloneUntilItsPasswordIsGiven) {
+    WNode locked{.title = "Diary", .body = "secret", .author = "AUTHORX", .keyword = "KEYWORDX", .password = "np"};
+    locked.attachments = {{.name = "s.txt", .content = "hidden"}};
+    WDocument doc;
+    doc.nodes = {locked};
+    const std::string path = Save(doc);
+    const std::vector<std::string> record = {"AUTHORX", "KEYWORDX", "attachments", "pub_date", "content_flag"};
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {{"tree", path}, {"Diary  [0] (password)\n"}, {"attachments"}},
+        {{"--json", "tree", path}, {"\"title\":\"Diary\"", "\"has_password\":true}"}, record},
+        {{"--node-password", "wrong", "--json", "tree", path}, {"\"has_password\":true}"}, record},
+        {{"--node-password", "np", "tree", path}, {"Diary  [0] (password) (1 attachments)\n"}, {}},
+        {{"--node-password", "np", "--json", "tree", path}, {"AUTHORX", "KEYWORDX", "\"attachments\":1"}, {}},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + "\n" + r.out);
+        for (const std::string& s : c.present) EXPECT_NE(r.out.find(s), std::string::npos) << s;
+        for (const std::string& s : c.absent) EXPECT_EQ(r.out.find(s), std::string::npos) << s;
+    }
+}
+
+// Titles, names, text and messages reach a terminal with their control
+// characters written out, never as the sequences they would start.
+TEST_F(QbxToolTest, ControlCharactersAreWrittenOut) {
+    WNode node{.title = "T\x1b]0;owned\x07", .body = "one\r\n\x1b[31mred\x7f", .keyword = "k\x1b[2J"};
+    node.attachments = {{.name = "a\x1b[2J.txt", .content = "x"}};
+    WDocument doc;
+    doc.author = "w\x1b[5m";
+    doc.nodes = {node};
+    const std::string path = Save(doc);
+    const struct {
+        std::vector<std::string> args;
+        const char* shown;
+    } cases[] = {
+        {{"tree", path}, "T\\x1b]0;owned\\x07  [0]"},
+        {{"search", path, "keyword", "k"}, "0\tT\\x1b]0;owned\\x07\n"},
+        {{"attachments", path, "0"}, "a\\x1b[2J.txt\n"},
+        {{"text", path, "0"}, "one\n\\x1b[31mred\\x7f"},
+        {{"info", path}, "Author:       w\\x1b[5m\n"},
+        {{"--json", "tree", path}, "\"title\":\"T\\u001b]0;owned\\u0007\""},
+        {{"--json", "text", path, "0"}, "\\x1b[31mred"},
+        {{"info", dir.File("missing\x1b[2J.qbx")}, "missing\\x1b[2J.qbx"},
+        {{"\x9b\xc2\x9b\xe2\x80\xae", path}, "unknown command \"\\x9b\\u009b\\u202e\""},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        const std::string all = r.out + r.err;
+        EXPECT_NE(all.find(c.shown), std::string::npos) << c.args[0] << " " << c.args[1] << "\n" << all;
+        for (const char* active : {"\x1b", "\x07", "\x7f", "\xc2\x9b", "\xe2\x80\xae"})
+            EXPECT_EQ(all.find(active), std::string::npos) << c.args[0] << " " << c.args[1] << "\n" << all;
+    }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ protected:
     // The index file and its log, as bytes on disk.
     QByteArray IndexBytes() const {
         QByteArray all;
-        for (const char* suffix : {"", "-wal", "-shm"}) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
             QFile f(Index() + QLatin1String(suffix));
             if (f.open(QIODevice::ReadOnly)) all += f.readAll();
         }

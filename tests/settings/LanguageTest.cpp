@@ -318,7 +318,8 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "Choose a Library Folder",
         "%1 articles found",
         "These files were not written:",
-        "%1 is not a regular file."};
+        "%1 is not a regular file.",
+        "The settings could not be saved to %1; the file was left as it was."};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {

@@ -192,3 +192,67 @@ TEST_F(SettingsTest, LibraryFoldersAreSavedExactly) {
 
 }  // namespace
 }  // namespace qbx
+
+namespace qbx {
+namespace {
+
+// Remembered encodings come back exactly, whatever their paths hold: a line
+// break cannot add a section or a key of its own to the file.
+TEST_F(SettingsTest, RememberedEncodingsComeBackWhateverTheirPaths) {
+    Settings v;
+    v.LibraryFolders = {"/books"};
+    v.DocumentEncodings = {
+        {"/a\n[Library]\nFolder0=big5", "big5"},
+        {"/b\r\nFolder1=/evil", "utf-8"},
+        {"/c=d.qbx", "shift_jis"},
+        {"[section", "big5"},
+        {";comment", "big5"},
+        {" /leading and trailing ", "big5"},
+        {"/tab\there\x1b[31m", "gb18030"},
+        {"%2Fnot-encoded", "utf-8"},
+        {"/100%25.qbx", "big5"},
+        {QString::fromUtf8("/文档/中文.qbx"), "big5"},
+        {"/Case.qbx", "big5"},
+        {"/case.qbx", "utf-8"},
+    };
+    ASSERT_TRUE(SettingsFile(Path()).Save(v));
+    const Settings again = Load();
+    EXPECT_EQ(again.DocumentEncodings, v.DocumentEncodings);
+    EXPECT_EQ(again.LibraryFolders, QStringList{"/books"});
+    // Saved again unchanged, the file stays the same.
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray first = f.readAll();
+    f.close();
+    ASSERT_TRUE(SettingsFile(Path()).Save(again));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), first);
+}
+
+// The file remembers the 500 most recent choices: new ones go last, the
+// oldest fall out, and a file of 20,000 (from an older version) is cut.
+TEST_F(SettingsTest, RememberedEncodingsAreTheMostRecentFiveHundred) {
+    QByteArray text = "[Encodings]\n";
+    for (int i = 0; i < 20000; ++i) text += "/old/" + QByteArray::number(i) + ".qbx=big5\n";
+    text += "[File]\nNearFile=/near.qbx\n";
+    Write(text);
+    SettingsFile file(Path());
+    Settings v = file.Load();
+    ASSERT_EQ(v.DocumentEncodings.size(), size_t(kRememberedEncodings));
+    EXPECT_EQ(v.DocumentEncodings.count("/old/19500.qbx"), 1u);
+    EXPECT_EQ(v.DocumentEncodings.count("/old/19499.qbx"), 0u);
+    EXPECT_EQ(v.NearFile, "/near.qbx");
+    v.DocumentEncodings["/new.qbx"] = "utf-8";
+    v.DocumentEncodings["/old/19500.qbx"] = "utf-8";  // chosen again: recent now
+    ASSERT_TRUE(file.Save(v));
+    const Settings again = Load();
+    ASSERT_EQ(again.DocumentEncodings.size(), size_t(kRememberedEncodings));
+    EXPECT_EQ(again.DocumentEncodings.at("/new.qbx"), "utf-8");
+    EXPECT_EQ(again.DocumentEncodings.at("/old/19500.qbx"), "utf-8");
+    EXPECT_EQ(again.DocumentEncodings.count("/old/19501.qbx"), 0u);  // the oldest left
+    EXPECT_EQ(again.DocumentEncodings.count("/old/19502.qbx"), 1u);
+    EXPECT_EQ(again.NearFile, "/near.qbx");
+}
+
+}  // namespace
+}  // namespace qbx

@@ -1,0 +1,16 @@
+// Text from documents and file names on its way to a terminal: a control
+// character there could move the cursor, recolour the screen or retitle the
+// window, so each is shown as an escape instead.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qbx {
+
+// `utf8` with every control character written out: C0 and DEL as "\x1b",
+// C1 and the bidirectional overrides as "\u009b", bytes that are no UTF-8 as
+// "\xff". Line breaks and tabs stay when `lines` is set (a body's text).
+std::string TerminalText(std::string_view utf8, bool lines = false);
+
+}  // namespace qbx
