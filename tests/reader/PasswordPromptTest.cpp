@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
+#include <cstring>
 
 #include "dialogs/PasswordDialog.h"
 #include "reader/ContentsModel.h"
@@ -30,9 +31,14 @@ protected:
     void SetUp() override { ResetMessageTable(); }
 
     // The window shown and active with `doc` open, nothing selected.
-    void Open(const WDocument& doc) {
+    void Open(const WDocument& doc, bool firstRecordUnreadable = false) {
         const QString path = dir.filePath("doc.qbx");
-        WriteFile(path.toStdString(), BuildDocument(doc));
+        std::string bytes = BuildDocument(doc);
+        if (firstRecordUnreadable) {  // the first entry of the array at the end points past the file
+            const int32_t beyond = 0x7FFFFF00;
+            std::memcpy(bytes.data() + bytes.size() - 8 * doc.nodes.size(), &beyond, 4);
+        }
+        WriteFile(path.toStdString(), bytes);
         form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
         form->resize(700, 500);
         form->show();
@@ -41,13 +47,13 @@ protected:
         ASSERT_EQ(form->SelectedNode(), -1);
     }
 
-    // Answers the next prompt as a user sees it: the prompt takes the focus,
-    // is answered, and the window gets the focus back when it closes.
+    // Answers the next prompt (or error report) as a user sees it: it takes
+    // the focus, is answered, and the window gets the focus back when it closes.
     void Answer(const QString& typed, int result) {
         script.dialogs.push_back([this, typed, result](QDialog* d) {
             d->show();
             EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-            static_cast<PasswordDialog*>(d)->Edit->setText(typed);
+            if (auto* prompt = qobject_cast<PasswordDialog*>(d)) prompt->Edit->setText(typed);
             d->hide();
             form->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -80,24 +86,28 @@ WDocument LockedFirst() {
     return doc;
 }
 
-// A refused prompt gives the focus back to the tree; that must not ask again.
+// A refused prompt, or the report of a record that cannot be read, gives the
+// focus back to the tree; that must not ask again.
 TEST_F(PasswordPromptTest, ARefusedPromptIsNotAskedAgain) {
     const struct {
         const char* name;
         QString typed;
         int result;
+        bool unreadable = false;
     } cases[] = {
         {"Cancel", "", QDialog::Rejected},
         {"close box", "p", QDialog::Rejected},
         {"wrong password", "wrong", QDialog::Accepted},
+        {"unreadable record", "", QDialog::Accepted, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Open(LockedFirst());
+        Open(LockedFirst(), c.unreadable);
         script.asked.clear();
         Answer(c.typed, c.result);
         ClickRow(0);
         EXPECT_EQ(Prompts(), 1);
+        EXPECT_EQ(script.asked[0].text, c.unreadable ? "ErrorShowForm" : "InPwForm");
         EXPECT_EQ(form->SelectedNode(), -1);
         EXPECT_EQ(QApplication::focusWidget(), TreeView(*form));
         script.dialogs.clear();
