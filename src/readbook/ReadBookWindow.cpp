@@ -14,6 +14,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <cmath>
 
 #include "settings/Localization.h"
@@ -55,7 +56,10 @@ QStringList WrapLines(const QString& text, const QFont& font, int width) {
 
 ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QSize& screen, QWidget* parent,
                                std::optional<ColumnKind> kind)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), settings_(settings) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
+      settings_(settings),
+      screen_(screen),
+      kind_(kind.value_or(ColumnKindFor(QGuiApplication::platformName()))) {
     setObjectName(QStringLiteral("SliderForm"));
     setWindowTitle(QStringLiteral("读书模式"));
     ControlBar1 = new QWidget(this);
@@ -68,6 +72,7 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
     PlayToolButton->setCheckable(true);
     PlayToolButton->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
     PlayToolButton->setFixedSize(25, 23);
+    PlayToolButton->setFocusPolicy(Qt::NoFocus);  // the window takes every key itself
     MouseControl = new QCheckBox(QStringLiteral("鼠标控制"), ControlBar1);
     MouseControl->setObjectName(QStringLiteral("MouseControl"));
     MouseControl->setFocusPolicy(Qt::NoFocus);
@@ -90,11 +95,10 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
     timer_ = new QTimer(this);
     ApplyLanguage(this);
 
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
+
     // Creation: the screen's size, the settings' font and colours and speed.
-    setGeometry(0, 0, screen.width(), screen.height());
-    setFixedSize(screen);
-    ControlBar1->setGeometry(0, 0, screen.width(), kBarHeight);
-    SliderScrollbar->setGeometry(screen.width() - 16, kBarHeight, 16, screen.height() - kBarHeight);
     font_ = FontFromRecord(settings.SliderFont);
     textColor_ = QColorFromStored(settings.SliderFont.Color);
     back_ = QColorFromStored(settings.SliderBackColor);
@@ -125,19 +129,50 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
         firstSlotY_ = kBarHeight + 10;
         DrawPage();
     });
-    // The text column below the control bar, left of the scroll bar. Its windows
-    // are children of the dialog's own; create() makes that without marking the
-    // dialog native, which winId() would, turning every widget of the main window native.
+    // The text column's windows are children of the dialog's own; create()
+    // makes that without marking the dialog native, which winId() would,
+    // turning every widget of the main window native.
     create();
-    column_ =
-        std::make_unique<ReadBookColumn>(this, QRect(0, kBarHeight, screen.width() - 16, screen.height() - kBarHeight),
-                                         back_, kind.value_or(ColumnKindFor(QGuiApplication::platformName())));
+    FitToScreen();
+    PlaceParts();
 }
 
 ReadBookWindow::~ReadBookWindow() = default;
 
 int ReadBookWindow::Interval() const { return pausedByPointer_ ? 0 : timer_->interval(); }
 bool ReadBookWindow::TimerActive() const { return timer_->isActive() && !pausedByPointer_; }
+
+// The window, frame included, covers the screen. The window system tells the
+// frame's size once it has the window, and again when it decorates it.
+void ReadBookWindow::FitToScreen() {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (fittedFrame_ == frame) return;
+    fittedFrame_ = frame;
+    const QRect inside = QRect(QPoint(0, 0), screen_).marginsRemoved(frame);
+    setFixedSize(inside.size());
+    setGeometry(inside);
+}
+
+// The control bar along the top, the scroll bar along the right edge and the
+// text column between them fill what the frame leaves of the screen.
+void ReadBookWindow::PlaceParts() {
+    ControlBar1->setGeometry(0, 0, width(), kBarHeight);
+    SliderScrollbar->setGeometry(width() - 16, kBarHeight, 16, height() - kBarHeight);
+    const QRect area(0, kBarHeight, width() - 16, height() - kBarHeight);
+    if (column_ && column_->Area() == area) return;
+    column_ = std::make_unique<ReadBookColumn>(this, area, back_, kind_);
+    if (isVisible()) DrawPage();
+}
+
+void ReadBookWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (column_) PlaceParts();
+}
+
+void ReadBookWindow::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    FitToScreen();
+}
 
 int ReadBookWindow::SlotY(int slot) const { return (textHeight_ + spacing_) * (slot - 1) + firstSlotY_; }
 
@@ -175,6 +210,7 @@ void ReadBookWindow::paintEvent(QPaintEvent* event) {
 
 void ReadBookWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    FitToScreen();
     DrawPage();
 }
 
@@ -234,12 +270,13 @@ void ReadBookWindow::PlayToolButtonClick() {
 
 void ReadBookWindow::PointerMoved(const QPoint& pos) {
     if (MouseControl->isChecked()) {
-        const int interval = Round(static_cast<double>(height() - pos.y()) / height() * 70) + 1;
+        // Measured on the window's outer height, as the window stands for the screen.
+        const int interval = Round(static_cast<double>(screen_.height() - pos.y()) / screen_.height() * 70) + 1;
         TrackBar1->setValue(interval);  // clamped to 1..70
         SetInterval(TrackBar1->value());
     }
     // The right edge pauses until the pointer comes back; the button stays as it is.
-    const bool right = pos.x() > width() * 0.96;
+    const bool right = pos.x() > screen_.width() * 0.96;
     if (right != pausedByPointer_) {
         pausedByPointer_ = right;
         if (PlayToolButton->isChecked()) return;
@@ -252,6 +289,8 @@ void ReadBookWindow::PointerMoved(const QPoint& pos) {
 
 void ReadBookWindow::mouseMoveEvent(QMouseEvent* event) { PointerMoved(event->position().toPoint()); }
 
+// Every key comes here: no control takes the focus. The four paging keys and
+// Escape act; all others do nothing.
 void ReadBookWindow::keyPressEvent(QKeyEvent* event) {
     const int count = static_cast<int>(lines_.size());
     auto jump = [&](int target) {
@@ -273,6 +312,9 @@ void ReadBookWindow::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Down:
         jump(topLine_ + 1);
+        break;
+    case Qt::Key_Escape:
+        reject();
         break;
     default:
         break;  // every key is consumed

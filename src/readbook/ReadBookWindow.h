@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -30,7 +31,8 @@ class ReadBookWindow : public QDialog {
     Q_OBJECT
 public:
     // `settings` gives the font, colours, speed and mouse control, and takes
-    // the speed and mouse control back when the window closes.
+    // the speed and mouse control back when the window closes. The window,
+    // frame included, covers `screen`; the formulas take it as the window's size.
     // The column's kind follows the platform unless given.
     ReadBookWindow(const QString& text, Settings& settings, const QSize& screen, QWidget* parent = nullptr,
                    std::optional<ColumnKind> kind = std::nullopt);
@@ -68,6 +70,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void done(int result) override;
 
 private:
@@ -75,8 +79,13 @@ private:
     QRect SlotRect(int slot) const;
     int LastWholeSlot() const;  // the last slot that lies wholly above the bottom edge
     void SetInterval(int ms);
+    void FitToScreen();
+    void PlaceParts();
 
     Settings& settings_;
+    QSize screen_;
+    ColumnKind kind_;
+    std::optional<QMargins> fittedFrame_;
     QStringList lines_;
     QFont font_;
     QColor back_, textColor_, lineColor_;

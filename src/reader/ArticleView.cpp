@@ -1,6 +1,7 @@
 #include "ArticleView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,7 +87,7 @@ QWidget* ArticleView::CreateTitleBar(QAction* webViewAction) {
 }
 
 QWidget* ArticleView::CreateContentPage(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView) {
-    auto* page = Named(new QWidget, "DrawTabSheet");
+    auto* page = contentPage_ = Named(new QWidget, "DrawTabSheet");
     auto* dv = new QVBoxLayout(page);
     dv->setContentsMargins(0, 0, 0, 0);
     stack_ = Named(new QStackedWidget(page), "ContentStack");
@@ -167,6 +168,8 @@ QWidget* ArticleView::CreateAttachmentsPage() {
         connect(view, &QAbstractItemView::viewportEntered, this, [view] { view->viewport()->unsetCursor(); });
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& p) { emit AttachmentMenuRequested(view->viewport()->mapToGlobal(p)); });
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
     }
     connect(icons_, &QListView::doubleClicked, this, &ArticleView::AttachmentActivated);
     connect(attachments_, &QTreeWidget::itemDoubleClicked, this, &ArticleView::AttachmentActivated);
@@ -270,12 +273,16 @@ bool ArticleView::Find(const QString& needle, int options) {
     const qsizetype start = content_->textCursor().selectionEnd();
     const qsizetype found = FindText(text, needle, start, text.size() - start, options);
     if (found < 0) return false;
-    if (pages_->currentWidget() == content_->parentWidget()) content_->setFocus();
+    FocusContentIfShown();
     QTextCursor c(content_->document());
     c.setPosition(static_cast<int>(found));
     c.setPosition(static_cast<int>(found + needle.size()), QTextCursor::KeepAnchor);
     content_->setTextCursor(c);
     return true;
+}
+
+void ArticleView::FocusContentIfShown() {
+    if (pages_->currentWidget() == contentPage_) content_->setFocus();
 }
 
 void ArticleView::SelectCurrentLine() {
@@ -313,7 +320,49 @@ QString ArticleView::CaretPositionText() const {
            Message(Msg::ColumnLabel) + QString::number(column);
 }
 
+bool ArticleView::AttachmentViewEvent(QAbstractItemView* view, QEvent* event) {
+    QItemSelectionModel* selection = view->selectionModel();
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            if (selection->hasSelection()) emit AttachmentActivated();  // the menu's default item, Open
+            return true;
+        }
+        if ((key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
+            (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)) {
+            const QRect item = view->visualRect(view->currentIndex());
+            const QPoint at = item.isValid() ? item.center() : QPoint(0, 0);
+            emit AttachmentMenuRequested(view->viewport()->mapToGlobal(at));
+            return true;
+        }
+        return false;
+    }
+    const bool press = event->type() == QEvent::MouseButtonPress, twice = event->type() == QEvent::MouseButtonDblClick;
+    if (!press && !twice) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QModelIndex at = view->indexAt(mouse->position().toPoint());
+    const bool plain = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier;
+    // The first click of a double click leaves only its item selected; the
+    // double click gives the selection back before it opens it.
+    if (press) {
+        const bool second = at == lastPressed_ && mouse->timestamp() - lastPressTime_ <
+                                                      static_cast<quint64>(QApplication::doubleClickInterval());
+        lastPressed_ = at;
+        lastPressTime_ = mouse->timestamp();
+        if (!second)
+            pressedSelection_ =
+                plain && at.isValid() && selection->isSelected(at) ? selection->selection() : QItemSelection();
+    } else if (plain && at.isValid() && pressedSelection_.contains(at)) {
+        selection->select(pressedSelection_, QItemSelectionModel::ClearAndSelect);
+    }
+    return false;
+}
+
 bool ArticleView::eventFilter(QObject* watched, QEvent* event) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(attachments_), static_cast<QAbstractItemView*>(icons_)})
+        if (view && (watched == view || watched == view->viewport())) return AttachmentViewEvent(view, event);
     if (watched == content_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Y && (key->modifiers() & Qt::ControlModifier)) {

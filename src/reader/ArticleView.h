@@ -3,6 +3,7 @@
 // the web view cannot show), the properties and the attachments list.
 #pragma once
 
+#include <QItemSelection>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "text/ProgressiveLoader.h"
 #include "text/TextEncoding.h"
 
+class QAbstractItemView;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -88,6 +90,9 @@ public:
     // and selects it; false when it is not there.
     bool Find(const QString& needle, int options);
 
+    // The content view takes the focus when the content page is the one shown.
+    void FocusContentIfShown();
+
     // Ctrl+Y: the caret's display line selected.
     void SelectCurrentLine();
     // The caret's display line and column for the status bar.
@@ -106,6 +111,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Enter opens, Shift+F10 and the menu key open the menu, and a double
+    // click on one of several selected items opens them all.
+    bool AttachmentViewEvent(QAbstractItemView* view, QEvent* event);
     QWidget* CreateTitleBar(QAction* webViewAction);
     QWidget* CreateContentPage(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView);
     QWidget* CreatePropertiesPage();
@@ -116,6 +124,7 @@ private:
     QToolButton* previous_;
     QToolButton* next_;
     QTabWidget* pages_;
+    QWidget* contentPage_;
     QStackedWidget* stack_;
     QTextEdit* content_;
     std::unique_ptr<PageView> web_;
@@ -127,8 +136,11 @@ private:
     QGroupBox* iconKinds_;
     QWidget* attachmentsPage_;
     QStackedWidget* styles_;
-    QTreeWidget* attachments_;
-    QListView* icons_;
+    QTreeWidget* attachments_ = nullptr;  // the filter sees events before the page is made
+    QListView* icons_ = nullptr;
+    QItemSelection pressedSelection_;  // the items selected when a double click began
+    QPersistentModelIndex lastPressed_;
+    quint64 lastPressTime_ = 0;
 };
 
 }  // namespace qbx

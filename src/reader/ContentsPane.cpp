@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "ContentsModel.h"
 #include "ContentsTreeView.h"
@@ -95,12 +97,26 @@ int ContentsPane::SelectedRows() const { return static_cast<int>(tree_->selectio
 void ContentsPane::Select(int node) {
     const QModelIndex index = model_->IndexOf(node);
     if (!index.isValid()) return;
+    // A node chosen directly asks only its own password. The view would open
+    // every ancestor to show it; here those whose password is not given stay
+    // closed, and the nearest shown one is scrolled to.
+    const QScopedValueRollback quiet(selecting_, true);
+    const bool autoScroll = tree_->hasAutoScroll();
+    tree_->setAutoScroll(false);
     tree_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    tree_->setAutoScroll(autoScroll);
     if (tree_->selectionModel()->currentIndex() != index) return;  // refused
-    selecting_ = true;  // the ancestors' passwords are not asked when a node is selected directly
-    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) tree_->expand(p);
-    selecting_ = false;
-    tree_->scrollTo(index);
+    std::vector<QModelIndex> ancestors;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ancestors.insert(ancestors.begin(), p);
+    QModelIndex shown = index;
+    for (const QModelIndex& p : ancestors) {
+        if (!tree_->isExpanded(p) && OpensFreely && !OpensFreely(p)) {
+            shown = p;
+            break;
+        }
+        tree_->expand(p);
+    }
+    tree_->scrollTo(shown);
 }
 
 void ContentsPane::Step(int step) {

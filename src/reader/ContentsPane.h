@@ -27,6 +27,8 @@ public:
     // Both are asked with the node about to expand or become current; false refuses.
     std::function<bool(const QModelIndex&)> AllowExpand;
     std::function<bool(const QModelIndex&)> AllowChange;
+    // True when `node` may be opened without asking (no password, or given).
+    std::function<bool(const QModelIndex&)> OpensFreely;
 
     ContentsModel* Model() const { return model_; }
     QTreeView* Tree() const { return tree_; }
@@ -37,8 +39,9 @@ public:
 
     // The current node's absolute index, or -1.
     int CurrentNode() const;
-    // Makes `node` current through AllowChange and shows it, its ancestors
-    // opened without asking (a node chosen directly).
+    // Makes `node` current through AllowChange and shows it. Its ancestors
+    // open as far as they open freely: a node chosen directly asks no
+    // ancestor's password, and a protected ancestor stays closed.
     void Select(int node);
     // Previous (-1) or next (1): on the index page the node before or after in
     // catalog order; on the search page the result before or after, shown

@@ -2,6 +2,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
+
+#include "GuardedSelection.h"
 
 namespace qbx {
 
@@ -33,6 +36,15 @@ void ContentsTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex node = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && expandsOnDoubleClick() && !MayExpand(node)) return event->accept();
     QTreeView::mouseDoubleClickEvent(event);
+}
+
+// With no current row Qt makes the first one current on focus; that row may
+// ask a password whose prompt takes the focus away and gives it back.
+void ContentsTreeView::focusInEvent(QFocusEvent* event) {
+    auto* guarded = dynamic_cast<GuardedSelectionModel*>(selectionModel());
+    if (!guarded) return QTreeView::focusInEvent(event);
+    const QScopedValueRollback hold(guarded->Held, true);
+    QTreeView::focusInEvent(event);
 }
 
 }  // namespace qbx

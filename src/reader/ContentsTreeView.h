@@ -1,7 +1,9 @@
 // The contents tree's view: a user's gesture that would expand a node (a
 // click on its branch mark, a double click, Right, + or *) first asks
 // whether it may, so a protected node's children never show behind its
-// password prompt.
+// password prompt. Getting the focus makes no node current: only the user's
+// choice does, so a prompt that takes the focus and gives it back does not
+// start again.
 #pragma once
 
 #include <QTreeView>
@@ -19,6 +21,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // False when `node` would expand and may not.

@@ -3,6 +3,7 @@
 namespace qbx {
 
 void GuardedSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) {
+    if (Held && index.isValid()) return;
     refused_ = QPersistentModelIndex();
     if (index.isValid() && index != currentIndex() && AllowChange && !AllowChange(index)) {
         refused_ = index;

@@ -107,6 +107,7 @@ void MainWindow::CreatePanes(const std::function<std::unique_ptr<PageView>(QWidg
     // Both checks may read the document; a failed read refuses the change.
     contents_->AllowExpand = [this](const QModelIndex& node) { return Allowed([&] { return AllowNodeExpand(node); }); };
     contents_->AllowChange = [this](const QModelIndex& node) { return Allowed([&] { return AllowNodeChange(node); }); };
+    contents_->OpensFreely = [this](const QModelIndex& node) { return NodeOpensFreely(node); };
     LeftForm = contents_;
     LeftPageControl = contents_->Pages();
     TreeView = contents_->Tree();

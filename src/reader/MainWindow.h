@@ -110,6 +110,7 @@ public:
     // The contents tree and node display (NodeDisplay.cpp).
     bool AllowNodeChange(const QModelIndex& node);
     bool AllowNodeExpand(const QModelIndex& node);
+    bool NodeOpensFreely(const QModelIndex& node) const;
     void ShowNode(const QModelIndex& node);
     void ShowPreviousNode();
     void ShowNextNode();

@@ -97,6 +97,17 @@ bool MainWindow::AllowNodeChange(const QModelIndex& node) { return PasswordGiven
 
 bool MainWindow::AllowNodeExpand(const QModelIndex& node) { return PasswordGiven(model_->AbsoluteIndex(node)); }
 
+// Without asking: a record that cannot be read counts as protected.
+bool MainWindow::NodeOpensFreely(const QModelIndex& node) const {
+    const int absolute = model_->AbsoluteIndex(node);
+    if (!session_ || absolute < 0 || session_->Unlocked(absolute)) return true;
+    try {
+        return session_->NodePassword(absolute).empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void MainWindow::ClearNodeDisplay() {
     attachments_.clear();
     article_->Clear();
@@ -157,7 +168,7 @@ void MainWindow::ApplyResultHighlight() {
     c.setPosition(static_cast<int>(at));
     c.setPosition(static_cast<int>(at + needle.size()), QTextCursor::KeepAnchor);
     RichEdit->setTextCursor(c);
-    if (RightPageControl->currentWidget() == RichEdit->parentWidget()) RichEdit->setFocus();
+    article_->FocusContentIfShown();
 }
 
 int MainWindow::SelectedNode() const { return contents_->CurrentNode(); }

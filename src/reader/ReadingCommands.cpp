@@ -37,14 +37,19 @@ void MainWindow::ShowFindDialog() {
     findDialog->UseLanguage(Language::Current().Is(kEnglishLanguageFile));
     findDialog->show();
     findDialog->raise();
+    findDialog->activateWindow();  // also when it was open behind the window
 }
 
 void MainWindow::FindFromDialog() {
     int options = 0;
     if (findDialog->MatchCase->isChecked()) options |= FindMatchCase;
     if (findDialog->WholeWord->isChecked()) options |= FindWholeWord;
-    if (!article_->Find(findDialog->FindEdit->text(), options))
-        Interaction().Message(this, Message(Msg::TextNotFound), Message(Msg::ProgramName), QMessageBox::Warning);
+    if (article_->Find(findDialog->FindEdit->text(), options)) return;
+    // Asked from the find dialog, the message belongs to it and gives it the focus back.
+    const bool fromDialog = findDialog->isActiveWindow();
+    Interaction().Message(fromDialog ? static_cast<QWidget*>(findDialog) : this, Message(Msg::TextNotFound),
+                          Message(Msg::ProgramName), QMessageBox::Warning);
+    if (fromDialog && findDialog->isVisible()) findDialog->activateWindow();
 }
 
 void MainWindow::FindNext() {

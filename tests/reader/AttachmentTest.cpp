@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,6 +217,59 @@ TEST_F(AttachmentTest, TheListShowsTypesAndDoubleClickOpensAllSelected) {
     Select({0, 2});
     form->OpenActivatedAttachment();
     EXPECT_EQ(script.openedUrls.size(), 2u);
+}
+
+// The list in both its looks, by the keyboard and the mouse: Enter opens the
+// selection (the menu's default item), Shift+F10 and the menu key open the
+// menu, and a plain double click on one of several selected items opens them all.
+TEST_F(AttachmentTest, KeysAndTheDoubleClickOnTheList) {
+    form->resize(700, 500);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    RightPageControl(*form)->setCurrentIndex(2);
+    QMenu* menu = form->Menu("AttachMentPopMenu");
+    int menus = 0;
+    QObject::connect(menu, &QMenu::aboutToShow, [&menus] { ++menus; });
+    for (const int style : {3, 0}) {
+        SCOPED_TRACE(style == 3 ? "details" : "large icons");
+        form->SetListViewStyle(style);
+        QAbstractItemView* view = style == 3 ? static_cast<QAbstractItemView*>(ListView(*form))
+                                             : static_cast<QAbstractItemView*>(AttachmentIconView(*form));
+        auto at = [view](int row) { return view->visualRect(view->model()->index(row, 0)).center(); };
+        QCoreApplication::processEvents();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at(2));
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        script.openedUrls.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(script.openedUrls.size(), 2u);
+
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+            menus = 0;
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            EXPECT_EQ(menus, 1);
+            EXPECT_TRUE(menu->isVisible());
+            EXPECT_TRUE(form->Action("OpenAttachmentAction")->isVisible());  // the commands for a selection
+            QTest::keyClick(menu, Qt::Key_Escape);
+            EXPECT_FALSE(menu->isVisible());
+            form->activateWindow();  // as the window system does when a menu closes
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        }
+
+        // Items 0 to 2 selected; a double click on the middle one opens all three,
+        // through the window as the pointer does it (press, release, press).
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(2));
+        script.openedUrls.clear();
+        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, view->viewport()->mapTo(form.get(), at(1)));
+        EXPECT_EQ(script.openedUrls.size(), 3u);
+        // A double click on an item alone opens that item.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(3));
+        script.openedUrls.clear();
+        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, view->viewport()->mapTo(form.get(), at(3)));
+        EXPECT_EQ(script.openedUrls.size(), 1u);
+    }
 }
 
 }  // namespace

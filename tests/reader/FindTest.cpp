@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include "reader/DocumentCommands.h"
 #include "reader/MainWindow.h"
@@ -73,6 +75,55 @@ TEST_F(FindTest, FindDownwardsWithoutWrapping) {
     RichEdit(*form)->moveCursor(QTextCursor::Start);
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(script.asked.size(), 3u);
+}
+
+// Find Next gives the content view the focus when its page is shown.
+TEST_F(FindTest, FindNextGivesTheContentViewTheFocus) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    FindDialogOf(*form)->FindEdit->setText("moon");
+    form->LastSearchKind = 4;
+    for (const bool contentShown : {false, true}) {
+        SCOPED_TRACE(contentShown ? "content page" : "property page");
+        RightPageControl(*form)->setCurrentIndex(contentShown ? 0 : 1);
+        TreeView(*form)->setFocus(Qt::OtherFocusReason);
+        const int before = SelStart();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        EXPECT_GT(SelStart(), before);  // found
+        EXPECT_EQ(QApplication::focusWidget(), contentShown ? static_cast<QWidget*>(RichEdit(*form)) : TreeView(*form));
+    }
+}
+
+// "Not found" asked from the find dialog leaves the focus in the dialog: the
+// message belongs to it, and the window system gives the focus back to a
+// message's owner.
+TEST_F(FindTest, NotFoundKeepsTheFocusInTheDialog) {
+    struct ShownMessages : ScriptedInteraction {
+        QWidget* owner = nullptr;
+        QMessageBox::StandardButton Message(QWidget* parent, const QString& text, const QString& caption,
+                                            QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) override {
+            owner = parent;
+            QMessageBox box(icon, caption, text, buttons, parent);
+            box.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            box.hide();
+            if (parent) parent->window()->activateWindow();
+            return ScriptedInteraction::Message(parent, text, caption, icon, buttons);
+        }
+    } shown;
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    FindDialog* dialog = FindDialogOf(*form);
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->FindEdit);
+    QTest::keyClicks(dialog->FindEdit, "absent");
+    QTest::keyClick(dialog->FindEdit, Qt::Key_Return);
+    ASSERT_EQ(shown.asked.size(), 1u);
+    EXPECT_EQ(shown.asked[0].text, Message(Msg::TextNotFound));
+    EXPECT_EQ(shown.owner, dialog);
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->FindEdit);
 }
 
 TEST_F(FindTest, TheLabelsAccessKeyReachesTheEdit) {

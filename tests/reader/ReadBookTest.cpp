@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QImage>
@@ -35,10 +36,12 @@ using namespace testing;
 
 constexpr QSize kScreen(800, 600);
 const QColor kBack(0, 0, 0x40);
-const QRect kColumn(0, 33, kScreen.width() - 16, kScreen.height() - 33);
 constexpr ColumnKind kKinds[] = {ColumnKind::Windows, ColumnKind::Widget};
 
 const char* KindName(ColumnKind kind) { return kind == ColumnKind::Windows ? "windows" : "widget"; }
+
+// The text column: below the control bar, left of the scroll bar, in what the frame leaves of the screen.
+QRect ColumnOf(const QWidget& slider) { return QRect(0, 33, slider.width() - 16, slider.height() - 33); }
 
 // What the window shows, one pixel per window coordinate also on a scaled screen.
 QImage Logical(const QImage& shown) {
@@ -155,16 +158,17 @@ TEST_F(ReadBookTest, ATickMovesTheColumnUpOnePixel) {
         ReadBookWindow slider(Long(100), *form->AppSettings, kScreen, nullptr, kind);
         slider.show();
         const int step = slider.TextHeight() + 10;
-        for (const int ticks : {5, kColumn.height() + 5}) {  // the second after the column started again
+        const QRect column = ColumnOf(slider);
+        for (const int ticks : {5, column.height() + 5}) {  // the second after the column started again
             SCOPED_TRACE(ticks);
             slider.DrawPage();
             for (int i = 0; i < ticks; ++i) slider.Tick();
-            while ((kScreen.height() - slider.FirstSlotY() + 1) % step == 0) slider.Tick();  // no new slot next
+            while ((slider.height() - slider.FirstSlotY() + 1) % step == 0) slider.Tick();  // no new slot next
             const QImage before = Logical(slider.Shown());
             slider.Tick();
             const QImage after = Logical(slider.Shown());
-            EXPECT_EQ(after.copy(kColumn.adjusted(0, 0, 0, -1)), before.copy(kColumn.adjusted(0, 1, 0, 0)));
-            const QImage bottom = after.copy(kColumn.left(), kColumn.bottom(), kColumn.width(), 1);
+            EXPECT_EQ(after.copy(column.adjusted(0, 0, 0, -1)), before.copy(column.adjusted(0, 1, 0, 0)));
+            const QImage bottom = after.copy(column.left(), column.bottom(), column.width(), 1);
             for (int x = 0; x < bottom.width(); ++x) ASSERT_EQ(bottom.pixelColor(x, 0), kBack) << x;
         }
     }
@@ -176,14 +180,14 @@ TEST_F(ReadBookTest, AScrolledWidgetColumnShowsItsPicture) {
     ReadBookWindow slider(Long(100), *form->AppSettings, kScreen, nullptr, ColumnKind::Widget);
     slider.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
-    for (const int ticks : {5, 100, kColumn.height() + 40}) {
+    const QRect column = ColumnOf(slider);
+    for (const int ticks : {5, 100, column.height() + 40}) {
         SCOPED_TRACE(ticks);
         for (int i = 0; i < ticks; ++i) {
             slider.Tick();
             QCoreApplication::processEvents();
         }
-        EXPECT_EQ(BackingStore(slider).copy(kColumn),
-                  slider.Shown().convertToFormat(QImage::Format_RGB32).copy(kColumn));
+        EXPECT_EQ(BackingStore(slider).copy(column), slider.Shown().convertToFormat(QImage::Format_RGB32).copy(column));
     }
 }
 
@@ -228,6 +232,50 @@ TEST_F(ReadBookTest, KeysAndTheirLimits) {
     EXPECT_EQ(slider.SliderScrollbar->value(), shownFrom);  // the page and the scroll bar stay
     QCoreApplication::sendEvent(&slider, &up);              // the next drawing starts from there
     EXPECT_EQ(slider.TopLine(), 29);
+}
+
+// The window takes every key itself, whichever control the mouse used last:
+// the paging keys act, Escape leaves, and all others do nothing.
+TEST_F(ReadBookTest, TheWindowTakesEveryKey) {
+    ReadBookWindow slider(Long(30), *form->AppSettings, kScreen);
+    slider.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&slider));
+    QTest::mouseClick(slider.PlayToolButton, Qt::LeftButton);  // paused with the mouse
+    ASSERT_TRUE(slider.PlayToolButton->isChecked());
+    QTest::mouseClick(slider.MouseControl, Qt::LeftButton);
+    auto press = [](int key) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClick(focused, static_cast<Qt::Key>(key));
+    };
+    press(Qt::Key_Down);
+    EXPECT_EQ(slider.TopLine(), 1);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(slider.TopLine(), 1 + slider.Slots());
+    press(Qt::Key_PageUp);
+    press(Qt::Key_Up);
+    EXPECT_EQ(slider.TopLine(), 0);
+    for (const int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Right, Qt::Key_A}) {
+        SCOPED_TRACE(key);
+        press(key);
+        EXPECT_EQ(slider.TopLine(), 0);
+        EXPECT_TRUE(slider.PlayToolButton->isChecked());
+        EXPECT_TRUE(slider.isVisible());
+    }
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(slider.isVisible());
+}
+
+// The window, its frame included, covers the screen, so the scroll bar's
+// lower arrow and the last guide line are on it.
+TEST_F(ReadBookTest, TheFrameIncludedTheWindowCoversTheScreen) {
+    ReadBookWindow slider(Long(30), *form->AppSettings, kScreen);
+    slider.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+    EXPECT_EQ(slider.frameGeometry(), QRect(QPoint(0, 0), kScreen));
+    EXPECT_TRUE(slider.rect().contains(slider.SliderScrollbar->geometry()));
+    EXPECT_EQ(slider.SliderScrollbar->geometry().bottom(), slider.height() - 1);
+    EXPECT_EQ(slider.ControlBar1->width(), slider.width());
 }
 
 // The pointer moving all the time over the page, with mouse control on,

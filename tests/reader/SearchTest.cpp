@@ -1,6 +1,7 @@
 // The search tab on documents the test writer makes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -244,6 +245,27 @@ TEST_F(SearchTest, AMouseClickOnAHitDisplaysItOnce) {
     QTest::mouseClick(SearchListBox(*form)->viewport(), Qt::LeftButton, {}, first.center());  // again
     EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), "moon");
     EXPECT_TRUE(script.asked.empty());
+}
+
+// A click on a hit of a text search gives the content view the focus when
+// its page is shown; on another page the focus stays in the list.
+TEST_F(SearchTest, AHitClickGivesTheContentViewTheFocus) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    LeftPageControl(*form)->setCurrentIndex(1);
+    Search(3, "moon");
+    form->activateWindow();  // the progress window has gone
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (const bool contentShown : {true, false}) {
+        SCOPED_TRACE(contentShown ? "content page" : "property page");
+        RightPageControl(*form)->setCurrentIndex(contentShown ? 0 : 1);
+        const QRect r = SearchListBox(*form)->visualItemRect(SearchListBox(*form)->item(contentShown ? 0 : 2));
+        QTest::mouseClick(SearchListBox(*form)->viewport(), Qt::LeftButton, {}, r.center());
+        EXPECT_EQ(form->SelectedNode(), contentShown ? 2 : 5);
+        EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), "moon");
+        EXPECT_EQ(QApplication::focusWidget(),
+                  contentShown ? static_cast<QWidget*>(RichEdit(*form)) : SearchListBox(*form));
+    }
 }
 
 // Previous and Next on the search tab step through the hits and show each
