@@ -119,10 +119,10 @@ const CatalogNode& NodeAt(const OpenDoc& d, const std::string& indexText) {
     return d.catalog().Nodes[static_cast<size_t>(index)];
 }
 
-// The recycle bin never asks; every other node with a password does.
+// The recycle bin never asks (the session knows which node that is, as in
+// the window); every other node with a password does.
 void CheckNodePassword(const ToolOptions& o, const OpenDoc& d, const CatalogNode& node) {
-    if (IsRecycleBinIcon(node.IconIndex)) return;
-    const std::string stored = d.doc().ReadNodePassword(node.NodePos);
+    const std::string stored = d.session->NodePassword(static_cast<int>(&node - d.catalog().Nodes.data()));
     if (stored.empty()) return;
     if (!o.nodePassword) throw PasswordError("the node has a password: give it with --node-password");
     if (Utf8ToDocumentText(d.encoding(), *o.nodePassword) != stored) throw PasswordError("wrong node password");
@@ -186,7 +186,7 @@ void Tree(const ToolOptions& o, std::ostream& out) {
         const bool locked = !FieldText(r.Password).empty();
         if (!o.json) {
             out << std::string(static_cast<size_t>(n.Level) * 2, ' ') << title << "  [" << i << "]"
-                << (IsRecycleBinIcon(n.IconIndex) ? " (recycle bin)" : "") << (locked ? " (password)" : "")
+                << (d.catalog().IsRecycleBin(i) ? " (recycle bin)" : "") << (locked ? " (password)" : "")
                 << (r.ContentFlag == 1 ? "" : " (no body)")
                 << (attachments ? " (" + std::to_string(attachments) + " attachments)" : "") << "\n";
             continue;
@@ -198,7 +198,7 @@ void Tree(const ToolOptions& o, std::ostream& out) {
                            .Add("title", title)
                            .Add("icon", n.IconIndex)
                            .Add("pos", n.NodePos)
-                           .Add("recycle_bin", IsRecycleBinIcon(n.IconIndex))
+                           .Add("recycle_bin", d.catalog().IsRecycleBin(i))
                            .Add("content_flag", r.ContentFlag)
                            .Add("content_format", r.ContentFormat)
                            .Add("author", d.Shown(FieldText(r.Author)))
