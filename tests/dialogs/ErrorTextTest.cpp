@@ -41,8 +41,10 @@ const Case kCases[] = {
      "文档已损坏：位置 300 处的目录的条目数为负数（-2）"},
     {"damaged document: attachment table at position 64: entry 2 of 5 runs past the end of the file",
      "文档已损坏：位置 64 处的附件表：第 2 个条目（共 5 个）超出了文件末尾"},
-    {"damaged document: header at position 0 runs past the end of the file", "文档已损坏：位置 0 处的文件头超出了文件末尾"},
-    {"damaged document: the document offset 999 lies beyond the end of the file", "文档已损坏：文档偏移 999 超出了文件末尾"},
+    {"damaged document: header at position 0 runs past the end of the file",
+     "文档已损坏：位置 0 处的文件头超出了文件末尾"},
+    {"damaged document: the document offset 999 lies beyond the end of the file",
+     "文档已损坏：文档偏移 999 超出了文件末尾"},
     {"body of the node at position 8 holds 70000000 bytes; more than 64 MiB is not read at once",
      "位置 8 处节点的正文有 70000000 字节；超过 64 MiB 的内容不会一次读入"},
     {"cannot write the file \"/full/a.txt\": No space left on device", "无法写入文件“/full/a.txt”：设备上没有空间"},
@@ -56,8 +58,7 @@ const Case kCases[] = {
 
 TEST(ErrorTextTest, DocumentMessagesSpeakTheWindowsLanguage) {
     ResetMessageTable();
-    for (const Case& c : kCases)
-        EXPECT_EQ(ErrorText(c.english).toStdString(), std::string(c.chinese)) << c.english;
+    for (const Case& c : kCases) EXPECT_EQ(ErrorText(c.english).toStdString(), std::string(c.chinese)) << c.english;
     // The English table gives back the very text the document layer raised.
     UseEnglishMessages();
     for (const Case& c : kCases) EXPECT_EQ(ErrorText(c.english).toStdString(), std::string(c.english));

@@ -12,6 +12,7 @@
 
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "reader/ContentsModel.h"
+#include "reader/HotTrackDelegate.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"

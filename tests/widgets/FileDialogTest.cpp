@@ -153,8 +153,7 @@ TEST(FileDialogTest, AFoldersTypeSpeaksTheWindowsLanguage) {
     QString type;
     QTimer::singleShot(0, [&] {
         QFileDialog* dialog = nullptr;
-        QTest::qWaitFor([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); },
-                        2000);
+        QTest::qWaitFor([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }, 2000);
         if (!dialog) return;
         if (auto* model = dialog->findChild<QFileSystemModel*>()) {
             const QModelIndex sub = model->index(dir.filePath("sub"));
