@@ -123,10 +123,10 @@ const CatalogNode& NodeAt(const OpenDoc& d, const std::string& indexText) {
     return d.catalog().Nodes[static_cast<size_t>(index)];
 }
 
-// The recycle bin never asks; every other node with a password does.
+// The recycle bin never asks (the session knows which node that is, as in
+// the window); every other node with a password does.
 void CheckNodePassword(const ToolOptions& o, const OpenDoc& d, const CatalogNode& node) {
-    if (IsRecycleBinIcon(node.IconIndex)) return;
-    const std::string stored = d.doc().ReadNodePassword(node.NodePos);
+    const std::string stored = d.session->NodePassword(static_cast<int>(&node - d.catalog().Nodes.data()));
     if (stored.empty()) return;
     if (!o.nodePassword) throw PasswordError("the node has a password: give it with --node-password");
     if (Utf8ToDocumentText(d.encoding(), *o.nodePassword) != stored) throw PasswordError("wrong node password");
@@ -136,7 +136,7 @@ void CheckNodePassword(const ToolOptions& o, const OpenDoc& d, const CatalogNode
 // window shows such a node's title alone until its password is given.
 bool Locked(const ToolOptions& o, const OpenDoc& d, const CatalogNode& node, const NodeRecord& record) {
     const std::string stored = FieldText(record.Password);
-    if (stored.empty() || IsRecycleBinIcon(node.IconIndex)) return false;
+    if (stored.empty() || d.catalog().IsRecycleBin(static_cast<int>(&node - d.catalog().Nodes.data()))) return false;
     return !o.nodePassword || Utf8ToDocumentText(d.encoding(), *o.nodePassword) != stored;
 }
 
@@ -202,7 +202,7 @@ void Tree(const ToolOptions& o, std::ostream& out) {
         const std::string title = d.Shown(d.catalog().Title(i));
         if (!o.json) {
             out << std::string(static_cast<size_t>(n.Level) * 2, ' ') << TerminalText(title) << "  [" << i << "]"
-                << (IsRecycleBinIcon(n.IconIndex) ? " (recycle bin)" : "") << (hasPassword ? " (password)" : "");
+                << (d.catalog().IsRecycleBin(i) ? " (recycle bin)" : "") << (hasPassword ? " (password)" : "");
             if (!locked)
                 out << (r.ContentFlag == 1 ? "" : " (no body)")
                     << (attachments ? " (" + std::to_string(attachments) + " attachments)" : "");
@@ -216,7 +216,7 @@ void Tree(const ToolOptions& o, std::ostream& out) {
             .Add("title", title)
             .Add("icon", n.IconIndex)
             .Add("pos", n.NodePos)
-            .Add("recycle_bin", IsRecycleBinIcon(n.IconIndex));
+            .Add("recycle_bin", d.catalog().IsRecycleBin(i));
         if (!locked)
             row.Add("content_flag", r.ContentFlag)
                 .Add("content_format", r.ContentFormat)

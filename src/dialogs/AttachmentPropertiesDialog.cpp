@@ -43,7 +43,15 @@ AttachmentPropertiesDialog::AttachmentPropertiesDialog(const Item& item, QAction
     IconImage = new QLabel(this);
     IconImage->setObjectName(QStringLiteral("IconImage"));
     IconImage->setFixedSize(32, 32);
-    IconImage->setPixmap(item.icon.pixmap(32, 32));
+    // The large icon, stretched to 32 pixels when the icon has no such size.
+    IconImage->setScaledContents(true);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap icon = item.icon.pixmap(QSize(32, 32), ratio);
+    if (icon.size() != QSize(32, 32) * ratio && !icon.isNull()) {
+        icon = icon.scaled(QSize(32, 32) * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        icon.setDevicePixelRatio(ratio);
+    }
+    IconImage->setPixmap(icon);
     FilenameLabel = Label(this, "FilenameLabel", item.name);
     QFont big = FilenameLabel->font();
     big.setPixelSize(13);

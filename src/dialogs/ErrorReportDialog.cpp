@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "settings/ErrorTexts.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
@@ -104,7 +105,7 @@ QString ErrorText(const char* what) {
     const QByteArray bytes(what);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
-    return utf8.hasError() ? Cp936ToUnicode(bytes) : text;
+    return LocalizedErrorText(utf8.hasError() ? Cp936ToUnicode(bytes) : text);
 }
 
 void RunGuarded(const std::function<void()>& work) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace qbx {
@@ -33,6 +34,13 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     v->addWidget(MatchCase);
     connect(FindButton, &QPushButton::clicked, this, &FindDialog::FindRequested);
     UseLanguage(false);
+}
+
+void FindDialog::TakeSelection(const QString& selection) {
+    // A text view's selection ends its lines with U+2029 (paragraphs) or U+2028.
+    static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
+    const QString firstLine = selection.left(selection.indexOf(lineEnd));
+    if (!firstLine.isEmpty()) FindEdit->setText(firstLine);
 }
 
 void FindDialog::UseLanguage(bool english) {

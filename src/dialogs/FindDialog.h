@@ -18,6 +18,9 @@ public:
     // The desktop's find dialog speaks the desktop's language: English unless
     // the program runs in Chinese.
     void UseLanguage(bool english);
+    // The content view's selection as the text to find: its first line only,
+    // since the box holds one line; an empty first line leaves the box alone.
+    void TakeSelection(const QString& selection);
     QLineEdit* FindEdit;
     QCheckBox* MatchCase;
     QCheckBox* WholeWord;

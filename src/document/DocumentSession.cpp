@@ -35,7 +35,7 @@ int32_t DocumentSession::RecordPosition(int node) const {
 }
 
 std::string DocumentSession::NodePassword(int node) const {
-    if (node == catalog_->RecycleBin) return {};
+    if (catalog_->IsRecycleBin(node)) return {};
     return document_->ReadNodePassword(RecordPosition(node));
 }
 

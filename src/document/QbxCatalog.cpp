@@ -19,6 +19,10 @@ int QbxCatalog::SubtreeEnd(int index) const {
     return i;
 }
 
+bool QbxCatalog::ShowsRecycleBinName(int index) const {
+    return index >= 0 && index < Count() && IsRecycleBinIcon(Nodes[static_cast<size_t>(index)].IconIndex);
+}
+
 QbxCatalog BuildCatalog(std::vector<uint8_t> text, const std::vector<uint8_t>& entries) {
     QbxCatalog c;
     c.Text = std::move(text);

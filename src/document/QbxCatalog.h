@@ -26,6 +26,11 @@ struct QbxCatalog {
     int RecycleBin = -1;  // the last node whose icon is 70 or 71
 
     int Count() const { return static_cast<int>(Nodes.size()); }
+    // Every node with a recycle-bin icon (70 or 71) is shown by the recycle
+    // bin's name; only the last of them is the recycle bin, which never asks
+    // for a password. The window, searches and qbxtool all ask these two.
+    bool ShowsRecycleBinName(int index) const;
+    bool IsRecycleBin(int index) const { return index >= 0 && index == RecycleBin; }
     std::string_view Title(int index) const;
     // The node after `index`'s whole subtree, or Count().
     int SubtreeEnd(int index) const;

@@ -60,7 +60,7 @@ std::vector<int> TitleSearch(const QbxCatalog& catalog, std::string_view text, s
     const BytePattern pattern(text, encoding);
     std::vector<int> hits;
     for (int i = 0; i < catalog.Count(); ++i) {
-        const std::string_view title = i == catalog.RecycleBin ? recycleBinName : catalog.Title(i);
+        const std::string_view title = catalog.ShowsRecycleBinName(i) ? recycleBinName : catalog.Title(i);
         if (pattern.FoundIn(title)) hits.push_back(i);
     }
     return hits;

@@ -160,9 +160,7 @@ QWidget* ArticleView::CreateAttachmentsPage() {
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(attachments_), static_cast<QAbstractItemView*>(icons_)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-        view->setMouseTracking(true);
-        view->viewport()->setAttribute(Qt::WA_Hover);  // the item under the pointer is highlighted
-        view->setItemDelegate(new HotTrackDelegate(view));
+        EnableHotTracking(view, true);  // highlighted under the pointer, selected where it rests
         connect(view, &QAbstractItemView::entered, this,
                 [view] { view->viewport()->setCursor(Qt::PointingHandCursor); });
         connect(view, &QAbstractItemView::viewportEntered, this, [view] { view->viewport()->unsetCursor(); });
@@ -204,6 +202,25 @@ void ArticleView::ShowAttachments(const std::vector<AttachmentEntry>& attachment
     pages_->setTabText(
         pages_->indexOf(attachmentsPage_),
         count > 0 ? Message(Msg::Attachments) + QStringLiteral("(%1)").arg(count) : Message(Msg::Attachments));
+}
+
+void ArticleView::SetAttachmentStyle(int style) {
+    if (style == 3) {
+        styles_->setCurrentWidget(attachments_);
+        return;
+    }
+    styles_->setCurrentWidget(icons_);
+    // Large icons stand above their names in a grid; small icons sit left of
+    // their names in rows; the list runs down in columns.
+    const bool large = style == 0;
+    icons_->setViewMode(large ? QListView::IconMode : QListView::ListMode);
+    icons_->setFlow(style == 2 ? QListView::TopToBottom : QListView::LeftToRight);
+    icons_->setWrapping(true);
+    icons_->setMovement(QListView::Static);
+    icons_->setWordWrap(large);
+    icons_->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+    icons_->setGridSize(large ? QSize(96, 64) : QSize());
+    icons_->setSpacing(large ? 0 : 2);
 }
 
 void ArticleView::SetDocumentOpen(bool open) {

@@ -65,6 +65,8 @@ public:
     // The attachments list and the page's caption with their number.
     void ShowAttachments(const std::vector<AttachmentEntry>& attachments, TextEncoding encoding);
     void ClearAttachments() { ShowAttachments({}, TextEncoding::Gb18030); }
+    // How the attachments are drawn: 0 large icons, 1 small icons, 2 list, 3 details.
+    void SetAttachmentStyle(int style);
     // The content, the attachments and node navigation work with a document only.
     void SetDocumentOpen(bool open);
     // No node: no text, no attachments, empty properties.

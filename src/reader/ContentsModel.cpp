@@ -77,7 +77,7 @@ void ContentsModel::TextsChanged() {
 }
 
 QString ContentsModel::NodeText(int absolute) const {
-    if (IsRecycleBin(absolute)) return Message(Msg::RecycleBin);
+    if (catalog_->ShowsRecycleBinName(absolute)) return Message(Msg::RecycleBin);
     const QString title =
         DecodeDocumentText(session_ ? session_->Encoding() : TextEncoding::Gb18030, catalog_->Title(absolute));
     return ConvertScript(script_, title);

@@ -43,8 +43,9 @@ public:
     uint32_t DataValue(int absolute) const;
     bool BookmarkMark(int absolute) const { return marked_[static_cast<size_t>(absolute)]; }
     void SetBookmarkMark(int absolute, bool on);
-    bool IsRecycleBin(int absolute) const { return absolute >= 0 && absolute == catalog_->RecycleBin; }
-    // The text a node shows: its title, or the recycle bin's name.
+    bool IsRecycleBin(int absolute) const { return catalog_->IsRecycleBin(absolute); }
+    // The text a node shows: its title, or the recycle bin's name for every
+    // node with a recycle-bin icon.
     QString NodeText(int absolute) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

@@ -13,6 +13,7 @@
 #include "ContentsModel.h"
 #include "ContentsTreeView.h"
 #include "GuardedSelection.h"
+#include "HotTrackDelegate.h"
 #include "LibraryPane.h"
 #include "PaneParts.h"
 #include "SearchPane.h"
@@ -43,6 +44,7 @@ ContentsPane::ContentsPane(QWidget* parent) : QWidget(parent) {
     tree_->setIndentation(19);
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    EnableHotTracking(tree_, false);  // the node under the pointer is highlighted, never selected by it
     connect(guarded, &QItemSelectionModel::currentChanged, this, &ContentsPane::CurrentChanged);
     connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& node) {
         if (!selecting_) emit Expanded(node);

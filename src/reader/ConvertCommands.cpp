@@ -13,6 +13,7 @@
 #include "WorkProgress.h"
 #include "convert/Converter.h"
 #include "dialogs/ErrorReportDialog.h"
+#include "settings/ErrorTexts.h"
 #include "settings/Messages.h"
 #include "widgets/Interaction.h"
 
@@ -90,7 +91,8 @@ void MainWindow::ConvertDocumentCommand() {
                 if (run->report.cancelled || closing_) return;  // the partial book is gone already
                 RunGuarded([&] {
                     if (!run->error.isEmpty()) {
-                        Interaction().Message(this, run->error, Message(Msg::ProgramName), QMessageBox::Critical);
+                        Interaction().Message(this, LocalizedErrorText(run->error), Message(Msg::ProgramName),
+                                              QMessageBox::Critical);
                         return;
                     }
                     QString text;

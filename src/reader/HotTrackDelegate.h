@@ -1,9 +1,12 @@
-// Item painting with hot tracking: the item under the pointer gets a light
-// tint of the selection colour, whatever the style draws for hovering.
+// Hot tracking on item views: the item under the pointer gets a light tint
+// of the selection colour, whatever the style draws for hovering; in lists
+// that track the selection too, resting the pointer on an item selects it.
 #pragma once
 
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+class QAbstractItemView;
 
 namespace qbx {
 
@@ -19,5 +22,13 @@ public:
         QStyledItemDelegate::paint(painter, option, index);
     }
 };
+
+// How long the pointer rests on an item before a tracking list selects it
+// (the desktop's usual hover time).
+constexpr int kHoverSelectMs = 400;
+
+// Tints the item under the pointer of `view`; with `selectOnRest` the item
+// the pointer rests on (no button or Ctrl/Shift held) becomes the selection.
+void EnableHotTracking(QAbstractItemView* view, bool selectOnRest);
 
 }  // namespace qbx

@@ -17,6 +17,7 @@
 #include "WorkProgress.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "library/LibraryIndex.h"
+#include "settings/ErrorTexts.h"
 #include "settings/Messages.h"
 #include "widgets/Interaction.h"
 
@@ -60,7 +61,7 @@ void MainWindow::SearchLibrary() {
                 if (d.state == LibraryDocument::State::Password)
                     notes << Message(Msg::LibraryPassword) + u'\n' + d.path;
                 if (d.state == LibraryDocument::State::Damaged)
-                    notes << Message(Msg::LibraryDamaged).arg(d.reason) + u'\n' + d.path;
+                    notes << Message(Msg::LibraryDamaged).arg(LocalizedErrorText(d.reason)) + u'\n' + d.path;
             }
             pane->ShowNotes(notes);
             pane->SetStatus(Message(Msg::LibraryArticles).arg(documents.size()).arg(articles));
@@ -126,7 +127,8 @@ void MainWindow::IndexLibrary(const QString& changedDocument) {
                 if (closing_) return;
                 RunGuarded([&] {
                     if (!run->error.isEmpty()) {
-                        Interaction().Message(this, run->error, Message(Msg::LibraryTitle), QMessageBox::Critical);
+                        Interaction().Message(this, LocalizedErrorText(run->error), Message(Msg::LibraryTitle),
+                                              QMessageBox::Critical);
                         return;
                     }
                     SearchLibrary();  // the results as the index now has them

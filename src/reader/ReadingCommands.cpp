@@ -33,7 +33,7 @@ void MainWindow::SelectAllText() { RichEdit->selectAll(); }
 
 void MainWindow::ShowFindDialog() {
     LastSearchKind = 4;
-    if (RichEdit->textCursor().hasSelection()) findDialog->FindEdit->setText(RichEdit->textCursor().selectedText());
+    if (RichEdit->textCursor().hasSelection()) findDialog->TakeSelection(RichEdit->textCursor().selectedText());
     findDialog->UseLanguage(Language::Current().Is(kEnglishLanguageFile));
     findDialog->show();
     findDialog->raise();

@@ -13,6 +13,7 @@
 
 #include "ArticleView.h"
 #include "DocumentCommands.h"
+#include "MailPage.h"
 #include "MainWindow.h"
 #include "WebView.h"
 #include "document/QbxError.h"
@@ -114,6 +115,8 @@ void MainWindow::ShowWebView() {
     }
     KeepPrivate(file);
     if (!WebViewCanShow(name, file)) {  // a short note and a way to the user's own program
+        if (const QString mail = WriteMailTextPage(name, file); !mail.isEmpty())
+            return article_->ShowPage(QUrl::fromLocalFile(mail));  // a plain mail message: its text
         article_->ShowNotice(file, name);
         return;
     }

@@ -234,17 +234,7 @@ void MainWindow::SetListViewStyle(int style) {
     listViewStyle_ = std::clamp(style, 0, 3);
     const char* names[] = {"BigIconAction", "SmallIconAction", "ListShowAction", "DetailAction"};
     Action(QString::fromLatin1(names[listViewStyle_]))->setChecked(true);
-    if (listViewStyle_ == 3) {
-        AttachmentViews->setCurrentWidget(ListView);
-        return;
-    }
-    AttachmentViews->setCurrentWidget(AttachmentIconView);
-    const bool large = listViewStyle_ == 0;
-    AttachmentIconView->setViewMode(listViewStyle_ == 2 ? QListView::ListMode : QListView::IconMode);
-    AttachmentIconView->setFlow(listViewStyle_ == 2 ? QListView::TopToBottom : QListView::LeftToRight);
-    AttachmentIconView->setWrapping(true);
-    AttachmentIconView->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
-    AttachmentIconView->setGridSize(large ? QSize(96, 64) : QSize());
+    article_->SetAttachmentStyle(listViewStyle_);
 }
 
 QStringList MainWindow::AttachmentColumnHeaders() const {
@@ -287,8 +277,7 @@ void MainWindow::ApplyDocumentTexts() {
         TitleLabel->setText(Message(Msg::ProgramName) + u' ' + QString::fromLatin1(kVersionText));
         return;
     }
-    const int bin = session_->RecycleBin();
-    if (bin >= 0) emit model_->dataChanged(model_->IndexOf(bin), model_->IndexOf(bin), {Qt::DisplayRole});
+    model_->TextsChanged();  // every node named after the recycle bin takes the new name
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(session_->FileName()) +
                    Message(Msg::ReadOnlyMark));
 }

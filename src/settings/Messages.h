@@ -7,7 +7,7 @@
 
 namespace qbx {
 
-constexpr int kMessageCount = 62;
+constexpr int kMessageCount = 114;
 
 // The user-visible messages by their number in the language files' [Strings]
 // section (the number is each one's value).
@@ -74,6 +74,58 @@ enum class Msg {
     FilesNotWritten,       // 59
     NotARegularFile,       // 60
     SettingsNotSaved,      // 61
+    SearchingNode,  // 62
+    FontDialogTitle,  // 63
+    FontColorButton,  // 64
+    FolderType,  // 65
+    ErrDamaged,  // 66
+    ErrShortCompressedBlock,  // 67
+    ErrDeclaresTooMuch,  // 68
+    ErrEndsEarly,  // 69
+    ErrInvalidBecause,  // 70
+    ErrInvalid,  // 71
+    ErrBreaksOff,  // 72
+    ErrOffsetBeyondEnd,  // 73
+    ErrNegativePosition,  // 74
+    ErrNegativeLength,  // 75
+    ErrPastEndSized,  // 76
+    ErrPastEnd,  // 77
+    ErrNegativeEntryCount,  // 78
+    ErrEntryPastEnd,  // 79
+    ErrSharesBytes,  // 80
+    ErrTooLarge,  // 81
+    ErrOutOfMemory,  // 82
+    ErrCannotReadOf,  // 83
+    ErrCannotCreateFile,  // 84
+    ErrCannotWriteFileBecause,  // 85
+    ErrCannotWriteFile,  // 86
+    ErrCannotOpenDocument,  // 87
+    ErrCannotCreateFolder,  // 88
+    ErrCannotOpenFile,  // 89
+    ErrCannotWrite,  // 90
+    ErrCannotRead,  // 91
+    ErrNoAttachment,  // 92
+    ErrUnreadableArticles,  // 93
+    PartHeader,  // 94
+    PartCatalog,  // 95
+    PartCatalogText,  // 96
+    PartCatalogEntries,  // 97
+    PartNodeRecord,  // 98
+    PartBody,  // 99
+    PartAttachmentTable,  // 100
+    PartAttachmentData,  // 101
+    PartAt,  // 102
+    SysNoEntry,  // 103
+    SysAccess,  // 104
+    SysNoSpace,  // 105
+    SysIsDirectory,  // 106
+    SysNotDirectory,  // 107
+    SysLoop,  // 108
+    SysReadOnly,  // 109
+    SysIo,  // 110
+    SysQuota,  // 111
+    SysExists,  // 112
+    SysNotPermitted,  // 113
 };
 
 // The message in the interface language (Language::Current()).

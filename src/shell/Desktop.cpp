@@ -44,8 +44,12 @@ QIcon ThemeIcon(const char* name) {
     if (QIcon::hasThemeIcon(n + QStringLiteral("-symbolic"))) return QIcon::fromTheme(n + QStringLiteral("-symbolic"));
     const QString desktopTheme = QIcon::themeName();
     QIcon::setThemeName(QStringLiteral("Adwaita"));
-    QIcon icon = QIcon::fromTheme(n, QIcon::fromTheme(n + QStringLiteral("-symbolic")));
-    icon = QIcon(icon.pixmap(24, 24));  // keep the picture when the theme goes back
+    const QIcon themed = QIcon::fromTheme(n, QIcon::fromTheme(n + QStringLiteral("-symbolic")));
+    // Keep the pictures when the theme goes back: every size a list or dialog
+    // draws, so a 32-pixel icon is never a smaller one padded.
+    QIcon icon;
+    if (!themed.isNull())
+        for (int size : {16, 22, 24, 32, 48, 64}) icon.addPixmap(themed.pixmap(size, size));
     QIcon::setThemeName(desktopTheme);
     return icon;
 }

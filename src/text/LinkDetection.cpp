@@ -8,8 +8,12 @@
 namespace qbx {
 
 std::vector<LinkSpan> FindLinks(QStringView text) {
-    static const QRegularExpression re(QStringLiteral(R"(((?:https?|ftp|file)://|mailto:|www\.)[!#-;=?-~]+)"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    // An address runs over printable ASCII but blanks, quotes and angle
+    // brackets, and over the letters, digits and marks of any script
+    // (http://example.cn/页面); a Chinese full stop or comma ends it.
+    static const QRegularExpression re(
+        QStringLiteral(R"(((?:https?|ftp|file|nntp|telnet|gopher)://|mailto:|news:|www\.)[!#-;=?-~\p{L}\p{N}\p{M}]+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     std::vector<LinkSpan> links;
     auto it = re.globalMatch(text);
     while (it.hasNext()) {

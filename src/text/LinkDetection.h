@@ -12,7 +12,8 @@ struct LinkSpan {
     qsizetype start, length;
 };
 
-// Addresses starting with http://, https://, ftp://, mailto:, file:// or www.
+// Addresses starting with http://, https://, ftp://, file://, nntp://,
+// telnet://, gopher://, mailto:, news: or www.; they may hold non-ASCII letters.
 // Trailing punctuation that ends a sentence is not part of the address.
 std::vector<LinkSpan> FindLinks(QStringView text);
 

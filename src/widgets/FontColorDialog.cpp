@@ -9,15 +9,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "settings/Messages.h"
+
 namespace qbx {
 
 FontColorDialog::FontColorDialog(const QFont& font, const QColor& color, QWidget* parent)
     : QDialog(parent),
       fonts_(new QFontDialog(font, this)),
-      colorButton_(new QPushButton(tr("&Color..."), this)),
+      colorButton_(new QPushButton(Message(Msg::FontColorButton), this)),
       sample_(new QLabel(tr("AaBbYyZz"), this)) {
     setObjectName(QStringLiteral("FontColorDialog"));
-    setWindowTitle(tr("Font"));
+    setWindowTitle(Message(Msg::FontDialogTitle));
     // The font page lives inside this dialog: no window, no buttons of its own.
     fonts_->setOptions(QFontDialog::DontUseNativeDialog | QFontDialog::NoButtons);
     fonts_->setWindowFlags(Qt::Widget);

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "settings/Messages.h"
+
 namespace qbx {
 
 QMimeType NameOnlyIconProvider::MimeOf(const QFileInfo& info) const {
@@ -17,7 +19,8 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const {
 }
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const {
-    if (!info.isFile()) return QFileIconProvider::type(info);  // folders and drives: no content is read
+    if (info.isDir()) return Message(Msg::FolderType);         // in the window's language, not Qt's
+    if (!info.isFile()) return QFileIconProvider::type(info);  // drives and the like: no content is read
     const QMimeType mime = MimeOf(info);
     return mime.isDefault() ? QString() : mime.comment();
 }

@@ -179,6 +179,25 @@ TEST_F(QbxToolTest, TitleSearchFindsTheRecycleBinByItsShownName) {
     EXPECT_NE(Run({"tree", path}, "en_US.UTF-8").out.find("Trash"), std::string::npos);
 }
 
+// Several nodes may carry a recycle-bin icon: all of them are named and found
+// as the recycle bin, but only the last one is it and skips its password.
+TEST_F(QbxToolTest, OnlyTheLastRecycleBinIconSkipsItsPassword) {
+    WDocument doc;
+    WNode early{.title = "Old bin", .icon = 70, .body = "early secret", .password = "pw"};
+    WNode last{.title = "Trash", .icon = 71, .body = "in the bin", .password = "ignored"};
+    doc.nodes = {early, last};
+    const std::string path = Save(doc);
+    const Result refused = Run({"body", path, "0"});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("--node-password"), std::string::npos) << refused.err;
+    EXPECT_EQ(Run({"--node-password", "pw", "body", path, "0"}).out, "early secret");
+    EXPECT_EQ(Run({"body", path, "1"}).out, "in the bin");
+    EXPECT_EQ(Run({"search", path, "title", "recycle"}, "en_US.UTF-8").out, "0\tOld bin\n1\tTrash\n");
+    const std::string tree = Run({"tree", path}).out;
+    EXPECT_EQ(tree.find("Old bin  [0] (recycle bin)"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("Trash  [1] (recycle bin)"), std::string::npos) << tree;
+}
+
 TEST_F(QbxToolTest, ExitStatuses) {
     WDocument locked = Fixture();
     locked.password = Gbk("密码");

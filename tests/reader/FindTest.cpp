@@ -157,6 +157,22 @@ TEST_F(FindTest, TheDialogTakesTheSelection) {
     EXPECT_EQ(FindDialogOf(*form)->FindEdit->text(), "one");
 }
 
+// A selection over several lines offers its first line: the box holds one.
+TEST_F(FindTest, AMultiLineSelectionOffersItsFirstLine) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTextEdit* view = RichEdit(*form);
+    view->setFocus();
+    view->moveCursor(QTextCursor::Start);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(view->textCursor().selectedText().contains(QChar(0x2029)));
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(FindDialogOf(*form)->isVisible());
+    EXPECT_EQ(FindDialogOf(*form)->FindEdit->text(), "one moon");
+}
+
 TEST_F(FindTest, FindNextFollowsTheLastSearch) {
     SearchTrackBar(*form)->setValue(0);
     Edit1(*form)->setEditText("a");

@@ -180,7 +180,7 @@ TEST_F(WebViewTest, DocumentsOnlyOnRequestAndTextFilesNever) {
 // What the web view cannot show gets a note in the pane and a link that hands
 // the file to the user's program; a mail archive with parts still shows.
 TEST_F(WebViewTest, WhatTheWebViewCannotShowGetsANoteWithALink) {
-    for (const auto& [node, name] : {std::pair{5, "movie.swf"}, std::pair{6, "letter.eml"}}) {
+    for (const auto& [node, name] : {std::pair{5, "movie.swf"}}) {
         SCOPED_TRACE(name);
         Show(node);
         form->Action("HtmlViewAction")->setChecked(true);
@@ -328,6 +328,19 @@ TEST(TextBrowserViewTest, KeepsToTheFolder) {
 
     view->Navigate(QUrl::fromLocalFile(root.filePath("page-2/other.png")));  // outside: not shown
     EXPECT_EQ(browser->source(), QUrl::fromLocalFile(page));
+
+// A plain mail message of one part shows its text: a page of our own beside
+// the extracted message, with its header lines and body and nothing active.
+TEST_F(WebViewTest, APlainMailMessageShowsItsText) {
+    Show(6);
+    ASSERT_TRUE(WebInFront());
+    ASSERT_FALSE(urls.empty());
+    EXPECT_EQ(urls.back(), QUrl::fromLocalFile(Temp("letter.eml.html")));
+    QFile page(Temp("letter.eml.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    EXPECT_TRUE(html.contains("Subject: hi")) << html.constData();
+    EXPECT_TRUE(html.contains("Hello")) << html.constData();
 }
 
 }  // namespace

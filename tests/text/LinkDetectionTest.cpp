@@ -24,7 +24,12 @@ TEST(LinkDetectionTest, FindsAddressesAndLeavesSentencePunctuation) {
         {"(https://x.org/p), ftp://files.net/f.zip; mailto:me@x.cn!",
          {"https://x.org/p", "ftp://files.net/f.zip", "mailto:me@x.cn"}},
         {"open file:///tmp/a.txt or www.site.com", {"file:///tmp/a.txt", "www.site.com"}},
-        {"中文http://例子 and 网址www.abc.com。", {"www.abc.com"}},
+        {"中文http://例子 and 网址www.abc.com。", {"http://例子", "www.abc.com"}},
+        {"见http://example.cn/页面。再见", {"http://example.cn/页面"}},  // a Chinese full stop ends it
+        {"请看 https://例子.中国/文章?id=1，谢谢", {"https://例子.中国/文章?id=1"}},
+        {"news:comp.lang.c++ and nntp://news.x.org/g telnet://host",
+         {"news:comp.lang.c++", "nntp://news.x.org/g", "telnet://host"}},
+        {"news: alone", {}},
         {"HTTP://UPPER.COM", {"HTTP://UPPER.COM"}},
         {"no links: http:// www. xwww.a.b mailto:", {}},
         {"\"http://q.com/x\"", {"http://q.com/x"}},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "settings/Messages.h"
 #include "widgets/Interaction.h"
 
 namespace qbx {
@@ -140,6 +142,28 @@ TEST(FileDialogTest, TypesComeFromNamesAloneNoFileIsRead) {
         EXPECT_FALSE(seen.notesType.isEmpty());
         EXPECT_TRUE(seen.letterType.isEmpty()) << seen.letterType.toStdString();
     }
+}
+
+// A folder's type is named in the window's language (here the built-in
+// Chinese), not in Qt's English.
+TEST(FileDialogTest, AFoldersTypeSpeaksTheWindowsLanguage) {
+    ResetMessageTable();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    QString type;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = nullptr;
+        QTest::qWaitFor([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }, 2000);
+        if (!dialog) return;
+        if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+            const QModelIndex sub = model->index(dir.filePath("sub"));
+            QTest::qWaitFor([&] { return !model->type(sub).isEmpty(); }, 5000);
+            type = model->type(sub);
+        }
+        dialog->reject();
+    });
+    UserInteraction().OpenFileName(nullptr, "Open", dir.path(), QStringLiteral("All|*.*"));
+    EXPECT_EQ(type, QString::fromUtf8("文件夹"));
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QPushButton>
 #include <QTest>
+
+#include "settings/Messages.h"
 
 namespace qbx {
 namespace {
@@ -30,6 +33,16 @@ TEST(FontColorDialogTest, StartsFromThePresetAndKeepsTheFontPageInside) {
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.SelectedColor(), QColor(Qt::green));
+}
+
+// The dialog's own texts come from the message table: Chinese in a Chinese window.
+TEST(FontColorDialogTest, ItsOwnTextsFollowTheMessageTable) {
+    ResetMessageTable();
+    FontColorDialog dialog(QFont(), Qt::black);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("字体"));
+    QStringList buttons;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8("颜色(&C)..."))) << buttons.join(", ").toStdString();
 }
 
 }  // namespace
