@@ -328,6 +328,7 @@ TEST(TextBrowserViewTest, KeepsToTheFolder) {
 
     view->Navigate(QUrl::fromLocalFile(root.filePath("page-2/other.png")));  // outside: not shown
     EXPECT_EQ(browser->source(), QUrl::fromLocalFile(page));
+}
 
 // A plain mail message of one part shows its text: a page of our own beside
 // the extracted message, with its header lines and body and nothing active.
