@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -53,9 +54,16 @@ void MainWindow::ApplySettings(const Settings& values) {
     for (const QString& text : values.SearchHistory) contents_->Search()->AppendHistory(text);
     contents_->Library()->SetFolders(values.LibraryFolders);
     const int state = values.WindowState;
-    setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+    setWindowState(state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
     setGeometry(StartBounds(values, geometry(), ScreenSize()));
     if (values.WindowVisible) show();
+    // A window manager minimises only a window it already shows (a window
+    // that asks before it is mapped just appears): minimised once shown,
+    // which happens before the event loop runs.
+    if (state == 1)
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) setWindowState(windowState() | Qt::WindowMinimized);
+        });
     SetSearchIndex(values.SearchIndex);
     SetLeftPaneWidth(values.LeftPaneWidth);
     SetLeftPaneVisible(values.LeftPaneVisible);
