@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ErrorReportDialog.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "settings/ViewLook.h"
@@ -93,7 +94,9 @@ OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executa
 
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     connect(SpeedButton1, &QPushButton::clicked, this, &OptionsDialog::BrowseFavourite);
-    connect(SpeedButton6, &QPushButton::clicked, this, &OptionsDialog::BuildShortcuts);
+    // A launcher that cannot be written is reported here, and the dialog with
+    // its pending edits stays.
+    connect(SpeedButton6, &QPushButton::clicked, this, [this] { RunGuarded([this] { BuildShortcuts(); }); });
     connect(SpeedButton4, &QPushButton::clicked, this, &OptionsDialog::DefaultSetting);
     connect(AddFolderButton, &QPushButton::clicked, this, &OptionsDialog::AddLibraryFolder);
     connect(RemoveFolderButton, &QPushButton::clicked, this, &OptionsDialog::RemoveLibraryFolders);
@@ -224,9 +227,10 @@ QGroupBox* OptionsDialog::CreatePreviewBox(QWidget* page, const char* name, cons
     shape->setFocusPolicy(Qt::TabFocus);
     label->setFocusPolicy(Qt::TabFocus);
     label->installEventFilter(this);
+    // The text takes the room it needs, centred; the rest of the area is the colour's.
     auto* fill = new QVBoxLayout(shape);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(label);
+    fill->addWidget(label, 0, Qt::AlignCenter);
     auto* v = new QVBoxLayout(box);
     v->addWidget(shape);
     return box;
@@ -369,6 +373,9 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
         PickFont(label);
         return true;
     }
+    // A label lets a press through to the area below it; a press on the text
+    // is the text's (its release picks the font), not the area's.
+    if (label && event->type() == QEvent::MouseButtonPress) return true;
     // The focused area is outlined so the keyboard user sees where Space acts.
     if (isShape && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         shape->setFrameShape(event->type() == QEvent::FocusIn ? QFrame::Box : QFrame::NoFrame);

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -54,8 +56,45 @@ void MainWindow::ResetToolbars() {
     UpdateActions();
 }
 
+namespace {
+
+// Runs `dropped` once the mouse button that drags something is released.
+class DropWatcher : public QObject {
+public:
+    DropWatcher(QObject* owner, std::function<void()> dropped) : QObject(owner), dropped_(std::move(dropped)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+            // After the toolbar itself has handled the release and ended its drag.
+            QTimer::singleShot(0, parent(), dropped_);
+            qApp->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> dropped_;
+};
+
+}  // namespace
+
+// While the button is down Qt is still dragging the toolbar: new window flags
+// would make its window anew under the drag, which then stops following the
+// pointer and picks up again at the next press anywhere. The tool window's
+// title and close box come once it is dropped.
 void MainWindow::ToolbarFloated(QToolBar* bar) {
     if (!bar->isWindow()) return;
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+        QPointer<QToolBar> dragged = bar;
+        new DropWatcher(bar, [this, dragged] {
+            if (dragged) ToolbarFloated(dragged);
+        });
+        return;
+    }
     const QPoint place = bar->pos();
     bar->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     bar->move(place);

@@ -234,6 +234,7 @@ public:
     void ApplySettings(const Settings& values);
     void CollectSettings(Settings& values) const;
     QSize ScreenSize() const;
+    QPoint ToolbarAreaOrigin() const;
     int SearchIndex() const;
     void SetSearchIndex(int index);
     int LeftPaneWidth() const;

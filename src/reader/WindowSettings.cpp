@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -25,6 +26,7 @@
 #include "DocumentCommands.h"
 #include "LibraryPane.h"
 #include "MainWindow.h"
+#include "MenuLayout.h"
 #include "SearchPane.h"
 #include "StatusPanels.h"
 #include "settings/Messages.h"
@@ -33,6 +35,18 @@
 
 namespace qbx {
 
+namespace {
+
+// A toolbar's place in the control bar as the window was designed: the first
+// row, in the design's order; its own size.
+QRect DesignPlace(const QToolBar* bar) {
+    for (const ToolbarRow& row : ToolbarTable())
+        if (bar->objectName() == QLatin1String(row.name)) return {row.left, row.top, bar->width(), bar->height()};
+    return {QPoint(0, 0), bar->size()};
+}
+
+}  // namespace
+
 // Puts the loaded values into the window, in the order the stored file
 // expects: the window's state before its place, the toolbars' places before
 // they are arranged into rows.
@@ -40,9 +54,16 @@ void MainWindow::ApplySettings(const Settings& values) {
     for (const QString& text : values.SearchHistory) contents_->Search()->AppendHistory(text);
     contents_->Library()->SetFolders(values.LibraryFolders);
     const int state = values.WindowState;
-    setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+    setWindowState(state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
     setGeometry(StartBounds(values, geometry(), ScreenSize()));
     if (values.WindowVisible) show();
+    // A window manager minimises only a window it already shows (a window
+    // that asks before it is mapped just appears): minimised once shown,
+    // which happens before the event loop runs.
+    if (state == 1)
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) setWindowState(windowState() | Qt::WindowMinimized);
+        });
     SetSearchIndex(values.SearchIndex);
     SetLeftPaneWidth(values.LeftPaneWidth);
     SetLeftPaneVisible(values.LeftPaneVisible);
@@ -56,7 +77,7 @@ void MainWindow::ApplySettings(const Settings& values) {
         const StoredToolbar* place = values.Toolbar(bar->objectName());
         if (!place) continue;
         SetToolbarVisible(bar->objectName(), place->Visible);
-        QRect g = bar->geometry();
+        QRect g = DesignPlace(bar);  // what the file does not say
         if (place->Left != kUnset) g.moveLeft(place->Left);
         if (place->Top != kUnset) g.moveTop(place->Top);
         if (place->Width != kUnset) g.setWidth(place->Width);
@@ -161,11 +182,21 @@ bool MainWindow::WordWrap() const { return article_->WordWrap(); }
 
 void MainWindow::SetWordWrap(bool wrap) { article_->SetWordWrap(wrap); }
 
+// The top left corner of the control bar (the top toolbar area) in the
+// window: right below the menu bar.
+QPoint MainWindow::ToolbarAreaOrigin() const {
+    const QWidget* menu = menuWidget();
+    return {0, menu && !menu->isHidden() ? menu->geometry().bottom() + 1 : 0};
+}
+
+// A docked toolbar's place counts from the control bar's corner, as the
+// stored places do; a floating one's is where it floats.
 ToolbarPlace MainWindow::Toolbar(const QString& name) const {
     QToolBar* bar = ToolBar(name);
     if (!bar) return {};
     const bool shown = fullScreen_ ? toolbarShown_.value(name, true) : !bar->isHidden();
-    return {shown, bar->geometry()};
+    const QRect place = bar->isWindow() ? bar->geometry() : bar->geometry().translated(-ToolbarAreaOrigin());
+    return {shown, place};
 }
 
 void MainWindow::SetToolbarVisible(const QString& name, bool visible) {
@@ -204,7 +235,7 @@ void MainWindow::ArrangeDockedToolbars() {
     for (QToolBar* bar : toolbars_) {
         if (bar->isFloating()) continue;
         const QRect stored = bar->property("storedPlace").toRect();
-        docked.push_back({bar, stored.isValid() ? stored : bar->geometry(), !bar->isHidden()});
+        docked.push_back({bar, stored.isValid() ? stored : DesignPlace(bar), !bar->isHidden()});
     }
     std::sort(docked.begin(), docked.end(),
               [](const Docked& a, const Docked& b) { return a.place.top() < b.place.top(); });

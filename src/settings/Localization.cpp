@@ -70,15 +70,18 @@ QString LanguageFileForTag(int tag) {
 namespace {
 
 // The first text a language replaces is the built-in one; it is kept on the
-// object, so a language without that key (simplified Chinese has none) brings
-// it back. Texts no language ever replaced are left as they are.
+// object, so that switching to simplified Chinese, the built-in language,
+// brings it back. Any other language that has no key for a text (a partial
+// or missing file) leaves the current text as it is.
 const char* const kBuiltInCaption = "builtInCaption";
 const char* const kBuiltInToolTip = "builtInToolTip";
 const char* const kBuiltInStatusTip = "builtInStatusTip";
 
+bool BuiltInLanguage() { return Language::Current().Is(kChineseLanguageFile); }
+
 QString Replaced(QObject* o, const char* kept, const QString& current, const std::optional<QString>& text) {
     const QVariant builtIn = o->property(kept);
-    if (!text) return builtIn.isValid() ? builtIn.toString() : current;
+    if (!text) return builtIn.isValid() && BuiltInLanguage() ? builtIn.toString() : current;
     if (!builtIn.isValid()) o->setProperty(kept, current);
     return *text;
 }
@@ -207,7 +210,7 @@ void ApplyMainWindowExtras(QWidget* form, const IniFile& ini, const Lookup& l) {
         host->SetAttachmentColumnHeaders(headers);
     }
     Language& language = Language::Current();
-    language.ResetMessages();
+    if (BuiltInLanguage()) language.ResetMessages();
     for (int i = 0; i < kMessageCount; ++i) {
         const Msg id = static_cast<Msg>(i);
         language.SetMessage(id, ini.ReadString(QStringLiteral("Strings"), QString::number(i), language.Message(id)));

@@ -2,7 +2,6 @@
 
 #include <QSet>
 #include <QUrl>
-#include <array>
 #include <utility>
 
 #include "Localization.h"
@@ -42,18 +41,28 @@ QList<std::pair<QString, QString>> StoredEncodings(const IniFile& ini) {
 using BoolRef = std::function<bool&(Settings&)>;
 using IntRef = std::function<int&(Settings&)>;
 using TextRef = std::function<QString&(Settings&)>;
+using StyleRef = std::function<uint8_t&(Settings&)>;
+using ListRef = const SettingList*;
+using FontRef = std::function<FontRecord&(Settings&)>;
 
-// The keys of a view's look in its section.
+// The keys of a font in its section: face, size, colour, charset, style.
+void AddFont(std::vector<SettingKey>& keys, const char* section, const FontRef& font) {
+    keys.push_back(
+        {section, QStringLiteral("FontName"), TextRef([font](Settings& s) -> QString& { return font(s).Name; })});
+    keys.push_back({section, QStringLiteral("FontSize"), IntRef([font](Settings& s) -> int& { return font(s).Size; })});
+    keys.push_back(
+        {section, QStringLiteral("FontColor"), IntRef([font](Settings& s) -> int& { return font(s).Color; })});
+    keys.push_back({section, QStringLiteral("Charset"), IntRef([font](Settings& s) -> int& { return font(s).Charset; }),
+                    0xFF, 0xFF});
+    // Read as a byte with regular as the default; written as its four style bits.
+    keys.push_back({section, QStringLiteral("FontStyle"),
+                    StyleRef([font](Settings& s) -> uint8_t& { return font(s).Style; }), 0xFF, 0x0F});
+}
+
+// The keys of a view's look in its section: its background, then its font.
 void AddLook(std::vector<SettingKey>& keys, const char* section, ViewLook Settings::*look) {
     keys.push_back({section, QStringLiteral("Color"), IntRef([look](Settings& s) -> int& { return (s.*look).Color; })});
-    keys.push_back({section, QStringLiteral("FontName"),
-                    TextRef([look](Settings& s) -> QString& { return (s.*look).Font.Name; })});
-    keys.push_back(
-        {section, QStringLiteral("FontSize"), IntRef([look](Settings& s) -> int& { return (s.*look).Font.Size; })});
-    keys.push_back(
-        {section, QStringLiteral("FontColor"), IntRef([look](Settings& s) -> int& { return (s.*look).Font.Color; })});
-    keys.push_back({section, QStringLiteral("Charset"),
-                    IntRef([look](Settings& s) -> int& { return (s.*look).Font.Charset; }), 0xFF, 0xFF});
+    AddFont(keys, section, [look](Settings& s) -> FontRecord& { return (s.*look).Font; });
 }
 
 // The toolbars, in the order their keys are saved.
@@ -63,12 +72,10 @@ constexpr std::pair<const char*, StoredToolbar Settings::*> kToolbars[] = {
     {"FileToolBar", &Settings::FileToolBar},
 };
 
-// A font's style byte has a rule of its own: read as a byte with regular as
-// the default, whatever the built-in look; written as its four style bits.
-std::array<std::pair<const char*, FontRecord*>, 3> StyledFonts(Settings& values) {
-    return {{{"TreeView", &values.TreeLook.Font},
-             {"RichEdit", &values.ContentLook.Font},
-             {"SliderRichedit", &values.SliderFont}}};
+const SettingList* ListIn(const char* section) {
+    for (const SettingList& list : SettingLists())
+        if (qstrcmp(list.section, section) == 0) return &list;
+    return nullptr;
 }
 
 }  // namespace
@@ -94,6 +101,11 @@ const std::vector<SettingKey>& SettingKeys() {
             k.push_back(
                 {section, QString::fromLatin1(key), TextRef([member](Settings& s) -> QString& { return s.*member; })});
         };
+        const auto list = [&k](const char* section) {
+            const SettingList* l = ListIn(section);
+            k.push_back({section, QString::fromLatin1(l->prefix), ListRef(l)});
+        };
+        list("SearchList");
         flag("QbxForm", "QbxFormVisible", &Settings::WindowVisible);
         number("QbxForm", "State", &Settings::WindowState);
         number("QbxForm", "SearchIndex", &Settings::SearchIndex);
@@ -111,16 +123,8 @@ const std::vector<SettingKey>& SettingKeys() {
         AddLook(k, "RichEdit", &Settings::ContentLook);
         flag("RichEdit", "WordWrap", &Settings::WordWrap);
         number("RichEdit", "ChineseScript", &Settings::ChineseScriptShown);
-        k.push_back({"SliderRichedit", QStringLiteral("FontName"),
-                     TextRef([](Settings& s) -> QString& { return s.SliderFont.Name; })});
-        k.push_back({"SliderRichedit", QStringLiteral("FontSize"),
-                     IntRef([](Settings& s) -> int& { return s.SliderFont.Size; })});
-        k.push_back({"SliderRichedit", QStringLiteral("FontColor"),
-                     IntRef([](Settings& s) -> int& { return s.SliderFont.Color; })});
-        k.push_back({"SliderRichedit", QStringLiteral("Charset"),
-                     IntRef([](Settings& s) -> int& { return s.SliderFont.Charset; }), 0xFF, 0xFF});
-        // Saved in this order; a hidden toolbar's place is not collected, so
-        // the one stored earlier stays.
+        AddFont(k, "SliderRichedit", [](Settings& s) -> FontRecord& { return s.SliderFont; });
+        // A hidden toolbar's place is not collected, so the one stored earlier stays.
         // (Lambdas capture plain variables, not structured bindings.)
         for (const auto& toolbar : kToolbars) {
             const QString name = QString::fromLatin1(toolbar.first);
@@ -138,11 +142,13 @@ const std::vector<SettingKey>& SettingKeys() {
         flag("StatusBar", "Visible", &Settings::StatusBarVisible);
         text("File", "MyLoveFile", &Settings::MyLoveFile);
         text("File", "NearFile", &Settings::NearFile);
+        list("File");
         flag("File", "LoadNearFile", &Settings::LoadNearFile);
         flag("File", "MyLoveVisible", &Settings::MyLoveVisible);
         flag("File", "FileListVisible", &Settings::FileListVisible);
         number("File", "ListViewStyle", &Settings::ListViewStyle);
         text("File", "LanguageIniFile", &Settings::LanguageFile);
+        list("Library");
         return k;
     }();
     return keys;
@@ -163,10 +169,82 @@ const std::vector<SettingList>& SettingLists() {
     return lists;
 }
 
+namespace {
+
+QStringList ReadList(const IniFile& ini, const SettingList& list) {
+    QStringList items;
+    for (int i = 0; i < list.count; ++i) {
+        const QString v = ini.ReadString(QString::fromLatin1(list.section),
+                                         QString::fromLatin1(list.prefix) + QString::number(i), QString());
+        if (v.isEmpty() && list.stopAtEmpty) break;
+        items << v;
+    }
+    return items;
+}
+
+void WriteList(IniFile& ini, const SettingList& list, const QStringList& items) {
+    const QString section = QString::fromLatin1(list.section), prefix = QString::fromLatin1(list.prefix);
+    const int count = list.exact ? static_cast<int>(items.size()) : std::max(list.count, int(items.size()));
+    for (int i = 0; i < count; ++i) ini.WriteString(section, prefix + QString::number(i), items.value(i));
+    if (list.exact)
+        for (const QString& key : ini.Keys(section))
+            if (bool number = false; key.startsWith(prefix) && key.mid(prefix.size()).toInt(&number) >= count && number)
+                ini.RemoveKey(section, key);
+}
+
+// One key into `disk`: written when this window changed it since `before`,
+// or when the file lacks it; otherwise the file's value (perhaps another
+// window's) stays.
+void MergeKey(IniFile& disk, const SettingKey& k, Settings& before, Settings& now) {
+    const QString section = QString::fromLatin1(k.section);
+    const bool missing = !disk.HasKey(section, k.key);
+    if (const auto* flag = std::get_if<BoolRef>(&k.value)) {
+        if (missing || (*flag)(now) != (*flag)(before)) disk.WriteBool(section, k.key, (*flag)(now));
+    } else if (const auto* number = std::get_if<IntRef>(&k.value)) {
+        const int v = (*number)(now);
+        if (v != kUnset && (missing || v != (*number)(before))) disk.WriteInteger(section, k.key, v & k.writeMask);
+    } else if (const auto* text = std::get_if<TextRef>(&k.value)) {
+        if (missing || (*text)(now) != (*text)(before)) disk.WriteString(section, k.key, (*text)(now));
+    } else if (const auto* style = std::get_if<StyleRef>(&k.value)) {
+        if (missing || (*style)(now) != (*style)(before)) disk.WriteInteger(section, k.key, (*style)(now)&k.writeMask);
+    } else if (const auto* list = std::get_if<ListRef>(&k.value)) {
+        // A list is one value: this window's whole list, or the file's.
+        const QStringList& items = now.*(*list)->value;
+        if (!disk.HasKey(section, k.key + u'0') || items != before.*(*list)->value) WriteList(disk, **list, items);
+    }
+}
+
+// The [Encodings] choices: the file's (perhaps another window's) stay in
+// their order, except those this window changed or took back since `before`;
+// this window's new or changed choices are the most recent and go last; the
+// oldest beyond the bound are dropped.
+void MergeEncodings(IniFile& disk, const std::map<QString, QString>& before, const std::map<QString, QString>& now) {
+    const auto changedHere = [&](const QString& path) {
+        const auto was = before.find(path);
+        const auto is = now.find(path);
+        if (is == now.end()) return was != before.end();  // taken back here
+        return was == before.end() || was->second != is->second;
+    };
+    IniFile::Entries encodings;
+    QSet<QString> listed;
+    for (const auto& [path, name] : StoredEncodings(disk)) {
+        if (changedHere(path) || listed.contains(path)) continue;
+        listed.insert(path);
+        encodings.append({path, name});
+    }
+    for (const auto& [path, name] : now)
+        if (changedHere(path)) encodings.append({path, name});
+    encodings.remove(0, std::max<qsizetype>(0, encodings.size() - kRememberedEncodings));
+    for (auto& entry : encodings) entry.first = EncodingKey(entry.first);
+    disk.ReplaceSection(kEncodingsSection, encodings);
+}
+
+}  // namespace
+
 SettingsFile::SettingsFile(const QString& path)
     : ini_(path.isEmpty() ? ConfigDir() + QString::fromLatin1(kSettingsFileName) : path) {}
 
-Settings SettingsFile::Load() const {
+Settings SettingsFile::Load() {
     Settings values;
     for (const SettingKey& k : SettingKeys()) {
         const QString section = QString::fromLatin1(k.section);
@@ -179,73 +257,28 @@ Settings SettingsFile::Load() const {
         } else if (const auto* text = std::get_if<TextRef>(&k.value)) {
             QString& v = (*text)(values);
             v = ini_.ReadString(section, k.key, v);
-        }
-    }
-    // A font's style byte: the default is regular, whatever the built-in look.
-    for (auto [section, font] :
-         {std::pair{"TreeView", &values.TreeLook.Font}, std::pair{"RichEdit", &values.ContentLook.Font},
-          std::pair{"SliderRichedit", &values.SliderFont}})
-        font->Style =
-            static_cast<uint8_t>(ini_.ReadInteger(QString::fromLatin1(section), QStringLiteral("FontStyle"), 0));
-    for (const SettingList& list : SettingLists()) {
-        QStringList& items = values.*list.value;
-        for (int i = 0; i < list.count; ++i) {
-            const QString v = ini_.ReadString(QString::fromLatin1(list.section),
-                                              QString::fromLatin1(list.prefix) + QString::number(i), QString());
-            if (v.isEmpty() && list.stopAtEmpty) break;
-            items << v;
+        } else if (const auto* style = std::get_if<StyleRef>(&k.value)) {
+            (*style)(values) = static_cast<uint8_t>(ini_.ReadInteger(section, k.key, 0) & k.readMask);
+        } else if (const auto* list = std::get_if<ListRef>(&k.value)) {
+            values.*(*list)->value = ReadList(ini_, **list);
         }
     }
     values.LibraryFolders.removeDuplicates();
     const auto stored = StoredEncodings(ini_);
     for (qsizetype i = std::max<qsizetype>(0, stored.size() - kRememberedEncodings); i < stored.size(); ++i)
         values.DocumentEncodings.insert_or_assign(stored[i].first, stored[i].second);
+    loaded_ = values;
     return values;
 }
 
-bool SettingsFile::Save(const Settings& constValues) {
-    Settings values = constValues;  // the table's references are to a modifiable value
-    for (const SettingKey& k : SettingKeys()) {
-        const QString section = QString::fromLatin1(k.section);
-        if (const auto* flag = std::get_if<BoolRef>(&k.value)) {
-            ini_.WriteBool(section, k.key, (*flag)(values));
-        } else if (const auto* number = std::get_if<IntRef>(&k.value)) {
-            const int v = (*number)(values);
-            if (v != kUnset) ini_.WriteInteger(section, k.key, v & k.writeMask);
-        } else if (const auto* text = std::get_if<TextRef>(&k.value)) {
-            ini_.WriteString(section, k.key, (*text)(values));
-        }
-    }
-    for (auto [section, font] :
-         {std::pair{"TreeView", &values.TreeLook.Font}, std::pair{"RichEdit", &values.ContentLook.Font},
-          std::pair{"SliderRichedit", &values.SliderFont}})
-        ini_.WriteInteger(QString::fromLatin1(section), QStringLiteral("FontStyle"), font->Style & 0x0F);
-    for (const SettingList& list : SettingLists()) {
-        const QStringList& items = values.*list.value;
-        const QString section = QString::fromLatin1(list.section), prefix = QString::fromLatin1(list.prefix);
-        const int count = list.exact ? static_cast<int>(items.size()) : std::max(list.count, int(items.size()));
-        for (int i = 0; i < count; ++i) ini_.WriteString(section, prefix + QString::number(i), items.value(i));
-        if (list.exact)
-            for (const QString& key : ini_.Keys(section))
-                if (bool number = false;
-                    key.startsWith(prefix) && key.mid(prefix.size()).toInt(&number) >= count && number)
-                    ini_.RemoveKey(section, key);
-    }
-    // The choices kept from the file stay in its order; new or changed ones
-    // are the most recent and go last; the oldest beyond the bound are dropped.
-    IniFile::Entries encodings;
-    QSet<QString> kept;
-    for (const auto& [path, name] : StoredEncodings(ini_)) {
-        const auto it = values.DocumentEncodings.find(path);
-        if (it == values.DocumentEncodings.end() || it->second != name || kept.contains(path)) continue;
-        kept.insert(path);
-        encodings.append({path, name});
-    }
-    for (const auto& [path, name] : values.DocumentEncodings)
-        if (!kept.contains(path)) encodings.append({path, name});
-    encodings.remove(0, std::max<qsizetype>(0, encodings.size() - kRememberedEncodings));
-    for (auto& entry : encodings) entry.first = EncodingKey(entry.first);
-    ini_.ReplaceSection(kEncodingsSection, encodings);
+bool SettingsFile::Save(const Settings& values) {
+    // Another window may have saved since this one loaded: merge into the file as it is now.
+    IniFile disk(ini_.Path());
+    Settings now = values;  // the table's references are to modifiable values
+    for (const SettingKey& k : SettingKeys()) MergeKey(disk, k, loaded_, now);
+    MergeEncodings(disk, loaded_.DocumentEncodings, values.DocumentEncodings);
+    ini_ = disk;
+    loaded_ = values;  // a later save merges against what this one wrote
     return ini_.Save();
 }
 

@@ -116,17 +116,6 @@ struct Settings {
 // choices; Auto when none (or an unknown one) is chosen.
 EncodingChoice ChosenEncoding(const std::map<QString, QString>& encodings, const QString& path);
 
-// One key of the file: where it lives and which value it holds. Integers may
-// be masked when read and when written (a font's charset and style).
-struct SettingKey {
-    const char* section;
-    QString key;
-    std::variant<std::function<bool&(Settings&)>, std::function<int&(Settings&)>, std::function<QString&(Settings&)>>
-        value;
-    int readMask = -1;
-    int writeMask = -1;
-};
-
 // A numbered list of keys: prefix0, prefix1, ...
 struct SettingList {
     const char* section;
@@ -139,6 +128,20 @@ struct SettingList {
     bool exact = false;
 };
 
+// One key of the file: where it lives and which value it holds. Integers may
+// be masked when read and when written (a font's charset and style). A font's
+// style byte reads as regular when missing, whatever the built-in look. A
+// numbered list takes its place among the keys as one entry.
+struct SettingKey {
+    const char* section;
+    QString key;
+    std::variant<std::function<bool&(Settings&)>, std::function<int&(Settings&)>, std::function<QString&(Settings&)>,
+                 std::function<uint8_t&(Settings&)>, const SettingList*>
+        value;
+    int readMask = -1;
+    int writeMask = -1;
+};
+
 // Every key of qbx.ini, once, in the order a new file gets them.
 const std::vector<SettingKey>& SettingKeys();
 const std::vector<SettingList>& SettingLists();
@@ -148,15 +151,19 @@ public:
     // The configuration folder's qbx.ini unless `path` is given.
     explicit SettingsFile(const QString& path = QString());
 
-    // The file's values, the defaults where it has none.
-    Settings Load() const;
-    // Writes every value into the file, keeping its other lines; false when
-    // the file could not be written.
+    // The file's values, the defaults where it has none; remembered, so that
+    // saving knows what this window changed.
+    Settings Load();
+    // Writes what changed since Load into the file as it is on disk now, so
+    // another window's changes saved meanwhile stay; a key the file lacks is
+    // written too. Keeps the file's other lines; false when the file could
+    // not be written.
     bool Save(const Settings& values);
     QString Path() const { return ini_.Path(); }
 
 private:
     IniFile ini_;
+    Settings loaded_;
 };
 
 // The window's place at start: the stored one, or the window's own size

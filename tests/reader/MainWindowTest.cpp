@@ -27,13 +27,18 @@
 #include <QTreeWidget>
 
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include "dialogs/ErrorReportDialog.h"
+#include "dialogs/OptionsDialog.h"
 #include "reader/Commands.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderRun.h"
 #include "reader/StatusPanels.h"
 #include "settings/IniFile.h"
+#include "settings/Localization.h"
 #include "settings/Messages.h"
+#include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
 #include "support/WindowParts.h"
@@ -256,6 +261,33 @@ TEST_F(MainWindowTest, ToolbarRowsAndOrderAndTheHiddenPaneWidthAreRestored) {
     EXPECT_EQ(IniFile(Ini()).ReadInteger("LeftForm", "Width", 0), 250);
 }
 
+// Toolbar places count from the control bar's corner, so the first row's
+// top is 0, not the menu bar's height; a toolbar hidden at exit, whose place
+// was never stored, comes back in the first row beside the others.
+TEST_F(MainWindowTest, ToolbarPlacesAreStoredInsideTheControlBar) {
+    {
+        MainWindow form(Ini());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.Action("ViewToolAction")->trigger();
+        form.close();
+    }
+    const IniFile ini(Ini());
+    EXPECT_EQ(ini.ReadInteger("ControlBar", "FileToolBarTop", -1), 0) << ini.Text().toStdString();
+    EXPECT_EQ(ini.ReadInteger("ControlBar", "OtherToolBarTop", -1), 0);
+    EXPECT_FALSE(ini.HasKey("ControlBar", "ViewToolBarTop"));
+
+    MainWindow again(Ini());
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    again.Action("ViewToolAction")->trigger();
+    QTest::qWait(50);
+    const QToolBar* view = again.ToolBar("ViewToolBar");
+    EXPECT_FALSE(view->isHidden());
+    EXPECT_EQ(view->geometry().top(), again.ToolBar("FileToolBar")->geometry().top());
+    EXPECT_GT(view->geometry().left(), again.ToolBar("OtherToolBar")->geometry().left());  // the design's order
+}
+
 TEST_F(MainWindowTest, AFloatingToolbarHasATitleAndACloseBoxAndResetDocksIt) {
     MainWindow form(Ini());
     form.show();
@@ -335,6 +367,51 @@ TEST_F(MainWindowTest, SettingsSurviveARestart) {
     EXPECT_EQ(SearchLabel(again)->text(), Message(Msg::LocalSearchLabel));
 }
 
+// Two windows on one settings file: each saves what it changed into the file
+// as the other left it. The second window runs in a process of its own and
+// chooses Big5 and hides the status bar by clicks in its menus; a third, in
+// this process, adds a library folder in Options; the first, open all along,
+// changes the search mode and closes last.
+TEST_F(MainWindowTest, TwoWindowsKeepEachOthersSettings) {
+    const QString document = dir.filePath("doc.qbx");
+    WDocument doc;
+    doc.nodes = {WNode{.title = "one"}};
+    WriteFile(document.toStdString(), BuildDocument(doc));
+    const QString library = dir.filePath("books");
+    ASSERT_TRUE(QDir().mkpath(library));
+
+    MainWindow first(Ini());
+    first.show();
+    first.SetSearchIndex(2);
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(SECOND_WINDOW), {Ini(), document});
+    ASSERT_TRUE(second.waitForFinished(60000)) << second.errorString().toStdString();
+    ASSERT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    {
+        ScriptedInteraction script;
+        MainWindow third(Ini());
+        script.fileNames.push_back(library);
+        script.dialogs.push_back([](QDialog* d) {
+            QTest::mouseClick(static_cast<OptionsDialog*>(d)->AddFolderButton, Qt::LeftButton);
+            return QDialog::Accepted;
+        });
+        third.Action("OptionAction")->trigger();
+        third.close();
+    }
+    first.close();
+
+    const IniFile ini(Ini());
+    EXPECT_EQ(ini.ReadString("Encodings", document, ""), "big5") << ini.Text().toStdString();
+    EXPECT_FALSE(ini.ReadBool("StatusBar", "Visible", true));
+    EXPECT_EQ(ini.ReadString("Library", "Folder0", ""), library);
+    EXPECT_EQ(ini.ReadInteger("QbxForm", "SearchIndex", 0), 2);
+}
+
 TEST_F(MainWindowTest, WithoutSettingsTheDesignLooksApply) {
     MainWindow form(Ini());
     EXPECT_EQ(form.TreeLook().Color, 15785955);
@@ -345,6 +422,23 @@ TEST_F(MainWindowTest, WithoutSettingsTheDesignLooksApply) {
     EXPECT_EQ(form.geometry().size(), QSize(693, 439));
     EXPECT_TRUE(form.Action("TitleAction")->isChecked());
     EXPECT_TRUE(form.Action("BigIconAction")->isChecked());
+}
+
+// The stored window state: 1 starts minimised, 2 maximised.
+TEST_F(MainWindowTest, TheStoredWindowStateApplies) {
+    for (const auto& [state, expected] : {std::pair{1, Qt::WindowMinimized}, std::pair{2, Qt::WindowMaximized}}) {
+        SCOPED_TRACE(state);
+        IniFile settings(Ini());
+        settings.WriteInteger("QbxForm", "State", state);
+        ASSERT_TRUE(settings.Save());
+        MainWindow form(Ini());
+        form.show();
+        QTest::qWait(50);
+        EXPECT_TRUE(form.windowState() & expected) << form.windowState();
+        EXPECT_TRUE(form.isVisible());
+        form.close();
+        EXPECT_EQ(IniFile(Ini()).ReadInteger("QbxForm", "State", -1), state);
+    }
 }
 
 TEST_F(MainWindowTest, AbsurdSettingsAreClamped) {
@@ -430,6 +524,51 @@ TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
     for (QObject* o : all) EXPECT_EQ(texts(o), chinese[o]) << o->objectName().toStdString();
     EXPECT_EQ(RichEdit(form)->document()->defaultFont().family(), "DejaVu Serif");
     EXPECT_EQ(RichEdit(form)->document()->defaultFont().pointSize(), 11);
+    ResetMessageTable();
+}
+
+// A language file that lacks texts, or is missing, leaves the texts the window
+// shows: English, then 繁體中文 chosen in the language menu.
+TEST_F(MainWindowTest, ALanguageWithoutSomeTextsKeepsTheCurrentOnes) {
+    const QString document = dir.filePath("doc.qbx");
+    WDocument doc;
+    doc.nodes = {WNode{.title = "one"}};
+    WriteFile(document.toStdString(), BuildDocument(doc));
+    const QString traditional = ConfigDir() + kTraditionalLanguageFile;
+    QDir().mkpath(ConfigDir());
+    for (const bool partial : {true, false}) {
+        SCOPED_TRACE(partial ? "partial file" : "no file");
+        QFile::remove(traditional);
+        if (partial) {
+            QFile f(traditional);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[QbxForm]\r\nIndexTabSheet.Caption=\xE7\xB4\xA2\xE5\xBC\x95\r\n[Strings]\r\n1=Quirebox\r\n");
+        }
+        MainWindow form(Ini());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.findChild<QAction*>("EnglishMenuItem")->trigger();
+        form.OpenDocument(document, 0);
+        ASSERT_TRUE(form.Session());
+        QMenu* languages = form.Menu("LanguageMenuItem");
+        languages->popup(form.mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(languages));
+        QAction* chosen = form.findChild<QAction*>("TraditionalChineseMenuItem");
+        QTest::mouseClick(languages, Qt::LeftButton, {}, languages->actionGeometry(chosen).center());
+        ASSERT_TRUE(chosen->isChecked());
+
+        QTabWidget* pages = LeftForm(form)->findChild<QTabWidget*>();
+        QStringList tabs;
+        for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
+        EXPECT_EQ(tabs, QStringList({partial ? QString::fromUtf8("索引") : "Index", "Search", "Library", "Property"}));
+        EXPECT_EQ(Message(Msg::ReadOnlyMark), "(ReadOnly)");
+        EXPECT_TRUE(form.windowTitle().endsWith("(ReadOnly)")) << form.windowTitle().toStdString();
+        EXPECT_EQ(form.Action("OpenAction")->text(), "&Open...");
+        form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();  // the built-in texts come back
+        EXPECT_EQ(Message(Msg::ReadOnlyMark), QString::fromUtf8("(只读)"));
+        EXPECT_EQ(pages->tabText(1), QString::fromUtf8("查询"));
+    }
+    QFile::remove(traditional);
     ResetMessageTable();
 }
 

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -182,6 +183,58 @@ TEST_F(OptionsTest, SpacePicksTheColourOrFontOfTheFocusedArea) {
     QStringList kinds;
     for (const auto& a : script.asked) kinds << a.kind;
     EXPECT_EQ(kinds, QStringList({"color", "font", "color", "color"}));
+}
+
+// A click on a preview's text picks its font; a click on the area around it
+// picks the area's colour.
+TEST_F(OptionsTest, ClickingThePreviewTextPicksTheFontAndTheAreaTheColour) {
+    OptionsDialog o(OptionValues{}, "/x");
+    o.show();
+    o.PageControl1->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&o));
+    const struct {
+        EngravedLabel* text;
+        QFrame* area;
+    } previews[] = {{o.TvLabel, o.TvShape}, {o.ReLabel, o.ReShape}, {o.SliderFontLabel, o.SliderColor}};
+    for (const auto& p : previews) {
+        SCOPED_TRACE(p.text->objectName().toStdString());
+        script.asked.clear();
+        QTest::mouseClick(p.text, Qt::LeftButton, {}, p.text->rect().center());
+        ASSERT_EQ(script.asked.size(), 1u);
+        EXPECT_EQ(script.asked[0].kind, "font");
+        script.asked.clear();
+        QTest::mouseClick(p.area, Qt::LeftButton, {}, QPoint(3, 3));
+        ASSERT_EQ(script.asked.size(), 1u);
+        EXPECT_EQ(script.asked[0].kind, "color");
+    }
+}
+
+// A shortcut that cannot be written (a plain file where the desktop folder
+// should be) is reported, and the dialog goes on with the edits made in it.
+TEST_F(OptionsTest, AFailedShortcutIsReportedAndTheDialogKeepsItsEdits) {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    {
+        QFile blocker(desktop);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    bool dialogWentOn = false;
+    script.dialogs.push_back([&](QDialog* d) {
+        auto* o = static_cast<OptionsDialog*>(d);
+        o->show();
+        for (QCheckBox* box : {o->FileListCheckBox, o->DesktopCheckBox})  // on the box, not beside its caption
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QTest::mouseClick(o->SpeedButton6, Qt::LeftButton);
+        dialogWentOn = o->isVisible();
+        return QDialog::Accepted;
+    });
+    form->Action("OptionAction")->trigger();
+    EXPECT_TRUE(dialogWentOn);
+    QStringList dialogs;
+    for (const auto& a : script.asked)
+        if (a.kind == "dialog") dialogs << a.text;
+    EXPECT_EQ(dialogs, QStringList({"OptionForm", "ErrorShowForm"}));
+    EXPECT_FALSE(form->AppSettings->FileListVisible);  // the edit made before the failure
+    EXPECT_TRUE(QFileInfo(desktop).isFile());
 }
 
 TEST_F(OptionsTest, EnterIsOkEscapeIsCancel) {

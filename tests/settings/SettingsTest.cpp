@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QMap>
 #include <QSet>
 
 namespace qbx {
@@ -125,8 +126,83 @@ TEST_F(SettingsTest, EveryKeyIsDeclaredOnce) {
         EXPECT_FALSE(seen.contains(id)) << id.toStdString();
         seen.insert(id);
     }
-    for (const char* fontSection : {"treeview", "richedit", "sliderrichedit"})
-        EXPECT_FALSE(seen.contains(QString::fromLatin1(fontSection) + "/fontstyle"));  // the style has its own rule
+}
+
+// A new file has the sections, and in them the keys, in the order the
+// original program wrote them: the search history first, a font's style
+// right after its charset, the recent files right after the last file.
+TEST_F(SettingsTest, ANewFileHasTheKeysInTheirOrder) {
+    Settings v;
+    KeepBounds(v, 0, QRect(10, 20, 693, 439), {1920, 1080});
+    v.SearchHistory = {"moon"};
+    v.RecentFiles = {"/a.qbx", "", "", "", ""};
+    v.FileToolBar = {true, 11, 0, 104, 26};
+    ASSERT_TRUE(SettingsFile(Path()).Save(v));
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList sections;
+    QMap<QString, QStringList> keys;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith('['))
+            sections << line.mid(1, line.size() - 2);
+        else if (line.contains('='))
+            keys[sections.last()] << line.section('=', 0, 0);
+    }
+    EXPECT_EQ(sections, QStringList({"SearchList", "QbxForm", "SliderForm", "LeftForm", "TreeView", "RichEdit",
+                                     "SliderRichedit", "ControlBar", "StatusBar", "File"}));
+    EXPECT_EQ(keys["SearchList"].first(), "ListValues0");
+    EXPECT_EQ(keys["QbxForm"],
+              QStringList({"QbxFormVisible", "State", "SearchIndex", "Width", "Height", "Left", "Top"}));
+    EXPECT_EQ(keys["SliderForm"], QStringList({"MouseControl", "PlaySpeed", "LineColor", "FontColor"}));
+    EXPECT_EQ(keys["TreeView"], QStringList({"Color", "FontName", "FontSize", "FontColor", "Charset", "FontStyle"}));
+    EXPECT_EQ(keys["RichEdit"].mid(0, 7),
+              QStringList({"Color", "FontName", "FontSize", "FontColor", "Charset", "FontStyle", "WordWrap"}));
+    EXPECT_EQ(keys["SliderRichedit"], QStringList({"FontName", "FontSize", "FontColor", "Charset", "FontStyle"}));
+    EXPECT_EQ(keys["ControlBar"].mid(0, 3),
+              QStringList({"OtherToolBarVisible", "ViewToolBarVisible", "FileToolBarVisible"}));
+    EXPECT_EQ(keys["File"],
+              QStringList({"MyLoveFile", "NearFile", "FileList0", "FileList1", "FileList2", "FileList3", "FileList4",
+                           "LoadNearFile", "MyLoveVisible", "FileListVisible", "ListViewStyle", "LanguageIniFile"}));
+}
+
+// Two windows on one file, each loaded at its start: each save writes what
+// that window changed into the file as it is then, so neither loses the
+// other's changes; a value both changed is the last saver's.
+TEST_F(SettingsTest, EachSaveMergesItsOwnChangesIntoTheFileOnDisk) {
+    Write("[RichEdit]\nWordWrap=1\n[Encodings]\n/old.qbx=big5\n/kept.qbx=utf-8\n[Library]\nFolder0=/books\n");
+    SettingsFile firstFile(Path()), secondFile(Path());
+    Settings first = firstFile.Load(), second = secondFile.Load();
+
+    second.DocumentEncodings["/new.qbx"] = "shift_jis";
+    second.DocumentEncodings.erase("/old.qbx");
+    second.LibraryFolders << "/more";
+    second.ViewToolBar = {true, 200, 28, 169, 26};
+    second.NearFile = "/second.qbx";
+    second.WordWrap = false;
+    ASSERT_TRUE(secondFile.Save(second));
+
+    first.SearchHistory = {"moon"};
+    first.TreeLook.Color = 0x123456;
+    first.NearFile = "/first.qbx";
+    ASSERT_TRUE(firstFile.Save(first));
+
+    const Settings merged = Load();
+    EXPECT_EQ(merged.DocumentEncodings,
+              (std::map<QString, QString>{{"/kept.qbx", "utf-8"}, {"/new.qbx", "shift_jis"}}));
+    EXPECT_EQ(merged.LibraryFolders, (QStringList{"/books", "/more"}));
+    EXPECT_EQ(merged.ViewToolBar.Left, 200);
+    EXPECT_EQ(merged.ViewToolBar.Top, 28);
+    EXPECT_FALSE(merged.WordWrap);
+    EXPECT_EQ(merged.SearchHistory, QStringList{"moon"});
+    EXPECT_EQ(merged.TreeLook.Color, 0x123456);
+    EXPECT_EQ(merged.NearFile, "/first.qbx");
+
+    // A second save of the same window merges against its first.
+    first.DocumentEncodings.erase("/kept.qbx");
+    ASSERT_TRUE(firstFile.Save(first));
+    EXPECT_EQ(Load().DocumentEncodings, (std::map<QString, QString>{{"/new.qbx", "shift_jis"}}));
+    EXPECT_FALSE(Load().WordWrap);
 }
 
 // The original program wrote qbx.ini in code page 936: its Chinese values

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The real program under a virtual X server with a window manager, started
+# with "[QbxForm] State=1" in its settings: its window must come up minimised
+# (a window manager ignores a request to minimise a window it does not show yet).
+# Usage: minimised.sh QBXREAD
+set -euo pipefail
+reader=$1
+home=$(mktemp -d)
+app="" xvfb="" wm=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$home"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+source "$(dirname "$0")/desktop.sh"
+start_x_server 150 169 "$home/xvfb.log"
+openbox --sm-disable >"$home/wm.log" 2>&1 &
+wm=$!
+sleep 1
+
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+export XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/quirebox" && chmod 700 "$XDG_RUNTIME_DIR"
+printf '[QbxForm]\nState=1\n' >"$XDG_CONFIG_HOME/quirebox/qbx.ini"
+"$reader" >"$home/reader.log" 2>&1 &
+app=$!
+# The window states of the program's managed windows, one per line.
+states() {
+  local w
+  for w in $(xdotool search --pid "$app" 2>/dev/null || true); do
+    xprop -id "$w" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p' || true
+  done
+}
+# The splash goes after a second; then only the main window is left.
+now=""
+for _ in $(seq 100); do
+  sleep 0.1
+  now=$(states | sort -u | tr '\n' ' ')
+  [ "$now" = "Iconic " ] && break
+done
+[ "$now" = "Iconic " ] || fail "the window is not minimised (window states: $now)"
+echo "ok: the window starts minimised"
