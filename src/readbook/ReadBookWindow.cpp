@@ -68,7 +68,7 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
     PlayToolButton->setCheckable(true);
     PlayToolButton->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
     PlayToolButton->setFixedSize(25, 23);
-    MouseControl = new QCheckBox(QStringLiteral("鼠标控制"), ControlBar1);
+    MouseControl = new QCheckBox(QStringLiteral("鼠标控制(&M)"), ControlBar1);
     MouseControl->setObjectName(QStringLiteral("MouseControl"));
     MouseControl->setFocusPolicy(Qt::NoFocus);
     TrackBar1 = new QSlider(Qt::Horizontal, ControlBar1);

@@ -83,15 +83,18 @@ void MainWindow::MakeBook() {
     const QString chosen =
         Interaction().OpenFileName(this, Message(Msg::OpenTitle), QString(), Message(Msg::OpenFilter));
     if (chosen.isEmpty()) return;
-    const QString output = chosen.chopped(std::min<qsizetype>(3, chosen.size())) + QStringLiteral("exe");
+    // The name's last three characters become "exe" (novel.qbx gives novel.exe,
+    // a.html a.hexe); a shorter name keeps its folder and gets ".exe".
+    const QString output = QFileInfo(chosen).fileName().size() < 3 ? chosen + QStringLiteral(".exe")
+                                                                   : chosen.chopped(3) + QStringLiteral("exe");
     // The book must never replace the document it is built from.
     if (QFileInfo(output).absoluteFilePath() == QFileInfo(chosen).absoluteFilePath()) {
         Interaction().Message(this, Message(Msg::ExeFailed), Message(Msg::ProgramName), QMessageBox::Critical);
         return;
     }
     if (QFileInfo::exists(output) &&
-        Interaction().Message(this, Message(Msg::ExeExists), Message(Msg::ProgramName), QMessageBox::Warning,
-                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        Interaction().Message(this, Message(Msg::ExeExists) + u'\n' + output, Message(Msg::ProgramName),
+                              QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     QFile::remove(output);
     if (!QFile::copy(QCoreApplication::applicationFilePath(), output)) {

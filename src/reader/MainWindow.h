@@ -228,6 +228,7 @@ public:
     void ApplySettings(const Settings& values);
     void CollectSettings(Settings& values) const;
     QSize ScreenSize() const;
+    QRect FirstStartBounds(const Settings& values) const;
     int SearchIndex() const;
     void SetSearchIndex(int index);
     int LeftPaneWidth() const;

@@ -41,7 +41,8 @@ void MainWindow::ApplySettings(const Settings& values) {
     contents_->Library()->SetFolders(values.LibraryFolders);
     const int state = values.WindowState;
     setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
-    setGeometry(StartBounds(values, geometry(), ScreenSize()));
+    setGeometry(values.Left == kUnset || values.Top == kUnset ? FirstStartBounds(values)
+                                                              : StartBounds(values, geometry(), ScreenSize()));
     if (values.WindowVisible) show();
     SetSearchIndex(values.SearchIndex);
     SetLeftPaneWidth(values.LeftPaneWidth);
@@ -100,6 +101,21 @@ void MainWindow::CollectSettings(Settings& values) const {
     for (int i = 0; i < RecentFiles::kCount; ++i) values.RecentFiles << Mru->Item(i);
     values.ListViewStyle = listViewStyle_;
     values.LanguageFile = Language::Current().FileName();
+}
+
+// The first start has no place of its own: the design's size, as far as the
+// screen's free area holds it (a scaled screen may be smaller), in its middle.
+QRect MainWindow::FirstStartBounds(const Settings& values) const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return StartBounds(values, geometry(), ScreenSize());
+    const QRect free = s->availableGeometry();
+    // The frame the window manager adds stays on screen too.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    QRect bounds(QPoint(), QSize(values.Width, values.Height).boundedTo(free.size() - frame).expandedTo(minimumSize()));
+    bounds.moveCenter(free.center());
+    bounds.moveLeft(std::max(bounds.left(), free.left()));
+    bounds.moveTop(std::max(bounds.top(), free.top()));
+    return bounds;
 }
 
 QSize MainWindow::ScreenSize() const {

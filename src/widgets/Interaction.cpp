@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
 
@@ -74,12 +76,29 @@ QString FilterSuffix(const QString& qtFilter) {
     return suffix.contains(u'*') || suffix.contains(u'?') ? QString() : suffix;
 }
 
+// Qt's file dialog completes a typed name without an extension with the
+// default one; an open dialog takes a name that exists as typed as it is, so
+// any existing file can be chosen by typing its name.
+class ProgramFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        const QString suffix = defaultSuffix();
+        const auto* typed = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (fileMode() == ExistingFile && typed && !typed->text().isEmpty() &&
+            QFileInfo(directory().filePath(typed->text())).isFile())
+            setDefaultSuffix(QString());
+        QFileDialog::accept();
+        if (result() != Accepted) setDefaultSuffix(suffix);  // kept for the name taken
+    }
+};
+
 // Qt's file dialog configured as the program's open and save dialogs: a
 // typed name without an extension gets the chosen filter's, else `fallbackSuffix`.
 QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& start,
                       const QStringList& filters, int* filterIndex, const QString& fallbackSuffix) {
     NameOnlyIconProvider icons;  // outlives the dialog that uses it
-    QFileDialog dialog(parent, title, start);
+    ProgramFileDialog dialog(parent, title, start);
     dialog.setIconProvider(&icons);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
