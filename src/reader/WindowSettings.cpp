@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QWindow>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
@@ -41,8 +42,12 @@ void MainWindow::ApplySettings(const Settings& values) {
     contents_->Library()->SetFolders(values.LibraryFolders);
     const int state = values.WindowState;
     setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
-    setGeometry(values.Left == kUnset || values.Top == kUnset ? FirstStartBounds(values)
-                                                              : StartBounds(values, geometry(), ScreenSize()));
+    if (values.Left == kUnset || values.Top == kUnset) {
+        create();  // the platform's window tells the frame it adds, where it knows it
+        setGeometry(FirstStartBounds(values));
+    } else {
+        setGeometry(StartBounds(values, geometry(), ScreenSize()));
+    }
     if (values.WindowVisible) show();
     SetSearchIndex(values.SearchIndex);
     SetLeftPaneWidth(values.LeftPaneWidth);
@@ -110,11 +115,12 @@ QRect MainWindow::FirstStartBounds(const Settings& values) const {
     if (!s) return StartBounds(values, geometry(), ScreenSize());
     const QRect free = s->availableGeometry();
     // The frame the window manager adds stays on screen too.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    QRect bounds(QPoint(), QSize(values.Width, values.Height).boundedTo(free.size() - frame).expandedTo(minimumSize()));
-    bounds.moveCenter(free.center());
-    bounds.moveLeft(std::max(bounds.left(), free.left()));
-    bounds.moveTop(std::max(bounds.top(), free.top()));
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect inside = free.marginsRemoved(frame);
+    QRect bounds(QPoint(), QSize(values.Width, values.Height).boundedTo(inside.size()).expandedTo(minimumSize()));
+    bounds.moveCenter(inside.center());
+    bounds.moveLeft(std::max(bounds.left(), inside.left()));
+    bounds.moveTop(std::max(bounds.top(), inside.top()));
     return bounds;
 }
 
