@@ -26,8 +26,7 @@ class PasswordBytesValidator : public QValidator {
 public:
     PasswordBytesValidator(TextEncoding encoding, QObject* parent) : QValidator(parent), encoding_(encoding) {}
     State validate(QString& input, int&) const override {
-        return EncodeDocumentText(encoding_, input).size() <= PasswordDialog::kMaxPasswordBytes ? Acceptable
-                                                                                                 : Invalid;
+        return EncodeDocumentText(encoding_, input).size() <= PasswordDialog::kMaxPasswordBytes ? Acceptable : Invalid;
     }
 
 private:

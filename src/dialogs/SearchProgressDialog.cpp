@@ -23,7 +23,8 @@ SearchProgressDialog::SearchProgressDialog(QWidget* parent)
     nowsearchlabel->setMinimumSize(277, 65);  // a long title wraps instead of widening the window
     nowsearchlabel->setMaximumWidth(277);
     nowsearchlabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    CancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this);
+    CancelButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setFlat(true);
     CancelButton->setMinimumWidth(93);

@@ -3,8 +3,8 @@
 
 #include <QElapsedTimer>
 #include <QString>
-#include <QWidget>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "StatusPanels.h"
 
 #include <QPainter>
-#include <algorithm>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace qbx {
 

@@ -15,9 +15,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
-#include <QWindow>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "ArticleView.h"

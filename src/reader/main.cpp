@@ -28,9 +28,8 @@ int main(int argc, char** argv) {
     about->MakeSplash();
     qbx::StartupSplash splash(std::move(about));
     splash.Show();
-    const int result =
-        qbx::RunMainWindow([] { return std::make_unique<qbx::MainWindow>(QString(), qbx::WebEnginePageFactory()); },
-                           app.arguments().mid(1), QCoreApplication::applicationFilePath(),
-                           [&splash] { splash.WindowShown(); });
+    const int result = qbx::RunMainWindow(
+        [] { return std::make_unique<qbx::MainWindow>(QString(), qbx::WebEnginePageFactory()); },
+        app.arguments().mid(1), QCoreApplication::applicationFilePath(), [&splash] { splash.WindowShown(); });
     return result;
 }

@@ -187,7 +187,8 @@ TEST_P(AccessKeysTest, DialogButtonsAnswerTheirKeys) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return browsed == 1; }));
         EXPECT_EQ(built, 1);
         QTest::keyClick(&dialog, Qt::Key_I, Qt::AltModifier);  // the start-up box, not OK
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.LoadQbxCheckBox->isChecked() != OptionValues{}.LoadNearFile; }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return dialog.LoadQbxCheckBox->isChecked() != OptionValues{}.LoadNearFile; }));
         EXPECT_TRUE(dialog.isVisible());
     }
 }

@@ -238,8 +238,8 @@ TEST_F(WindowLookTest, TheOpenButtonDropsDownOnlyWithTheRecentList) {
         MainWindow form(Ini());
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        auto* open = qobject_cast<QToolButton*>(
-            form.ToolBar("FileToolBar")->widgetForAction(form.Action("OpenAction")));
+        auto* open =
+            qobject_cast<QToolButton*>(form.ToolBar("FileToolBar")->widgetForAction(form.Action("OpenAction")));
         ASSERT_TRUE(open);
         QWidget* dropped = nullptr;
         QTimer::singleShot(50, [&] {
