@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "ScreenCentred.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
@@ -49,6 +50,7 @@ EngravedLabel* CentredLabel(const QString& name, const QString& text, QWidget* p
 // Laid out, not placed: the box grows with its captions in any language.
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("AboutForm"));
+    CentreOnScreenWhenShown(this);
     setWindowTitle(QStringLiteral("版权信息"));
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));

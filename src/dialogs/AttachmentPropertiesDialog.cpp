@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "ScreenCentred.h"
 #include "settings/Localization.h"
 
 namespace qbx {
@@ -32,11 +33,13 @@ QFrame* Bevel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-// A small fixed dialog: a title and a close box, no minimise or maximise;
-// laid out, so longer captions (English) are never clipped.
+// A small dialog with an ordinary sizeable border: a title and a close box,
+// no minimise or maximise; laid out, so longer captions (English) are never
+// clipped, and never smaller than what it holds.
 AttachmentPropertiesDialog::AttachmentPropertiesDialog(const Item& item, QAction* saveAs, QWidget* parent)
     : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("AttachmentpropertyForm"));
+    CentreOnScreenWhenShown(this);
     setWindowTitle(QStringLiteral("附件属性"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -74,12 +77,12 @@ AttachmentPropertiesDialog::AttachmentPropertiesDialog(const Item& item, QAction
     layout->addLayout(facts);
     layout->addWidget(Bevel(this, "Bevel2"));
     auto* buttons = new QHBoxLayout;
-    OpenSpeedButton = new QPushButton(QStringLiteral("打开附件"), this);
+    OpenSpeedButton = new QPushButton(QStringLiteral("打开附件(&O)"), this);
     OpenSpeedButton->setObjectName(QStringLiteral("OpenSpeedButton"));
     SaveasSpeedButton = new QPushButton(saveAs->text(), this);
     SaveasSpeedButton->setObjectName(QStringLiteral("SaveasSpeedButton"));
     CancelSpeedButton =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消"), this);
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this);
     CancelSpeedButton->setObjectName(QStringLiteral("CancelSpeedButton"));
     for (QPushButton* b : {OpenSpeedButton, SaveasSpeedButton, CancelSpeedButton}) {
         b->setFlat(true);
@@ -88,7 +91,7 @@ AttachmentPropertiesDialog::AttachmentPropertiesDialog(const Item& item, QAction
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);  // the size of what it holds, not resizable
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     connect(OpenSpeedButton, &QPushButton::clicked, this, &AttachmentPropertiesDialog::OpenRequested);
     connect(SaveasSpeedButton, &QPushButton::clicked, saveAs, &QAction::trigger);  // the dialog stays open
     connect(CancelSpeedButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "settings/ErrorTexts.h"
+#include "ScreenCentred.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
@@ -41,6 +42,7 @@ QUrl ErrorReportMailUrl() { return QUrl(QString::fromLatin1(kAuthorMail) + QStri
 
 ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("ErrorShowForm"));
+    CentreOnScreenWhenShown(this);
     setWindowTitle(QStringLiteral("出错"));
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
@@ -48,7 +50,7 @@ ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent, kFixedDi
     Memo->installEventFilter(this);
     Memo->setTabChangesFocus(true);  // Tab leaves the report for the buttons instead of typing a tab
     OkSpeedButton =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("报告给作者"), this);
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("报告给作者(&R)"), this);
     OkSpeedButton->setObjectName(QStringLiteral("OkSpeedButton"));
     CancelSpeedButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("关闭(&C)"), this);

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "ErrorReportDialog.h"
+#include "ScreenCentred.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "settings/ViewLook.h"
@@ -54,6 +55,7 @@ T* Named(T* w, const char* name) {
 OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executable, QWidget* parent)
     : QDialog(parent, kFixedDialogFlags), initial_(initial), executable_(executable) {
     setObjectName(QStringLiteral("OptionForm"));
+    CentreOnScreenWhenShown(this);
     setWindowTitle(QStringLiteral("Option"));
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     PageControl1->addTab(CreateGeneralPage(), QStringLiteral("Quirebox"));
@@ -71,7 +73,7 @@ OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executa
     ZqLabel7->setFont(bold);
     connect(ZqLabel7, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
     SpeedButton4 = Named(
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("使用默认值(&S)"), this),
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("使用默认值(&T)"), this),
         "SpeedButton4");
     SpeedButton2 =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this),
@@ -130,9 +132,9 @@ QWidget* OptionsDialog::CreateLibraryPage() {
     LibraryFolderList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LibraryFolderList->setMinimumSize(360, 150);
     AddFolderButton =
-        Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("添加(&A)..."), page),
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("添加(&L)..."), page),
               "AddFolderButton");
-    RemoveFolderButton = Named(new QPushButton(QStringLiteral("移除(&R)"), page), "RemoveFolderButton");
+    RemoveFolderButton = Named(new QPushButton(QStringLiteral("移除(&E)"), page), "RemoveFolderButton");
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(AddFolderButton);
     buttons->addWidget(RemoveFolderButton);
@@ -162,22 +164,22 @@ void OptionsDialog::RemoveLibraryFolders() { qDeleteAll(LibraryFolderList->selec
 
 QWidget* OptionsDialog::CreateGeneralPage() {
     auto* general = Named(new QWidget, "TabSheet1");
-    QbxCheckBox = Named(new QCheckBox(QStringLiteral("Quirebox文件关联"), general), "QbxCheckBox");
-    FileListCheckBox = Named(new QCheckBox(QStringLiteral("显示最近打开文件列表"), general), "FileListCheckBox");
-    LoadQbxCheckBox = Named(new QCheckBox(QStringLiteral("启动时装入Quirebox"), general), "LoadQbxCheckBox");
-    MyLoveCheckBox = Named(new QCheckBox(QStringLiteral("显示我的最爱"), general), "MyLoveCheckBox");
+    QbxCheckBox = Named(new QCheckBox(QStringLiteral("Quirebox文件关联(&A)"), general), "QbxCheckBox");
+    FileListCheckBox = Named(new QCheckBox(QStringLiteral("显示最近打开文件列表(&R)"), general), "FileListCheckBox");
+    LoadQbxCheckBox = Named(new QCheckBox(QStringLiteral("启动时装入Quirebox(&I)"), general), "LoadQbxCheckBox");
+    MyLoveCheckBox = Named(new QCheckBox(QStringLiteral("显示我的最爱(&F)"), general), "MyLoveCheckBox");
     auto* loveLabel = Named(new EngravedLabel(QStringLiteral("我的最爱："), general), "myLabel1");
     loveLabel->Transparent = true;
     MyLoveEdit = Named(new QLineEdit(general), "MyLoveEdit");
     MyLoveEdit->setMinimumWidth(270);
     SpeedButton1 =
-        Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("浏览..."), general),
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("浏览(&W)..."), general),
               "SpeedButton1");
     auto* shortcuts = Named(new QGroupBox(QStringLiteral("建立快捷方式"), general), "GroupBox2");
-    StartMenuCheckBox = Named(new QCheckBox(QStringLiteral("开始菜单"), shortcuts), "StartMenuCheckBox");
-    ProgramCheckBox = Named(new QCheckBox(QStringLiteral("程序"), shortcuts), "ProgramCheckBox");
-    DesktopCheckBox = Named(new QCheckBox(QStringLiteral("桌面"), shortcuts), "DesktopCheckBox");
-    QuickLaunchCheckbox = Named(new QCheckBox(QStringLiteral("快捷工具栏"), shortcuts), "QuickLaunchCheckbox");
+    StartMenuCheckBox = Named(new QCheckBox(QStringLiteral("开始菜单(&S)"), shortcuts), "StartMenuCheckBox");
+    ProgramCheckBox = Named(new QCheckBox(QStringLiteral("程序(&P)"), shortcuts), "ProgramCheckBox");
+    DesktopCheckBox = Named(new QCheckBox(QStringLiteral("桌面(&D)"), shortcuts), "DesktopCheckBox");
+    QuickLaunchCheckbox = Named(new QCheckBox(QStringLiteral("快捷工具栏(&Q)"), shortcuts), "QuickLaunchCheckbox");
     QuickLaunchCheckbox->hide();  // no Linux desktop has a quick launch bar
     SpeedButton6 =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_FileLinkIcon), QStringLiteral("建立(&B)"), shortcuts),

@@ -6,10 +6,12 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QValidator>
 
+#include "ScreenCentred.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
@@ -24,12 +26,21 @@ class PasswordBytesValidator : public QValidator {
 public:
     PasswordBytesValidator(TextEncoding encoding, QObject* parent) : QValidator(parent), encoding_(encoding) {}
     State validate(QString& input, int&) const override {
-        return EncodeDocumentText(encoding_, input).size() <= PasswordDialog::kMaxPasswordBytes ? Acceptable
-                                                                                                 : Invalid;
+        return EncodeDocumentText(encoding_, input).size() <= PasswordDialog::kMaxPasswordBytes ? Acceptable : Invalid;
     }
 
 private:
     TextEncoding encoding_;
+};
+
+// Every character of the password box shows as "*", whatever the style's own mark.
+class StarMaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
 };
 
 }  // namespace
@@ -37,6 +48,7 @@ private:
 // Laid out, so captions in any language and on any screen scale fit.
 PasswordDialog::PasswordDialog(QWidget* parent, TextEncoding encoding) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("InPwForm"));
+    CentreOnScreenWhenShown(this);
     auto* layout = new QVBoxLayout(this);
     InputLabel = new EngravedLabel(this);
     InputLabel->setObjectName(QStringLiteral("InputLabel"));
@@ -48,12 +60,15 @@ PasswordDialog::PasswordDialog(QWidget* parent, TextEncoding encoding) : QDialog
     Edit->setMaxLength(kMaxPasswordBytes);
     Edit->setValidator(new PasswordBytesValidator(encoding, Edit));
     Edit->setEchoMode(QLineEdit::Password);
+    auto* mask = new StarMaskStyle;
+    mask->setParent(Edit);  // lives as long as the box
+    Edit->setStyle(mask);
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
     CancelSpeedButton =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&O)"), this);
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this);
     CancelSpeedButton->setObjectName(QStringLiteral("CancelSpeedButton"));
     OkSpeedButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), this);
     OkSpeedButton->setObjectName(QStringLiteral("OkSpeedButton"));

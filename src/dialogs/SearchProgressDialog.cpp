@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "ScreenCentred.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 
@@ -13,6 +14,7 @@ namespace qbx {
 SearchProgressDialog::SearchProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("NowRuningForm"));
+    CentreOnScreenWhenShown(this);
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     nowsearchlabel = new QLabel(this);
@@ -21,7 +23,8 @@ SearchProgressDialog::SearchProgressDialog(QWidget* parent)
     nowsearchlabel->setMinimumSize(277, 65);  // a long title wraps instead of widening the window
     nowsearchlabel->setMaximumWidth(277);
     nowsearchlabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    CancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取 消"), this);
+    CancelButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setFlat(true);
     CancelButton->setMinimumWidth(93);

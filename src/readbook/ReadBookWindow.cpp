@@ -73,7 +73,7 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
     PlayToolButton->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
     PlayToolButton->setFixedSize(25, 23);
     PlayToolButton->setFocusPolicy(Qt::NoFocus);  // the window takes every key itself
-    MouseControl = new QCheckBox(QStringLiteral("鼠标控制"), ControlBar1);
+    MouseControl = new QCheckBox(QStringLiteral("鼠标控制(&M)"), ControlBar1);
     MouseControl->setObjectName(QStringLiteral("MouseControl"));
     MouseControl->setFocusPolicy(Qt::NoFocus);
     TrackBar1 = new QSlider(Qt::Horizontal, ControlBar1);

@@ -123,7 +123,10 @@ void MainWindow::MakeBook() {
     const QString chosen =
         Interaction().OpenFileName(this, Message(Msg::OpenTitle), QString(), Message(Msg::OpenFilter));
     if (chosen.isEmpty()) return;
-    const QString output = chosen.chopped(std::min<qsizetype>(3, chosen.size())) + QStringLiteral("exe");
+    // The name's last three characters become "exe" (novel.qbx gives novel.exe,
+    // a.html a.hexe); a shorter name keeps its folder and gets ".exe".
+    const QString output = QFileInfo(chosen).fileName().size() < 3 ? chosen + QStringLiteral(".exe")
+                                                                   : chosen.chopped(3) + QStringLiteral("exe");
     auto refuse = [this](const QString& text) {
         Interaction().Message(this, text, Message(Msg::ProgramName), QMessageBox::Critical);
     };
@@ -141,8 +144,8 @@ void MainWindow::MakeBook() {
         return;
     }
     if (PathTaken(QFile::encodeName(output).toStdString()) &&
-        Interaction().Message(this, Message(Msg::ExeExists), Message(Msg::ProgramName), QMessageBox::Warning,
-                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        Interaction().Message(this, Message(Msg::ExeExists) + u'\n' + output, Message(Msg::ProgramName),
+                              QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     const QString programPath = QCoreApplication::applicationFilePath();
     int64_t programSize = 0;

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "ArticleView.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_pt
     Mru = std::make_unique<RecentFiles>();
     Mru->ParentItem = Menu(QStringLiteral("RecentFileMenuitem"));
     Mru->PopupMenu = Menu(QStringLiteral("RecentPopupMenu"));
+    Mru->DropDownButton = qobject_cast<QToolButton*>(ToolBar("FileToolBar")->widgetForAction(Action("OpenAction")));
     settingsFile_ = std::make_unique<SettingsFile>(settingsPath);
     AppSettings = std::make_unique<Settings>(settingsFile_->Load());
     AppSettings->TempDir = PrivateTempDir();
@@ -166,6 +168,8 @@ void MainWindow::ConnectWidgets() {
         connect(findChild<QAction*>(QStringLiteral("gobookmark%1").arg(slot)), &QAction::triggered, this,
                 guarded([this, slot] { GoToBookmark(slot); }));
     }
+    // The node count is read when the status bar paints: a new tree repaints it.
+    connect(model_, &QAbstractItemModel::modelReset, statusPanels, qOverload<>(&QWidget::update));
     findDialog = new FindDialog(this);
     connect(findDialog, &FindDialog::FindRequested, this, guarded([this] { FindFromDialog(); }));
     connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, [this] { UpdateActions(); });

@@ -235,6 +235,7 @@ public:
     void CollectSettings(Settings& values) const;
     QSize ScreenSize() const;
     QPoint ToolbarAreaOrigin() const;
+    QRect FirstStartBounds(const Settings& values) const;
     int SearchIndex() const;
     void SetSearchIndex(int index);
     int LeftPaneWidth() const;

@@ -1,12 +1,35 @@
 #include "ReaderRun.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "MainWindow.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "shell/Desktop.h"
 
 namespace qbx {
+
+StartupSplash::StartupSplash(std::unique_ptr<QWidget> splash, int minimumMs)
+    : splash_(std::move(splash)), minimumMs_(minimumMs) {
+    // Window managers put a newly shown window on top: the splash asks to stay above.
+    splash_->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+void StartupSplash::Show() {
+    splash_->show();
+    QApplication::processEvents();  // painted at once
+    up_.start();
+}
+
+void StartupSplash::WindowShown() {
+    if (!splash_) return;
+    splash_->raise();
+    QTimer::singleShot(std::max<qint64>(0, minimumMs_ - up_.elapsed()), [this] {
+        if (!splash_) return;  // an error report on the way asked once already
+        splash_->hide();
+        splash_.reset();
+    });
+}
 
 int RunMainWindow(const std::function<std::unique_ptr<MainWindow>()>& makeWindow, const QStringList& arguments,
                   const QString& executablePath, const std::function<void()>& shown) {

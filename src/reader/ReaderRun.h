@@ -1,14 +1,34 @@
 // The reader's run from the main window's creation to the end of the event loop.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
 namespace qbx {
 
 class MainWindow;
+
+// The start's splash: shown at once, kept above the main window, and taken
+// down by a timer once it has been up `minimumMs` in all, so the window
+// answers meanwhile.
+class StartupSplash {
+public:
+    explicit StartupSplash(std::unique_ptr<QWidget> splash, int minimumMs = 1000);
+    // Shows and paints it now; its time starts here, just before the main window is made.
+    void Show();
+    // The main window is up: the splash goes back on top of it until its time is over.
+    void WindowShown();
+    QWidget* Widget() const { return splash_.get(); }
+
+private:
+    std::unique_ptr<QWidget> splash_;
+    QElapsedTimer up_;
+    int minimumMs_;
+};
 
 // Creates the main window with `makeWindow`, opens the start-up document,
 // calls `shown` once the window is up and runs the event loop. An exception on

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace qbx {
 
@@ -16,7 +17,8 @@ QSize StatusPanels::sizeHint() const { return {kWidths[0] + kWidths[1] + kWidths
 QRect StatusPanels::PanelRect(int panel) const {
     int left = 0;
     for (int i = 0; i < panel; ++i) left += kWidths[i];
-    return {left, 0, kWidths[panel], height()};
+    const int width = panel == 2 ? std::max(kWidths[2], this->width() - left) : kWidths[panel];
+    return {left, 0, width, height()};
 }
 
 void StatusPanels::paintEvent(QPaintEvent*) {
@@ -27,6 +29,7 @@ void StatusPanels::paintEvent(QPaintEvent*) {
         p.drawRect(r.adjusted(0, 0, -2, -1));
         if (!ready_()) continue;
         const QString text = text_(panel);
+        shown_[panel] = text;
         QRect t = r.adjusted(3, 0, 0, 0).translated(5, 1);
         p.setPen(Qt::white);
         p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);

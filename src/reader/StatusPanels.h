@@ -1,6 +1,7 @@
-// The status bar's three panels (100, 150 and 282 pixels): node count, text
-// length and the caret position or the current long hint, each drawn with a
-// white copy one pixel right and below.
+// The status bar's three panels (100, 150 and at least 282 pixels): node
+// count, text length and the caret position or the current long hint, each
+// drawn with a white copy one pixel right and below. The last panel reaches to
+// the bar's right end, so a long hint uses all the room there is.
 #pragma once
 
 #include <QWidget>
@@ -16,6 +17,8 @@ public:
     StatusPanels(std::function<QString(int)> text, std::function<bool()> ready, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QRect PanelRect(int panel) const;
+    // What a panel showed when it was last painted.
+    QString ShownText(int panel) const { return shown_[panel]; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,6 +26,7 @@ protected:
 private:
     std::function<QString(int)> text_;
     std::function<bool()> ready_;
+    QString shown_[3];
 };
 
 }  // namespace qbx

@@ -72,6 +72,10 @@ void MainWindow::AddEntries(QWidget* target, const std::vector<const char*>& ent
                 proxy->setObjectName(e);
                 proxy->setToolTip(love->toolTip());
                 proxy->setStatusTip(love->statusTip());
+                // The menu shows the command's key; it acts only while the menu
+                // has the focus, so F12 is never claimed twice in the window.
+                proxy->setShortcut(love->shortcut());
+                proxy->setShortcutContext(Qt::WidgetShortcut);
                 connect(proxy, &QAction::triggered, love, &QAction::trigger);
                 connect(love, &QAction::changed, proxy, [proxy, love] {
                     proxy->setText(love->text());  // the language's texts, as the command's
@@ -83,7 +87,7 @@ void MainWindow::AddEntries(QWidget* target, const std::vector<const char*>& ent
             if (toolbar) toolbar->addAction(proxy);
         } else if (e == QLatin1String("ExporttoNormalMenuitem")) {
             // The export entry of the tree menu: the Export command under its own caption.
-            QAction* item = menu->addAction(QStringLiteral("当前节点导出成普通文件"));
+            QAction* item = menu->addAction(QStringLiteral("当前节点导出成普通文件(&E)"));
             item->setObjectName(e);
         }
     }
@@ -99,9 +103,7 @@ void MainWindow::CreateMenus() {
     // Recent files: five items in the submenu and in the Open button's drop-down.
     for (QMenu* m : {Menu(QStringLiteral("RecentFileMenuitem")), Menu(QStringLiteral("RecentPopupMenu"))})
         for (int i = 1; i <= RecentFiles::kCount; ++i) {
-            QAction* item =
-                m->addAction(m->objectName() == QLatin1String("RecentPopupMenu") ? QString::number(i)
-                                                                                 : QStringLiteral("&%1").arg(i));
+            QAction* item = m->addAction(QStringLiteral("&%1").arg(i));
             item->setObjectName(m->objectName() == QLatin1String("RecentPopupMenu")
                                     ? QStringLiteral("RecentPopupMenuItem%1").arg(i)
                                     : (i == 1 ? QStringLiteral("ListMenuItem") : QStringLiteral("MenuItem%1").arg(i)));
@@ -109,13 +111,15 @@ void MainWindow::CreateMenus() {
             item->setVisible(false);
         }
 
-    // Bookmarks: set with Ctrl+1 .. Ctrl+0, go with Alt+1 .. Alt+0.
+    // Bookmarks: set with Ctrl+1 .. Ctrl+0, go with Alt+1 .. Alt+0; in the
+    // menus the last digit is the access key.
     for (int n = 1; n <= 10; ++n) {
         const QString key = QString::number(n % 10);
-        QAction* set = Menu(QStringLiteral("togglebookmark"))->addAction(QStringLiteral("书签%1").arg(n));
+        const QString caption = BookmarkCaption(QStringLiteral("书签"), n);
+        QAction* set = Menu(QStringLiteral("togglebookmark"))->addAction(caption);
         set->setObjectName(QStringLiteral("bookmark%1").arg(n));
         set->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + key));
-        QAction* go = Menu(QStringLiteral("gobookmark"))->addAction(QStringLiteral("书签%1").arg(n));
+        QAction* go = Menu(QStringLiteral("gobookmark"))->addAction(caption);
         go->setObjectName(QStringLiteral("gobookmark%1").arg(n));
         go->setShortcut(QKeySequence(QStringLiteral("Alt+") + key));
         for (QAction* a : {set, go}) {
@@ -130,7 +134,7 @@ void MainWindow::CreateMenus() {
     QMenu* language = Menu(QStringLiteral("LanguageMenuItem"));
     auto* group = new QActionGroup(this);
     const char* names[] = {"EnglishMenuItem", "SimpliedChineseMenuitem", "TraditionalChineseMenuItem"};
-    const char* captions[] = {"English", "简体中文", "繁體中文"};
+    const char* captions[] = {"&English", "简体中文(&S)", "繁體中文(&T)"};
     for (int tag = 0; tag < 3; ++tag) {
         QAction* item = language->addAction(QString::fromUtf8(captions[tag]));
         item->setObjectName(QString::fromLatin1(names[tag]));

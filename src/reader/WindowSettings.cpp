@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "ArticleView.h"
@@ -55,7 +56,12 @@ void MainWindow::ApplySettings(const Settings& values) {
     contents_->Library()->SetFolders(values.LibraryFolders);
     const int state = values.WindowState;
     setWindowState(state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
-    setGeometry(StartBounds(values, geometry(), ScreenSize()));
+    if (values.Left == kUnset || values.Top == kUnset) {
+        create();  // the platform's window tells the frame it adds, where it knows it
+        setGeometry(FirstStartBounds(values));
+    } else {
+        setGeometry(StartBounds(values, geometry(), ScreenSize()));
+    }
     if (values.WindowVisible) show();
     // A window manager minimises only a window it already shows (a window
     // that asks before it is mapped just appears): minimised once shown,
@@ -121,6 +127,22 @@ void MainWindow::CollectSettings(Settings& values) const {
     for (int i = 0; i < RecentFiles::kCount; ++i) values.RecentFiles << Mru->Item(i);
     values.ListViewStyle = listViewStyle_;
     values.LanguageFile = Language::Current().FileName();
+}
+
+// The first start has no place of its own: the design's size, as far as the
+// screen's free area holds it (a scaled screen may be smaller), in its middle.
+QRect MainWindow::FirstStartBounds(const Settings& values) const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return StartBounds(values, geometry(), ScreenSize());
+    const QRect free = s->availableGeometry();
+    // The frame the window manager adds stays on screen too.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect inside = free.marginsRemoved(frame);
+    QRect bounds(QPoint(), QSize(values.Width, values.Height).boundedTo(inside.size()).expandedTo(minimumSize()));
+    bounds.moveCenter(inside.center());
+    bounds.moveLeft(std::max(bounds.left(), inside.left()));
+    bounds.moveTop(std::max(bounds.top(), inside.top()));
+    return bounds;
 }
 
 QSize MainWindow::ScreenSize() const {

@@ -2,9 +2,7 @@
 // least a second from just before the main window's creation, the main window
 // with its start-up document, and the event loop.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTimer>
 
 #include "MainWindow.h"
 #include "ReaderRun.h"
@@ -26,20 +24,12 @@ int main(int argc, char** argv) {
     qbx::UseQtTranslations();
     qbx::InstallFontSubstitutions();  // the Windows face names of settings and documents
 
-    auto splash = std::make_unique<qbx::AboutDialog>();
-    splash->MakeSplash();
-    splash->show();
-    app.processEvents();  // painted at once
-
-    QElapsedTimer shown;
-    shown.start();
-    // The splash stays at least a second in all; a timer takes it down, so the
-    // window answers meanwhile.
-    const auto closeSplash = [&] {
-        QTimer::singleShot(std::max<qint64>(0, 1000 - shown.elapsed()), [&splash] { splash.reset(); });
-    };
-    const int result =
-        qbx::RunMainWindow([] { return std::make_unique<qbx::MainWindow>(QString(), qbx::WebEnginePageFactory()); },
-                           app.arguments().mid(1), QCoreApplication::applicationFilePath(), closeSplash);
+    auto about = std::make_unique<qbx::AboutDialog>();
+    about->MakeSplash();
+    qbx::StartupSplash splash(std::move(about));
+    splash.Show();
+    const int result = qbx::RunMainWindow(
+        [] { return std::make_unique<qbx::MainWindow>(QString(), qbx::WebEnginePageFactory()); },
+        app.arguments().mid(1), QCoreApplication::applicationFilePath(), [&splash] { splash.WindowShown(); });
     return result;
 }

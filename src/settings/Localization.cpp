@@ -56,6 +56,11 @@ QString GetLanguageFileName(const QLocale& locale) {
     return QString::fromLatin1(prc ? kChineseLanguageFile : kEnglishLanguageFile);
 }
 
+QString BookmarkCaption(const QString& word, int number) {
+    QString digits = QString::number(number);
+    return word + digits.insert(digits.size() - 1, u'&');
+}
+
 QString LanguageFileForTag(int tag) {
     switch (tag) {
     case 0:
@@ -190,7 +195,7 @@ void ApplyMainWindowExtras(QWidget* form, const IniFile& ini, const Lookup& l) {
     for (int n = 1; n <= 10; ++n)
         for (const QString& prefix : {QStringLiteral("bookmark"), QStringLiteral("gobookmark")})
             if (auto* item = form->findChild<QAction*>(prefix + QString::number(n)))
-                item->setText(word + QString::number(n));
+                item->setText(BookmarkCaption(word, n));
 
     SetMenuCaption(form, QStringLiteral("ExporttoNormalMenuitem"), l);
     if (auto* group = form->findChild<QGroupBox*>(QStringLiteral("ContextTypeRadioGroup"))) {

@@ -51,6 +51,10 @@ QString GetLanguageFileName(const QLocale& locale = QLocale::system());
 // The language switch's menu tags: 0 English, 2 traditional Chinese, any other simplified Chinese.
 QString LanguageFileForTag(int tag);
 
+// A bookmark item's caption: the word and the number, whose last digit is the
+// item's access key ("书签&1" … "书签1&0"), so it shows as "书签1" … "书签10".
+QString BookmarkCaption(const QString& word, int number);
+
 // The main window supplies what ApplyLanguage cannot find by name: the
 // attachment list's column headers, the search label, and the texts that
 // depend on the open document.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 
 namespace qbx {
 
@@ -17,7 +18,14 @@ QString CompactPath(const QString& path, int maxLength) {
             return path.left(cut + 1) + ellipsis + u'/' + name;
     }
     if (ellipsis.size() + 1 + name.size() <= maxLength) return ellipsis + u'/' + name;
-    return name.left(std::max<qsizetype>(maxLength - ellipsis.size(), 0)) + ellipsis;
+    if (name.size() <= maxLength) return name;
+    // A name too long by itself loses its middle: its start and its end, with
+    // the extension, stay.
+    const qsizetype room = std::max<qsizetype>(maxLength - ellipsis.size(), 0);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype extension = dot > 0 ? name.size() - dot : 0;
+    const qsizetype tail = std::min(room, std::max(extension, room / 2));
+    return name.left(room - tail) + ellipsis + name.right(tail);
 }
 
 QString RecentFiles::Caption(int position, const QString& path) {
@@ -61,6 +69,10 @@ void RecentFiles::Rebuild() {
 void RecentFiles::SetVisible(bool visible) {
     visible_ = visible;
     if (ParentItem) ParentItem->menuAction()->setVisible(visible);
+    if (DropDownButton) {
+        DropDownButton->setMenu(visible ? PopupMenu : nullptr);
+        DropDownButton->setPopupMode(visible ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    }
     Rebuild();
 }
 

@@ -6,12 +6,13 @@
 #include <array>
 
 class QMenu;
+class QToolButton;
 
 namespace qbx {
 
 // A path shortened to at most `maxLength` characters: the middle folders
-// become "...", the file name stays (itself shortened only when it alone is
-// too long).
+// become "...", the file name stays whole when it fits alone, and a longer
+// name keeps its start and its end (the extension) around "...".
 QString CompactPath(const QString& path, int maxLength = 34);
 
 class RecentFiles {
@@ -21,6 +22,8 @@ public:
     // The menus' first five actions are the list's positions (tags 1..5).
     QMenu* ParentItem = nullptr;
     QMenu* PopupMenu = nullptr;
+    // The Open button, whose arrow drops PopupMenu down; a hidden list takes the arrow away.
+    QToolButton* DropDownButton = nullptr;
 
     // Makes `path` the most recent entry; paths compare exactly.
     void Add(const QString& path);

@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
 
@@ -74,21 +76,45 @@ QString FilterSuffix(const QString& qtFilter) {
     return suffix.contains(u'*') || suffix.contains(u'?') ? QString() : suffix;
 }
 
+// Qt's file dialog would complete every typed name without an extension with
+// the default one, and select that file while the name is typed. An open
+// dialog takes a name that exists as typed as it is, so any existing file can
+// be chosen by typing its name; only a name that does not exist is completed.
+class ProgramFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QString openSuffix;  // the extension an open dialog completes a typed name with
+
+    void accept() override {
+        auto* typed = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (fileMode() == ExistingFile && typed && !openSuffix.isEmpty() && !typed->text().isEmpty()) {
+            const QFileInfo asTyped(directory().filePath(typed->text()));
+            if (!asTyped.exists() && !asTyped.fileName().contains(u'.') &&
+                QFileInfo::exists(asTyped.filePath() + u'.' + openSuffix))
+                typed->setText(typed->text() + u'.' + openSuffix);
+        }
+        QFileDialog::accept();
+    }
+};
+
 // Qt's file dialog configured as the program's open and save dialogs: a
 // typed name without an extension gets the chosen filter's, else `fallbackSuffix`.
 QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& start,
                       const QStringList& filters, int* filterIndex, const QString& fallbackSuffix) {
     NameOnlyIconProvider icons;  // outlives the dialog that uses it
-    QFileDialog dialog(parent, title, start);
+    ProgramFileDialog dialog(parent, title, start);
     dialog.setIconProvider(&icons);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     const int index = filterIndex && *filterIndex >= 0 && *filterIndex < filters.size() ? *filterIndex : 0;
     if (!filters.isEmpty()) dialog.selectNameFilter(filters[index]);
-    const auto useSuffixOf = [&dialog, fallbackSuffix](const QString& filter) {
-        const QString suffix = FilterSuffix(filter);
-        dialog.setDefaultSuffix(suffix.isEmpty() ? fallbackSuffix : suffix);
+    const auto useSuffixOf = [&dialog, mode, fallbackSuffix](const QString& filter) {
+        const QString suffix = FilterSuffix(filter).isEmpty() ? fallbackSuffix : FilterSuffix(filter);
+        if (mode == QFileDialog::AcceptOpen)
+            dialog.openSuffix = suffix;
+        else
+            dialog.setDefaultSuffix(suffix);
     };
     useSuffixOf(filters.value(index));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useSuffixOf);

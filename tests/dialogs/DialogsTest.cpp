@@ -99,8 +99,8 @@ void ExpectCaptionsFit(const QDialog& dialog) {
     }
 }
 
-// The property dialog has no minimise or maximise button and, in either
-// language, room for every caption.
+// The property dialog has no minimise or maximise button, a sizeable border
+// and, in either language, room for every caption.
 TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
     for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile}) {
         SCOPED_TRACE(language);
@@ -113,7 +113,7 @@ TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
         EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_EQ(form.minimumSize(), form.maximumSize());
+        EXPECT_LT(form.minimumSize().width(), form.maximumSize().width());  // the user may widen it
         if (language == kEnglishLanguageFile) {
             EXPECT_EQ(form.OpenSpeedButton->text(), "&Open Attachment");
         }

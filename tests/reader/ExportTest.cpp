@@ -3,13 +3,18 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeView>
 
 #include "document/BookOffset.h"
@@ -244,6 +249,57 @@ TEST_F(ExportTest, ALeafExportOntoAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(script.asked.back().text, "ErrorShowForm");
     EXPECT_EQ(FileBytes(target), "old content");
     EXPECT_EQ(QDir(QString::fromStdString(disk.Path().string())).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The program's own open dialog, into which a name is typed and Enter pressed.
+struct TypedOpenDialog : ScriptedInteraction {
+    QString typed;
+    QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override {
+        asked.push_back({"open", filter, title});
+        QTimer::singleShot(100, [this] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(name);
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTimer::singleShot(5000, [] {  // never hang on a dialog that did not take the name
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        });
+        return UserInteraction::OpenFileName(parent, title, folder, filter);
+    }
+};
+
+// Any existing file can be chosen by typing its name, also one without an
+// extension; the book's name stays in its folder, and replacing an existing
+// book names it.
+TEST_F(ExportTest, ABookFromAFileTypedWithoutItsExtension) {
+    const QString ab = dir.filePath("ab");
+    QFile::copy(docPath, ab);
+    WriteFile(dir.filePath("ab.qbx").toStdString(), "not this one");
+    TypedOpenDialog typing;
+    typing.typed = ab;
+    typing.buttons = {QMessageBox::Cancel};  // do not start it
+    form->Action("MakeExeAction")->trigger();
+    const QString book = dir.filePath("ab.exe");
+    ASSERT_TRUE(QFile::exists(book));
+    const auto offset = BookDocumentOffset(book.toStdString());
+    ASSERT_TRUE(offset);
+    EXPECT_EQ(QFileInfo(book).size() - *offset, QFileInfo(docPath).size());  // "ab" itself, not ab.qbx
+
+    typing.asked.clear();
+    typing.buttons = {QMessageBox::Cancel};  // keep the book there is
+    form->Action("MakeExeAction")->trigger();
+    ASSERT_EQ(typing.asked.size(), 2u);
+    EXPECT_TRUE(typing.asked[1].text.startsWith(Message(Msg::ExeExists)));
+    EXPECT_TRUE(typing.asked[1].text.contains(book)) << typing.asked[1].text.toStdString();
+
+    // A typed name that does not exist is completed with the document extension.
+    typing.typed = dir.filePath("branch");
+    typing.buttons = {QMessageBox::Cancel};
+    form->Action("MakeExeAction")->trigger();
+    EXPECT_TRUE(QFile::exists(dir.filePath("branch.exe")));
 }
 
 }  // namespace

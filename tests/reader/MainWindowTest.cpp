@@ -139,8 +139,8 @@ TEST_F(MainWindowTest, ActionsCarryTheirDesign) {
         {"ExitAction", "退出(&X)", "Alt+F4"},
         {"FindNextAction", "查找下一个(&N)", "F3"},
         {"BigFontAction", "字体放大(&B)", "Ctrl+Shift+I"},
-        {"FullScreen", "全屏", "F11"},
-        {"SliderAction", "读书模式", "F9"},
+        {"FullScreen", "全屏(&U)", "F11"},
+        {"SliderAction", "读书模式(&R)", "F9"},
         {"OptionAction", "选项(&O)...", "Alt+N"},
         {"ReadMeAction", "使用帮助(&U)", "F1"},
     };
@@ -333,7 +333,11 @@ TEST_F(MainWindowTest, StatusPanelsAndTheHintHandler) {
     QStatusTipEvent tip(QString::fromUtf8("显示/隐藏标题栏"));
     QCoreApplication::sendEvent(&form, &tip);
     EXPECT_EQ(form.PanelText(2), QString::fromUtf8("显示/隐藏标题栏"));
-    EXPECT_EQ(StatusPanelsOf(form)->PanelRect(2), QRect(250, 0, 282, 20));
+    // The third panel starts after the first two and reaches the bar's end.
+    const QRect third = StatusPanelsOf(form)->PanelRect(2);
+    EXPECT_EQ(third.topLeft(), QPoint(250, 0));
+    EXPECT_GE(third.width(), 282);
+    EXPECT_EQ(third.right(), std::max(StatusPanelsOf(form)->width(), 532) - 1);
 }
 
 TEST_F(MainWindowTest, SettingsSurviveARestart) {
@@ -466,7 +470,7 @@ TEST_F(MainWindowTest, AboutAndLanguage) {
     EXPECT_EQ(form.Action("OpenAction")->text(), "&Open...");
     EXPECT_EQ(form.windowTitle(), "Quirebox Viewer");
     EXPECT_EQ(TitleLabel(form)->text(), "Quirebox Viewer Version 1.0");
-    EXPECT_EQ(form.findChild<QAction*>("bookmark2")->text(), "Bookmark2");
+    EXPECT_EQ(form.findChild<QAction*>("bookmark2")->text(), "Bookmark&2");  // shown as "Bookmark2"
     QStringList menuBar;
     for (const QAction* menu : form.menuBar()->actions()) menuBar << menu->text();
     EXPECT_EQ(menuBar, QStringList({"&File", "&Edit", "&View", "&Help"}));

@@ -149,8 +149,8 @@ TEST_F(LanguageTest, TheEnglishFileLocalisesEveryKindOfComponent) {
     EXPECT_FALSE(QFile::exists(ConfigDir() + "qbxeng.ini"));  // the carried table, no file
     EXPECT_EQ(w.recent->title(), "&Recent File");
     EXPECT_EQ(w.check->text(), "check");
-    EXPECT_EQ(w.findChild<QAction*>("bookmark3")->text(), "Bookmark3");
-    EXPECT_EQ(w.findChild<QAction*>("gobookmark10")->text(), "Bookmark10");
+    EXPECT_EQ(w.findChild<QAction*>("bookmark3")->text(), "Bookmark&3");
+    EXPECT_EQ(w.findChild<QAction*>("gobookmark10")->text(), "Bookmark1&0");  // shown as "Bookmark10"
     EXPECT_EQ(w.headers, (QStringList{"FileName", "FileSize", "Type", "Save Time"}));
     EXPECT_EQ(Message(Msg::NodeNeedsChildren), "Selecting node must have children nodes");  // "23 =" still matches
     EXPECT_EQ(Message(Msg::SearchingNow), "Now Searching");
@@ -173,7 +173,7 @@ TEST_F(LanguageTest, MissingKeysKeepTheCurrentTexts) {
     ApplyLanguage(&w);
     EXPECT_EQ(w.open->text(), QString::fromUtf8("開啟"));
     EXPECT_EQ(w.tabs->tabText(0), QString::fromUtf8("索引"));
-    EXPECT_EQ(w.findChild<QAction*>("bookmark1")->text(), QString::fromUtf8("书签1"));  // no "BookMark" key
+    EXPECT_EQ(w.findChild<QAction*>("bookmark1")->text(), QString::fromUtf8("书签&1"));  // no "BookMark" key
     EXPECT_EQ(Message(Msg::ProgramName), "one");
     EXPECT_EQ(Message(Msg::ContentLengthLabel), "10");
     EXPECT_EQ(Message(Msg::LineLabel), QString::fromUtf8("行:"));
@@ -188,7 +188,7 @@ TEST_F(LanguageTest, OtherWindowsUseTheirOwnSection) {
     box->setText("x");
     ApplyLanguage(&w);
     EXPECT_EQ(w.windowTitle(), "Options");
-    EXPECT_EQ(w.check->text(), "Reload &Open File on Startup");
+    EXPECT_EQ(w.check->text(), "Reload Open F&ile on Startup");
     EXPECT_EQ(w.open->text(), QString::fromUtf8("打开(&O)"));    // OpenAction is no key of [OptionForm]
     EXPECT_EQ(Message(Msg::ProgramName), BuiltInMessages()[1]);  // only the main window reads [Strings]
 }

@@ -70,7 +70,13 @@ TEST(RecentFilesTest, MenusShowNumberedCompactedEntries) {
 TEST(RecentFilesTest, CompactPath) {
     EXPECT_EQ(CompactPath("/short/path.qbx"), "/short/path.qbx");
     EXPECT_EQ(CompactPath("/aaaaaaaaaa/bbbbbbbbbb/cccccccccc/file.qbx"), "/aaaaaaaaaa/.../file.qbx");
-    EXPECT_EQ(CompactPath("/x/" + QString(40, u'n') + ".qbx"), QString(31, u'n') + "...");
+    // A name that fits alone is shown whole, without a "..." that would
+    // suggest a cut; a longer one keeps its start and its extension.
+    EXPECT_EQ(CompactPath("/folder/" + QString(27, u'n') + ".qbx"), QString(27, u'n') + ".qbx");
+    EXPECT_EQ(CompactPath("/x/" + QString(40, u'n') + ".qbx"), QString(16, u'n') + "..." + QString(11, u'n') + ".qbx");
+    EXPECT_EQ(CompactPath("/x/" + QString(40, u'n') + ".documentation"),
+              QString(16, u'n') + "..." + QString(1, u'n') + ".documentation");
+    EXPECT_EQ(CompactPath("/x/" + QString(40, u'n')), QString(16, u'n') + "..." + QString(15, u'n'));
     EXPECT_EQ(CompactPath("/" + QString(30, u'd') + "/" + QString(25, u'n')), "/.../" + QString(25, u'n'));
 }
 
