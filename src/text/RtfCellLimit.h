@@ -69,4 +69,28 @@ private:
     bool full_ = false;  // ... all it may have
 };
 
+// Where the content view ends a table and starts another: at a row of
+// another width (a table takes rows of one width, and padding short rows to
+// the widest would cost what the body never paid for), and past 2,000 cells
+// (a view lays a changed table out whole, and a long table arrives in many
+// steps). The displayed text follows the same rule.
+class RtfTableSplit {
+public:
+    static constexpr int kMaxTableCells = 2000;
+    // A row of `cells` cells goes in: true when it starts a table.
+    bool StartsTable(int cells) {
+        if (rows_ > 0 && cells == width_ && (rows_ + 1) * width_ <= kMaxTableCells) {
+            ++rows_;
+            return false;
+        }
+        width_ = cells;
+        rows_ = 1;
+        return true;
+    }
+    void TableEnded() { rows_ = 0; }
+
+private:
+    int width_ = 0, rows_ = 0;
+};
+
 }  // namespace qbx

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "RtfCellLimit.h"
 #include "RtfDocument.h"
 #include "RtfReader.h"
 #include "WmfPicture.h"
@@ -20,9 +21,6 @@ namespace qbx {
 class DocumentSink : public RtfSink {
 public:
     static constexpr double kTwipsPerPixel = 15.0;  // at 96 dots per inch
-    // A longer table goes on in another: a view lays a changed table out
-    // again whole, and a body's table may arrive in many steps.
-    static constexpr int kMaxTableCells = 2000;
 
     explicit DocumentSink(QTextDocument& doc) : doc_(doc), cursor_(&doc) {}
 
@@ -109,10 +107,8 @@ public:
     bool produced() const { return produced_; }
 
 private:
-    // A table row waits until it ends: only then is its width known, and a
-    // table takes rows of one width only (a row of another width starts a
-    // table of its own). Laying out a row padded to the widest row of its
-    // table would cost what the body never paid for. True when `event` waits.
+    // A table row waits until it ends: only then is its width known, and
+    // with it whether it starts a table of its own. True when `event` waits.
     template <typename Event>
     bool InRow(const RtfParaFormat& para, Event event) {
         if (replaying_) return false;
@@ -138,7 +134,7 @@ private:
     }
 
     void StartRow(int width) {
-        if (table_ && table_->columns() == width && (tableRow_ + 2) * width <= kMaxTableCells) {
+        if (!split_.StartsTable(width)) {
             if (++tableRow_ >= table_->rows()) {
                 // Rows are added in growing batches: each addition makes the
                 // table work out its grid again, which takes as long as the
@@ -173,6 +169,7 @@ private:
     void Place(const RtfParaFormat& para) {
         if (!para.inTable) {
             if (table_) EndTable();
+            split_.TableEnded();
             return;
         }
         if (cellDone_) {
@@ -250,6 +247,7 @@ private:
     bool haveBlockPara_ = false;
     bool blockChanged_ = false;  // the cursor moved to a block whose format is not known
     QTextTable* table_ = nullptr;
+    RtfTableSplit split_;
     int tableRow_ = 0, col_ = 0;  // the row being put in, and its cell
     bool cellDone_ = false;
     std::vector<std::function<void()>> row_;  // the events of a row that has not ended
