@@ -8,7 +8,10 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
+#include <functional>
+#include <vector>
 
+#include "RtfCellLimit.h"
 #include "RtfDocument.h"
 #include "RtfReader.h"
 #include "WmfPicture.h"
@@ -22,31 +25,37 @@ public:
     explicit DocumentSink(QTextDocument& doc) : doc_(doc), cursor_(&doc) {}
 
     void Text(const QString& text, const RtfCharFormat& chr, const RtfParaFormat& para) override {
+        if (InRow(para, [=, this] { Text(text, chr, para); })) return;
         Place(para);
         cursor_.insertText(text, CharFormat(chr));
         produced_ = true;
     }
     void LineBreak(const RtfCharFormat& chr, const RtfParaFormat& para) override {
+        if (InRow(para, [=, this] { LineBreak(chr, para); })) return;
         Place(para);
         cursor_.insertText(QString(QChar::LineSeparator), CharFormat(chr));
     }
     void ParagraphEnd(const RtfParaFormat& para) override {
+        if (InRow(para, [=, this] { ParagraphEnd(para); })) return;
         Place(para);
         SetBlockFormat(para);
         cursor_.insertBlock();  // the new block starts with the same format
     }
     void CellEnd(const RtfParaFormat& para) override {
+        if (InRow(para, [=, this] { CellEnd(para); })) {
+            ++rowCells_;
+            cellOpen_ = false;
+            return;
+        }
         Place(para);
         SetBlockFormat(para);
         cellDone_ = true;
     }
-    void RowEnd(int cellCount) override {
-        if (!table_) return;
-        if (table_->columns() < cellCount) table_->appendColumns(cellCount - table_->columns());
-        rowDone_ = true;
-        cellDone_ = false;
-    }
+    // A row is as wide as the cells it ended; the cells its \cellx words
+    // declare beyond those are not made up.
+    void RowEnd(int) override { PutRow(); }
     void Picture(const RtfPicture& picture, const RtfCharFormat& chr, const RtfParaFormat& para) override {
+        if (InRow(para, [=, this] { Picture(picture, chr, para); })) return;
         Place(para);
         QImage image;
         int w = static_cast<int>(picture.widthTwips / kTwipsPerPixel);
@@ -59,8 +68,13 @@ public:
         if (image.isNull()) {
             w = std::max(w, 16);
             h = std::max(h, 16);
-            image = QImage(w, h, QImage::Format_RGB32);
-            image.fill(QColor(0xD0, 0xD0, 0xD0));
+            // One small grey image, drawn at each placeholder's size: a
+            // body of many large empty pictures costs no memory.
+            if (placeholder_.isNull()) {
+                placeholder_ = QImage(16, 16, QImage::Format_RGB32);
+                placeholder_.fill(QColor(0xD0, 0xD0, 0xD0));
+            }
+            image = placeholder_;
             name = QString::fromLatin1(kPlaceholderPrefix) + QString::number(++pictures_);
         } else {
             name = QStringLiteral("qbx-picture:") + QString::number(++pictures_);
@@ -74,49 +88,94 @@ public:
         cursor_.insertImage(f);
         produced_ = true;
     }
-    void LinkStart(const QString& url) override { link_ = url; }
-    void LinkEnd() override { link_.clear(); }
+    void LinkStart(const QString& url) override {
+        if (!row_.empty() && !replaying_) return row_.push_back([=, this] { LinkStart(url); });
+        link_ = url;
+    }
+    void LinkEnd() override {
+        if (!row_.empty() && !replaying_) return row_.push_back([this] { LinkEnd(); });
+        link_.clear();
+    }
     void Finish(const RtfParaFormat& lastPara) override {
-        if (!table_) SetBlockFormat(lastPara);
+        PutRow();
+        if (table_)
+            EndTable();  // the body ends in its table: no block after it to format
+        else
+            SetBlockFormat(lastPara);
     }
 
     bool produced() const { return produced_; }
 
 private:
-    // Moves into, through or out of a table as the paragraph's \intbl says.
-    void Place(const RtfParaFormat& para) {
+    // A table row waits until it ends: only then is its width known, and
+    // with it whether it starts a table of its own. True when `event` waits.
+    template <typename Event>
+    bool InRow(const RtfParaFormat& para, Event event) {
+        if (replaying_) return false;
         if (!para.inTable) {
-            if (table_) {
-                cursor_.movePosition(QTextCursor::End);
-                table_ = nullptr;
-                blockChanged_ = true;
-            }
-            return;
+            PutRow();  // a row left without \row
+            return false;
         }
-        if (!table_) {
+        row_.push_back(std::move(event));
+        cellOpen_ = true;
+        return true;
+    }
+
+    void PutRow() {
+        if (row_.empty()) return;
+        StartRow(std::max(1, rowCells_ + (cellOpen_ ? 1 : 0)));
+        std::vector<std::function<void()>> row;
+        row.swap(row_);
+        rowCells_ = 0;
+        cellOpen_ = false;
+        replaying_ = true;
+        for (const auto& event : row) event();
+        replaying_ = false;
+    }
+
+    void StartRow(int width) {
+        if (!split_.StartsTable(width)) {
+            if (++tableRow_ >= table_->rows()) {
+                // Rows are added in growing batches: each addition makes the
+                // table work out its grid again, which takes as long as the
+                // table is big.
+                table_->appendRows(std::min(table_->rows(), 4096));
+            }
+        } else {
+            if (table_) EndTable();
             QTextTableFormat f;
             f.setCellPadding(2);
             f.setBorder(1);
             f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            table_ = cursor_.insertTable(1, 1, f);
-            row_ = col_ = 0;
-            rowDone_ = cellDone_ = false;
-            cursor_ = table_->cellAt(0, 0).firstCursorPosition();
-            blockChanged_ = true;
+            table_ = cursor_.insertTable(1, width, f);
+            tableRow_ = 0;
+        }
+        col_ = 0;
+        cellDone_ = false;
+        cursor_ = table_->cellAt(tableRow_, 0).firstCursorPosition();
+        blockChanged_ = true;
+    }
+
+    // Drops the rows added ahead and goes on after the table.
+    void EndTable() {
+        const int unused = table_->rows() - tableRow_ - 1;
+        if (unused > 0) table_->removeRows(tableRow_ + 1, unused);
+        cursor_.movePosition(QTextCursor::End);
+        table_ = nullptr;
+        blockChanged_ = true;
+    }
+
+    // Moves out of a table, or to the next cell of the row being put in.
+    void Place(const RtfParaFormat& para) {
+        if (!para.inTable) {
+            if (table_) EndTable();
+            split_.TableEnded();
             return;
         }
-        if (rowDone_) {
-            table_->appendRows(1);
-            ++row_;
-            col_ = 0;
-            rowDone_ = cellDone_ = false;
-            cursor_ = table_->cellAt(row_, 0).firstCursorPosition();
-            blockChanged_ = true;
-        } else if (cellDone_) {
+        if (cellDone_) {
             ++col_;
-            if (col_ >= table_->columns()) table_->appendColumns(1);
             cellDone_ = false;
-            cursor_ = table_->cellAt(row_, col_).firstCursorPosition();
+            cursor_ = table_->cellAt(tableRow_, col_).firstCursorPosition();
             blockChanged_ = true;
         }
     }
@@ -188,8 +247,14 @@ private:
     bool haveBlockPara_ = false;
     bool blockChanged_ = false;  // the cursor moved to a block whose format is not known
     QTextTable* table_ = nullptr;
-    int row_ = 0, col_ = 0;
-    bool rowDone_ = false, cellDone_ = false;
+    RtfTableSplit split_;
+    int tableRow_ = 0, col_ = 0;  // the row being put in, and its cell
+    bool cellDone_ = false;
+    std::vector<std::function<void()>> row_;  // the events of a row that has not ended
+    int rowCells_ = 0;                        // ... the cells it ended
+    bool cellOpen_ = false;                   // ... and whether anything followed the last
+    bool replaying_ = false;
+    QImage placeholder_;
     QString link_;
     int pictures_ = 0;
     bool produced_ = false;

@@ -26,9 +26,10 @@ QString Roman(int n) {
     return out;
 }
 
-// a..z, then aa..zz, then aaa..: Word repeats the letter.
+// a..z, then aa..zz, then aaa..: Word repeats the letter. Past thirty
+// letters (a list may start at a million) the number shows in digits.
 QString Letters(int n) {
-    if (n <= 0) return QString::number(n);
+    if (n <= 0 || n > 26 * 30) return QString::number(n);
     return QString((n - 1) / 26 + 1, QChar(u'a' + (n - 1) % 26));
 }
 
@@ -92,6 +93,9 @@ QString RtfListNumbering::Next(int ls, int level) {
         label += FormatNumber(n, format);
     }
     if (label.isEmpty()) return {};
+    // A level's text may repeat the numbers of all levels many times over;
+    // a label is shown with every paragraph, so it stays short.
+    label.truncate(kMaxLabel);
     if (shown.follow == 0) label += u'\t';
     if (shown.follow == 1) label += u' ';
     return label;

@@ -40,6 +40,7 @@ public:
 
     // `n` written in a level's format.
     static QString FormatNumber(int n, int format);
+    static constexpr qsizetype kMaxLabel = 100;  // characters
 
 private:
     struct ListState {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "CodePageText.h"
+#include "RtfCellLimit.h"
 #include "RtfControlWords.h"
 #include "RtfLists.h"
 
@@ -78,7 +79,7 @@ int HexValue(uint8_t c) {
 
 class Parser {
 public:
-    Parser(RtfSink& sink, int codePage) : sink_(sink), documentCodePage_(codePage), runCodePage_(codePage) {}
+    Parser(RtfSink& sink, int codePage) : cellLimit_(sink), documentCodePage_(codePage), runCodePage_(codePage) {}
 
     void Begin() { sink_.Begin(tables_); }
 
@@ -945,7 +946,8 @@ private:
     bool final_ = true;   // no more input follows in_
     size_t binLeft_ = 0;  // raw bytes of a \binN still to take from the next input
     bool binToPicture_ = false;
-    RtfSink& sink_;
+    RtfCellLimit cellLimit_;  // in front of the caller's sink
+    RtfSink& sink_ = cellLimit_;
     RtfTables tables_;
     std::vector<Group> stack_;
     Group top_;

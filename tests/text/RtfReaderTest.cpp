@@ -1,6 +1,8 @@
 // Each case is a few lines of RTF with the text and formats it must show.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -79,7 +81,7 @@ private:
 void Check(const RtfCase& c) {
     QTextDocument doc;
     LoadRtf(doc, c.rtf);
-    EXPECT_EQ(Describe(doc), QString::fromUtf8(c.shown)) << c.name;
+    EXPECT_EQ(Describe(doc), QString::fromUtf8(c.shown)) << c.name << "\n  shown: " << Describe(doc).toStdString();
     // The fast path shows the very same characters as the built document.
     EXPECT_EQ(RtfDisplayedText(c.rtf), doc.toPlainText()) << c.name;
     // Read piece by piece, however small the pieces, it reports the same events.
@@ -158,6 +160,13 @@ TEST(RtfReaderTest, ParagraphsAndTables) {
          "{}<table 1x1><cell>{}[p1]{}[p2]</table>{}"},
         {"empty cells", Head("\\trowd\\cellx1\\cellx2\\cellx3\\intbl\\cell x\\cell\\cell\\row"),
          "{}<table 1x3><cell>{}<cell>{}[x]<cell>{}</table>{}"},
+        {"a row of another width starts a table of its own",
+         Head("\\trowd\\cellx1\\cellx2\\intbl a\\cell b\\cell\\row\\intbl c\\cell\\row\\intbl d\\cell\\row"),
+         "{}<table 1x2><cell>{}[a]<cell>{}[b]</table>{}<table 2x1><cell>{}[c]<cell>{}[d]</table>{}"},
+        {"cells declared but not ended are not made up", Head("\\trowd\\cellx1\\cellx2\\cellx3\\intbl a\\cell\\row"),
+         "{}<table 1x1><cell>{}[a]</table>{}"},
+        {"a row without \\row ends where the table does", Head("\\intbl a\\cell b\\cell\\pard c"),
+         "{}<table 1x2><cell>{}[a]<cell>{}[b]</table>{}[c]"},
     };
     for (const auto& c : cases) Check(c);
 }
@@ -274,15 +283,58 @@ TEST(RtfReaderTest, ListNumberFormats) {
         int n, format;
         const char* shown;
     } cases[] = {
-        {4, RtfListLevel::Decimal, "4"},      {1994, RtfListLevel::UpperRoman, "MCMXCIV"},
-        {9, RtfListLevel::LowerRoman, "ix"},  {28, RtfListLevel::UpperLetter, "BB"},
-        {26, RtfListLevel::LowerLetter, "z"}, {2, RtfListLevel::Ordinal, "2nd"},
-        {12, RtfListLevel::Ordinal, "12th"},  {23, RtfListLevel::Ordinal, "23rd"},
-        {7, RtfListLevel::DecimalZero, "07"}, {3, RtfListLevel::Bullet, ""},
-        {0, RtfListLevel::UpperRoman, "0"},   {5, 99, "5"},
+        {4, RtfListLevel::Decimal, "4"},
+        {1994, RtfListLevel::UpperRoman, "MCMXCIV"},
+        {9, RtfListLevel::LowerRoman, "ix"},
+        {28, RtfListLevel::UpperLetter, "BB"},
+        {26, RtfListLevel::LowerLetter, "z"},
+        {2, RtfListLevel::Ordinal, "2nd"},
+        {12, RtfListLevel::Ordinal, "12th"},
+        {23, RtfListLevel::Ordinal, "23rd"},
+        {7, RtfListLevel::DecimalZero, "07"},
+        {3, RtfListLevel::Bullet, ""},
+        {0, RtfListLevel::UpperRoman, "0"},
+        {5, 99, "5"},
+        // Repeated letters up to thirty of them; a list that starts at a
+        // million shows digits, not 38,462 letters per paragraph.
+        {780, RtfListLevel::LowerLetter, "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"},
+        {781, RtfListLevel::LowerLetter, "781"},
+        {1000000, RtfListLevel::UpperLetter, "1000000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RtfListNumbering::FormatNumber(c.n, c.format), QString::fromUtf8(c.shown)) << c.n << " " << c.format;
+}
+
+// A row of 150 cells goes on in further rows of at most 63; nothing is lost.
+TEST(RtfReaderTest, RowsOfMoreThan63Cells) {
+    std::string body = "\\trowd\\cellx100\\intbl ";
+    QStringList texts;
+    for (int i = 0; i < 150; ++i) {
+        body += std::to_string(i) + "\\cell ";
+        texts << QString::number(i);
+    }
+    const std::string rtf = Head(body + "\\row\\pard after");
+    EventTrace trace;
+    ReadRtf(rtf, trace);
+    EXPECT_EQ(trace.out.count("<cell>"), 150);
+    EXPECT_EQ(trace.out.count("<row 63>"), 2);
+    EXPECT_EQ(trace.out.count("<row 1>"), 1);  // the \\cellx count of the last
+    QTextDocument doc;
+    LoadRtf(doc, rtf);
+    EXPECT_EQ(doc.toPlainText().split(u'\n', Qt::SkipEmptyParts), texts + QStringList{"after"});
+    EXPECT_EQ(Describe(doc).count("<table 2x63>"), 1);
+    EXPECT_EQ(Describe(doc).count("<table 1x24>"), 1);
+}
+
+// However many numbers a level's text repeats, a label stays short.
+TEST(RtfReaderTest, ListLabelsStayShort) {
+    std::string levelText = "\\'c8";  // 200 units: level 1's number again and again
+    for (int i = 0; i < 200; ++i) levelText += "\\'00";
+    const std::string lists = "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1000000{\\leveltext" +
+                              levelText + ";}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}";
+    const QString shown = RtfDisplayedText(WordHead("\\pard\\ls1 x\\par", lists));
+    EXPECT_TRUE(shown.startsWith("1000000100000010")) << shown.left(40).toStdString();
+    EXPECT_LE(shown.size(), RtfListNumbering::kMaxLabel + 4);
 }
 
 // A Windows metafile of a blue rectangle filling a 200 x 100 window, as
@@ -338,6 +390,28 @@ TEST(RtfReaderTest, WindowsMetafilesAreDrawn) {
         EXPECT_TRUE(name.startsWith(kPlaceholderPrefix)) << rtf.substr(0, 40);
         EXPECT_EQ(placeholder.pixelColor(5, 5), QColor(0xD0, 0xD0, 0xD0)) << rtf.substr(0, 40);
     }
+}
+
+// Pictures that cannot be shown keep their size on the page, but a body of
+// many large ones must not cost a full-size image each.
+TEST(RtfReaderTest, PlaceholdersShareOneSmallImage) {
+    const std::string big = "{\\pict\\emfblip\\picwgoal31680\\pichgoal31680 0100}";
+    QTextDocument doc;
+    LoadRtf(doc, "{\\rtf1 " + big + big + big + "}");
+    QSet<qint64> images;
+    int shown = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+            if (!f.isValid()) continue;
+            ++shown;
+            EXPECT_EQ(f.width(), 2112);
+            const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+            EXPECT_LE(image.width() * image.height(), 16 * 16);
+            images.insert(image.cacheKey());
+        }
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(images.size(), 1);
 }
 
 TEST(RtfReaderTest, MalformedInputShowsWhatItCan) {
