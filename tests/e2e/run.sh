@@ -138,6 +138,10 @@ wait_windows 1 "closing the find dialog"
 
 step "a web page article shows in the web view"
 activate_main
+# Find left the focus in the article it searched: a click on the current
+# title takes it back to the tree.
+xdotool mousemove --window "$main" 110 127 click 1
+sleep 0.3
 for k in Down Down; do key "$k"; done
 sleep 2
 shot 5-web-page
@@ -180,6 +184,10 @@ results=$(windows | wc -l)
 
 step "the library page indexes its folder (Alt+I) and a hit opens at its article"
 activate_main
+# The opened hit took the focus to its article: a click on the hit list's
+# empty part brings it back to the search page.
+xdotool mousemove --window "$main" 60 300 click 1
+sleep 0.3
 key ctrl+Tab  # from the search page to the library page
 key alt+i
 for _ in $(seq 100); do
