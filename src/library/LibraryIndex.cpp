@@ -127,8 +127,11 @@ void PrepareFile(const QString& path, bool privateFolder) {
     const QByteArray name = QFile::encodeName(path);
     if (privateFolder && chmod(QFile::encodeName(folder).constData(), 0700) != 0)
         throw LibraryError("cannot make \"" + folder.toStdString() + "\" private: " + std::strerror(errno));
-    const int fd = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || fchmod(fd, 0600) != 0) {
+    // Never through a link, and never a FIFO or device: the index is a file of ours.
+    const int fd = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) errno = EINVAL;
+    if (fd < 0 || !S_ISREG(st.st_mode) || fchmod(fd, 0600) != 0) {
         const int error = errno;
         if (fd >= 0) close(fd);
         throw LibraryError("cannot open the library index \"" + path.toStdString() + "\": " + std::strerror(error));
@@ -145,8 +148,8 @@ QString LibraryIndex::DefaultPath() {
 
 LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absoluteFilePath()) {
     PrepareFile(path_, path_ == QFileInfo(DefaultPath()).absoluteFilePath());
-    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         throw LibraryError("cannot open the library index \"" + path_.toStdString() + "\": " + why);

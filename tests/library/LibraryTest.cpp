@@ -2,12 +2,14 @@
 // reaches the index file, and documents that change between runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -319,6 +321,33 @@ TEST_F(LibraryTest, AFileThatIsNoIndexIsAClearError) {
     } catch (const LibraryError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("no library index"))) << e.what();
     }
+}
+
+// The index's name holding a link (to a file elsewhere, or dangling) or a
+// FIFO is refused: nothing is written, made private or waited on through it.
+TEST_F(LibraryTest, AnIndexNameThatIsALinkOrAFifoIsRefused) {
+    const std::string elsewhere = dir.File("elsewhere.txt");
+    WriteFile(elsewhere, "keep me");
+    chmod(elsewhere.c_str(), 0644);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a link to a file elsewhere", [&](const std::string& p) { symlink(elsewhere.c_str(), p.c_str()); }},
+        {"a dangling link", [&](const std::string& p) { symlink(dir.File("nowhere").c_str(), p.c_str()); }},
+        {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(std::string("index-") + std::to_string(&c - cases));
+        c.make(path);
+        EXPECT_THROW(LibraryIndex(QString::fromStdString(path)), LibraryError);
+    }
+    EXPECT_EQ(ReadFileBytes(elsewhere), "keep me");
+    struct stat st {};
+    stat(elsewhere.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir.File("nowhere"))));
 }
 
 }  // namespace
