@@ -20,6 +20,7 @@
 #include "TextBook.h"
 #include "document/QbxError.h"
 #include "document/QbxText.h"
+#include "document/SafeFile.h"
 #include "text/CodePageText.h"
 
 namespace qbx {
@@ -90,6 +91,8 @@ public:
         const QFileInfo existing(target_);
         const bool taken = existing.exists() || existing.isSymLink();
         if (taken && !replace) throw ConversionError::CannotWrite(target_, QStringLiteral("it already exists"));
+        if (!Replaceable(QFile::encodeName(target_).toStdString(), folder_))
+            throw ConversionError::CannotWrite(target_, QStringLiteral("it is not a regular file"));
         const QByteArray from = QFile::encodeName(temporary_), to = QFile::encodeName(target_);
         auto fail = [&](const char* what) {
             throw ConversionError::CannotWrite(target_,
@@ -150,6 +153,9 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
     const QFileInfo target(request.target);
     if ((target.exists() || target.isSymLink()) && !request.replace)
         throw ConversionError::CannotWrite(request.target, QStringLiteral("it already exists"));
+    // A device, FIFO or socket (or a link to one) is never replaced, whatever --force says.
+    if (!Replaceable(QFile::encodeName(request.target).toStdString(), request.format == BookFormat::Html))
+        throw ConversionError::CannotWrite(request.target, QStringLiteral("it is not a regular file"));
     const std::vector<PlannedNode> plan = PlanConversion(session, request.options);
     PendingOutput output(request.target, request.format == BookFormat::Html);
     std::unique_ptr<BookWriter> writer = WriterFor(request.format, output.Path());

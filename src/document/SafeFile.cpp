@@ -54,6 +54,7 @@ int OpenRegularFile(const std::string& path, int64_t* size) {
 }
 
 SafeFileWriter::SafeFileWriter(const std::string& path, mode_t mode) : path_(path) {
+    if (!Replaceable(path)) ThrowIo("cannot replace", path_, EINVAL);  // "Invalid argument": not a regular file
     const std::string folder = FolderOf(path);
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = TemporaryName(folder);
@@ -115,6 +116,7 @@ void SafeFileWriter::Commit() {
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) Fail("cannot write the file", errno);
+    if (!Replaceable(path_)) Fail("cannot replace", EINVAL);  // something else took the name meanwhile
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail("cannot replace the file", errno);
     temporary_.clear();
 }
@@ -135,6 +137,13 @@ std::string FitFileName(const std::string& name, size_t maxBytes) {
     // Back to the start of a UTF-8 character.
     while (keep > 0 && (static_cast<uint8_t>(name[keep]) & 0xC0) == 0x80) --keep;
     return name.substr(0, keep) + extension;
+}
+
+bool Replaceable(const std::string& path, bool folderToo) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) return errno == ENOENT;  // a dangling link
+    return S_ISREG(st.st_mode) || (folderToo && S_ISDIR(st.st_mode));
 }
 
 bool PathTaken(const std::string& path) {

@@ -20,7 +20,8 @@ int OpenRegularFile(const std::string& path, int64_t* size = nullptr);
 // own in the same folder (created exclusively, so never through a link), are
 // flushed to disk and renamed into place: a symbolic link at `path` is replaced
 // by the file, not followed, and a failed write leaves the old file as it was.
-// Every failure raises QbxError (kind Io) naming `path`; the temporary goes.
+// What is not Replaceable raises before anything is written. Every failure
+// raises QbxError (kind Io) naming `path`; the temporary goes.
 class SafeFileWriter {
 public:
     // `mode` as for open(2), before the umask.
@@ -51,6 +52,13 @@ constexpr size_t kMaxFileNameBytes = 255;
 // `name` (UTF-8) cut to at most `maxBytes` bytes on a character boundary,
 // keeping its extension (from the last "." on, when that is short) whole.
 std::string FitFileName(const std::string& name, size_t maxBytes = kMaxFileNameBytes);
+
+// Whether what stands at `path` may be replaced by a file the program writes:
+// nothing, a regular file, or a symbolic link that leads nowhere or to a
+// regular file (the link itself is replaced). A device, FIFO, socket or
+// folder, or a link to one, never is: as root a rename over /dev/null would
+// put a file in the device's place. `folderToo` also allows a folder (a site).
+bool Replaceable(const std::string& path, bool folderToo = false);
 
 // Whether something (a link too, even a dangling one) is at `path`.
 bool PathTaken(const std::string& path);

@@ -1,6 +1,8 @@
 // Whole documents into books: what goes in, what stays out, and how each
 // format lays it out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <qpdf/QPDF.hh>
 
@@ -467,6 +469,31 @@ TEST_F(ConvertTest, ABookReplacesALinkNotItsTargetAndAFullDiskKeepsTheOldBook) {
     EXPECT_EQ(QDir(QString::fromStdString(disk.Path().string()))
                   .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"book.txt", "site"}));
+}
+
+// --force replaces a book, a link or a folder, never a FIFO or device (or a
+// link to one): as root, a site once took /dev/null's place.
+TEST_F(ConvertTest, ASpecialFileIsNeverReplaced) {
+    const auto session = Open(Library());
+    const QString fifo = Target("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toDevice = Target("device");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), toDevice));
+    for (const QString& target : {fifo, toDevice})
+        for (BookFormat format : {BookFormat::Text, BookFormat::Html}) {
+            SCOPED_TRACE(target.toStdString());
+            EXPECT_THROW(ConvertDocument(*session, {.target = target, .format = format, .replace = true}),
+                         ConversionError);
+        }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(toDevice).isSymLink());
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path().string()))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .filter(".partial")
+                  .size(),
+              0);
 }
 
 }  // namespace

@@ -56,6 +56,46 @@ TEST(SafeFileTest, TheModeIsKeptAndAFolderIsNotReplaced) {
     EXPECT_EQ(EntriesIn(dir.Path()), 2u);
 }
 
+// A device, FIFO, socket or folder at the name, or a link to one, is never
+// replaced: as root a rename over /dev/null put a file in the device's place.
+TEST(SafeFileTest, OnlyFilesAndLinksToFilesAreReplaced) {
+    TempDir dir, outside;
+    ASSERT_EQ(::mkfifo(outside.File("fifo").c_str(), 0600), 0);
+    fs::create_directory(outside.File("folder"));
+    WriteFile(outside.File("file"), "old");
+    struct {
+        const char* name;
+        std::string target;  // what the link at the name leads to; empty: a FIFO at the name itself
+        bool replaced;
+    } cases[] = {
+        {"a FIFO", "", false},
+        {"a link to a FIFO", outside.File("fifo"), false},
+        {"a link to a folder", outside.File("folder"), false},
+        {"a link to a character device", "/dev/null", false},
+        {"a link to a file", outside.File("file"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        if (c.target.empty())
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            fs::create_symlink(c.target, path);
+        EXPECT_EQ(Replaceable(path), c.replaced);
+        if (c.replaced) {
+            WriteFileSafely(path, "new", 3);
+            EXPECT_EQ(ReadFileBytes(path), "new");
+        } else {
+            EXPECT_THROW(WriteFileSafely(path, "new", 3), QbxError);
+            EXPECT_TRUE(c.target.empty() ? fs::is_fifo(path) : fs::is_symlink(path));
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(outside.File("file")), "old");  // the link was replaced, not followed
+    EXPECT_TRUE(fs::is_fifo(outside.File("fifo")));
+    EXPECT_TRUE(Replaceable(dir.File("nothing there")));
+    EXPECT_TRUE(Replaceable(outside.File("folder"), true));
+}
+
 TEST(SafeFileTest, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
     SmallDisk disk("64k");
     if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
