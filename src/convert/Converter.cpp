@@ -153,6 +153,8 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
     const QFileInfo target(request.target);
     if ((target.exists() || target.isSymLink()) && !request.replace)
         throw ConversionError::CannotWrite(request.target, QStringLiteral("it already exists"));
+    if (session.Document().IsOwnFile(QFile::encodeName(request.target).toStdString()))
+        throw ConversionError::CannotWrite(request.target, QStringLiteral("it is the document being converted"));
     // A device, FIFO or socket (or a link to one) is never replaced, whatever --force says.
     if (!Replaceable(QFile::encodeName(request.target).toStdString(), request.format == BookFormat::Html))
         throw ConversionError::CannotWrite(request.target, QStringLiteral("it is not a regular file"));

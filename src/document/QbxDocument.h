@@ -114,6 +114,9 @@ public:
     void ClaimAttachmentData(AttachmentEntry& item, BlockLedger& ledger) const;
     // An attachment's file content.
     Bytes ReadAttachmentData(const AttachmentEntry& item) const;
+    // Whether `path` names this document's own file (through a link or
+    // another hard link too): nothing may be written there.
+    bool IsOwnFile(const std::string& path) const;
     // Writes the attachment to `fileName`, creating or replacing the file
     // (with `mode` before the umask) without following a link at that name;
     // damaged data is found, and a failed write ends, with the old file untouched.

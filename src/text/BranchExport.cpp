@@ -58,6 +58,7 @@ bool MakeFolder(const std::string& path, std::vector<std::string>& failures) {
 std::vector<std::string> ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node,
                                       const std::string& folder, TextEncoding encoding) {
     std::vector<std::string> failures;
+    BlockLedger ledger;  // a body that several nodes point at is written once
     // An explicit stack: a tree may be as deep as it is long.
     std::vector<std::pair<int, std::string>> pending = {{node, folder}};
     while (!pending.empty()) {
@@ -74,6 +75,12 @@ std::vector<std::string> ExportBranch(const QbxDocument& doc, const QbxCatalog& 
             }
             const NodeRecord record = doc.ReadNode(n.NodePos);
             if (!FieldText(record.Password).empty() || record.ContentFlag != 1) continue;
+            try {
+                doc.ClaimBody(record, ledger);
+            } catch (const QbxError& e) {
+                failures.emplace_back(e.what());  // damaged: the others are written all the same
+                continue;
+            }
             const Bytes body = doc.ReadBody(record);
             try {
                 WriteFileSafely(name + (record.ContentFormat == 2 ? ".rtf" : ".txt"), body.data(), body.size());

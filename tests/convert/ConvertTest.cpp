@@ -19,6 +19,7 @@
 #include "convert/Converter.h"
 #include "convert/DeflatedPart.h"
 #include "convert/PdfBook.h"
+#include "document/QbxError.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/SmallDisk.h"
@@ -469,6 +470,26 @@ TEST_F(ConvertTest, ABookReplacesALinkNotItsTargetAndAFullDiskKeepsTheOldBook) {
     EXPECT_EQ(QDir(QString::fromStdString(disk.Path().string()))
                   .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"book.txt", "site"}));
+}
+
+// The document itself is never the target, by its name, a link or another
+// hard link, whatever --force says; it keeps its bytes.
+TEST_F(ConvertTest, TheDocumentItselfIsNeverTheTarget) {
+    const auto session = Open(Library());
+    const QString document = QString::fromStdString(session->Document().FileName());
+    const QByteArray original = AllBytes(document);
+    ASSERT_TRUE(QFile::link(document, Target("link.txt")));
+    ASSERT_EQ(::link(QFile::encodeName(document).constData(), QFile::encodeName(Target("hard.txt")).constData()), 0);
+    for (const QString& target : {document, Target("link.txt"), Target("hard.txt")}) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_THROW(ConvertDocument(*session, {.target = target, .replace = true}), ConversionError);
+    }
+    EXPECT_EQ(AllBytes(document), original);
+    const NodeRecord record = session->Document().ReadNode(session->RecordPosition(2));
+    const AttachmentEntry item = session->Document().ReadAttachments(record.AttachPos).at(0);
+    for (const QString& target : {document, Target("link.txt"), Target("hard.txt")})
+        EXPECT_THROW(session->Document().ExtractAttachment(QFile::encodeName(target).toStdString(), item), QbxError);
+    EXPECT_EQ(AllBytes(document), original);
 }
 
 // --force replaces a book, a link or a folder, never a FIFO or device (or a

@@ -60,6 +60,19 @@ std::string SharedBodyDocument(int nodes, const std::string& body, int contentFo
     return bytes;
 }
 
+std::string SharedBodyBranchDocument(int children, const std::string& body) {
+    WDocument doc;
+    doc.nodes.push_back({.title = "folder", .icon = 1});
+    for (int i = 0; i < children; ++i)
+        doc.nodes.push_back({.title = "c" + std::to_string(i), .depth = 1, .body = i ? "x" : body});
+    WLayout layout;
+    std::string bytes = BuildDocument(doc, &layout);
+    const int32_t textLength = Get32(bytes, layout.catalogPos + 12);
+    const int64_t entries = layout.catalogPos + 20 + textLength;
+    for (int i = 1; i <= children; ++i) Put32(bytes, entries + int64_t{i} * 8, layout.nodePos[1]);
+    return bytes;
+}
+
 std::string LyingLengthDocument(uint32_t declared, size_t storedBytes) {
     std::string block(4, '\0');
     std::memcpy(block.data(), &declared, 4);

@@ -14,6 +14,8 @@ std::string SharedAttachmentDocument(int entries, const std::string& content);
 // `nodes` top-level nodes whose catalog entries all point at one record with
 // a body of `body` (stored in `contentFormat`) and one attachment of `body`.
 std::string SharedBodyDocument(int nodes, const std::string& body, int contentFormat = 0);
+// A folder whose `children` all point at one record with a body of `body`.
+std::string SharedBodyBranchDocument(int children, const std::string& body);
 // One node with a compressed body and one attachment whose blocks hold
 // `storedBytes` of random bytes after a declared length of `declared`.
 std::string LyingLengthDocument(uint32_t declared, size_t storedBytes);

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "document/QbxCatalog.h"
+#include "support/HostileDocuments.h"
+#include "support/QbxWriter.h"
+#include "support/TempDir.h"
+
 namespace qbx {
 namespace {
 
@@ -29,6 +36,30 @@ TEST(BranchExportTest, SafeFileNames) {
         {"\xE4\xB8\xAD/x", TextEncoding::Utf8, "中_x"},
     };
     for (const auto& n : names) EXPECT_EQ(ExportName(n.title, n.encoding), n.name) << n.title;
+}
+
+}  // namespace
+}  // namespace qbx
+
+namespace qbx {
+namespace {
+
+// Children that all point at one body: it is written once, the others are
+// named as damaged, and the export goes on.
+TEST(BranchExportTest, ABodySharedByManyNodesIsWrittenOnce) {
+    testing::TempDir dir;
+    const std::string body(100000, 'b');
+    testing::WriteFile(dir.File("shared.qbx"), testing::SharedBodyBranchDocument(20, body));
+    const auto doc = QbxDocument::OpenFile(dir.File("shared.qbx"), 0);
+    RawCatalog raw = doc->ReadCatalog();
+    const QbxCatalog catalog = BuildCatalog(std::move(raw.Text), raw.Entries);
+    std::filesystem::create_directory(dir.File("out"));
+    const std::vector<std::string> failures = ExportBranch(*doc, catalog, 0, dir.File("out"), TextEncoding::Gb18030);
+    EXPECT_EQ(failures.size(), 19u);
+    if (!failures.empty()) EXPECT_NE(failures[0].find("shares its stored bytes"), std::string::npos) << failures[0];
+    uintmax_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("out"))) written += entry.file_size();
+    EXPECT_EQ(written, body.size());
 }
 
 }  // namespace
