@@ -16,6 +16,7 @@
 
 #include "LibraryTokenizer.h"
 #include "Sqlite.h"
+#include "document/BodyStream.h"
 #include "document/BookOffset.h"
 #include "document/DocumentSession.h"
 #include "document/QbxError.h"
@@ -26,6 +27,10 @@
 namespace qbx {
 
 namespace {
+
+// The largest body whose text is indexed: indexing takes many times a body's
+// size in memory, and no real article comes near it.
+constexpr int64_t kMaxIndexedBody = int64_t{16} << 20;
 
 constexpr int kSnippetLength = 80;
 
@@ -367,12 +372,17 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
             }
             open = true;
             if (record.ContentFlag == 1) {
+                // Indexing costs many times a body's size: a body too large for
+                // that leaves its title alone, counted among the unreadable.
+                if (const int64_t size = BodyStream(doc, record).Size(); size > kMaxIndexedBody)
+                    ThrowTooLarge("body of the node at position " + std::to_string(record.Position), size,
+                                  kMaxIndexedBody);
                 doc.ClaimBody(record, ledger);
                 const Bytes body = doc.ReadBody(record);
                 text = BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()}, session.Encoding());
                 text.remove(QChar::ObjectReplacementCharacter);  // pictures have no text
             }
-        } catch (const QbxError&) {
+        } catch (const std::exception&) {  // damaged, too large, or memory ran out for it: the rest goes on
             ++rows.unreadable;
             if (!open) {
                 i = catalog.SubtreeEnd(i);

@@ -32,5 +32,23 @@ TEST(SharedBlockLibraryTest, ABodySharedByManyNodesIsIndexedOnce) {
     EXPECT_LT(QFileInfo(indexPath).size(), 6 * qint64(body.size()));
 }
 
+// A body too large to index leaves its title, counted among the articles that
+// could not be read; the other documents are indexed all the same.
+TEST(SharedBlockLibraryTest, ABodyTooLargeToIndexLeavesItsTitle) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("books"));
+    WriteFile(dir.File("books/huge.qbx"), HugeBodyDocument((16u << 20) + 1));
+    WriteFile(dir.File("books/small.qbx"), BuildDocument({.nodes = {{.title = "small", .body = "findable words"}}}));
+    LibraryIndex index(QString::fromStdString(dir.File("library.sqlite")));
+    index.Update({QString::fromStdString(dir.File("books"))});
+    EXPECT_EQ(index.Search(QStringLiteral("findable")).size(), 1u);
+    EXPECT_EQ(index.Search(QStringLiteral("huge")).size(), 1u);  // its title
+    bool reported = false;
+    for (const LibraryDocument& d : index.Documents())
+        reported |=
+            d.path.endsWith(QStringLiteral("huge.qbx")) && d.reason.contains(QStringLiteral("could not be read"));
+    EXPECT_TRUE(reported);
+}
+
 }  // namespace
 }  // namespace qbx
