@@ -30,6 +30,7 @@ for format in html epub txt; do
   measure "convert $format, 50 nodes share one body" convert "${fmt[@]}" "$d/shared-bodies.qbx" "$target"
   measure "convert $format, honest 1 GiB body" convert "${fmt[@]}" "$d/huge-body.qbx" "$target"
 done
+measure "convert pdf, a 4 MiB word" convert --format pdf "$d/long-word.qbx" "$work/out/word.pdf"
 measure "extract, 2 MB declaring 1 GiB" extract "$d/lying-length.qbx" 0 0 "$work/out/liar"
 measure "text, 2 MB declaring 1 GiB" text "$d/lying-length.qbx" 0
 measure "text, honest 1 GiB body" text "$d/huge-body.qbx" 0

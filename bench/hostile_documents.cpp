@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
     save("lying-length.qbx", LyingLengthDocument(1u << 30, 2u << 20));
     // An honest body of 1 GiB of spaces.
     save("huge-body.qbx", HugeBodyDocument(1u << 30));
+    // One "word" of 4 MiB: no place to break a line.
+    save("long-word.qbx",
+         BuildDocument({.nodes = {{.title = "word", .contentFormat = 3, .body = std::string(4u << 20, 'a')}}}));
     // An ELF header that claims 65535 program headers of 65535 bytes each.
     std::string elf(80, '\0');
     std::memcpy(elf.data(),

@@ -3,6 +3,7 @@
 #include "BodyText.h"
 #include "CodePageText.h"
 #include "LinkDetection.h"
+#include "LongWords.h"
 #include "RtfDocument.h"
 
 namespace qbx {
@@ -14,7 +15,7 @@ BodyKind LoadBody(QTextDocument& doc, std::string_view body, TextEncoding encodi
         kind = BodyKind::Rtf;
     } else {
         doc.clear();
-        doc.setPlainText(PlainBodyText(body, encoding));
+        doc.setPlainText(LongWordBreaker().Apply(PlainBodyText(body, encoding)));
     }
     DetectLinks(doc);
     return kind;

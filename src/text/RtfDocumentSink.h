@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "LongWords.h"
 #include "RtfCellLimit.h"
 #include "RtfDocument.h"
 #include "RtfReader.h"
@@ -27,21 +28,24 @@ public:
     void Text(const QString& text, const RtfCharFormat& chr, const RtfParaFormat& para) override {
         if (InRow(para, [=, this] { Text(text, chr, para); })) return;
         Place(para);
-        cursor_.insertText(text, CharFormat(chr));
+        cursor_.insertText(longWords_.Apply(text), CharFormat(chr));
         produced_ = true;
     }
     void LineBreak(const RtfCharFormat& chr, const RtfParaFormat& para) override {
         if (InRow(para, [=, this] { LineBreak(chr, para); })) return;
         Place(para);
+        longWords_.Reset();
         cursor_.insertText(QString(QChar::LineSeparator), CharFormat(chr));
     }
     void ParagraphEnd(const RtfParaFormat& para) override {
         if (InRow(para, [=, this] { ParagraphEnd(para); })) return;
         Place(para);
         SetBlockFormat(para);
+        longWords_.Reset();
         cursor_.insertBlock();  // the new block starts with the same format
     }
     void CellEnd(const RtfParaFormat& para) override {
+        longWords_.Reset();
         if (InRow(para, [=, this] { CellEnd(para); })) {
             ++rowCells_;
             cellOpen_ = false;
@@ -53,7 +57,10 @@ public:
     }
     // A row is as wide as the cells it ended; the cells its \cellx words
     // declare beyond those are not made up.
-    void RowEnd(int) override { PutRow(); }
+    void RowEnd(int) override {
+        longWords_.Reset();
+        PutRow();
+    }
     void Picture(const RtfPicture& picture, const RtfCharFormat& chr, const RtfParaFormat& para) override {
         if (InRow(para, [=, this] { Picture(picture, chr, para); })) return;
         Place(para);
@@ -239,6 +246,7 @@ private:
 
     QTextDocument& doc_;
     QTextCursor cursor_;
+    LongWordBreaker longWords_;  // keeps a run of letters from growing past what layout can take
     RtfCharFormat lastChr_;
     QString lastLink_;
     QTextCharFormat lastFormat_;
