@@ -233,6 +233,33 @@ for _ in $(seq 50); do
 done
 [ -n "$(main_window)" ] || fail "the second document did not open"
 
+step "a toolbar dragged out by its handle follows the pointer and stays where it is let go"
+activate_main
+position() { xdotool getwindowgeometry "$1" | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
+read -r mx my <<<"$(position "$main")"
+# The third toolbar's handle, then down and to the right in steps, the button held.
+xdotool mousemove --window "$main" 341 35 mousedown 1
+for p in "360 60" "400 120" "440 180" "470 230"; do
+  xdotool mousemove --window "$main" $p
+  sleep 0.2
+done
+xdotool mouseup 1
+wait_windows 2 "letting the toolbar go outside its row"
+toolbar=$(windows | grep -v "^$main\$" | head -1)
+read -r tx ty <<<"$(position "$toolbar")"
+dx=$((tx - mx - 470)) dy=$((ty - my - 230))
+[ "${dx#-}" -lt 120 ] && [ "${dy#-}" -lt 120 ] || fail "the toolbar is at $tx,$ty, far from where it was let go"
+shot 11-floating-toolbar
+# A press and drag anywhere else leaves it where it is.
+xdotool mousemove --window "$main" 500 300 mousedown 1
+for p in "450 280" "350 250"; do
+  xdotool mousemove --window "$main" $p
+  sleep 0.2
+done
+xdotool mouseup 1
+sleep 0.5
+[ "$(position "$toolbar")" = "$tx $ty" ] || fail "a drag elsewhere moved the toolbar to $(position "$toolbar")"
+
 step "Alt+F4 closes the program and its settings are kept"
 activate_main
 key alt+F4
