@@ -47,4 +47,19 @@ void ContentsTreeView::focusInEvent(QFocusEvent* event) {
     QTreeView::focusInEvent(event);
 }
 
+QModelIndex ContentsTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    QModelIndex shown = current;  // the current row, or the collapsed folder it is hidden in
+    for (QModelIndex up = current.parent(); up.isValid(); up = up.parent())
+        if (!isExpanded(up)) shown = up;
+    if (shown != current) {
+        if (action == MoveUp || action == MovePrevious) return shown;
+        if (action == MoveDown || action == MoveNext) {
+            const QModelIndex below = indexBelow(shown);
+            return below.isValid() ? below : shown;
+        }
+    }
+    return QTreeView::moveCursor(action, modifiers);
+}
+
 }  // namespace qbx

@@ -22,6 +22,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // From a node hidden in a collapsed folder (chosen by Previous, Next or a
+    // bookmark), Up goes to that folder and Down to the row after it.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     // False when `node` would expand and may not.

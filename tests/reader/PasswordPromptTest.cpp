@@ -206,5 +206,25 @@ TEST_F(PasswordPromptTest, ChosenDirectlyANodeAsksOnlyItsOwnPassword) {
     EXPECT_EQ(Prompts(), 2);
 }
 
+// From a node shown inside a closed protected folder, Down goes to the row
+// after the folder (Qt's own step started from the first row).
+TEST_F(PasswordPromptTest, DownFromANodeInAClosedFolderGoesToTheRowAfterIt) {
+    WDocument doc;
+    doc.bookmarks[0] = 3;  // bookmark 1 on "free"
+    doc.nodes = {{.title = "first", .contentFormat = 0, .body = "1"},
+                 {.title = "second", .contentFormat = 0, .body = "2"},
+                 {.title = "locked", .icon = 1, .password = "pw"},
+                 {.title = "free", .depth = 1, .contentFormat = 0, .body = "free text"},
+                 {.title = "after", .contentFormat = 0, .body = "after text"}};
+    Open(doc);
+    QTest::keyClick(form.get(), Qt::Key_1, Qt::AltModifier);
+    ASSERT_EQ(form->SelectedNode(), 3);
+    ASSERT_FALSE(TreeView(*form)->isExpanded(form->Contents()->IndexOf(2)));
+    TreeView(*form)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(TreeView(*form), Qt::Key_Down);
+    EXPECT_EQ(form->SelectedNode(), 4);
+    EXPECT_EQ(Prompts(), 0);
+}
+
 }  // namespace
 }  // namespace qbx
