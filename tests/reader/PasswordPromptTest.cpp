@@ -207,7 +207,7 @@ TEST_F(PasswordPromptTest, ChosenDirectlyANodeAsksOnlyItsOwnPassword) {
 }
 
 // From a node shown inside a closed protected folder, Down goes to the row
-// after the folder (Qt's own step started from the first row).
+// after the folder and Up to the folder (Qt's own step started from the first row).
 TEST_F(PasswordPromptTest, DownFromANodeInAClosedFolderGoesToTheRowAfterIt) {
     WDocument doc;
     doc.bookmarks[0] = 3;  // bookmark 1 on "free"
@@ -224,6 +224,13 @@ TEST_F(PasswordPromptTest, DownFromANodeInAClosedFolderGoesToTheRowAfterIt) {
     QTest::keyClick(TreeView(*form), Qt::Key_Down);
     EXPECT_EQ(form->SelectedNode(), 4);
     EXPECT_EQ(Prompts(), 0);
+    // Up from there goes to the folder, which asks for its password.
+    QTest::keyClick(form.get(), Qt::Key_1, Qt::AltModifier);
+    ASSERT_EQ(form->SelectedNode(), 3);
+    Answer("pw", QDialog::Accepted);
+    QTest::keyClick(TreeView(*form), Qt::Key_Up);
+    EXPECT_EQ(Prompts(), 1);
+    EXPECT_EQ(form->SelectedNode(), 2);
 }
 
 }  // namespace
