@@ -275,12 +275,7 @@ Bytes QbxDocument::ReadAttachmentData(const AttachmentEntry& item) const {
     return data;
 }
 
-bool QbxDocument::IsOwnFile(const std::string& path) const {
-    struct stat own {
-    }, other{};
-    return ::fstat(handle_, &own) == 0 && ::stat(path.c_str(), &other) == 0 && own.st_dev == other.st_dev &&
-           own.st_ino == other.st_ino;
-}
+bool QbxDocument::IsOwnFile(const std::string& path) const { return IsFileOf(handle_, path); }
 
 void QbxDocument::ExtractAttachment(const std::string& fileName, const AttachmentEntry& item, mode_t mode) const {
     if (IsOwnFile(fileName)) ThrowIo("cannot write over the document itself:", fileName, EINVAL);

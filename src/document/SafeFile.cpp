@@ -146,6 +146,13 @@ bool Replaceable(const std::string& path, bool folderToo) {
     return S_ISREG(st.st_mode) || (folderToo && S_ISDIR(st.st_mode));
 }
 
+bool IsFileOf(int fd, const std::string& path) {
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
 bool PathTaken(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;

@@ -60,6 +60,10 @@ std::string FitFileName(const std::string& name, size_t maxBytes = kMaxFileNameB
 // put a file in the device's place. `folderToo` also allows a folder (a site).
 bool Replaceable(const std::string& path, bool folderToo = false);
 
+// Whether `path` (through any link) is the file open as `fd`, under this or
+// another name: a file is never written over itself.
+bool IsFileOf(int fd, const std::string& path);
+
 // Whether something (a link too, even a dangling one) is at `path`.
 bool PathTaken(const std::string& path);
 

@@ -106,17 +106,6 @@ struct Descriptor {
     }
 };
 
-// Whether writing `output` would reach the file open as `document`: by its
-// canonical path (through any link) or as the same file under another name.
-bool ReachesDocument(const QString& output, const QString& chosen, int document) {
-    const QString canonical = QFileInfo(output).canonicalFilePath();
-    if (!canonical.isEmpty() && canonical == QFileInfo(chosen).canonicalFilePath()) return true;
-    struct stat out {
-    }, doc{};
-    return ::stat(QFile::encodeName(output).constData(), &out) == 0 && ::fstat(document, &doc) == 0 &&
-           out.st_dev == doc.st_dev && out.st_ino == doc.st_ino;
-}
-
 }  // namespace
 
 void MainWindow::MakeBook() {
@@ -139,7 +128,7 @@ void MainWindow::MakeBook() {
         return;
     }
     // The book must never replace the document it is built from.
-    if (ReachesDocument(output, chosen, document.fd)) {
+    if (IsFileOf(document.fd, QFile::encodeName(output).toStdString())) {
         refuse(Message(Msg::ExeFailed));
         return;
     }

@@ -1,8 +1,5 @@
 // The web view of the content tab: which attachment it can show, the switch
 // made once per node change, and the toggle button.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QFile>
@@ -52,18 +49,6 @@ void MainWindow::FollowWebPage() {
     }
 }
 
-namespace {
-
-// Extracted files are for this user only (their folder already is).
-void KeepPrivate(const QString& file) {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fchmod(fd, 0600);
-    ::close(fd);
-}
-
-}  // namespace
-
 // The open document's own folder inside this run's: removed when the document closes.
 QString MainWindow::DocumentFolder() {
     const QString temp = AppSettings ? AppSettings->TempDir : PrivateTempDir();
@@ -108,12 +93,11 @@ void MainWindow::ShowWebView() {
     const QString name = names.value(ViewAttachmentIndex);
     const QString file = AttachmentPath(folder, name);
     try {
-        ExtractAttachment(file.toStdString(), ViewAttachmentIndex);
+        ExtractAttachment(file.toStdString(), ViewAttachmentIndex, 0600);  // for this user only
     } catch (...) {
         DropPageFiles();
         throw;
     }
-    KeepPrivate(file);
     if (!WebViewCanShow(name, file)) {  // a short note and a way to the user's own program
         if (const QString mail = WriteMailTextPage(name, file); !mail.isEmpty())
             return article_->ShowPage(QUrl::fromLocalFile(mail));  // a plain mail message: its text
@@ -127,11 +111,10 @@ void MainWindow::ShowWebView() {
             if (i == ViewAttachmentIndex) continue;
             const QString companion = AttachmentPath(folder, names[i]);
             try {
-                ExtractAttachment(companion.toStdString(), i);
+                ExtractAttachment(companion.toStdString(), i, 0600);
             } catch (const std::exception&) {
                 // A companion that cannot be read or written is left out; the rest still come.
             }
-            KeepPrivate(companion);
         }
     }
     article_->WebView()->SetPageFolder(folder);
