@@ -33,3 +33,25 @@ managed_windows() {
   done
   return 0
 }
+
+# A scratch home for a run ($home) and, at its exit, the end of what it
+# started: the program ($app), the window manager ($wm) and the X server ($xvfb).
+start_scratch_run() {
+  home=$(mktemp -d)
+  app="" xvfb="" wm=""
+  trap end_scratch_run EXIT
+}
+end_scratch_run() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$home"
+}
+
+# A window manager, as on a desktop: it activates the window that gets the
+# focus, which Qt needs before its shortcuts work.
+start_window_manager() {
+  openbox --sm-disable >"$home/wm.log" 2>&1 &
+  wm=$!
+  sleep 1
+}

@@ -5,22 +5,12 @@
 # Usage: minimised.sh QBXREAD
 set -euo pipefail
 reader=$1
-home=$(mktemp -d)
-app="" xvfb="" wm=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$(dirname "$0")/desktop.sh"
+start_scratch_run
 start_x_server 150 169 "$home/xvfb.log"
-openbox --sm-disable >"$home/wm.log" 2>&1 &
-wm=$!
-sleep 1
+start_window_manager
 
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
 export XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb

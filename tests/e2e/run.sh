@@ -5,15 +5,6 @@
 set -euo pipefail
 reader=$1 camera=$2 sample=$3 locale=$4 shots=$5
 
-home=$(mktemp -d)
-app="" xvfb="" wm=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
 fail() {
   echo "FAIL ($locale): $*" >&2
   "$camera" "$shots/failure.png" || true
@@ -22,12 +13,9 @@ fail() {
 step() { echo "-- $*"; }
 
 source "$(dirname "$0")/desktop.sh"
+start_scratch_run
 start_x_server 90 140 "$home/xvfb.log"
-# A window manager, as on a desktop: it activates the window that gets the focus,
-# which Qt needs before its shortcuts work.
-openbox --sm-disable >"$home/wm.log" 2>&1 &
-wm=$!
-sleep 1
+start_window_manager
 
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
 export XDG_RUNTIME_DIR="$home/run" LANG="$locale" LC_ALL="$locale" LANGUAGE="" QT_QPA_PLATFORM=xcb
