@@ -2,22 +2,9 @@
 
 #include <cstdio>
 
+#include "TerminalText.h"
+
 namespace qbx {
-
-namespace {
-
-// DEL, the C1 controls and the bidirectional overrides are valid in JSON as
-// they stand but act on a terminal: the length of such a character at `at`.
-size_t ActiveCharacter(const std::string& s, size_t at) {
-    const auto byte = [&](size_t k) { return at + k < s.size() ? static_cast<unsigned char>(s[at + k]) : 0; };
-    if (byte(0) == 0x7F) return 1;
-    if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) return 2;
-    if (byte(0) == 0xE2 && byte(1) == 0x80 && byte(2) >= 0xAA && byte(2) <= 0xAE) return 3;
-    if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9) return 3;
-    return 0;
-}
-
-}  // namespace
 
 std::string JsonString(const std::string& utf8) {
     std::string out = "\"";
@@ -39,19 +26,19 @@ std::string JsonString(const std::string& utf8) {
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (const size_t n = ActiveCharacter(utf8, i); c < 0x20 || n > 0) {
-                // The code point of a one-, two- or three-byte character.
-                const unsigned code = n <= 1   ? c
-                                      : n == 2 ? (c & 0x1F) << 6 | (utf8[i + 1] & 0x3F)
-                                               : (c & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F);
+        default: {
+            // DEL, C1 and the bidirectional overrides are valid JSON as they
+            // stand, but act on a terminal the output may reach.
+            char32_t code = 0;
+            if (const size_t n = Utf8Sequence(utf8, i, code); n > 0 && ActsOnTerminal(code)) {
                 char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", code);
+                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(code));
                 out += buf;
-                i += n > 1 ? n - 1 : 0;
+                i += n - 1;
             } else {
                 out += static_cast<char>(c);
             }
+        }
         }
     }
     return out + "\"";

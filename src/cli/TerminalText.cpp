@@ -12,9 +12,11 @@ void PutEscape(std::string& out, const char* format, unsigned value) {
     out += buffer;
 }
 
-// The length of the well-formed UTF-8 sequence at `at` and its code point;
-// 0 when the bytes there are no UTF-8 (overlong, surrogates, cut short).
-size_t Sequence(std::string_view s, size_t at, char32_t& c) {
+bool IsBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
+}  // namespace
+
+size_t Utf8Sequence(std::string_view s, size_t at, char32_t& c) {
     const auto b = static_cast<unsigned char>(s[at]);
     const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
     if (n == 0 || at + n > s.size()) return 0;
@@ -29,16 +31,14 @@ size_t Sequence(std::string_view s, size_t at, char32_t& c) {
     return n;
 }
 
-bool IsBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
-
-}  // namespace
+bool ActsOnTerminal(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || IsBidiControl(c); }
 
 std::string TerminalText(std::string_view utf8, bool lines) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
         char32_t c = 0;
-        const size_t n = Sequence(utf8, i, c);
+        const size_t n = Utf8Sequence(utf8, i, c);
         if (n == 0) {
             PutEscape(out, "\\x%02x", static_cast<unsigned char>(utf8[i]));
             ++i;
@@ -46,10 +46,8 @@ std::string TerminalText(std::string_view utf8, bool lines) {
         }
         if (lines && (c == '\n' || c == '\t')) {
             out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            PutEscape(out, "\\x%02x", unsigned(c));
-        } else if ((c >= 0x80 && c <= 0x9F) || IsBidiControl(c)) {
-            PutEscape(out, "\\u%04x", unsigned(c));
+        } else if (ActsOnTerminal(c)) {
+            PutEscape(out, c <= 0x7F ? "\\x%02x" : "\\u%04x", unsigned(c));
         } else {
             out.append(utf8.substr(i, n));
         }

@@ -13,4 +13,10 @@ namespace qbx {
 // "\xff". Line breaks and tabs stay when `lines` is set (a body's text).
 std::string TerminalText(std::string_view utf8, bool lines = false);
 
+// The length of the well-formed UTF-8 sequence at `at` and its code point in
+// `c`; 0 when the bytes there are no UTF-8 (overlong, surrogates, cut short).
+size_t Utf8Sequence(std::string_view s, size_t at, char32_t& c);
+// Whether `c` acts on a terminal: C0, DEL, C1 and the bidirectional overrides.
+bool ActsOnTerminal(char32_t c);
+
 }  // namespace qbx
