@@ -1,8 +1,9 @@
 #include "MailPage.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include "document/QbxError.h"
+#include "document/SafeFile.h"
 #include "text/MailText.h"
 
 namespace qbx {
@@ -21,14 +22,16 @@ QString WriteMailTextPage(const QString& name, const QString& file) {
     if (!text) return {};
     // Our own page: the message's text escaped, nothing of it active.
     const QString page = file + QStringLiteral(".html");
-    QSaveFile out(page);  // a new file renamed into place: no link is followed
-    if (!out.open(QIODevice::WriteOnly)) return {};
-    out.write(
+    const QByteArray html =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
-        "<pre style=\"white-space: pre-wrap; font-family: sans-serif\">");
-    out.write(text->toHtmlEscaped().toUtf8());
-    out.write("</pre></body></html>\n");
-    return out.commit() ? page : QString();
+        "<pre style=\"white-space: pre-wrap; font-family: sans-serif\">" +
+        text->toHtmlEscaped().toUtf8() + "</pre></body></html>\n";
+    try {  // beside the message's own file, for this user only, never through a link
+        WriteFileSafely(QFile::encodeName(page).toStdString(), html.constData(), size_t(html.size()), 0600);
+    } catch (const QbxError&) {
+        return {};
+    }
+    return page;
 }
 
 }  // namespace qbx

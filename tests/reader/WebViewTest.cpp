@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTest>
-#include <QTextBrowser>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 
 #include "reader/DocumentCommands.h"
@@ -342,6 +342,7 @@ TEST_F(WebViewTest, APlainMailMessageShowsItsText) {
     const QByteArray html = page.readAll();
     EXPECT_TRUE(html.contains("Subject: hi")) << html.constData();
     EXPECT_TRUE(html.contains("Hello")) << html.constData();
+    EXPECT_EQ(Mode(Temp("letter.eml.html")), 0600u);  // for this user only, like the page's other files
 }
 
 }  // namespace
