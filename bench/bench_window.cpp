@@ -22,7 +22,7 @@
 #include "document/QbxCatalog.h"
 #include "document/QbxDocument.h"
 #include "readbook/ReadBookWindow.h"
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
 #include "support/QbxWriter.h"
 #include "support/WindowParts.h"
@@ -90,9 +90,9 @@ void BareOpen() {
 }
 
 void OpenInWindow(MainWindow& form) {
-    form.OpenDocument(QString::fromStdString(BigDocument()), 0);
+    form.Documents().Open(QString::fromStdString(BigDocument()), 0);
     TreeView(form)->viewport()->repaint();  // until the tree is shown
-    form.CloseDocument();
+    form.Documents().Close();
 }
 
 void OpenBare1MNodes(benchmark::State& state) {
@@ -114,9 +114,9 @@ void ShowRtfNode5MB(benchmark::State& state) {
     MainWindow form(folder->filePath("qbx.ini"));
     form.resize(800, 600);
     form.show();
-    form.OpenDocument(QString::fromStdString(RtfDocument()), 0);
+    form.Documents().Open(QString::fromStdString(RtfDocument()), 0);
     for (auto _ : state) {
-        form.SelectNode(0);
+        form.Contents().Select(0);
         RichEdit(form)->viewport()->repaint();  // the first screen
         state.PauseTiming();
         TreeView(form)->selectionModel()->clear();
@@ -129,9 +129,9 @@ void ShowFirstScreen(benchmark::State& state, const std::string& document) {
     MainWindow form(folder->filePath("qbx.ini"));
     form.resize(800, 600);
     form.show();
-    form.OpenDocument(QString::fromStdString(document), 0);
+    form.Documents().Open(QString::fromStdString(document), 0);
     for (auto _ : state) {
-        form.SelectNode(0);
+        form.Contents().Select(0);
         RichEdit(form)->viewport()->repaint();
         state.PauseTiming();
         TreeView(form)->selectionModel()->clear();
@@ -164,11 +164,11 @@ void TitleSearchBaseline_Memmem(benchmark::State& state) {
 
 void TitleSearchInWindow1MNodes(benchmark::State& state) {
     MainWindow form(folder->filePath("qbx.ini"));
-    form.OpenDocument(QString::fromStdString(BigDocument()), 0);
+    form.Documents().Open(QString::fromStdString(BigDocument()), 0);
     SearchTrackBar(form)->setValue(0);
     Edit1(form)->setEditText(QStringLiteral("NUMBER 99999"));
-    for (auto _ : state) form.StartSearch();
-    form.CloseDocument();
+    for (auto _ : state) form.Search().Start();
+    form.Documents().Close();
 }
 
 // The full-text search of the text engine's benchmark, through the window's search.
@@ -187,14 +187,14 @@ void FullTextSearchEngine(benchmark::State& state) {
 
 void FullTextSearchInWindow(benchmark::State& state) {
     MainWindow form(folder->filePath("qbx.ini"));
-    form.OpenDocument(QString::fromStdString(Corpus().path), 0);
+    form.Documents().Open(QString::fromStdString(Corpus().path), 0);
     SearchTrackBar(form)->setValue(3);
     Edit1(form)->setEditText(QString::fromUtf8("不在其中的词"));
     for (auto _ : state) {
-        form.StartSearch();
-        while (form.Searching()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        form.Search().Start();
+        while (form.Search().Searching()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    form.CloseDocument();
+    form.Documents().Close();
 }
 
 // Read-book mode on a 1920 x 1080 surface: one tick against a full page redraw.
@@ -207,7 +207,7 @@ struct ReadBook {
         for (int i = 0; i < 2000; ++i)
             lines << QStringLiteral("第%1行 a line of text to read in read-book mode").arg(i);
         slider =
-            std::make_unique<ReadBookWindow>(lines.join('\n'), *form->AppSettings, QSize(1920, 1080), nullptr, kind);
+            std::make_unique<ReadBookWindow>(lines.join('\n'), form->Preferences(), QSize(1920, 1080), nullptr, kind);
         slider->show();
         QCoreApplication::processEvents();
     }

@@ -1,5 +1,7 @@
 #include "ArticleView.h"
 
+#include "ViewLooks.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -21,7 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "DocumentCommands.h"
+#include "DateTexts.h"
 #include "HotTrackDelegate.h"
 #include "PaneParts.h"
 #include "WebView.h"
@@ -266,15 +268,10 @@ void ArticleView::ShowProperties(const QString& author, const QString& date, con
 void ArticleView::ClearProperties() { ShowProperties(QString(), QString(), QString(), -1); }
 
 void ArticleView::SetLook(const ViewLook& look) {
-    QPalette p = content_->palette();
-    p.setColor(QPalette::Base, QColorFromStored(look.Color));
-    p.setColor(QPalette::Text, QColorFromStored(look.Font.Color));
-    content_->setPalette(p);
     // The view's own font too: a font change of the window (a language
     // switch) resets a text view's document to the view's font.
-    const QFont font = FontFromRecord(look.Font);
-    content_->setFont(font);
-    content_->document()->setDefaultFont(font);
+    ApplyViewLook(content_, look);
+    content_->document()->setDefaultFont(content_->font());
 }
 
 bool ArticleView::WordWrap() const { return content_->lineWrapMode() != QTextEdit::NoWrap; }

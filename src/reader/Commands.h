@@ -5,12 +5,21 @@
 // event loop is about to wait.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
+
+#include "EditCommands.h"
+#include "text/ChineseScript.h"
+#include "text/TextEncoding.h"
 
 namespace qbx {
 
 class MainWindow;
+
+// Runs work that the event loop started (a click, a key): an error ends in
+// the error report, and the commands' states follow what the work changed.
+using CommandRunner = std::function<void(const std::function<void()>&)>;
 
 // What the enabled, checked and shown states depend on, read from the window
 // in one go.
@@ -23,11 +32,7 @@ struct CommandState {
     bool webPageAvailable = false;  // the node has an attachment the web view can take
     bool webViewShown = false;
     // The focused text control, for the standard edit commands.
-    bool focusedText = false;
-    bool focusedSelection = false;
-    bool focusedEditable = false;
-    bool focusedUndo = false;
-    bool clipboardHasText = false;
+    FocusedTextState focused;
     // The window's layout.
     bool statusBarShown = true;
     bool leftPaneShown = true;
@@ -38,8 +43,8 @@ struct CommandState {
     bool fullScreen = false;
     bool readBookOpen = false;
     int attachmentViewStyle = 0;  // large icons, small icons, list, details
-    int encodingChoice = 0;       // auto, GB18030, Big5, UTF-8, Shift-JIS
-    int chineseScript = 0;        // as stored, simplified, traditional
+    EncodingChoice encodingChoice = EncodingChoice::Auto;
+    ChineseScript chineseScript = ChineseScript::Stored;
 };
 
 struct CommandStatus {

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <atomic>
 
+#include "DocumentController.h"
 #include "MainWindow.h"
 #include "WorkProgress.h"
 #include "convert/Converter.h"
@@ -37,10 +38,10 @@ constexpr int kLastFormat = 3;
 bool MainWindow::Converting() const { return !convertThread_.isNull(); }
 
 void MainWindow::ConvertDocumentCommand() {
-    if (!session_ || Converting()) return;
+    if (!Session() || Converting()) return;
     const QString filter = Message(Msg::EpubFilter) + u'|' + Message(Msg::HtmlFilter) + u'|' +
                            Message(Msg::TextFilter) + u'|' + Message(Msg::PdfFilter);
-    const QFileInfo source(QString::fromStdString(session_->FileName()));
+    const QFileInfo source(QString::fromStdString(Session()->FileName()));
     int index = std::clamp(convertFilterIndex_, 0, kLastFormat);
     QString target = Interaction().SaveFileName(
         this, Message(Msg::ConvertTitle),
@@ -62,9 +63,9 @@ void MainWindow::ConvertDocumentCommand() {
 
     // The worker reads through a session of its own over the same document,
     // so closing the document here does not pull it away.
-    auto session = std::make_shared<DocumentSession>(session_->SharedDocument());
-    session->SetEncoding(session_->Encoding());
-    const ConversionRequest request{target, format, {false, chineseScript_}, replace};
+    auto session = std::make_shared<DocumentSession>(Session()->SharedDocument());
+    session->SetEncoding(Session()->Encoding());
+    const ConversionRequest request{target, format, {false, documents_->Script()}, replace};
     auto run = std::make_shared<ConversionRun>();
 
     convertCancel_ = run->cancel;

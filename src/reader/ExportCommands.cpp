@@ -17,7 +17,12 @@
 #include <QTreeView>
 
 #include "ContentsModel.h"
-#include "DocumentCommands.h"
+#include "ArticlePresenter.h"
+#include "ArticleView.h"
+#include "ContentsController.h"
+#include "DateTexts.h"
+#include "document/DocumentSession.h"
+#include "FailureReport.h"
 #include "MainWindow.h"
 #include "document/QbxError.h"
 #include "document/SafeFile.h"
@@ -41,13 +46,13 @@ struct BusyCursor {
 }  // namespace
 
 void MainWindow::ExportSelection() {
-    const int node = SelectedNode();
-    if (!session_ || node < 0) return;
-    const std::string title(model_->Catalog().Title(node));
-    if (model_->Catalog().Nodes[static_cast<size_t>(node)].FirstChild >= 0) {
+    const int node = contents_->CurrentNode();
+    if (!Session() || node < 0) return;
+    const std::string title(Model()->Catalog().Title(node));
+    if (Model()->Catalog().Nodes[static_cast<size_t>(node)].FirstChild >= 0) {
         const QString chosen = SelectDirectory(this, chosenFolder_);
         if (chosen.isEmpty()) return;
-        const QString top = QDir(chosen).filePath(QString::fromStdString(ExportName(title, session_->Encoding())));
+        const QString top = QDir(chosen).filePath(QString::fromStdString(ExportName(title, Session()->Encoding())));
         if (QFileInfo::exists(top)) {
             Interaction().Message(this, Message(Msg::ExportFolderExists), Message(Msg::ProgramName),
                                   QMessageBox::Critical);
@@ -57,40 +62,32 @@ void MainWindow::ExportSelection() {
         std::vector<std::string> failures;
         {
             BusyCursor busy;
-            failures = ExportBranch(session_->Document(), model_->Catalog(), node, QFile::encodeName(top).toStdString(),
-                                    session_->Encoding());
+            failures = ExportBranch(Session()->Document(), Model()->Catalog(), node, QFile::encodeName(top).toStdString(),
+                                    Session()->Encoding());
         }
-        ReportFilesNotWritten(failures);
+        ReportFilesNotWritten(this, failures);
         return;
     }
     // A leaf: what the content view shows, as plain text or as RTF.
     const QString filter = Message(Msg::TextFilter) + u'|' + Message(Msg::RtfFilter);
     QString name = Interaction().SaveFileName(this, Message(Msg::SaveAsTitle),
-                                              QString::fromStdString(ExportName(title, session_->Encoding())), filter,
+                                              QString::fromStdString(ExportName(title, Session()->Encoding())), filter,
                                               &exportFilterIndex_);
     if (name.isEmpty()) return;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".txt");  // the default extension
-    BodyLoader->Finish();
+    articleView_->Loader()->Finish();
     const QByteArray bytes =
-        exportFilterIndex_ == 0 ? PlainTextForSaving(*RichEdit->document()) : WriteRtf(*RichEdit->document());
+        exportFilterIndex_ == 0 ? PlainTextForSaving(*articleView_->Content()->document()) : WriteRtf(*articleView_->Content()->document());
     WriteFileSafely(QFile::encodeName(name).toStdString(), bytes.constData(), size_t(bytes.size()));
-}
-
-void MainWindow::ReportFilesNotWritten(const std::vector<std::string>& failures) {
-    if (failures.empty()) return;
-    QStringList lines;
-    for (const std::string& why : failures) lines << QString::fromLocal8Bit(why);
-    Interaction().Message(this, Message(Msg::FilesNotWritten) + u'\n' + lines.join(u'\n'), Message(Msg::ProgramName),
-                          QMessageBox::Warning);
 }
 
 void MainWindow::PrintArticle() {
     try {
         QPrinter printer;
-        printer.setDocName(TitleLabel->text());
+        printer.setDocName(articleView_->Title()->text());
         if (!Interaction().Print(this, &printer)) return;
-        BodyLoader->Finish();
-        RichEdit->document()->print(&printer);
+        articleView_->Loader()->Finish();
+        articleView_->Content()->document()->print(&printer);
     } catch (...) {
         // Printing errors are not reported.
     }

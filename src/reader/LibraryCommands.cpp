@@ -13,7 +13,9 @@
 #include "ContentsModel.h"
 #include "ContentsPane.h"
 #include "LibraryPane.h"
+#include "DocumentController.h"
 #include "MainWindow.h"
+#include "SearchController.h"
 #include "WorkProgress.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "library/LibraryIndex.h"
@@ -41,12 +43,12 @@ LibraryIndex* MainWindow::LibraryForSearch() {
 }
 
 void MainWindow::SearchLibrary() {
-    LibraryPane* pane = contents_->Library();
+    LibraryPane* pane = contentsPane_->Library();
     const QString text = pane->SearchBox()->text();
     if (!QFileInfo::exists(LibraryIndex::DefaultPath())) {
         pane->ShowNotes({});
         pane->SetStatus(
-            Message(AppSettings->LibraryFolders.isEmpty() ? Msg::LibraryNoFolders : Msg::LibraryNotIndexed));
+            Message(settings_->LibraryFolders.isEmpty() ? Msg::LibraryNoFolders : Msg::LibraryNotIndexed));
         return;
     }
     try {
@@ -82,7 +84,7 @@ bool MainWindow::IndexingLibrary() const { return !libraryThread_.isNull(); }
 
 void MainWindow::IndexLibrary(const QString& changedDocument) {
     if (IndexingLibrary()) return;
-    const QStringList folders = AppSettings->LibraryFolders;
+    const QStringList folders = settings_->LibraryFolders;
     if (folders.isEmpty() && changedDocument.isEmpty()) {
         Interaction().Message(this, Message(Msg::LibraryNoFolders), Message(Msg::LibraryTitle),
                               QMessageBox::Information);
@@ -94,12 +96,12 @@ void MainWindow::IndexLibrary(const QString& changedDocument) {
     QProgressDialog* progress =
         ShowWorkProgress(this, QStringLiteral("LibraryProgress"), Message(Msg::LibraryTitle), run,
                          [](int done, int total) { return Message(Msg::LibraryIndexing).arg(done).arg(total); });
-    contents_->Library()->IndexButton()->setEnabled(false);
+    contentsPane_->Library()->IndexButton()->setEnabled(false);
 
     // The worker writes through a connection of its own (the page keeps
     // reading through the window's) and reads its own copy of the encodings
     // the user chose.
-    const std::map<QString, QString> encodings = AppSettings->DocumentEncodings;
+    const std::map<QString, QString> encodings = settings_->DocumentEncodings;
     QThread* worker = QThread::create([folders, changedDocument, run, encodings] {
         try {
             LibraryIndex index(LibraryIndex::DefaultPath());
@@ -123,7 +125,7 @@ void MainWindow::IndexLibrary(const QString& changedDocument) {
             [this, worker, run, changedDocument, progress = QPointer<QProgressDialog>(progress)] {
                 worker->deleteLater();
                 if (progress) progress->close();
-                contents_->Library()->IndexButton()->setEnabled(true);
+                contentsPane_->Library()->IndexButton()->setEnabled(true);
                 if (closing_) return;
                 RunGuarded([&] {
                     if (!run->error.isEmpty()) {
@@ -134,7 +136,7 @@ void MainWindow::IndexLibrary(const QString& changedDocument) {
                     SearchLibrary();  // the results as the index now has them
                     if (!changedDocument.isEmpty()) return;
                     const IndexSummary& s = run->summary;
-                    contents_->Library()->SetStatus(Message(Msg::LibraryIndexed)
+                    contentsPane_->Library()->SetStatus(Message(Msg::LibraryIndexed)
                                                         .arg(s.indexed)
                                                         .arg(s.unchanged)
                                                         .arg(s.removed)
@@ -156,22 +158,21 @@ void MainWindow::StopLibraryIndexing() {
 void MainWindow::OpenLibraryHit() {
     QString document;
     int article = 0;
-    if (!contents_->Library()->ChosenHit(document, article)) return;
+    if (!contentsPane_->Library()->ChosenHit(document, article)) return;
     LibraryIndex* index = LibraryForSearch();
     // A document changed since it was indexed is indexed again first: the
     // article may have moved, gone, or gained a password.
     if (!index->IsCurrent(document)) return IndexLibrary(document);
-    const bool open = session_ && QString::fromStdString(session_->FileName()) == document;
-    if (!open && !OpenPath(document, true, true)) return;
-    if (article >= model_->Count()) return;
-    LastSearchText = contents_->Library()->SearchBox()->text();
-    LastSearchKind = 3;  // selected in the text as a full-text hit is
-    ShowHit(article);
+    const bool open = Session() && QString::fromStdString(Session()->FileName()) == document;
+    if (!open && !documents_->OpenPath(document, true, true)) return;
+    if (article >= Model()->Count()) return;
+    // Selected in the text as a full-text hit is.
+    search_->ShowTextHit(article, contentsPane_->Library()->SearchBox()->text());
 }
 
 void MainWindow::ChooseLibraryFolders() {
     ShowOptions(true);
-    contents_->Library()->SetFolders(AppSettings->LibraryFolders);
+    contentsPane_->Library()->SetFolders(settings_->LibraryFolders);
 }
 
 }  // namespace qbx

@@ -3,82 +3,70 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
+#include "ArticleFinder.h"
+#include "ArticlePresenter.h"
 #include "ArticleView.h"
+#include "AttachmentActions.h"
+#include "BookmarkSlots.h"
 #include "Commands.h"
+#include "ContentsController.h"
 #include "ContentsModel.h"
 #include "ContentsPane.h"
+#include "DocumentController.h"
+#include "HelpCommands.h"
 #include "LibraryPane.h"
 #include "PaneParts.h"
+#include "SearchController.h"
 #include "SearchPane.h"
 #include "StatusPanels.h"
+#include "WindowCommands.h"
+#include "WindowLayout.h"
+#include "WindowSettings.h"
 #include "dialogs/ErrorReportDialog.h"
-#include "dialogs/FindDialog.h"
+#include "dialogs/OptionsDialog.h"
 #include "library/LibraryIndex.h"
 #include "settings/Messages.h"
+#include "shell/Association.h"
 #include "shell/Desktop.h"
-#include "text/ProgressiveLoader.h"
 #include "widgets/EngravedLabel.h"
 #include "widgets/Interaction.h"
 
 namespace qbx {
 
-MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_ptr<PageView>(QWidget*)> makeWebView) {
-    Created = true;
+MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_ptr<PageView>(QWidget*)> makeWebView)
+    : settingsFile_(std::make_unique<SettingsFile>(settingsPath)),
+      settings_(std::make_unique<Settings>(settingsFile_->Load())),
+      recent_(std::make_unique<RecentFiles>()) {
     setObjectName(QStringLiteral("QbxForm"));
     setWindowTitle(QStringLiteral("Quirebox"));
     resize(693, 439);
-
-    CreateActions();
-    CreateMenus();
-    CreateToolbars();
-    CreatePanes(makeWebView);
-    CreateStatusBar();
-    auto* central = new QWidget(this);
-    auto* layout = new QHBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Splitter = Named(new QSplitter(Qt::Horizontal, central), "Splitter");
-    Splitter->setHandleWidth(3);
-    Splitter->setChildrenCollapsible(false);
-    Splitter->addWidget(LeftForm);
-    Splitter->addWidget(article_);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({180, 510});
-    layout->addWidget(Splitter);
-    setCentralWidget(central);
-
-    // The design's looks of the tree and the content view, which the settings may change.
-    SetTreeLook({15785955, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}});
-    SetContentLook({kClWindow, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}});
-    ConnectWidgets();
-    Menu(QStringLiteral("AttachMentPopMenu"))->setDefaultAction(Action(QStringLiteral("OpenAttachmentAction")));
+    settings_->TempDir = PrivateTempDir();
+    CreateParts(makeWebView);
+    ConnectParts();
     ApplyLanguage(this);
     NameViewsForAssistiveTools();
-    Mru = std::make_unique<RecentFiles>();
-    Mru->ParentItem = Menu(QStringLiteral("RecentFileMenuitem"));
-    Mru->PopupMenu = Menu(QStringLiteral("RecentPopupMenu"));
-    Mru->DropDownButton = qobject_cast<QToolButton*>(ToolBar("FileToolBar")->widgetForAction(Action("OpenAction")));
-    settingsFile_ = std::make_unique<SettingsFile>(settingsPath);
-    AppSettings = std::make_unique<Settings>(settingsFile_->Load());
-    AppSettings->TempDir = PrivateTempDir();
-    ApplySettings(*AppSettings);
-    Mru->SetVisible(AppSettings->FileListVisible);
-    UpdateFavouriteItems(AppSettings->MyLoveVisible);
-    ResetView();
+    ApplySettings(*this, *settings_);
+    documents_->Close();  // the view without a document
 
-    // The update handlers run when the event loop is about to block, once
-    // for all the events handled since it last woke up.
+    // The commands' states are decided when the event loop is about to block,
+    // once for all the events handled since it last woke up.
     auto* dispatcher = QAbstractEventDispatcher::instance();
     connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { idleDue_ = true; });
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
@@ -89,141 +77,119 @@ MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_pt
 }
 
 MainWindow::~MainWindow() {
-    StopSearch();
+    search_->Stop();
     StopConversion();
     StopLibraryIndexing();
 }
 
-bool MainWindow::Searching() const { return contents_->Search()->Searching(); }
+void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView) {
+    const CommandRunner run = [this](const std::function<void()>& work) { RunFromEventLoop(work); };
+    commands_ = new WindowCommands(
+        *this, {.run = [this, run](const Command& command) { run([&] { command.run(*this); }); },
+                .openRecent = [this, run](int position) { run([&] { documents_->OpenRecent(position); }); },
+                .useLanguage = [this](int tag) { RunGuarded([&] { UseLanguage(tag); }); },
+                .exportBranch = [this, run] { run([&] { ExportSelection(); }); },
+                .toolbarFloated = [this](QToolBar* bar) { layout_->ToolbarFloated(bar); }});
+    documents_ = new DocumentController(this, *settings_, *recent_);
+    contentsPane_ = new ContentsPane(this);
+    contents_ = new ContentsController(*contentsPane_, *documents_, this);
+    articleView_ = new ArticleView(Action(QStringLiteral("HtmlViewAction")), makeWebView, this);
+    article_ = new ArticlePresenter(*articleView_, Action(QStringLiteral("HtmlViewAction")), *documents_,
+                                    contents_->Model(), this);
+    finder_ = new ArticleFinder(*articleView_, this);
+    attachments_ = new AttachmentActions(*article_, *documents_, Action(QStringLiteral("SaveAsAttachmentAction")), this);
+    search_ = new SearchController(*contentsPane_->Search(), *documents_, *contents_, *article_, *finder_, this);
+    bookmarks_ = new BookmarkSlots(Menu(QStringLiteral("togglebookmark")), Menu(QStringLiteral("gobookmark")), this,
+                                   *documents_, *contents_, run);
 
-void MainWindow::StopSearch() { contents_->Search()->Stop(); }
+    auto* central = new QWidget(this);
+    auto* box = new QHBoxLayout(central);
+    box->setContentsMargins(0, 0, 0, 0);
+    splitter_ = Named(new QSplitter(Qt::Horizontal, central), "Splitter");
+    splitter_->setHandleWidth(3);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(contentsPane_);
+    splitter_->addWidget(articleView_);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({180, 510});
+    box->addWidget(splitter_);
+    setCentralWidget(central);
+    layout_ = new WindowLayout(*this, *commands_, *splitter_, *contentsPane_);
 
-QAction* MainWindow::Action(const QString& name) const { return actionByName_.value(name); }
-QMenu* MainWindow::Menu(const QString& name) const { return menus_.value(name); }
-QToolBar* MainWindow::ToolBar(const QString& name) const { return toolbars_.value(name); }
-
-// The panes build their own widgets; the window keeps handles on those its
-// commands work with and connects the panes' requests.
-void MainWindow::CreatePanes(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView) {
-    contents_ = new ContentsPane(this);
-    // Both checks may read the document; a failed read refuses the change.
-    contents_->AllowExpand = [this](const QModelIndex& node) { return Allowed([&] { return AllowNodeExpand(node); }); };
-    contents_->AllowChange = [this](const QModelIndex& node) { return Allowed([&] { return AllowNodeChange(node); }); };
-    contents_->OpensFreely = [this](const QModelIndex& node) { return NodeOpensFreely(node); };
-    LeftForm = contents_;
-    LeftPageControl = contents_->Pages();
-    TreeView = contents_->Tree();
-    model_ = contents_->Model();
-    SearchPane* search = contents_->Search();
-    Edit1 = search->SearchBox();
-    GoSpeedBtn = search->GoButton();
-    SearchLabel = search->KindLabel();
-    SearchTrackBar = search->KindSlider();
-    SearchListBox = search->Results();
-
-    article_ = new ArticleView(Action(QStringLiteral("HtmlViewAction")), makeWebView, this);
-    TitleLabel = article_->Title();
-    PrevSpeedButton = article_->PreviousButton();
-    NextSpeedButton = article_->NextButton();
-    RightPageControl = article_->Pages();
-    RichEdit = article_->Content();
-    AttachmentViews = article_->AttachmentStyles();
-    ListView = article_->Attachments();
-    AttachmentIconView = article_->AttachmentIcons();
-    BodyLoader = article_->Loader();
-}
-
-void MainWindow::CreateStatusBar() {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
-    statusPanels =
-        new StatusPanels([this](int panel) { return PanelText(panel); }, [this] { return Created; }, statusBar());
-    statusBar()->addWidget(statusPanels, 1);
+    status_ = new StatusPanels(
+        [this](int panel) {
+            if (panel == 0) return Message(Msg::NodeCountLabel) + QString::number(contents_->Model().Count());
+            if (panel == 1) return Message(Msg::ContentLengthLabel) + QString::number(article_->TextLength());
+            return statusHint_;
+        },
+        [] { return true; }, statusBar());
+    statusBar()->addWidget(status_, 1);
+
+    recent_->ParentItem = Menu(QStringLiteral("RecentFileMenuitem"));
+    recent_->PopupMenu = Menu(QStringLiteral("RecentPopupMenu"));
+    recent_->DropDownButton =
+        qobject_cast<QToolButton*>(ToolBar("FileToolBar")->widgetForAction(Action("OpenAction")));
+    Menu(QStringLiteral("AttachMentPopMenu"))->setDefaultAction(Action(QStringLiteral("OpenAttachmentAction")));
 }
+
+// Connects what the parts ask of each other and what is not a command of the table.
+void MainWindow::ConnectParts() {
+    const auto guarded = [this](std::function<void()> work) { return [this, work] { RunFromEventLoop(work); }; };
+    connect(documents_, &DocumentController::CaptionChanged, this, &QWidget::setWindowTitle);
+    connect(contents_, &ContentsController::NodeChosen, this,
+            [this](const QModelIndex& node) { RunFromEventLoop([&] { article_->Show(node); }); });
+    connect(contentsPane_, &ContentsPane::TreeMenuRequested, this,
+            [this](const QPoint& at) { Menu(QStringLiteral("TreeViewPopupMenu"))->popup(at); });
+    connect(contentsPane_->HomeLink(), &EngravedLabel::clicked, this, guarded([] { VisitHomePage(); }));
+    SearchPane* searchPane = contentsPane_->Search();
+    connect(searchPane, &SearchPane::SearchRequested, this, guarded([this] { search_->Start(); }));
+    connect(searchPane, &SearchPane::ResultChosen, this, guarded([this] { search_->ShowChosenResult(); }));
+    LibraryPane* library = contentsPane_->Library();
+    connect(library, &LibraryPane::QueryChanged, this, guarded([this] { SearchLibrary(); }));
+    connect(library, &LibraryPane::HitChosen, this, guarded([this] { OpenLibraryHit(); }));
+    connect(library, &LibraryPane::IndexRequested, this, guarded([this] { IndexLibrary(); }));
+    connect(library, &LibraryPane::FoldersRequested, this, guarded([this] { ChooseLibraryFolders(); }));
+    // The page shows what the index holds when it is turned to.
+    connect(contentsPane_->Pages(), &QTabWidget::currentChanged, this, [this, library](int page) {
+        if (contentsPane_->Pages()->widget(page) == library) RunGuarded([&] { SearchLibrary(); });
+    });
+
+    connect(articleView_, &ArticleView::PreviousRequested, this, guarded([this] { contents_->Step(-1); }));
+    connect(articleView_, &ArticleView::NextRequested, this, guarded([this] { contents_->Step(1); }));
+    connect(articleView_, &ArticleView::ContentMenuRequested, this,
+            [this](const QPoint& at) { Menu(QStringLiteral("RichEditPopupMenu"))->popup(at); });
+    connect(articleView_, &ArticleView::AttachmentMenuRequested, this, [this](const QPoint& at) {
+        UpdateActions();  // file commands for a selection, view styles without one
+        Menu(QStringLiteral("AttachMentPopMenu"))->popup(at);
+    });
+    connect(articleView_, &ArticleView::AttachmentActivated, this, guarded([this] { attachments_->OpenActivated(); }));
+    connect(articleView_, &ArticleView::NoticeLinkActivated, this,
+            [](const QString& link) { RunGuarded([&] { OpenFile(QUrl(link).toLocalFile()); }); });
+    connect(article_, &ArticlePresenter::Hint, this, &MainWindow::SetStatusHint);
+    connect(article_, &ArticlePresenter::TextChanged, status_, qOverload<>(&QWidget::update));
+    // The node count is read when the status bar paints: a new tree repaints it.
+    connect(&contents_->Model(), &QAbstractItemModel::modelReset, status_, qOverload<>(&QWidget::update));
+    connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    connect(documents_, &DocumentController::Closed, this, [this] { UpdateActions(); });
+    connect(documents_, &DocumentController::Opened, this, [this] { UpdateActions(); });
+}
+
+DocumentSession* MainWindow::Session() const { return documents_->Session(); }
+ContentsModel* MainWindow::Model() const { return &contents_->Model(); }
+QAction* MainWindow::Action(const QString& name) const { return commands_->Action(name); }
+QMenu* MainWindow::Menu(const QString& name) const { return commands_->Menu(name); }
+QToolBar* MainWindow::ToolBar(const QString& name) const { return commands_->ToolBar(name); }
 
 void MainWindow::RunFromEventLoop(const std::function<void()>& work) {
     RunGuarded(work);
     UpdateActions();
 }
 
-bool MainWindow::Allowed(const std::function<bool()>& check) {
-    bool allowed = false;
-    RunGuarded([&] { allowed = check(); });
-    return allowed;
-}
-
-// Connects what is not a command of the table: recent files, bookmarks, the
-// tree, the search pane and the content view. Each goes through RunGuarded.
-void MainWindow::ConnectWidgets() {
-    const auto guarded = [this](std::function<void()> work) { return [this, work] { RunFromEventLoop(work); }; };
-    for (QMenu* m : {Menu(QStringLiteral("RecentFileMenuitem")), Menu(QStringLiteral("RecentPopupMenu"))})
-        for (QAction* item : m->actions())
-            connect(item, &QAction::triggered, this,
-                    guarded([this, item] { OpenRecent(item->property("tag").toInt()); }));
-    if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem")))
-        connect(e, &QAction::triggered, this, guarded([this] { ExportSelection(); }));
-    for (int slot = 1; slot <= 10; ++slot) {
-        connect(findChild<QAction*>(QStringLiteral("bookmark%1").arg(slot)), &QAction::triggered, this,
-                guarded([this, slot] { ToggleBookmark(slot); }));
-        connect(findChild<QAction*>(QStringLiteral("gobookmark%1").arg(slot)), &QAction::triggered, this,
-                guarded([this, slot] { GoToBookmark(slot); }));
-    }
-    // The node count is read when the status bar paints: a new tree repaints it.
-    connect(model_, &QAbstractItemModel::modelReset, statusPanels, qOverload<>(&QWidget::update));
-    findDialog = new FindDialog(this);
-    connect(findDialog, &FindDialog::FindRequested, this, guarded([this] { FindFromDialog(); }));
-    connect(Menu(QStringLiteral("EditMenuItem")), &QMenu::aboutToShow, this, [this] { UpdateActions(); });
-
-    connect(contents_, &ContentsPane::CurrentChanged, this,
-            [this](const QModelIndex& current) { RunFromEventLoop([&] { ShowNode(current); }); });
-    connect(contents_, &ContentsPane::Expanded, this, [this](const QModelIndex& node) {
-        // An expansion the password check refused is taken back.
-        if (!Allowed([&] { return AllowNodeExpand(node); })) TreeView->collapse(node);
-    });
-    connect(contents_, &ContentsPane::TreeMenuRequested, this,
-            [this](const QPoint& at) { Menu(QStringLiteral("TreeViewPopupMenu"))->popup(at); });
-    connect(contents_->HomeLink(), &EngravedLabel::clicked, this, guarded([this] { VisitHomePage(); }));
-    SearchPane* search = contents_->Search();
-    connect(search, &SearchPane::SearchRequested, this, guarded([this] { StartSearch(); }));
-    connect(search, &SearchPane::KindMoved, this,
-            [this](int position) { RunGuarded([&] { SetSearchKind(position); }); });
-    connect(search, &SearchPane::ResultChosen, this, guarded([this] { ShowSearchResult(); }));
-    connect(search, &SearchPane::Finished, this, &MainWindow::SearchFinished);
-    LibraryPane* library = contents_->Library();
-    connect(library, &LibraryPane::QueryChanged, this, guarded([this] { SearchLibrary(); }));
-    connect(library, &LibraryPane::HitChosen, this, guarded([this] { OpenLibraryHit(); }));
-    connect(library, &LibraryPane::IndexRequested, this, guarded([this] { IndexLibrary(); }));
-    connect(library, &LibraryPane::FoldersRequested, this, guarded([this] { ChooseLibraryFolders(); }));
-    // The page shows what the index holds when it is turned to.
-    connect(contents_->Pages(), &QTabWidget::currentChanged, this, [this, library](int page) {
-        if (contents_->Pages()->widget(page) == library) RunGuarded([&] { SearchLibrary(); });
-    });
-
-    connect(article_, &ArticleView::PreviousRequested, this, guarded([this] { ShowPreviousNode(); }));
-    connect(article_, &ArticleView::NextRequested, this, guarded([this] { ShowNextNode(); }));
-    connect(article_, &ArticleView::ContentMenuRequested, this,
-            [this](const QPoint& at) { Menu(QStringLiteral("RichEditPopupMenu"))->popup(at); });
-    connect(article_, &ArticleView::AttachmentMenuRequested, this, [this](const QPoint& at) {
-        UpdateActions();  // file commands for a selection, view styles without one
-        Menu(QStringLiteral("AttachMentPopMenu"))->popup(at);
-    });
-    connect(article_, &ArticleView::AttachmentActivated, this, guarded([this] { OpenActivatedAttachment(); }));
-    connect(article_, &ArticleView::NoticeLinkActivated, this,
-            [](const QString& link) { RunGuarded([&] { OpenFile(QUrl(link).toLocalFile()); }); });
-    connect(article_, &ArticleView::CaretMoved, this, &MainWindow::ShowCaretPosition);
-    connect(BodyLoader, &ProgressiveLoader::Finished, this, [this] { statusPanels->update(); });
-    connect(BodyLoader, &ProgressiveLoader::Failed, this, [](const QString& message) { ShowErrorReport(message); });
-}
-
-void MainWindow::EnableDocumentActions(bool documentOpen) {
-    documentOpen_ = documentOpen;
-    UpdateActions();
-}
-
 void MainWindow::UpdateActions() {
-    FollowWebPage();
     const CommandState state = CurrentCommandState();
-    for (const Command& command : Commands()) {
+    for (const Command& command : qbx::Commands()) {
         QAction* a = Action(QString::fromLatin1(command.name));
         const CommandStatus status = DecideCommand(command, state);
         a->setEnabled(status.enabled);
@@ -232,19 +198,106 @@ void MainWindow::UpdateActions() {
     }
     // The tree menu's export entry and the bookmark menu follow Export.
     const bool oneNode = Action(QStringLiteral("ExportAction"))->isEnabled();
-    if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem"))) e->setEnabled(oneNode);
-    Menu(QStringLiteral("togglebookmark"))->setEnabled(oneNode);
+    if (QAction* e = commands_->Item(QStringLiteral("ExporttoNormalMenuitem"))) e->setEnabled(oneNode);
+    bookmarks_->SetSettable(oneNode);
+    // The favourite's item is shown as the options say, and it and its
+    // button are enabled when a favourite is set; F12 always runs.
+    const bool favouriteSet = !settings_->MyLoveFile.isEmpty();
+    for (const char* name : {"MyLoveMenuItem", "MyLoveNextMenuItem"})
+        if (QAction* item = commands_->Item(QString::fromLatin1(name))) item->setVisible(settings_->MyLoveVisible);
+    for (const char* name : {"MyLoveMenuItem", "MyLoveToolButton"})
+        if (QAction* item = commands_->Item(QString::fromLatin1(name))) item->setEnabled(favouriteSet);
+}
+
+CommandState MainWindow::CurrentCommandState() const {
+    CommandState state;
+    state.documentOpen = documents_->IsOpen();
+    state.selectedNodes = contents_->SelectedRows();
+    state.contentLength = article_->TextLength();
+    state.contentSelection = article_->SelectionLength();
+    state.selectedAttachments = article_->SelectedAttachments();
+    state.webPageAvailable = article_->WebPageAvailable();
+    state.webViewShown = article_->WebViewShown();
+    state.focused = FocusedText();
+    state.statusBarShown = layout_->StatusBarVisible();
+    state.leftPaneShown = layout_->LeftPaneVisible();
+    state.fileToolbarShown = layout_->Toolbar(QStringLiteral("FileToolBar")).Visible;
+    state.viewToolbarShown = layout_->Toolbar(QStringLiteral("ViewToolBar")).Visible;
+    state.otherToolbarShown = layout_->Toolbar(QStringLiteral("OtherToolBar")).Visible;
+    state.wordWrap = article_->WordWrap();
+    state.fullScreen = layout_->FullScreen();
+    state.readBookOpen = article_->ReadingBook();
+    state.attachmentViewStyle = article_->AttachmentStyle();
+    state.encodingChoice = documents_->Encoding();
+    state.chineseScript = documents_->Script();
+    return state;
+}
+
+void MainWindow::OpenStartupDocument(const QStringList& arguments, const QString& executablePath) {
+    documents_->OpenStartup(arguments, executablePath);
+    if (arguments.size() == 1) show();
 }
 
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         // The long part of any hint goes to the third panel.
-        StatusPanelText = static_cast<QStatusTipEvent*>(event)->tip();
-        statusPanels->update();
+        SetStatusHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
 }
+
+void MainWindow::SetStatusHint(const QString& text) {
+    statusHint_ = text;
+    status_->update();
+}
+
+void MainWindow::ShowOptions(bool libraryPage) { RunOptionsDialog(*this, libraryPage); }
+
+void MainWindow::UseLanguage(int tag) {
+    SwitchLanguage(tag, this);
+    for (QAction* item : Menu(QStringLiteral("LanguageMenuItem"))->actions())
+        if (item->property("tag").toInt() == tag) item->setChecked(true);
+}
+
+QStringList MainWindow::AttachmentColumnHeaders() const {
+    const QTreeWidget* list = articleView_->Attachments();
+    QStringList headers;
+    for (int i = 0; i < list->columnCount(); ++i) headers << list->headerItem()->text(i);
+    return headers;
+}
+
+void MainWindow::SetAttachmentColumnHeaders(const QStringList& headers) {
+    articleView_->Attachments()->setHeaderLabels(headers);
+}
+
+void MainWindow::RelabelSearchMode() { search_->Relabel(); }
+
+// After a language switch: the views' names, the caption, the title bar
+// without a document, and the nodes named after the recycle bin.
+void MainWindow::ApplyDocumentTexts() {
+    NameViewsForAssistiveTools();
+    // The left pane is never narrower than its tab captions in this language.
+    contentsPane_->setMinimumWidth(std::max(100, contentsPane_->Pages()->tabBar()->sizeHint().width() + 2));
+    setWindowTitle(documents_->Caption());
+    article_->ShowVersion();
+    if (Session()) contents_->Model().TextsChanged();
+}
+
+// Assistive tools announce the views by the captions of the pages that hold them.
+void MainWindow::NameViewsForAssistiveTools() {
+    const auto pageCaption = [](QTabWidget* tabs, const char* sheet) {
+        return tabs->tabText(tabs->indexOf(tabs->findChild<QWidget*>(QString::fromLatin1(sheet))));
+    };
+    contentsPane_->Tree()->setAccessibleName(pageCaption(contentsPane_->Pages(), "IndexTabSheet"));
+    contentsPane_->Search()->Results()->setAccessibleName(pageCaption(contentsPane_->Pages(), "SearchTabSheet"));
+    articleView_->Content()->setAccessibleName(pageCaption(articleView_->Pages(), "DrawTabSheet"));
+    articleView_->Attachments()->setAccessibleName(Message(Msg::Attachments));
+    articleView_->AttachmentIcons()->setAccessibleName(Message(Msg::Attachments));
+    search_->Relabel();
+}
+
+QMenu* MainWindow::createPopupMenu() { return commands_->NewControlBarMenu(); }
 
 // The close query: the open document becomes the last file (a book's own
 // executable too: it reopens through its detected offset), the settings are
@@ -253,12 +306,12 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     StopConversion();
     StopLibraryIndexing();
-    AppSettings->NearFile = session_ ? QString::fromStdString(session_->FileName()) : QString();
-    CollectSettings(*AppSettings);
-    if (!settingsFile_->Save(*AppSettings))
+    settings_->NearFile = Session() ? QString::fromStdString(Session()->FileName()) : QString();
+    CollectSettings(*this, *settings_);
+    if (!settingsFile_->Save(*settings_))
         Interaction().Message(this, Message(Msg::SettingsNotSaved).arg(settingsFile_->Path()),
                               Message(Msg::ProgramName), QMessageBox::Warning);
-    CloseDocument();
+    documents_->Close();
     event->accept();
 }
 

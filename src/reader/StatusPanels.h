@@ -19,6 +19,8 @@ public:
     QRect PanelRect(int panel) const;
     // What a panel showed when it was last painted.
     QString ShownText(int panel) const { return shown_[panel]; }
+    // What a panel shows when it is next painted.
+    QString Text(int panel) const { return text_(panel); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

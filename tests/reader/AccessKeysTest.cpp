@@ -24,6 +24,7 @@
 #include "dialogs/PasswordDialog.h"
 #include "dialogs/SearchProgressDialog.h"
 #include "readbook/ReadBookWindow.h"
+#include "support/WindowParts.h"
 #include "reader/MainWindow.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"

@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 
 #include "dialogs/AttachmentPropertiesDialog.h"
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
@@ -48,12 +48,12 @@ protected:
         const QString path = dir.filePath("files.qbx");
         WriteFile(path.toStdString(), BuildDocument(doc));
         form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
-        EXPECT_EQ(form->AppSettings->TempDir, PrivateTempDir());  // where a real run extracts
+        EXPECT_EQ(form->Preferences().TempDir, PrivateTempDir());  // where a real run extracts
         // A folder of this test's own: tests run side by side and write the same names.
         ASSERT_TRUE(QDir(dir.path()).mkdir("temp"));
-        form->AppSettings->TempDir = dir.filePath("temp") + "/";
-        form->OpenDocument(path, 0);
-        form->SelectNode(0);
+        form->Preferences().TempDir = dir.filePath("temp") + "/";
+        form->Documents().Open(path, 0);
+        form->Contents().Select(0);
         ASSERT_EQ(ListView(*form)->topLevelItemCount(), 4);
     }
     void TearDown() override { form.reset(); }
@@ -74,7 +74,7 @@ TEST_F(AttachmentTest, OpenExtractsIntoTheDocumentsPrivateFolderAndOpensEach) {
     ASSERT_EQ(script.openedUrls.size(), 3u);
     const QFileInfo first(script.openedUrls[0].toLocalFile());
     const QString folder = first.absolutePath();
-    EXPECT_TRUE(folder.startsWith(form->AppSettings->TempDir + "document-")) << folder.toStdString();
+    EXPECT_TRUE(folder.startsWith(form->Preferences().TempDir + "document-")) << folder.toStdString();
     // Qt's "user" bits are this user's, group's and others' in the low 12 bits.
     EXPECT_EQ(QFileInfo(folder).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     const std::pair<const char*, const char*> files[] = {
@@ -93,7 +93,7 @@ TEST_F(AttachmentTest, OpenExtractsIntoTheDocumentsPrivateFolderAndOpensEach) {
 // pop-up menu's default item.
 TEST_F(AttachmentTest, HotTrackingAndTheMenusDefaultItem) {
     EXPECT_EQ(form->Menu("AttachMentPopMenu")->defaultAction(), form->Action("OpenAttachmentAction"));
-    form->SetListViewStyle(3);  // details
+    form->Article().SetAttachmentStyle(3);  // details
     form->resize(700, 500);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -191,8 +191,8 @@ TEST_F(AttachmentTest, AFullDiskKeepsTheOldFileAndWritesTheOthers) {
     doc.nodes = {n};
     const QString path = dir.filePath("big.qbx");
     WriteFile(path.toStdString(), BuildDocument(doc));
-    form->OpenDocument(path, 0);
-    form->SelectNode(0);
+    form->Documents().Open(path, 0);
+    form->Contents().Select(0);
     const QString folder = QString::fromStdString(disk.Path().string());
     WriteFile(disk.File("big.bin"), "old content");
 
@@ -215,7 +215,7 @@ TEST_F(AttachmentTest, TheListShowsTypesAndDoubleClickOpensAllSelected) {
     EXPECT_FALSE(ListView(*form)->topLevelItem(0)->text(2).isEmpty());  // a text file has a type name
     EXPECT_EQ(ListView(*form)->topLevelItem(0)->text(1), "5 Bytes");
     Select({0, 2});
-    form->OpenActivatedAttachment();
+    form->Attachments().OpenActivated();
     EXPECT_EQ(script.openedUrls.size(), 2u);
 }
 
@@ -232,7 +232,7 @@ TEST_F(AttachmentTest, KeysAndTheDoubleClickOnTheList) {
     QObject::connect(menu, &QMenu::aboutToShow, [&menus] { ++menus; });
     for (const int style : {3, 0}) {
         SCOPED_TRACE(style == 3 ? "details" : "large icons");
-        form->SetListViewStyle(style);
+        form->Article().SetAttachmentStyle(style);
         QAbstractItemView* view = style == 3 ? static_cast<QAbstractItemView*>(ListView(*form))
                                              : static_cast<QAbstractItemView*>(AttachmentIconView(*form));
         auto at = [view](int row) { return view->visualRect(view->model()->index(row, 0)).center(); };

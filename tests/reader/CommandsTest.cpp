@@ -78,24 +78,24 @@ TEST(CommandsTest, StatesFollowTheWindow) {
          true, false},
         {"word wrap off", WithDocument([](auto& s) { s.wordWrap = false; }), "WordWrapAction", true, false},
         {"full screen", NoDocument(), "FullScreen", true, false},
-        {"edit copy: focus without selection", WithDocument([](auto& s) { s.focusedText = true; }), "EditCopy", false},
-        {"edit cut: a read-only selection", WithDocument([](auto& s) { s.focusedText = s.focusedSelection = true; }),
+        {"edit copy: focus without selection", WithDocument([](auto& s) { s.focused.text = true; }), "EditCopy", false},
+        {"edit cut: a read-only selection", WithDocument([](auto& s) { s.focused.text = s.focused.selection = true; }),
          "EditCut", false},
         {"edit cut: an editable selection",
-         WithDocument([](auto& s) { s.focusedText = s.focusedSelection = s.focusedEditable = true; }), "EditCut", true},
-        {"edit paste: an empty clipboard", WithDocument([](auto& s) { s.focusedText = s.focusedEditable = true; }),
+         WithDocument([](auto& s) { s.focused.text = s.focused.selection = s.focused.editable = true; }), "EditCut", true},
+        {"edit paste: an empty clipboard", WithDocument([](auto& s) { s.focused.text = s.focused.editable = true; }),
          "EditPaste", false},
         {"edit paste: text on the clipboard",
-         WithDocument([](auto& s) { s.focusedText = s.focusedEditable = s.clipboardHasText = true; }), "EditPaste",
+         WithDocument([](auto& s) { s.focused.text = s.focused.editable = s.focused.clipboardHasText = true; }), "EditPaste",
          true},
         {"edit select all works without a document when a text box has the focus",
          [] {
              CommandState s;
-             s.focusedText = true;
+             s.focused.text = true;
              return s;
          }(),
          "EditSelectAll", true},
-        {"edit undo: nothing to undo", WithDocument([](auto& s) { s.focusedText = s.focusedEditable = true; }),
+        {"edit undo: nothing to undo", WithDocument([](auto& s) { s.focused.text = s.focused.editable = true; }),
          "EditUndo", false},
     };
     for (const Case& c : cases) {

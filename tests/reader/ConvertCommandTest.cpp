@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/WindowParts.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
@@ -36,7 +37,7 @@ protected:
         document = dir.filePath("books.qbx");
         WriteFile(document.toStdString(), BuildDocument(Articles(3)));
         form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
-        form->OpenDocument(document, 0);
+        form->Documents().Open(document, 0);
     }
     void Convert() {
         form->Action("ConvertAction")->trigger();
@@ -113,7 +114,7 @@ TEST_F(ConvertCommandTest, AnExistingFolderIsReplacedOnlyWhenTheUserSaysSo) {
 TEST_F(ConvertCommandTest, CancellingLeavesNothing) {
     const QString big = dir.filePath("big.qbx");
     WriteFile(big.toStdString(), BuildDocument(Articles(20000)));
-    form->OpenDocument(big, 0);
+    form->Documents().Open(big, 0);
     script.fileNames.push_back(dir.filePath("big.txt"));
     script.filterIndexes.push_back(2);
     form->Action("ConvertAction")->trigger();

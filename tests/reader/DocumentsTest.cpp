@@ -17,7 +17,7 @@
 
 #include "dialogs/PasswordDialog.h"
 #include "reader/ContentsModel.h"
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
 #include "settings/IniFile.h"
 #include "settings/Messages.h"
@@ -93,7 +93,7 @@ TEST_F(DocumentsTest, StartUpPaths) {
         form.OpenStartupDocument({doc}, exe);
         ASSERT_TRUE(form.Session());
         EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + doc);  // no read-only mark
-        EXPECT_EQ(form.Mru->Item(0), doc);
+        EXPECT_EQ(form.Recent().Item(0), doc);
         form.close();
     }
     EXPECT_EQ(IniFile(Ini()).ReadString("File", "NearFile", ""), doc);  // the close query stores it
@@ -112,8 +112,8 @@ TEST_F(DocumentsTest, StartUpPaths) {
         ASSERT_TRUE(form.Session());
         EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), doc);
         EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + doc);
-        form.CloseDocument();
-        form.AppSettings->LoadNearFile = false;
+        form.Documents().Close();
+        form.Preferences().LoadNearFile = false;
         form.close();
     }
     {  // LoadNearFile off: no document
@@ -134,8 +134,8 @@ TEST_F(DocumentsTest, AStandAloneBookOpensItsOwnDocument) {
     form.OpenStartupDocument({}, book);
     ASSERT_TRUE(form.Session());
     EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + book);
-    EXPECT_EQ(form.Mru->Item(0), "");  // recent files unchanged
-    EXPECT_EQ(form.Contents()->Count(), 8);
+    EXPECT_EQ(form.Recent().Item(0), "");  // recent files unchanged
+    EXPECT_EQ(form.Model()->Count(), 8);
 }
 
 // Whatever way a document is opened, it is remembered by its absolute path
@@ -153,7 +153,7 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
         form.OpenStartupDocument({"doc.qbx"}, exe);  // typed relative to the working folder
         ASSERT_TRUE(form.Session());
         EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + doc);
-        EXPECT_EQ(form.Mru->Item(0), doc);
+        EXPECT_EQ(form.Recent().Item(0), doc);
         form.close();
     }
     QDir::setCurrent(previous);
@@ -162,21 +162,21 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
 
     MainWindow form(Ini());
     script.fileNames = {book};
-    form.ChooseAndOpen();
+    form.Documents().ChooseAndOpen();
     ASSERT_TRUE(form.Session()) << "Open read the book at offset 0";
-    EXPECT_EQ(form.Contents()->Count(), 8);
-    EXPECT_EQ(form.Mru->Item(0), book);
-    form.OpenRecent(2);  // the plain document, then the book again from the list
+    EXPECT_EQ(form.Model()->Count(), 8);
+    EXPECT_EQ(form.Recent().Item(0), book);
+    form.Documents().OpenRecent(1);  // the plain document, then the book again from the list
     ASSERT_TRUE(form.Session());
     EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), doc);
-    form.OpenRecent(2);
+    form.Documents().OpenRecent(1);
     ASSERT_TRUE(form.Session());
     EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), book);
-    form.AppSettings->MyLoveFile = book;
-    form.CloseDocument();
-    form.OpenFavourite();
+    form.Preferences().MyLoveFile = book;
+    form.Documents().Close();
+    form.Documents().OpenFavourite();
     ASSERT_TRUE(form.Session());
-    EXPECT_EQ(form.Contents()->Count(), 8);
+    EXPECT_EQ(form.Model()->Count(), 8);
     for (const auto& asked : script.asked) EXPECT_NE(asked.text, "InPwForm");  // the book has no password
 }
 
@@ -184,19 +184,19 @@ TEST_F(DocumentsTest, EveryWayOfOpeningFindsTheDocumentAndRemembersItsAbsolutePa
 // document's in the title.
 TEST_F(DocumentsTest, AFailedOpenLeavesTheProgramNameAsTitle) {
     MainWindow form(Ini());
-    form.OpenPath(Save(Library()), true, true);
+    form.Documents().OpenPath(Save(Library()), true, true);
     ASSERT_TRUE(form.Session());
     const QString shortFile = dir.filePath("short.qbx");
     WriteFile(shortFile.toStdString(), std::string(BuildDocument(Library())).substr(0, 130));
     script.fileNames = {shortFile};
     try {
-        form.ChooseAndOpen();
+        form.Documents().ChooseAndOpen();
     } catch (const std::exception&) {
         // the error report's part; the window must not pretend otherwise
     }
     EXPECT_FALSE(form.Session());
     EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName));
-    EXPECT_EQ(form.Contents()->Count(), 0);
+    EXPECT_EQ(form.Model()->Count(), 0);
 }
 
 TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
@@ -226,10 +226,10 @@ TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
          true, ""},
     };
     for (const auto& c : cases) {
-        form.CloseDocument();
+        form.Documents().Close();
         script.asked.clear();
         script.dialogs.push_back(c.answer);
-        form.OpenDocument(c.file, 0);
+        form.Documents().Open(c.file, 0);
         EXPECT_EQ(bool(form.Session()), c.opens) << c.name;
         ASSERT_GE(script.asked.size(), 1u) << c.name;
         EXPECT_EQ(script.asked[0].text, "InPwForm") << c.name;  // one attempt
@@ -251,7 +251,7 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     form.Action("OpenAction")->trigger();
     ASSERT_TRUE(form.Session());
     EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + path + Message(Msg::ReadOnlyMark));
-    EXPECT_EQ(form.Mru->Item(0), path);
+    EXPECT_EQ(form.Recent().Item(0), path);
     EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), QString::fromUtf8("编者"));
     EXPECT_FALSE(form.findChild<QLineEdit*>("DbBuildDateEdit")->text().isEmpty());
     EXPECT_TRUE(form.Action("CloseAction")->isEnabled());
@@ -267,10 +267,10 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
 
     script.fileNames.push_back(path);
     form.Action("OpenAction")->trigger();
-    form.SelectNode(3);
+    form.Contents().Select(3);
     form.Action("CloseAction")->trigger();
     EXPECT_FALSE(form.Session());
-    EXPECT_EQ(form.Contents()->Count(), 0);
+    EXPECT_EQ(form.Model()->Count(), 0);
     EXPECT_EQ(ListView(form)->topLevelItemCount(), 0);
     EXPECT_TRUE(RichEdit(form)->toPlainText().isEmpty());
     EXPECT_EQ(RightPageControl(form)->tabText(2), Message(Msg::Attachments));
@@ -284,18 +284,18 @@ TEST_F(DocumentsTest, AnEmptyDocumentOpens) {
     WDocument empty;
     empty.author = "nobody";
     MainWindow form(Ini());
-    form.OpenDocument(Save(empty), 0);
+    form.Documents().Open(Save(empty), 0);
     ASSERT_TRUE(form.Session());
-    EXPECT_EQ(form.Contents()->Count(), 0);
+    EXPECT_EQ(form.Model()->Count(), 0);
     EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), "nobody");
     EXPECT_TRUE(form.Action("CloseAction")->isEnabled());
 }
 
 TEST_F(DocumentsTest, TheTreeModel) {
     MainWindow form(Ini());
-    form.OpenDocument(Save(Library()), 0);
-    QAbstractItemModelTester tester(form.Contents(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    ContentsModel& m = *form.Contents();
+    form.Documents().Open(Save(Library()), 0);
+    QAbstractItemModelTester tester(form.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ContentsModel& m = *form.Model();
     EXPECT_EQ(m.rowCount(), 5);  // 诗, files, locked, odd icon, bin
     EXPECT_EQ(m.rowCount(m.IndexOf(0)), 2);
     EXPECT_EQ(m.data(m.IndexOf(0), Qt::DisplayRole).toString(), QString::fromUtf8("诗"));
@@ -329,11 +329,11 @@ TEST_F(DocumentsTest, Big5DocumentsAndTheEncodingMenu) {
     {
         MainWindow form(Ini());
         script.dialogs.push_back(Typing(QString::fromUtf8("密碼")));
-        form.OpenDocument(lockedPath, 0);
+        form.Documents().Open(lockedPath, 0);
         ASSERT_TRUE(form.Session());
-        EXPECT_EQ(form.Contents()->NodeText(0), QString::fromUtf8("學習筆記"));
+        EXPECT_EQ(form.Model()->NodeText(0), QString::fromUtf8("學習筆記"));
         script.dialogs.push_back(Typing(QString::fromUtf8("節點")));  // the node's password, in Big5 too
-        form.SelectNode(1);
+        form.Contents().Select(1);
         EXPECT_EQ(RichEdit(form)->toPlainText(), QString::fromUtf8("第一行內容\n第二行"));
         EXPECT_EQ(TitleLabel(form)->text(), QString::fromUtf8("關於我們的故事"));
         EXPECT_EQ(ListView(form)->topLevelItem(0)->text(0), QString::fromUtf8("圖片.txt"));
@@ -344,15 +344,15 @@ TEST_F(DocumentsTest, Big5DocumentsAndTheEncodingMenu) {
         form.Action("EncodingGb18030Action")->trigger();
         EXPECT_TRUE(form.Action("EncodingGb18030Action")->isChecked());
         EXPECT_FALSE(form.Action("EncodingAutoAction")->isChecked());
-        EXPECT_NE(form.Contents()->NodeText(0), QString::fromUtf8("學習筆記"));
+        EXPECT_NE(form.Model()->NodeText(0), QString::fromUtf8("學習筆記"));
         EXPECT_NE(RichEdit(form)->toPlainText(), QString::fromUtf8("第一行內容\n第二行"));
         EXPECT_NE(TitleLabel(form)->text(), QString::fromUtf8("關於我們的故事"));
         EXPECT_NE(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), QString::fromUtf8("編者"));
         form.Action("EncodingBig5Action")->trigger();
         EXPECT_EQ(RichEdit(form)->toPlainText(), QString::fromUtf8("第一行內容\n第二行"));
 
-        form.CloseDocument();
-        form.OpenDocument(path, 0);
+        form.Documents().Close();
+        form.Documents().Open(path, 0);
         form.Action("EncodingUtf8Action")->trigger();
         form.close();
     }
@@ -363,11 +363,11 @@ TEST_F(DocumentsTest, Big5DocumentsAndTheEncodingMenu) {
     EXPECT_TRUE(ini.contains(path + "=utf-8")) << ini.toStdString();
     {
         MainWindow form(Ini());
-        form.OpenDocument(path, 0);
+        form.Documents().Open(path, 0);
         EXPECT_TRUE(form.Action("EncodingUtf8Action")->isChecked());
-        EXPECT_NE(form.Contents()->NodeText(0), QString::fromUtf8("學習筆記"));
+        EXPECT_NE(form.Model()->NodeText(0), QString::fromUtf8("學習筆記"));
         form.Action("EncodingAutoAction")->trigger();
-        EXPECT_EQ(form.Contents()->NodeText(0), QString::fromUtf8("學習筆記"));
+        EXPECT_EQ(form.Model()->NodeText(0), QString::fromUtf8("學習筆記"));
         form.close();
     }
     EXPECT_FALSE(QString::fromStdString(ReadFileBytes(Ini().toStdString())).contains(path + "="));
@@ -376,43 +376,43 @@ TEST_F(DocumentsTest, Big5DocumentsAndTheEncodingMenu) {
 TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
     const QString path = Save(Library());
     MainWindow form(Ini());
-    form.OpenDocument(path, 0);
+    form.Documents().Open(path, 0);
     script.dialogs.push_back(Typing("wrong"));
-    form.SelectNode(4);
-    EXPECT_EQ(form.SelectedNode(), -1);  // refused
+    form.Contents().Select(4);
+    EXPECT_EQ(form.Contents().CurrentNode(), -1);  // refused
     ASSERT_EQ(script.asked.size(), 2u);
     EXPECT_EQ(script.asked[1].text, Message(Msg::WrongPassword));
     EXPECT_EQ(script.asked[1].icon, QMessageBox::Warning);
 
     script.asked.clear();
     script.dialogs.push_back(Typing("pw"));
-    form.SelectNode(4);
-    EXPECT_EQ(form.SelectedNode(), 4);
+    form.Contents().Select(4);
+    EXPECT_EQ(form.Contents().CurrentNode(), 4);
     EXPECT_EQ(RichEdit(form)->toPlainText(), "secret");
-    EXPECT_TRUE(form.Contents()->DataValue(4) & 0x80000000u);
-    form.SelectNode(0);
-    form.SelectNode(4);  // no second question
+    EXPECT_TRUE(form.Model()->DataValue(4) & 0x80000000u);
+    form.Contents().Select(0);
+    form.Contents().Select(4);  // no second question
     EXPECT_EQ(script.asked.size(), 1u);
 
     // The right text with the close box: refused, but unlocked for next time.
     script.asked.clear();
     script.dialogs.push_back(Typing("cpw", QDialog::Rejected));
-    form.SelectNode(5);
-    EXPECT_EQ(form.SelectedNode(), 4);
-    form.SelectNode(5);
-    EXPECT_EQ(form.SelectedNode(), 5);
+    form.Contents().Select(5);
+    EXPECT_EQ(form.Contents().CurrentNode(), 4);
+    form.Contents().Select(5);
+    EXPECT_EQ(form.Contents().CurrentNode(), 5);
     EXPECT_EQ(script.asked.size(), 1u);
 
     // The recycle bin never asks; reopening asks again.
-    form.SelectNode(7);
-    EXPECT_EQ(form.SelectedNode(), 7);
+    form.Contents().Select(7);
+    EXPECT_EQ(form.Contents().CurrentNode(), 7);
     EXPECT_EQ(script.asked.size(), 1u);
-    form.CloseDocument();
-    form.OpenDocument(path, 0);
+    form.Documents().Close();
+    form.Documents().Open(path, 0);
     script.asked.clear();
-    form.SelectNode(4);
+    form.Contents().Select(4);
     EXPECT_EQ(script.asked.size(), 1u);
-    EXPECT_EQ(form.SelectedNode(), -1);
+    EXPECT_EQ(form.Contents().CurrentNode(), -1);
 }
 
 // A click on a protected node's branch mark asks first: its children never
@@ -420,8 +420,8 @@ TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
 TEST_F(DocumentsTest, AskingBeforeExpanding) {
     MainWindow form(Ini());
     form.show();
-    form.OpenDocument(Save(Library()), 0);
-    const QModelIndex locked = form.Contents()->IndexOf(4);  // "locked" has a child
+    form.Documents().Open(Save(Library()), 0);
+    const QModelIndex locked = form.Model()->IndexOf(4);  // "locked" has a child
     const QRect row = TreeView(form)->visualRect(locked);
     const QPoint mark(row.x() - TreeView(form)->indentation() / 2, row.center().y());
     bool expandedWhileAsked = true;
@@ -444,14 +444,14 @@ TEST_F(DocumentsTest, AskingBeforeExpanding) {
     ASSERT_EQ(script.asked.size(), 2u);
     EXPECT_FALSE(expandedWhileAsked);
     EXPECT_TRUE(TreeView(form)->isExpanded(locked));
-    EXPECT_EQ(form.SelectedNode(), -1);  // the branch mark expands without selecting
+    EXPECT_EQ(form.Contents().CurrentNode(), -1);  // the branch mark expands without selecting
 
     TreeView(form)->collapse(locked);  // given once per opening
     QTest::mouseClick(TreeView(form)->viewport(), Qt::LeftButton, {}, mark);
     EXPECT_EQ(script.asked.size(), 2u);
     EXPECT_TRUE(TreeView(form)->isExpanded(locked));
-    TreeView(form)->expand(form.Contents()->IndexOf(0));  // no password
-    EXPECT_TRUE(TreeView(form)->isExpanded(form.Contents()->IndexOf(0)));
+    TreeView(form)->expand(form.Model()->IndexOf(0));  // no password
+    EXPECT_TRUE(TreeView(form)->isExpanded(form.Model()->IndexOf(0)));
 }
 
 // Dates in the locale the program runs in; a stored time has no zone.
@@ -461,47 +461,47 @@ TEST_F(DocumentsTest, DatesShowWithoutATimeZone) {
           std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "1/15/04 6:00:00 AM"}}) {
         QLocale::setDefault(locale);
         MainWindow form(Ini());
-        form.OpenDocument(Save(Library()), 0);
+        form.Documents().Open(Save(Library()), 0);
         EXPECT_EQ(form.findChild<QLineEdit*>("DbBuildDateEdit")->text(),
                   locale.language() == QLocale::Chinese ? "2004/1/14" : "1/14/04");
-        form.SelectNode(2);
+        form.Contents().Select(2);
         EXPECT_EQ(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), QString::fromUtf8(pubDate));
     }
 }
 
 TEST_F(DocumentsTest, NodeDisplay) {
     MainWindow form(Ini());
-    form.OpenDocument(Save(Library()), 0);
+    form.Documents().Open(Save(Library()), 0);
     const QList<QRadioButton*> kinds = ContextTypeRadioGroup(form)->findChildren<QRadioButton*>();
     auto checkedKind = [&] {
         for (int i = 0; i < kinds.size(); ++i)
             if (kinds[i]->isChecked()) return i;
         return -1;
     };
-    form.SelectNode(1);  // RTF body
+    form.Contents().Select(1);  // RTF body
     EXPECT_EQ(RichEdit(form)->toPlainText(), "bold text");
     EXPECT_EQ(RichEdit(form)->textCursor().position(), 0);
     EXPECT_EQ(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), "1/15/04");  // midnight: date only
     EXPECT_EQ(TitleLabel(form)->text(), "rtf");
     EXPECT_EQ(checkedKind(), 1);
 
-    form.SelectNode(2);  // compressed plain body
+    form.Contents().Select(2);  // compressed plain body
     EXPECT_EQ(RichEdit(form)->toPlainText(), "line one\nline two\n");
     EXPECT_EQ(form.findChild<QLineEdit*>("ContextPubDateEdit")->text(), "1/15/04 6:00:00 AM");  // no zone
     EXPECT_EQ(form.findChild<QLineEdit*>("ContextAuthorEdit")->text(), "me");
     EXPECT_EQ(form.findChild<QLineEdit*>("ContextIndexEdit")->text(), "kw");
 
-    form.SelectNode(3);  // no body, two attachments
+    form.Contents().Select(3);  // no body, two attachments
     EXPECT_TRUE(RichEdit(form)->toPlainText().isEmpty());
     EXPECT_EQ(ListView(form)->topLevelItemCount(), 2);
     EXPECT_EQ(ListView(form)->topLevelItem(0)->text(0), "a.htm");
     EXPECT_EQ(RightPageControl(form)->tabText(2), Message(Msg::Attachments) + "(2)");
     EXPECT_EQ(checkedKind(), 2);
 
-    form.SelectNode(6);  // image index 0: no kind
+    form.Contents().Select(6);  // image index 0: no kind
     EXPECT_EQ(checkedKind(), -1);
     EXPECT_EQ(RightPageControl(form)->tabText(2), Message(Msg::Attachments));
-    form.SelectNode(7);  // the recycle bin shows as HTML
+    form.Contents().Select(7);  // the recycle bin shows as HTML
     EXPECT_EQ(checkedKind(), 2);
     EXPECT_EQ(TitleLabel(form)->text(), Message(Msg::RecycleBin));
 
@@ -509,30 +509,30 @@ TEST_F(DocumentsTest, NodeDisplay) {
     EXPECT_EQ(TitleLabel(form)->text(), Message(Msg::RecycleBin));
     EXPECT_TRUE(form.findChild<QLineEdit*>("ContextAuthorEdit")->text().isEmpty());
     EXPECT_EQ(checkedKind(), 1);
-    EXPECT_EQ(form.PanelText(0), Message(Msg::NodeCountLabel) + "8");
+    EXPECT_EQ(form.Status().Text(0), Message(Msg::NodeCountLabel) + "8");
 }
 
 TEST_F(DocumentsTest, PreviousAndNext) {
     MainWindow form(Ini());
-    form.OpenDocument(Save(Library()), 0);
-    form.ShowPreviousNode();  // nothing selected: nothing happens
-    EXPECT_EQ(form.SelectedNode(), -1);
-    form.SelectNode(0);
-    form.ShowPreviousNode();
-    EXPECT_EQ(form.SelectedNode(), 0);  // the first node stays
-    form.ShowNextNode();
-    EXPECT_EQ(form.SelectedNode(), 1);  // into the folder, expanded or not
-    form.SelectNode(7);
-    form.ShowNextNode();
-    EXPECT_EQ(form.SelectedNode(), 7);          // the last node stays
+    form.Documents().Open(Save(Library()), 0);
+    form.Contents().Step(-1);  // nothing selected: nothing happens
+    EXPECT_EQ(form.Contents().CurrentNode(), -1);
+    form.Contents().Select(0);
+    form.Contents().Step(-1);
+    EXPECT_EQ(form.Contents().CurrentNode(), 0);  // the first node stays
+    form.Contents().Step(1);
+    EXPECT_EQ(form.Contents().CurrentNode(), 1);  // into the folder, expanded or not
+    form.Contents().Select(7);
+    form.Contents().Step(1);
+    EXPECT_EQ(form.Contents().CurrentNode(), 7);          // the last node stays
     LeftPageControl(form)->setCurrentIndex(2);  // the property tab: nothing
-    form.ShowPreviousNode();
-    EXPECT_EQ(form.SelectedNode(), 7);
+    form.Contents().Step(-1);
+    EXPECT_EQ(form.Contents().CurrentNode(), 7);
 }
 
 TEST_F(DocumentsTest, Bookmarks) {
     MainWindow form(Ini());
-    form.OpenDocument(Save(Library()), 0);
+    form.Documents().Open(Save(Library()), 0);
     QMenu* set = form.findChild<QMenu*>("togglebookmark");
     QMenu* go = form.findChild<QMenu*>("gobookmark");
     for (int slot = 1; slot <= 10; ++slot) {
@@ -541,17 +541,17 @@ TEST_F(DocumentsTest, Bookmarks) {
         EXPECT_EQ(go->actions()[slot - 1]->isChecked(), expected) << slot;
     }
     go->actions()[2]->trigger();  // Alt+3
-    EXPECT_EQ(form.SelectedNode(), 0);
+    EXPECT_EQ(form.Contents().CurrentNode(), 0);
     go->actions()[4]->trigger();  // unset: nothing
-    EXPECT_EQ(form.SelectedNode(), 0);
+    EXPECT_EQ(form.Contents().CurrentNode(), 0);
 
-    form.SelectNode(2);
+    form.Contents().Select(2);
     set->actions()[4]->trigger();  // set bookmark 5 on node 2
-    EXPECT_TRUE(form.Contents()->BookmarkMark(2));
+    EXPECT_TRUE(form.Model()->BookmarkMark(2));
     EXPECT_TRUE(go->actions()[4]->isChecked());
-    form.SelectNode(1);
+    form.Contents().Select(1);
     set->actions()[4]->trigger();  // the same item again, elsewhere: clears bookmark 5
-    EXPECT_FALSE(form.Contents()->BookmarkMark(2));
+    EXPECT_FALSE(form.Model()->BookmarkMark(2));
     EXPECT_FALSE(set->actions()[4]->isChecked());
     EXPECT_FALSE(go->actions()[4]->isChecked());
     EXPECT_EQ(form.Session()->Bookmark(5), -1);
@@ -585,11 +585,11 @@ TEST_F(DocumentsTest, ADamagedDocumentShowsTheErrorReport) {
     script.asked.clear();
     // Selecting the damaged node ends in the report, and the window goes on.
     QMetaObject::invokeMethod(
-        &form, [&form] { form.SelectNode(1); }, Qt::QueuedConnection);
+        &form, [&form] { form.Contents().Select(1); }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     ASSERT_FALSE(script.asked.empty());
     EXPECT_EQ(script.asked.back().text, "ErrorShowForm");
-    form.SelectNode(2);
+    form.Contents().Select(2);
     EXPECT_EQ(RichEdit(form)->toPlainText(), "line one\nline two\n");
 }
 
@@ -605,7 +605,7 @@ TEST_F(DocumentsTest, ScreenshotWithADocument) {
     MainWindow form(Ini());
     form.resize(800, 500);
     form.show();
-    form.OpenDocument(Save(Library()), 0);
+    form.Documents().Open(Save(Library()), 0);
     QTest::qWait(50);
     auto inkIn = [&form](QWidget* view) {  // pixels of the view that differ from its background
         const QImage picture = form.grab().toImage();
@@ -618,7 +618,7 @@ TEST_F(DocumentsTest, ScreenshotWithADocument) {
     };
     EXPECT_EQ(inkIn(RichEdit(form)->viewport()), 0);    // nothing selected: an empty page
     EXPECT_GT(inkIn(TreeView(form)->viewport()), 100);  // the titles
-    form.SelectNode(1);
+    form.Contents().Select(1);
     QTest::qWait(50);
     EXPECT_GT(inkIn(RichEdit(form)->viewport()), 50);  // "bold text"
     const QString out = qEnvironmentVariable("QBX_SCREENSHOT_DIR");

@@ -20,7 +20,7 @@
 #include "document/BookOffset.h"
 #include "document/QbxCatalog.h"
 #include "reader/ContentsModel.h"
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/FileBytes.h"
@@ -62,7 +62,7 @@ protected:
         docPath = dir.filePath("branch.qbx");
         WriteFile(docPath.toStdString(), BuildDocument(Branch()));
         form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
-        form->OpenDocument(docPath, 0);
+        form->Documents().Open(docPath, 0);
     }
     void TearDown() override { form.reset(); }
     QTemporaryDir dir;
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ExportTest, ABranchBecomesFoldersAndFiles) {
     QDir(dir.path()).mkdir("out");
-    form->SelectNode(0);
+    form->Contents().Select(0);
     script.fileNames.push_back(dir.filePath("out"));
     form->Action("ExportAction")->trigger();
     const QString top = dir.filePath("out/Branch_ what_");
@@ -94,7 +94,7 @@ TEST_F(ExportTest, ABranchBecomesFoldersAndFiles) {
 }
 
 TEST_F(ExportTest, ALeafAsTextOrRtfAndTheFilterIsKept) {
-    form->SelectNode(2);  // "rich"
+    form->Contents().Select(2);  // "rich"
     const QString txt = dir.filePath("leaf.txt"), rtf = dir.filePath("leaf.rtf");
     script.fileNames.push_back(txt);
     form->Action("ExportAction")->trigger();
@@ -123,18 +123,18 @@ TEST_F(ExportTest, ALeafAsTextOrRtfAndTheFilterIsKept) {
 }
 
 TEST_F(ExportTest, ExportAndPrintNeedExactlyOneNode) {
-    form->SelectNode(1);
+    form->Contents().Select(1);
     form->UpdateActions();
     EXPECT_TRUE(form->Action("ExportAction")->isEnabled());
     EXPECT_TRUE(form->Action("PrintAction")->isEnabled());
-    TreeView(*form)->selectionModel()->select(form->Contents()->IndexOf(2), QItemSelectionModel::Select);
+    TreeView(*form)->selectionModel()->select(form->Model()->IndexOf(2), QItemSelectionModel::Select);
     form->UpdateActions();
     EXPECT_FALSE(form->Action("ExportAction")->isEnabled());
     EXPECT_FALSE(form->Action("PrintAction")->isEnabled());
 }
 
 TEST_F(ExportTest, PrintingToAPdfWithTheTitleAsJobName) {
-    form->SelectNode(1);
+    form->Contents().Select(1);
     const QString pdf = dir.filePath("out.pdf");
     QString jobName;
     script.prints.push_back([&](QPrinter* printer) {
@@ -228,7 +228,7 @@ TEST_F(ExportTest, SpecialFilesAreRefusedAtOnce) {
     EXPECT_EQ(script.asked.back().icon, QMessageBox::Critical);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("fifo.exe")));
 
-    EXPECT_FALSE(form->OpenPath(fifo, false, false));
+    EXPECT_FALSE(form->Documents().OpenPath(fifo, false, false));
     EXPECT_FALSE(form->Session());
 }
 
@@ -239,7 +239,7 @@ TEST_F(ExportTest, ALeafExportOntoAFullDiskKeepsTheOldFile) {
     if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
     WriteFile(disk.File("leaf.txt"), "old content");
     WriteFile(disk.File("filler"), std::string(60 * 1024, 'f'));
-    form->SelectNode(1);
+    form->Contents().Select(1);
     const QString target = QString::fromStdString(disk.File("leaf.txt"));
     script.fileNames.push_back(target);
     form->show();

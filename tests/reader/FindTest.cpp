@@ -15,7 +15,7 @@
 #include <QTextEdit>
 #include <QTreeView>
 
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
@@ -40,8 +40,8 @@ protected:
         path = dir.filePath("find.qbx");
         WriteFile(path.toStdString(), BuildDocument(doc));
         form = std::make_unique<MainWindow>(Ini());
-        form->OpenDocument(path, 0);
-        form->SelectNode(0);
+        form->Documents().Open(path, 0);
+        form->Contents().Select(0);
     }
     void TearDown() override { form.reset(); }
     QString Ini() const { return dir.filePath("qbx.ini"); }
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(FindTest, FindDownwardsWithoutWrapping) {
     form->Action("FindAction")->trigger();
-    EXPECT_EQ(form->LastSearchKind, 4);
+    EXPECT_EQ(form->Finder().LastSource(), ArticleFinder::Source::FindDialog);
     EXPECT_TRUE(FindDialogOf(*form)->isVisible());
     FindDialogOf(*form)->FindEdit->setText("MOON");
     FindDialogOf(*form)->FindButton->click();
@@ -81,8 +81,9 @@ TEST_F(FindTest, FindDownwardsWithoutWrapping) {
 TEST_F(FindTest, FindNextGivesTheContentViewTheFocus) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Finder().ShowDialog();  // Find Next goes on with the dialog's text
+    FindDialogOf(*form)->hide();
     FindDialogOf(*form)->FindEdit->setText("moon");
-    form->LastSearchKind = 4;
     for (const bool contentShown : {false, true}) {
         SCOPED_TRACE(contentShown ? "content page" : "property page");
         RightPageControl(*form)->setCurrentIndex(contentShown ? 0 : 1);
@@ -176,16 +177,16 @@ TEST_F(FindTest, AMultiLineSelectionOffersItsFirstLine) {
 TEST_F(FindTest, FindNextFollowsTheLastSearch) {
     SearchTrackBar(*form)->setValue(0);
     Edit1(*form)->setEditText("a");
-    form->StartSearch();  // a title search
-    form->SelectNode(0);
+    form->Search().Start();  // a title search
+    form->Contents().Select(0);
     form->Action("FindNextAction")->trigger();  // does nothing
     EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
     EXPECT_TRUE(script.asked.empty());
 
     SearchTrackBar(*form)->setValue(3);
     Edit1(*form)->setEditText("moon");
-    form->StartSearch();  // full text
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));
+    form->Search().Start();  // full text
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Search().Searching(); }, 10000));
     SearchListBox(*form)->setCurrentRow(0);
     EXPECT_EQ(SelStart(), 4);  // the hit's first occurrence
     form->Action("FindNextAction")->trigger();
@@ -193,13 +194,13 @@ TEST_F(FindTest, FindNextFollowsTheLastSearch) {
 }
 
 TEST_F(FindTest, CaretRowAndColumnFromZero) {
-    RichEdit(*form)->moveCursor(QTextCursor::Start);
-    form->ShowCaretPosition();
-    EXPECT_EQ(form->StatusPanelText, Message(Msg::LineLabel) + "0  " + Message(Msg::ColumnLabel) + "0");
+    RichEdit(*form)->moveCursor(QTextCursor::End);
+    RichEdit(*form)->moveCursor(QTextCursor::Start);  // a move the view reports
+    EXPECT_EQ(form->StatusHint(), Message(Msg::LineLabel) + "0  " + Message(Msg::ColumnLabel) + "0");
     QTextCursor c = RichEdit(*form)->textCursor();
     c.setPosition(11);  // line 1, column 2
     RichEdit(*form)->setTextCursor(c);
-    EXPECT_EQ(form->StatusPanelText, Message(Msg::LineLabel) + "1  " + Message(Msg::ColumnLabel) + "2");
+    EXPECT_EQ(form->StatusHint(), Message(Msg::LineLabel) + "1  " + Message(Msg::ColumnLabel) + "2");
 }
 
 TEST_F(FindTest, CtrlYSelectsTheLineAndKeepsTheText) {
@@ -227,25 +228,25 @@ TEST_F(FindTest, CopyAndSelectAllFollowTheSelection) {
     form->UpdateActions();
     EXPECT_TRUE(form->Action("CopyAction")->isEnabled());
     EXPECT_FALSE(form->Action("SelAllAction")->isEnabled());
-    form->CloseDocument();
+    form->Documents().Close();
     form->UpdateActions();
     EXPECT_FALSE(form->Action("CopyAction")->isEnabled());
 }
 
 TEST_F(FindTest, ZoomAndWordWrapPersist) {
-    const int size = form->ContentLook().Font.Size;
+    const int size = form->Article().Look().Font.Size;
     for (int i = 0; i < 5; ++i) form->Action("BigFontAction")->trigger();
-    EXPECT_EQ(form->ContentLook().Font.Size, size + 5);
+    EXPECT_EQ(form->Article().Look().Font.Size, size + 5);
     form->Action("WordWrapAction")->trigger();  // off
     EXPECT_EQ(RichEdit(*form)->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     form->close();
     form.reset();
     MainWindow again(Ini());
-    EXPECT_EQ(again.ContentLook().Font.Size, size + 5);
+    EXPECT_EQ(again.Article().Look().Font.Size, size + 5);
     EXPECT_FALSE(again.Action("WordWrapAction")->isChecked());
-    for (int i = 0; i < 100; ++i) again.ZoomContent(-1);
-    EXPECT_EQ(again.ContentLook().Font.Size, 1);  // stops at one point
-    again.SetWordWrap(true);
+    for (int i = 0; i < 100; ++i) again.Article().Zoom(-1);
+    EXPECT_EQ(again.Article().Look().Font.Size, 1);  // stops at one point
+    again.Article().SetWordWrap(true);
     EXPECT_EQ(RichEdit(again)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 

@@ -111,7 +111,7 @@ TEST_F(LibraryPageTest, ResultsComeAsYouTypeAndOpenAtTheArticleWithTheWordsSelec
     while (row < Results()->count() && Results()->item(row)->toolTip() != poems) ++row;
     ASSERT_LT(row, Results()->count());
     ClickResult(row);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SelectedNode() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Contents().CurrentNode() == 1; }, 5000));
     EXPECT_TRUE(form->windowTitle().contains(poems)) << form->windowTitle().toStdString();
     EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), QStringLiteral("明月"));
 }
@@ -126,17 +126,17 @@ TEST_F(LibraryPageTest, AChangedDocumentIsIndexedAgainBeforeItOpens) {
     ClickResult(0);
     EXPECT_TRUE(form->IndexingLibrary()) << "indexed again on the worker";
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->IndexingLibrary(); }, 60000));
-    EXPECT_TRUE(form->SelectedNode() < 0) << "the old place was not opened";
+    EXPECT_TRUE(form->Contents().CurrentNode() < 0) << "the old place was not opened";
     ASSERT_EQ(Results()->count(), 1);  // searched again
     EXPECT_EQ(Results()->item(0)->data(Qt::UserRole + 1).toInt(), 1);
     ClickResult(0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SelectedNode() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Contents().CurrentNode() == 1; }, 5000));
     EXPECT_TRUE(form->windowTitle().contains(path));
     EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), QStringLiteral("ALPHA"));
 }
 
 TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForThem) {
-    form->AppSettings->LibraryFolders.clear();
+    form->Preferences().LibraryFolders.clear();
     const QString more = dir.filePath("more");
     QDir().mkpath(more);
     script.fileNames.push_back(more + "/.");  // the folder dialog's answer, not yet canonical
@@ -153,7 +153,7 @@ TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForTh
     EXPECT_EQ(script.asked[0].text, Message(Msg::LibraryNoFolders));
     EXPECT_EQ(script.asked[1].text, "OptionForm");
     EXPECT_EQ(script.asked[2].caption, Message(Msg::LibraryChooseFolder));
-    EXPECT_EQ(form->AppSettings->LibraryFolders, QStringList{QFileInfo(more).canonicalFilePath()});
+    EXPECT_EQ(form->Preferences().LibraryFolders, QStringList{QFileInfo(more).canonicalFilePath()});
     auto* shown = Part<QListWidget>(*form, "LibraryFolderList");
     ASSERT_EQ(shown->count(), 1);
     EXPECT_EQ(shown->item(0)->text(), QFileInfo(more).canonicalFilePath());

@@ -153,7 +153,6 @@ TEST_F(MainWindowTest, ActionsCarryTheirDesign) {
     EXPECT_EQ(form.Action("TitleAction")->toolTip(), QString::fromUtf8("标题栏"));
     EXPECT_EQ(form.Action("TitleAction")->statusTip(), QString::fromUtf8("显示/隐藏标题栏"));
     EXPECT_TRUE(form.Action("StatusAction")->isChecked());
-    EXPECT_EQ(form.Actions().size(), static_cast<qsizetype>(Commands().size()));
 }
 
 // The window applies the command table's rule: without a document only the
@@ -180,7 +179,6 @@ TEST_F(MainWindowTest, WithoutADocumentTheWindowFollowsTheCommandTable) {
 
 TEST_F(MainWindowTest, ToolbarCommandsAndTheirChecks) {
     MainWindow form(Ini());
-    EXPECT_EQ(MainWindow::ToolbarNameOf("FileToolAction"), "FileToolBar");
     QAction* file = form.Action("FileToolAction");
     file->trigger();  // clears the check
     EXPECT_FALSE(file->isChecked());
@@ -295,7 +293,7 @@ TEST_F(MainWindowTest, AFloatingToolbarHasATitleAndACloseBoxAndResetDocksIt) {
     // What dragging it out of the control bar leaves: a window of its own.
     bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     bar->show();
-    form.ToolbarFloated(bar);
+    form.Layout().ToolbarFloated(bar);
     EXPECT_TRUE(bar->isWindow());
     EXPECT_TRUE(bar->windowFlags() & Qt::WindowTitleHint);
     EXPECT_TRUE(bar->windowFlags() & Qt::WindowCloseButtonHint);
@@ -327,12 +325,12 @@ TEST_F(MainWindowTest, FullScreenHidesTheToolbarsAndRestores) {
 
 TEST_F(MainWindowTest, StatusPanelsAndTheHintHandler) {
     MainWindow form(Ini());
-    EXPECT_EQ(form.PanelText(0), QString::fromUtf8("记录数：0"));
+    EXPECT_EQ(form.Status().Text(0), QString::fromUtf8("记录数：0"));
     RichEdit(form)->setPlainText("12345");
-    EXPECT_EQ(form.PanelText(1), QString::fromUtf8("记录长度：5"));
+    EXPECT_EQ(form.Status().Text(1), QString::fromUtf8("记录长度：5"));
     QStatusTipEvent tip(QString::fromUtf8("显示/隐藏标题栏"));
     QCoreApplication::sendEvent(&form, &tip);
-    EXPECT_EQ(form.PanelText(2), QString::fromUtf8("显示/隐藏标题栏"));
+    EXPECT_EQ(form.Status().Text(2), QString::fromUtf8("显示/隐藏标题栏"));
     // The third panel starts after the first two and reaches the bar's end.
     const QRect third = StatusPanelsOf(form)->PanelRect(2);
     EXPECT_EQ(third.topLeft(), QPoint(250, 0));
@@ -346,10 +344,10 @@ TEST_F(MainWindowTest, SettingsSurviveARestart) {
         form.show();
         Edit1(form)->addItem("moon");  // the box keeps what was searched for
         form.Action("WordWrapAction")->setChecked(false);
-        form.SetWordWrap(false);
+        form.Article().SetWordWrap(false);
         form.Action("OtherToolAction")->trigger();  // hide a toolbar
         form.Action("StatusAction")->trigger();
-        form.SetSearchIndex(2);
+        form.Search().SetKind(static_cast<SearchKind>(2));
         form.close();
     }
     const IniFile ini(Ini());
@@ -386,7 +384,7 @@ TEST_F(MainWindowTest, TwoWindowsKeepEachOthersSettings) {
 
     MainWindow first(Ini());
     first.show();
-    first.SetSearchIndex(2);
+    first.Search().SetKind(static_cast<SearchKind>(2));
 
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -418,11 +416,11 @@ TEST_F(MainWindowTest, TwoWindowsKeepEachOthersSettings) {
 
 TEST_F(MainWindowTest, WithoutSettingsTheDesignLooksApply) {
     MainWindow form(Ini());
-    EXPECT_EQ(form.TreeLook().Color, 15785955);
-    EXPECT_EQ(form.TreeLook().Font.Name, QString::fromUtf8("宋体"));
+    EXPECT_EQ(form.Contents().Look().Color, 15785955);
+    EXPECT_EQ(form.Contents().Look().Font.Name, QString::fromUtf8("宋体"));
     EXPECT_EQ(TreeView(form)->palette().color(QPalette::Base), QColor(227, 223, 240));
-    EXPECT_EQ(form.ContentLook().Color, kClWindow);
-    EXPECT_EQ(form.ContentLook().Font.Size, 9);
+    EXPECT_EQ(form.Article().Look().Color, kClWindow);
+    EXPECT_EQ(form.Article().Look().Font.Size, 9);
     EXPECT_EQ(form.geometry().size(), QSize(693, 439));
     EXPECT_TRUE(form.Action("TitleAction")->isChecked());
     EXPECT_TRUE(form.Action("BigIconAction")->isChecked());
@@ -452,7 +450,7 @@ TEST_F(MainWindowTest, AbsurdSettingsAreClamped) {
         f.write("[QbxForm]\nSearchIndex=99\n[File]\nListViewStyle=-4\n");
     }
     MainWindow form(Ini());
-    EXPECT_EQ(form.SearchIndex(), 3);
+    EXPECT_EQ(form.Search().Kind(), SearchKind::FullText);
     EXPECT_EQ(form.CurrentCommandState().attachmentViewStyle, 0);
     EXPECT_TRUE(form.Action("BigIconAction")->isChecked());
 }
@@ -489,19 +487,19 @@ TEST_F(MainWindowTest, AboutAndLanguage) {
 // button and the HTML button included; the article keeps its font and zoom.
 TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
     MainWindow form(Ini());
-    ViewLook look = form.ContentLook();
+    ViewLook look = form.Article().Look();
     look.Font.Name = "DejaVu Serif";
     look.Font.Size = 9;
-    form.SetContentLook(look);
-    form.ZoomContent(1);
-    form.ZoomContent(1);
+    form.Article().SetLook(look);
+    form.Article().Zoom(1);
+    form.Article().Zoom(1);
     auto texts = [&form](QObject* o) {
         if (auto* a = qobject_cast<QAction*>(o)) return QStringList{a->text(), a->toolTip(), a->statusTip()};
         auto* w = qobject_cast<QWidget*>(o);
         return QStringList{w->toolTip(), w->statusTip()};
     };
     QList<QObject*> all;
-    for (QAction* a : form.Actions()) all << a;
+    for (const Command& c : Commands()) all << form.Action(c.name);
     for (const char* name : {"MyLoveMenuItem", "MyLoveToolButton"}) all << form.findChild<QAction*>(name);
     all << HtmSpeedBtn(form) << PrevSpeedButton(form);
     QMap<QObject*, QStringList> chinese;
@@ -509,7 +507,8 @@ TEST_F(MainWindowTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont) {
 
     form.findChild<QAction*>("EnglishMenuItem")->trigger();
     const IniFile english = IniFile::FromText(QString::fromUtf8(EnglishLanguageFile()));
-    for (QAction* a : form.Actions()) {
+    for (const Command& c : Commands()) {
+        QAction* a = form.Action(c.name);
         const QString hint = english.ReadString("QbxForm", a->objectName() + ".Hint", QString());
         if (hint.isEmpty()) continue;
         EXPECT_EQ(a->toolTip(), hint.section('|', 0, 0)) << a->objectName().toStdString();
@@ -552,7 +551,7 @@ TEST_F(MainWindowTest, ALanguageWithoutSomeTextsKeepsTheCurrentOnes) {
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         form.findChild<QAction*>("EnglishMenuItem")->trigger();
-        form.OpenDocument(document, 0);
+        form.Documents().OpenPath(document, true, false);  // as the Open command does: read-only
         ASSERT_TRUE(form.Session());
         QMenu* languages = form.Menu("LanguageMenuItem");
         languages->popup(form.mapToGlobal(QPoint(20, 20)));
@@ -573,6 +572,25 @@ TEST_F(MainWindowTest, ALanguageWithoutSomeTextsKeepsTheCurrentOnes) {
         EXPECT_EQ(pages->tabText(1), QString::fromUtf8("查询"));
     }
     QFile::remove(traditional);
+    ResetMessageTable();
+}
+
+// The caption names the document in the new language, with the read-only
+// mark only when it was opened with one (the start-up document has none).
+TEST_F(MainWindowTest, ALanguageSwitchKeepsTheCaptionsMark) {
+    const QString document = dir.filePath("doc.qbx");
+    WDocument doc;
+    doc.nodes = {WNode{.title = "a", .contentFormat = 3, .body = "text"}};
+    WriteFile(document.toStdString(), BuildDocument(doc));
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "start-up");
+        MainWindow form(Ini());
+        ASSERT_TRUE(form.Documents().OpenPath(document, readOnly, false));
+        form.findChild<QAction*>("EnglishMenuItem")->trigger();
+        EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + document +
+                                          (readOnly ? Message(Msg::ReadOnlyMark) : QString()));
+        form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();
+    }
     ResetMessageTable();
 }
 

@@ -15,7 +15,8 @@
 #include <QTest>
 
 #include "dialogs/OptionsDialog.h"
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
+#include "support/WindowParts.h"
 #include "reader/MainWindow.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
@@ -55,7 +56,7 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
         return QDialog::Rejected;
     });
     form->Action("OptionAction")->trigger();
-    EXPECT_TRUE(form->AppSettings->FileListVisible);
+    EXPECT_TRUE(form->Preferences().FileListVisible);
     EXPECT_TRUE(QFile::exists(data.filePath("applications/" + Message(Msg::ProgramName) + ".desktop")));
 
     script.dialogs.push_back([](QDialog* d) {
@@ -68,9 +69,9 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
     });
     form->Action("OptionAction")->trigger();
     EXPECT_TRUE(IsAssociated());
-    EXPECT_FALSE(form->AppSettings->FileListVisible);
+    EXPECT_FALSE(form->Preferences().FileListVisible);
     EXPECT_FALSE(form->Menu("RecentFileMenuitem")->menuAction()->isVisible());
-    EXPECT_EQ(form->AppSettings->MyLoveFile, "/no/such/favourite.qbx");  // taken without checking
+    EXPECT_EQ(form->Preferences().MyLoveFile, "/no/such/favourite.qbx");  // taken without checking
     EXPECT_TRUE(form->findChild<QAction*>("MyLoveMenuItem")->isEnabled());
 
     script.dialogs.push_back([](QDialog* d) {
@@ -233,7 +234,7 @@ TEST_F(OptionsTest, AFailedShortcutIsReportedAndTheDialogKeepsItsEdits) {
     for (const auto& a : script.asked)
         if (a.kind == "dialog") dialogs << a.text;
     EXPECT_EQ(dialogs, QStringList({"OptionForm", "ErrorShowForm"}));
-    EXPECT_FALSE(form->AppSettings->FileListVisible);  // the edit made before the failure
+    EXPECT_FALSE(form->Preferences().FileListVisible);  // the edit made before the failure
     EXPECT_TRUE(QFileInfo(desktop).isFile());
 }
 

@@ -14,7 +14,7 @@
 
 #include "dialogs/PasswordDialog.h"
 #include "reader/ContentsModel.h"
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
@@ -43,8 +43,8 @@ protected:
         form->resize(700, 500);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        form->OpenDocument(path, 0);
-        ASSERT_EQ(form->SelectedNode(), -1);
+        form->Documents().Open(path, 0);
+        ASSERT_EQ(form->Contents().CurrentNode(), -1);
     }
 
     // Answers the next prompt (or error report) as a user sees it: it takes
@@ -68,7 +68,7 @@ protected:
 
     void ClickRow(int node) {
         QTreeView* tree = TreeView(*form);
-        const QRect row = tree->visualRect(form->Contents()->IndexOf(node));
+        const QRect row = tree->visualRect(form->Model()->IndexOf(node));
         ASSERT_TRUE(row.isValid());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
         QCoreApplication::processEvents();
@@ -108,7 +108,7 @@ TEST_F(PasswordPromptTest, ARefusedPromptIsNotAskedAgain) {
         ClickRow(0);
         EXPECT_EQ(Prompts(), 1);
         EXPECT_EQ(script.asked[0].text, c.unreadable ? "ErrorShowForm" : "InPwForm");
-        EXPECT_EQ(form->SelectedNode(), -1);
+        EXPECT_EQ(form->Contents().CurrentNode(), -1);
         EXPECT_EQ(QApplication::focusWidget(), TreeView(*form));
         script.dialogs.clear();
     }
@@ -129,7 +129,7 @@ TEST_F(PasswordPromptTest, TheTreeGettingTheFocusChoosesNoNode) {
         ASSERT_EQ(QApplication::focusWidget(), TreeView(*form));
         QCoreApplication::processEvents();
         EXPECT_EQ(Prompts(), 0);
-        EXPECT_EQ(form->SelectedNode(), -1);
+        EXPECT_EQ(form->Contents().CurrentNode(), -1);
         EXPECT_TRUE(RichEdit(*form)->toPlainText().isEmpty());
 
         // A search on its page, then back to the index page with the tab bar's keys.
@@ -138,18 +138,18 @@ TEST_F(PasswordPromptTest, TheTreeGettingTheFocusChoosesNoNode) {
         ASSERT_EQ(LeftPageControl(*form)->currentIndex(), 1);
         Edit1(*form)->setEditText("text");
         QTest::mouseClick(GoSpeedBtn(*form), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Search().Searching(); }, 10000));
         QTest::keyClick(LeftPageControl(*form)->tabBar(), Qt::Key_Left);
         ASSERT_EQ(LeftPageControl(*form)->currentIndex(), 0);
         QTest::keyClick(form.get(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), TreeView(*form));
         EXPECT_EQ(Prompts(), 0);
-        EXPECT_EQ(form->SelectedNode(), -1);
+        EXPECT_EQ(form->Contents().CurrentNode(), -1);
 
         // The user's own key then chooses the first node, asking once.
         QTest::keyClick(TreeView(*form), Qt::Key_Down);
         EXPECT_EQ(Prompts(), locked ? 1 : 0);
-        EXPECT_EQ(form->SelectedNode(), locked ? -1 : 0);
+        EXPECT_EQ(form->Contents().CurrentNode(), locked ? -1 : 0);
     }
 }
 
@@ -169,28 +169,28 @@ WDocument LockedFolder() {
 // password; its protected parent stays closed and is not asked.
 TEST_F(PasswordPromptTest, ChosenDirectlyANodeAsksOnlyItsOwnPassword) {
     Open(LockedFolder());
-    const QModelIndex folder = form->Contents()->IndexOf(0);
+    const QModelIndex folder = form->Model()->IndexOf(0);
     ClickRow(3);
-    ASSERT_EQ(form->SelectedNode(), 3);
+    ASSERT_EQ(form->Contents().CurrentNode(), 3);
 
     script.asked.clear();
     Answer("", QDialog::Rejected);
     QTest::mouseClick(PrevSpeedButton(*form), Qt::LeftButton);  // "own": its own password, refused
     EXPECT_EQ(Prompts(), 1);
-    EXPECT_EQ(form->SelectedNode(), 3);
+    EXPECT_EQ(form->Contents().CurrentNode(), 3);
     EXPECT_FALSE(TreeView(*form)->isExpanded(folder));
 
     script.asked.clear();
     QTest::keyClick(form.get(), Qt::Key_1, Qt::AltModifier);  // bookmark 1: "free"
     EXPECT_EQ(Prompts(), 0);
-    EXPECT_EQ(form->SelectedNode(), 1);
+    EXPECT_EQ(form->Contents().CurrentNode(), 1);
     EXPECT_EQ(RichEdit(*form)->toPlainText(), "free text");
     EXPECT_FALSE(TreeView(*form)->isExpanded(folder));
 
     Answer("opw", QDialog::Accepted);
     QTest::mouseClick(NextSpeedButton(*form), Qt::LeftButton);  // "own", given
     EXPECT_EQ(Prompts(), 1);
-    EXPECT_EQ(form->SelectedNode(), 2);
+    EXPECT_EQ(form->Contents().CurrentNode(), 2);
     EXPECT_EQ(RichEdit(*form)->toPlainText(), "own text");
     EXPECT_FALSE(TreeView(*form)->isExpanded(folder));
 
@@ -199,9 +199,9 @@ TEST_F(PasswordPromptTest, ChosenDirectlyANodeAsksOnlyItsOwnPassword) {
     QTest::mouseClick(PrevSpeedButton(*form), Qt::LeftButton);  // "free"
     QTest::mouseClick(PrevSpeedButton(*form), Qt::LeftButton);  // the folder itself
     EXPECT_EQ(Prompts(), 2);
-    EXPECT_EQ(form->SelectedNode(), 0);
+    EXPECT_EQ(form->Contents().CurrentNode(), 0);
     QTest::keyClick(form.get(), Qt::Key_1, Qt::AltModifier);
-    EXPECT_EQ(form->SelectedNode(), 1);
+    EXPECT_EQ(form->Contents().CurrentNode(), 1);
     EXPECT_TRUE(TreeView(*form)->isExpanded(folder));
     EXPECT_EQ(Prompts(), 2);
 }
@@ -218,19 +218,19 @@ TEST_F(PasswordPromptTest, DownFromANodeInAClosedFolderGoesToTheRowAfterIt) {
                  {.title = "after", .contentFormat = 0, .body = "after text"}};
     Open(doc);
     QTest::keyClick(form.get(), Qt::Key_1, Qt::AltModifier);
-    ASSERT_EQ(form->SelectedNode(), 3);
-    ASSERT_FALSE(TreeView(*form)->isExpanded(form->Contents()->IndexOf(2)));
+    ASSERT_EQ(form->Contents().CurrentNode(), 3);
+    ASSERT_FALSE(TreeView(*form)->isExpanded(form->Model()->IndexOf(2)));
     TreeView(*form)->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(TreeView(*form), Qt::Key_Down);
-    EXPECT_EQ(form->SelectedNode(), 4);
+    EXPECT_EQ(form->Contents().CurrentNode(), 4);
     EXPECT_EQ(Prompts(), 0);
     // Up from there goes to the folder, which asks for its password.
     QTest::keyClick(form.get(), Qt::Key_1, Qt::AltModifier);
-    ASSERT_EQ(form->SelectedNode(), 3);
+    ASSERT_EQ(form->Contents().CurrentNode(), 3);
     Answer("pw", QDialog::Accepted);
     QTest::keyClick(TreeView(*form), Qt::Key_Up);
     EXPECT_EQ(Prompts(), 1);
-    EXPECT_EQ(form->SelectedNode(), 2);
+    EXPECT_EQ(form->Contents().CurrentNode(), 2);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include <QToolButton>
 
 #include "readbook/ReadBookWindow.h"
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
@@ -59,9 +59,9 @@ class ReadBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
-        form->AppSettings->SliderFont = {kClWhite, 0, "DejaVu Sans", 20, 0};
-        form->AppSettings->SliderBackColor = 0x400000;  // dark blue: never-painted memory would show black
-        form->AppSettings->LineColor = kClRed;
+        form->Preferences().SliderFont = {kClWhite, 0, "DejaVu Sans", 20, 0};
+        form->Preferences().SliderBackColor = 0x400000;  // dark blue: never-painted memory would show black
+        form->Preferences().LineColor = kClRed;
     }
     void TearDown() override { form.reset(); }
     static QString Long(int lines) {
@@ -84,7 +84,7 @@ TEST(WrapLinesTest, LinesFitTheWidthAndNoEmptyLastLine) {
 }
 
 TEST_F(ReadBookTest, AShortTextAQuarterDownThenGuideLinesOnly) {
-    ReadBookWindow slider(QString::fromUtf8("one short line 床前明月光"), *form->AppSettings, kScreen);
+    ReadBookWindow slider(QString::fromUtf8("one short line 床前明月光"), form->Preferences(), kScreen);
     slider.show();
     EXPECT_EQ(slider.TopLine(), 0);
     EXPECT_EQ(slider.FirstSlotY(), 150);
@@ -107,7 +107,7 @@ TEST_F(ReadBookTest, AShortTextAQuarterDownThenGuideLinesOnly) {
 }
 
 TEST_F(ReadBookTest, TicksScrollOnePixelAndMoveToTheNextLine) {
-    ReadBookWindow slider(Long(100), *form->AppSettings, kScreen);
+    ReadBookWindow slider(Long(100), form->Preferences(), kScreen);
     slider.show();
     const int y = slider.FirstSlotY();
     slider.Tick();
@@ -122,7 +122,7 @@ TEST_F(ReadBookTest, TicksScrollOnePixelAndMoveToTheNextLine) {
 TEST_F(ReadBookTest, TickedPageLooksLikeThePageDrawnAnew) {
     for (const ColumnKind kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
-        ReadBookWindow slider(Long(200), *form->AppSettings, kScreen, nullptr, kind);
+        ReadBookWindow slider(Long(200), form->Preferences(), kScreen, nullptr, kind);
         slider.show();
         const int step = slider.TextHeight() + 10;
         for (const int ticks : {1, step - 1, step, 3 * step + 5, kScreen.height() - 20, 2 * kScreen.height() + 7}) {
@@ -138,8 +138,8 @@ TEST_F(ReadBookTest, TickedPageLooksLikeThePageDrawnAnew) {
 // The column as windows and as a widget shows the very same pixels, at the
 // screen's own resolution.
 TEST_F(ReadBookTest, BothKindsShowTheSamePage) {
-    ReadBookWindow windows(Long(100), *form->AppSettings, kScreen, nullptr, ColumnKind::Windows);
-    ReadBookWindow widget(Long(100), *form->AppSettings, kScreen, nullptr, ColumnKind::Widget);
+    ReadBookWindow windows(Long(100), form->Preferences(), kScreen, nullptr, ColumnKind::Windows);
+    ReadBookWindow widget(Long(100), form->Preferences(), kScreen, nullptr, ColumnKind::Widget);
     windows.show();
     widget.show();
     for (int i = 0; i < 150; ++i) {
@@ -155,7 +155,7 @@ TEST_F(ReadBookTest, BothKindsShowTheSamePage) {
 TEST_F(ReadBookTest, ATickMovesTheColumnUpOnePixel) {
     for (const ColumnKind kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
-        ReadBookWindow slider(Long(100), *form->AppSettings, kScreen, nullptr, kind);
+        ReadBookWindow slider(Long(100), form->Preferences(), kScreen, nullptr, kind);
         slider.show();
         const int step = slider.TextHeight() + 10;
         const QRect column = ColumnOf(slider);
@@ -177,7 +177,7 @@ TEST_F(ReadBookTest, ATickMovesTheColumnUpOnePixel) {
 // Where the column is a widget, QWidget::scroll moves the pixels on screen;
 // they must stay what the column's picture says.
 TEST_F(ReadBookTest, AScrolledWidgetColumnShowsItsPicture) {
-    ReadBookWindow slider(Long(100), *form->AppSettings, kScreen, nullptr, ColumnKind::Widget);
+    ReadBookWindow slider(Long(100), form->Preferences(), kScreen, nullptr, ColumnKind::Widget);
     slider.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
     const QRect column = ColumnOf(slider);
@@ -195,7 +195,7 @@ TEST_F(ReadBookTest, AScrolledWidgetColumnShowsItsPicture) {
 TEST_F(ReadBookTest, ScrollingLeavesTheControlBarIntact) {
     for (const ColumnKind kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
-        ReadBookWindow slider(Long(100), *form->AppSettings, kScreen, nullptr, kind);
+        ReadBookWindow slider(Long(100), form->Preferences(), kScreen, nullptr, kind);
         slider.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
         const QRect bar = slider.ControlBar1->geometry();
@@ -215,7 +215,7 @@ TEST_F(ReadBookTest, ScrollingLeavesTheControlBarIntact) {
 }
 
 TEST_F(ReadBookTest, KeysAndTheirLimits) {
-    ReadBookWindow slider(Long(30), *form->AppSettings, kScreen);
+    ReadBookWindow slider(Long(30), form->Preferences(), kScreen);
     slider.show();
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(&slider, &up);
@@ -237,7 +237,7 @@ TEST_F(ReadBookTest, KeysAndTheirLimits) {
 // The window takes every key itself, whichever control the mouse used last:
 // the paging keys act, Escape leaves, and all others do nothing.
 TEST_F(ReadBookTest, TheWindowTakesEveryKey) {
-    ReadBookWindow slider(Long(30), *form->AppSettings, kScreen);
+    ReadBookWindow slider(Long(30), form->Preferences(), kScreen);
     slider.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&slider));
     QTest::mouseClick(slider.PlayToolButton, Qt::LeftButton);  // paused with the mouse
@@ -269,7 +269,7 @@ TEST_F(ReadBookTest, TheWindowTakesEveryKey) {
 // The window, its frame included, covers the screen, so the scroll bar's
 // lower arrow and the last guide line are on it.
 TEST_F(ReadBookTest, TheFrameIncludedTheWindowCoversTheScreen) {
-    ReadBookWindow slider(Long(30), *form->AppSettings, kScreen);
+    ReadBookWindow slider(Long(30), form->Preferences(), kScreen);
     slider.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
     EXPECT_EQ(slider.frameGeometry(), QRect(QPoint(0, 0), kScreen));
@@ -281,8 +281,8 @@ TEST_F(ReadBookTest, TheFrameIncludedTheWindowCoversTheScreen) {
 // The pointer moving all the time over the page, with mouse control on,
 // must not hold the text still: time passes and the text scrolls.
 TEST_F(ReadBookTest, TheTextScrollsWhileThePointerMoves) {
-    form->AppSettings->MouseControl = true;
-    ReadBookWindow slider(Long(100), *form->AppSettings, kScreen);
+    form->Preferences().MouseControl = true;
+    ReadBookWindow slider(Long(100), form->Preferences(), kScreen);
     slider.show();
     const int startY = slider.FirstSlotY();
     QTimer mover;
@@ -302,8 +302,8 @@ TEST_F(ReadBookTest, TheTextScrollsWhileThePointerMoves) {
 }
 
 TEST_F(ReadBookTest, MouseHeightRightEdgeAndTheWheel) {
-    form->AppSettings->MouseControl = true;
-    ReadBookWindow slider(Long(30), *form->AppSettings, kScreen);
+    form->Preferences().MouseControl = true;
+    ReadBookWindow slider(Long(30), form->Preferences(), kScreen);
     slider.show();
     slider.PointerMoved(QPoint(100, 0));  // top: 71, clamped to the slowest
     EXPECT_EQ(slider.TrackBar1->value(), 70);
@@ -333,7 +333,7 @@ TEST_F(ReadBookTest, MouseHeightRightEdgeAndTheWheel) {
 TEST_F(ReadBookTest, TheCommandAndTheSettingsKeptAcrossARestart) {
     QAction* action = form->Action("SliderAction");
     RichEdit(*form)->clear();
-    form->StartReadBook();  // no text: no window
+    form->Article().ReadAsBook(form->Preferences());  // no text: no window
     EXPECT_TRUE(script.asked.empty());
     RichEdit(*form)->setPlainText("some text to read");
     script.dialogs.push_back([](QDialog* d) {
@@ -343,13 +343,13 @@ TEST_F(ReadBookTest, TheCommandAndTheSettingsKeptAcrossARestart) {
         s->CloseButton->click();
         return QDialog::Accepted;
     });
-    form->StartReadBook();
+    form->Article().ReadAsBook(form->Preferences());
     EXPECT_FALSE(action->isChecked());
     form->close();
     form.reset();
     MainWindow again(dir.filePath("qbx.ini"));
-    EXPECT_FALSE(again.AppSettings->MouseControl);
-    EXPECT_EQ(again.AppSettings->PlaySpeed, 33);
+    EXPECT_FALSE(again.Preferences().MouseControl);
+    EXPECT_EQ(again.Preferences().PlaySpeed, 33);
 }
 
 }  // namespace

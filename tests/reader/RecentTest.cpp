@@ -7,7 +7,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
+#include "support/WindowParts.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
@@ -55,19 +56,19 @@ TEST_F(RecentTest, RecentItemsOpenTheirDocuments) {
     ASSERT_TRUE(form.Session());
     EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), paths[0]);
     EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + paths[0] + Message(Msg::ReadOnlyMark));
-    EXPECT_EQ(form.Mru->Item(0), paths[0]);
+    EXPECT_EQ(form.Recent().Item(0), paths[0]);
 
     QFile::remove(paths[1]);
     Recent(form, 1)->trigger();  // fails: closed, caption message 1, the path stays
     EXPECT_FALSE(form.Session());
     EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName));
-    EXPECT_EQ(form.Mru->Item(1), paths[1]);
+    EXPECT_EQ(form.Recent().Item(1), paths[1]);
 }
 
 TEST_F(RecentTest, LongPathsAreShortenedButOpenedInFull) {
     MainWindow form(dir.filePath("qbx.ini"));
     OpenThroughTheDialog(form, paths[2]);
-    form.CloseDocument();
+    form.Documents().Close();
     EXPECT_LE(Recent(form, 0)->text().size(), 3 + 34);
     EXPECT_TRUE(Recent(form, 0)->text().contains("..."));
     Recent(form, 0)->trigger();
@@ -83,13 +84,13 @@ TEST_F(RecentTest, StoredListWithAGapAndAHiddenList) {
     }
     MainWindow form(dir.filePath("qbx.ini"));
     EXPECT_FALSE(form.Menu("RecentFileMenuitem")->menuAction()->isVisible());
-    form.Mru->SetVisible(true);
+    form.Recent().SetVisible(true);
     EXPECT_FALSE(Recent(form, 0)->isVisible());
     EXPECT_TRUE(Recent(form, 1)->isVisible());
     EXPECT_EQ(Recent(form, 1)->text(), "&2 " + paths[0]);
-    form.Mru->SetVisible(false);
+    form.Recent().SetVisible(false);
     OpenThroughTheDialog(form, paths[1]);  // hidden, the order still changes
-    form.Mru->SetVisible(true);
+    form.Recent().SetVisible(true);
     EXPECT_EQ(Recent(form, 0)->text(), "&1 " + paths[1]);
 }
 
@@ -106,14 +107,15 @@ TEST_F(RecentTest, TheFavourite) {
     EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName));
     EXPECT_TRUE(form.Action("MyLoveAction")->isEnabled());
 
-    form.AppSettings->MyLoveFile = paths[1];
-    form.UpdateFavouriteItems(true);
+    form.Preferences().MyLoveFile = paths[1];
+    form.UpdateActions();
     EXPECT_TRUE(item->isEnabled());
     EXPECT_TRUE(button->isEnabled());
     item->trigger();
     ASSERT_TRUE(form.Session());
-    EXPECT_EQ(form.Mru->Item(0), paths[1]);  // the favourite goes to the recent files too
-    form.UpdateFavouriteItems(false);
+    EXPECT_EQ(form.Recent().Item(0), paths[1]);  // the favourite goes to the recent files too
+    form.Preferences().MyLoveVisible = false;
+    form.UpdateActions();
     EXPECT_FALSE(item->isVisible());
     EXPECT_TRUE(button->isVisible());
 }

@@ -17,7 +17,7 @@
 #include "dialogs/PasswordDialog.h"
 #include "dialogs/SearchProgressDialog.h"
 #include "reader/ContentsModel.h"
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
@@ -67,14 +67,14 @@ protected:
         const QString path = dir.filePath("moons.qbx");
         WriteFile(path.toStdString(), BuildDocument(Moons()));
         form = std::make_unique<MainWindow>(dir.filePath("qbx.ini"));
-        form->OpenDocument(path, 0);
+        form->Documents().Open(path, 0);
     }
     void TearDown() override { form.reset(); }
     void Search(int kind, const QString& text) {
         SearchTrackBar(*form)->setValue(kind);
         Edit1(*form)->setEditText(text);
-        form->StartSearch();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));  // the worker is done
+        form->Search().Start();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Search().Searching(); }, 10000));  // the worker is done
     }
     QTemporaryDir dir;
     ScriptedInteraction script;
@@ -96,10 +96,10 @@ TEST_F(SearchTest, TheFourKinds) {
         {2, "moon", 1, {"2", "4"}},        // local: the subtree only
     };
     for (const auto& c : cases) {
-        if (c.selected >= 0) form->SelectNode(c.selected);
+        if (c.selected >= 0) form->Contents().Select(c.selected);
         Search(c.kind, QString::fromUtf8(c.text));
         EXPECT_EQ(Results(*form), c.hits) << c.kind << " " << c.text;
-        EXPECT_EQ(form->SelectedNode(), -1) << c.text;  // the display is reset
+        EXPECT_EQ(form->Contents().CurrentNode(), -1) << c.text;  // the display is reset
         EXPECT_TRUE(RichEdit(*form)->toPlainText().isEmpty()) << c.text;
     }
     EXPECT_EQ(SearchListBox(*form)->count(), 2);
@@ -116,8 +116,8 @@ TEST_F(SearchTest, FourByteCharactersAndTheEuroSign) {
     };
     const QString path = dir.filePath("rare.qbx");
     WriteFile(path.toStdString(), BuildDocument(doc));
-    form->OpenDocument(path, 0);
-    EXPECT_EQ(form->Contents()->NodeText(0), QString::fromUtf8("姓𠀀氏"));
+    form->Documents().Open(path, 0);
+    EXPECT_EQ(form->Model()->NodeText(0), QString::fromUtf8("姓𠀀氏"));
     const struct {
         int kind;
         const char* text;
@@ -127,7 +127,7 @@ TEST_F(SearchTest, FourByteCharactersAndTheEuroSign) {
         Search(c.kind, QString::fromUtf8(c.text));
         EXPECT_EQ(Results(*form), c.hits) << c.kind << " " << c.text;
     }
-    form->SelectNode(0);
+    form->Contents().Select(0);
     EXPECT_EQ(RichEdit(*form)->toPlainText(), QString::fromUtf8("价格 5€"));
 }
 
@@ -142,7 +142,7 @@ TEST_F(SearchTest, AConvertedViewShowsAndFindsBothScripts) {
     };
     const QString path = dir.filePath("scripts.qbx");
     WriteFile(path.toStdString(), BuildDocument(doc));
-    form->OpenDocument(path, 0);
+    form->Documents().Open(path, 0);
     const struct {
         int kind;
         const char* text;
@@ -155,8 +155,8 @@ TEST_F(SearchTest, AConvertedViewShowsAndFindsBothScripts) {
 
     form->Action("ScriptTraditionalAction")->trigger();
     EXPECT_TRUE(form->Action("ScriptTraditionalAction")->isChecked());
-    EXPECT_EQ(form->Contents()->NodeText(0), QString::fromUtf8("學習筆記"));
-    form->SelectNode(0);
+    EXPECT_EQ(form->Model()->NodeText(0), QString::fromUtf8("學習筆記"));
+    form->Contents().Select(0);
     EXPECT_EQ(RichEdit(*form)->toPlainText(), QString::fromUtf8("頭髮和發展"));
     EXPECT_EQ(TitleLabel(*form)->text(), QString::fromUtf8("學習筆記"));
     for (const auto& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(SearchTest, AConvertedViewShowsAndFindsBothScripts) {
     EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), QString::fromUtf8("學習"));
 
     form->Action("ScriptSimplifiedAction")->trigger();
-    EXPECT_EQ(form->Contents()->NodeText(1), QString::fromUtf8("学习笔记"));
+    EXPECT_EQ(form->Model()->NodeText(1), QString::fromUtf8("学习笔记"));
     EXPECT_EQ(RichEdit(*form)->toPlainText(), QString::fromUtf8("繁体内容学习"));
     form->close();  // the script is a setting of the window
     MainWindow again(dir.filePath("qbx.ini"));
@@ -180,13 +180,13 @@ TEST_F(SearchTest, LocalSearchRefusals) {
     ASSERT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(script.asked[0].text, Message(Msg::MustSelectNode));
     EXPECT_EQ(script.asked[0].caption, Message(Msg::SearchError));
-    EXPECT_EQ(form->LastSearchText, "moon");  // set before the checks
-    EXPECT_EQ(form->LastSearchKind, 2);
-    form->SelectNode(3);  // a leaf
+    EXPECT_EQ(form->Finder().LastText(), "moon");  // set before the checks
+    EXPECT_EQ(form->Finder().LastSource(), ArticleFinder::Source::TextSearch);
+    form->Contents().Select(3);  // a leaf
     Search(2, "moon");
     ASSERT_EQ(script.asked.size(), 2u);
     EXPECT_EQ(script.asked[1].text, Message(Msg::NodeNeedsChildren));
-    EXPECT_EQ(form->SelectedNode(), 3);  // the display is not reset
+    EXPECT_EQ(form->Contents().CurrentNode(), 3);  // the display is not reset
 }
 
 TEST_F(SearchTest, HistoryAndEmptyText) {
@@ -201,7 +201,7 @@ TEST_F(SearchTest, HistoryAndEmptyText) {
     SearchTrackBar(*form)->setValue(3);  // only the label changes
     EXPECT_EQ(SearchLabel(*form)->text(), Message(Msg::FullTextSearchLabel));
     EXPECT_EQ(Results(*form), QStringList{"2"});
-    form->CloseDocument();
+    form->Documents().Close();
     EXPECT_EQ(SearchListBox(*form)->count(), 0);
     EXPECT_EQ(Edit1(*form)->count(), 2);  // the history stays
 }
@@ -209,7 +209,7 @@ TEST_F(SearchTest, HistoryAndEmptyText) {
 TEST_F(SearchTest, AResultClickHighlightsTheText) {
     Search(3, "moon");
     SearchListBox(*form)->setCurrentRow(0);  // node 2
-    EXPECT_EQ(form->SelectedNode(), 2);
+    EXPECT_EQ(form->Contents().CurrentNode(), 2);
     EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), "moon");
     EXPECT_EQ(RichEdit(*form)->textCursor().selectionStart(), 10);
     RichEdit(*form)->moveCursor(QTextCursor::End);
@@ -219,12 +219,12 @@ TEST_F(SearchTest, AResultClickHighlightsTheText) {
     // A locked hit refused keeps the highlight pending.
     script.dialogs.push_back([](QDialog*) { return QDialog::Rejected; });
     SearchListBox(*form)->setCurrentRow(1);  // node 4, locked
-    EXPECT_EQ(form->SelectedNode(), -1);
-    EXPECT_TRUE(form->PendingHighlight);
+    EXPECT_EQ(form->Contents().CurrentNode(), -1);
+    EXPECT_TRUE(form->Article().HighlightPending());
 
     Search(0, "rtf");  // after a title search nothing is selected
     SearchListBox(*form)->setCurrentRow(0);
-    EXPECT_EQ(form->SelectedNode(), 2);
+    EXPECT_EQ(form->Contents().CurrentNode(), 2);
     EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
 }
 
@@ -240,7 +240,7 @@ TEST_F(SearchTest, AMouseClickOnAHitDisplaysItOnce) {
     script.asked.clear();
     const QRect first = SearchListBox(*form)->visualItemRect(SearchListBox(*form)->item(0));
     QTest::mouseClick(SearchListBox(*form)->viewport(), Qt::LeftButton, {}, first.center());
-    EXPECT_EQ(form->SelectedNode(), 2);
+    EXPECT_EQ(form->Contents().CurrentNode(), 2);
     RichEdit(*form)->moveCursor(QTextCursor::End);
     QTest::mouseClick(SearchListBox(*form)->viewport(), Qt::LeftButton, {}, first.center());  // again
     EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), "moon");
@@ -261,7 +261,7 @@ TEST_F(SearchTest, AHitClickGivesTheContentViewTheFocus) {
         RightPageControl(*form)->setCurrentIndex(contentShown ? 0 : 1);
         const QRect r = SearchListBox(*form)->visualItemRect(SearchListBox(*form)->item(contentShown ? 0 : 2));
         QTest::mouseClick(SearchListBox(*form)->viewport(), Qt::LeftButton, {}, r.center());
-        EXPECT_EQ(form->SelectedNode(), contentShown ? 2 : 5);
+        EXPECT_EQ(form->Contents().CurrentNode(), contentShown ? 2 : 5);
         EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), "moon");
         EXPECT_EQ(QApplication::focusWidget(),
                   contentShown ? static_cast<QWidget*>(RichEdit(*form)) : SearchListBox(*form));
@@ -276,19 +276,19 @@ TEST_F(SearchTest, PreviousAndNextStepThroughTheHitsWithoutSelectingTheWord) {
     ASSERT_EQ(Results(*form), QStringList({"2", "4", "5"}));
     NextSpeedButton(*form)->click();  // no current hit: the first
     EXPECT_EQ(SearchListBox(*form)->currentRow(), 0);
-    EXPECT_EQ(form->SelectedNode(), 2);
+    EXPECT_EQ(form->Contents().CurrentNode(), 2);
     EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
     script.dialogs.push_back(Typing("pw"));
     NextSpeedButton(*form)->click();  // the locked hit, through its password
-    EXPECT_EQ(form->SelectedNode(), 4);
+    EXPECT_EQ(form->Contents().CurrentNode(), 4);
     NextSpeedButton(*form)->click();
-    EXPECT_EQ(form->SelectedNode(), 5);
+    EXPECT_EQ(form->Contents().CurrentNode(), 5);
     EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
-    EXPECT_FALSE(form->PendingHighlight);
+    EXPECT_FALSE(form->Article().HighlightPending());
     NextSpeedButton(*form)->click();  // the last stays
     EXPECT_EQ(SearchListBox(*form)->currentRow(), 2);
     PrevSpeedButton(*form)->click();
-    EXPECT_EQ(form->SelectedNode(), 4);
+    EXPECT_EQ(form->Contents().CurrentNode(), 4);
     EXPECT_FALSE(RichEdit(*form)->textCursor().hasSelection());
 }
 
@@ -299,7 +299,7 @@ TEST_F(SearchTest, CancellingKeepsTheHitsSoFar) {
     });
     Search(3, "moon");
     EXPECT_EQ(Results(*form), QStringList{"2"});
-    EXPECT_FALSE(form->Searching());
+    EXPECT_FALSE(form->Search().Searching());
 }
 
 TEST_F(SearchTest, ADamagedBodyEndsTheSearchAndRestoresTheWindow) {
@@ -309,15 +309,15 @@ TEST_F(SearchTest, ADamagedBodyEndsTheSearchAndRestoresTheWindow) {
     std::memcpy(bytes.data() + layout.nodePos[2] + 104, &huge, 4);
     const QString path = dir.filePath("damaged.qbx");
     WriteFile(path.toStdString(), bytes);
-    form->CloseDocument();
-    form->OpenDocument(path, 0);
-    form->SelectNode(0);
+    form->Documents().Close();
+    form->Documents().Open(path, 0);
+    form->Contents().Select(0);
     script.asked.clear();
     Search(3, "moon");
     ASSERT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(script.asked[0].text, "ErrorShowForm");  // the error reaches the report
-    EXPECT_FALSE(form->Searching());
-    EXPECT_EQ(form->SelectedNode(), -1);
+    EXPECT_FALSE(form->Search().Searching());
+    EXPECT_EQ(form->Contents().CurrentNode(), -1);
     EXPECT_TRUE(RichEdit(*form)->toPlainText().isEmpty());
     EXPECT_EQ(form->findChild<SearchProgressDialog*>(), nullptr);
 }
@@ -327,9 +327,9 @@ TEST_F(SearchTest, ADamagedBodyEndsTheSearchAndRestoresTheWindow) {
 TEST_F(SearchTest, ClosingTheDocumentDuringASearchDropsItsResults) {
     SearchTrackBar(*form)->setValue(3);
     Edit1(*form)->setEditText("moon");
-    form->StartSearch();
-    form->CloseDocument();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Searching(); }, 10000));
+    form->Search().Start();
+    form->Documents().Close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Search().Searching(); }, 10000));
     EXPECT_EQ(SearchListBox(*form)->count(), 0);
     EXPECT_EQ(form->findChild<SearchProgressDialog*>(), nullptr);
 }

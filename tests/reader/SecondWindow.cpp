@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "reader/MainWindow.h"
+#include "reader/WindowLayout.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     if (!ClickItem(form.Menu(QStringLiteral("EncodingMenuItem")), form.Action(QStringLiteral("EncodingBig5Action"))))
         return 4;
     if (!ClickItem(form.Menu(QStringLiteral("ViewMenuItem")), form.Action(QStringLiteral("StatusAction")))) return 5;
-    if (!form.Action(QStringLiteral("EncodingBig5Action"))->isChecked() || form.StatusBarVisible()) return 6;
+    if (!form.Action(QStringLiteral("EncodingBig5Action"))->isChecked() || form.Layout().StatusBarVisible()) return 6;
     form.close();
     return 0;
 }

@@ -42,18 +42,18 @@ protected:
         form->resize(800, 600);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->OpenDocument(path, 0);
+        form->Documents().Open(path, 0);
     }
     void TearDown() override { form.reset(); }
     void ClickNode(int absolute) {
         QTreeView* tree = TreeView(*form);
-        const QRect row = tree->visualRect(form->Contents()->IndexOf(absolute));
+        const QRect row = tree->visualRect(form->Model()->IndexOf(absolute));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
     }
     // The attachment page in front with `style`, nothing selected, the pointer away.
     QAbstractItemView* ShowAttachments(int style) {
         ClickNode(0);
-        form->SetListViewStyle(style);
+        form->Article().SetAttachmentStyle(style);
         RightPageControl(*form)->setCurrentIndex(2);
         QAbstractItemView* view = style == 3 ? static_cast<QAbstractItemView*>(ListView(*form))
                                              : static_cast<QAbstractItemView*>(AttachmentIconView(*form));
@@ -69,26 +69,26 @@ protected:
 // Every node with a recycle-bin icon is named the recycle bin; only the last
 // one is it, so an earlier one still asks for its password.
 TEST_F(TreeAndListViewsTest, EveryRecycleBinIconIsNamedButOnlyTheLastSkipsItsPassword) {
-    const ContentsModel* model = form->Contents();
+    const ContentsModel* model = form->Model();
     EXPECT_EQ(model->NodeText(1), Message(Msg::RecycleBin));
     EXPECT_EQ(model->NodeText(2), Message(Msg::RecycleBin));
     EXPECT_EQ(model->NodeText(0), "files");
 
     ClickNode(2);
-    EXPECT_EQ(form->SelectedNode(), 2);
+    EXPECT_EQ(form->Contents().CurrentNode(), 2);
     EXPECT_TRUE(script.asked.empty()) << script.asked.front().kind.toStdString();
 
     ClickNode(1);  // the prompt is cancelled
     ASSERT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(script.asked[0].kind, "dialog");
-    EXPECT_EQ(form->SelectedNode(), 2);
+    EXPECT_EQ(form->Contents().CurrentNode(), 2);
 }
 
 // The node under the pointer is highlighted, and resting there selects nothing.
 TEST_F(TreeAndListViewsTest, TheTreeTracksThePointerWithoutSelecting) {
     ClickNode(0);
     QTreeView* tree = TreeView(*form);
-    const QRect row = tree->visualRect(form->Contents()->IndexOf(2));
+    const QRect row = tree->visualRect(form->Model()->IndexOf(2));
     const QRect look(row.right() - 20, row.top(), 20, row.height());  // beside the text, the row's background
     QTest::mouseMove(tree->viewport(), QPoint(2, tree->viewport()->height() - 2));
     QTest::qWait(50);
@@ -97,7 +97,7 @@ TEST_F(TreeAndListViewsTest, TheTreeTracksThePointerWithoutSelecting) {
     QTest::qWait(50);
     EXPECT_NE(tree->viewport()->grab(look).toImage(), before) << "the node under the pointer looks the same";
     QTest::qWait(kHoverSelectMs + 200);
-    EXPECT_EQ(form->SelectedNode(), 0);
+    EXPECT_EQ(form->Contents().CurrentNode(), 0);
 }
 
 // In each style the item the pointer rests on becomes the selection.

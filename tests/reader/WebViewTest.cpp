@@ -15,7 +15,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 
-#include "reader/DocumentCommands.h"
+#include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
 #include "reader/WebView.h"
 #include "settings/Messages.h"
@@ -96,8 +96,8 @@ protected:
                 dir.filePath("qbx.ini"), [](QWidget* parent) { return std::make_unique<RecordingView>(parent); });
         // A folder of this test's own: tests run side by side and write the same names.
         ASSERT_TRUE(QDir(dir.path()).mkpath("temp"));
-        form->AppSettings->TempDir = dir.filePath("temp") + "/";
-        form->OpenDocument(path, 0);
+        form->Preferences().TempDir = dir.filePath("temp") + "/";
+        form->Documents().Open(path, 0);
     }
     void TearDown() override {
         form.reset();
@@ -106,7 +106,7 @@ protected:
     }
     void Show(int node) {
         urls.clear();
-        form->SelectNode(node);
+        form->Contents().Select(node);
         form->UpdateActions();  // the idle cycle
     }
     // Neither the text nor the note: the web view.
@@ -123,7 +123,7 @@ protected:
     }
     // The folder the attachment on show was written to: the page's own, in the document's.
     QString PageFolder() const {
-        const QStringList documents = Folders(form->AppSettings->TempDir, "document-");
+        const QStringList documents = Folders(form->Preferences().TempDir, "document-");
         const QStringList pages = documents.size() == 1 ? Folders(documents[0], "page-") : QStringList();
         return pages.size() == 1 ? pages[0] : QString();
     }
@@ -184,7 +184,7 @@ TEST_F(WebViewTest, WhatTheWebViewCannotShowGetsANoteWithALink) {
         SCOPED_TRACE(name);
         Show(node);
         form->Action("HtmlViewAction")->setChecked(true);
-        form->ShowWebView();
+        form->Article().ShowWebView();
         ASSERT_EQ(ContentStack(*form)->currentWidget(), AttachmentNotice(*form));
         EXPECT_TRUE(AttachmentNotice(*form)->text().contains(Message(Msg::CannotShowAttachment)));
         EXPECT_TRUE(AttachmentNotice(*form)->text().contains(name));
@@ -198,7 +198,7 @@ TEST_F(WebViewTest, WhatTheWebViewCannotShowGetsANoteWithALink) {
     }
     Show(7);
     form->Action("HtmlViewAction")->setChecked(true);
-    form->ShowWebView();
+    form->Article().ShowWebView();
     EXPECT_TRUE(WebInFront());
     EXPECT_EQ(urls.back(), QUrl::fromLocalFile(Temp("page.mht")));
 }
@@ -221,7 +221,7 @@ TEST_F(WebViewTest, PageFilesArePrivateAndGoWhenTheViewMovesOn) {
         {"another node", [this] { Show(0); }, false},
         {"back to the text", [this] { form->Action("HtmlViewAction")->trigger(); }, false},
         {"another page", [this] { Show(2); }, false},
-        {"document closed", [this] { form->CloseCommand(); }, true},
+        {"document closed", [this] { form->Documents().Close(); }, true},
         {"window closed", [this] { form->close(); }, true},
         {"window gone", [this] { form.reset(); }, true},
     };

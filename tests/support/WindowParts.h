@@ -18,7 +18,15 @@
 #include <string>
 
 #include "dialogs/FindDialog.h"
+#include "reader/ArticleFinder.h"
+#include "reader/ArticlePresenter.h"
+#include "reader/AttachmentActions.h"
+#include "reader/ContentsController.h"
+#include "reader/ContentsModel.h"
+#include "reader/DocumentController.h"
 #include "reader/MainWindow.h"
+#include "reader/SearchController.h"
+#include "reader/WindowLayout.h"
 #include "reader/StatusPanels.h"
 #include "widgets/EngravedLabel.h"
 

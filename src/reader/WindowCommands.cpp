@@ -1,26 +1,36 @@
-// The menus, the toolbars and their context menu, built from the command table
-// and the menu layout.
+#include "WindowCommands.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "Commands.h"
-#include "MainWindow.h"
 #include "MenuLayout.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "settings/Localization.h"
+#include "settings/RecentFiles.h"
 #include "shell/Desktop.h"
 
 namespace qbx {
 
-void MainWindow::CreateActions() {
+WindowCommands::WindowCommands(QMainWindow& window, Handlers handlers)
+    : QObject(&window), window_(window), handlers_(std::move(handlers)) {
+    CreateActions();
+    CreateMenus();
+    CreateToolbars();
+}
+
+QAction* WindowCommands::Item(const QString& name) const { return window_.findChild<QAction*>(name); }
+
+void WindowCommands::CreateActions() {
     QMap<int, QActionGroup*> groups;
     for (const Command& command : Commands()) {
-        auto* a = new QAction(ThemeIcon(command.icon), QString::fromUtf8(command.caption), this);
+        auto* a = new QAction(ThemeIcon(command.icon), QString::fromUtf8(command.caption), &window_);
         a->setObjectName(QString::fromLatin1(command.name));
         const QString hint = QString::fromUtf8(command.hint);
         const qsizetype bar = hint.indexOf(u'|');
@@ -29,25 +39,25 @@ void MainWindow::CreateActions() {
         if (*command.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
         a->setCheckable(command.checkedWhen != nullptr);
         if (command.group > 0) {
-            if (!groups.contains(command.group)) groups[command.group] = new QActionGroup(this);
+            if (!groups.contains(command.group)) groups[command.group] = new QActionGroup(&window_);
             groups[command.group]->addAction(a);
         }
-        connect(a, &QAction::triggered, this, [this, run = command.run] { RunFromEventLoop([&] { run(*this); }); });
-        addAction(a);  // shortcuts work wherever the focus is in the window
+        connect(a, &QAction::triggered, this, [this, &command] { handlers_.run(command); });
+        window_.addAction(a);  // shortcuts work wherever the focus is in the window
         actions_ << a;
         actionByName_.insert(a->objectName(), a);
     }
 }
 
-QMenu* MainWindow::BuildMenu(const QString& name, const QString& title, const std::vector<const char*>& entries) {
-    auto* menu = new QMenu(title, this);
+QMenu* WindowCommands::BuildMenu(const QString& name, const QString& title, const std::vector<const char*>& entries) {
+    auto* menu = new QMenu(title, &window_);
     menu->setObjectName(name);
     menus_.insert(name, menu);
     AddEntries(menu, entries);
     return menu;
 }
 
-void MainWindow::AddEntries(QWidget* target, const std::vector<const char*>& entries) {
+void WindowCommands::AddEntries(QWidget* target, const std::vector<const char*>& entries) {
     auto* menu = qobject_cast<QMenu*>(target);
     auto* toolbar = qobject_cast<QToolBar*>(target);
     for (const char* entry : entries) {
@@ -65,38 +75,22 @@ void MainWindow::AddEntries(QWidget* target, const std::vector<const char*>& ent
         } else if (e == QLatin1String("MyLoveMenuItem") || e == QLatin1String("MyLoveToolButton")) {
             // The favourite's menu item and button can be disabled while its
             // shortcut, F12, still runs the command.
-            QAction* love = Action(QStringLiteral("MyLoveAction"));
-            QAction* proxy = findChild<QAction*>(e);
-            if (!proxy) {
-                proxy = new QAction(love->icon(), love->text(), this);
-                proxy->setObjectName(e);
-                proxy->setToolTip(love->toolTip());
-                proxy->setStatusTip(love->statusTip());
-                // The menu shows the command's key; it acts only while the menu
-                // has the focus, so F12 is never claimed twice in the window.
-                proxy->setShortcut(love->shortcut());
-                proxy->setShortcutContext(Qt::WidgetShortcut);
-                connect(proxy, &QAction::triggered, love, &QAction::trigger);
-                connect(love, &QAction::changed, proxy, [proxy, love] {
-                    proxy->setText(love->text());  // the language's texts, as the command's
-                    proxy->setToolTip(love->toolTip());
-                    proxy->setStatusTip(love->statusTip());
-                });
-            }
+            QAction* proxy = FavouriteProxy(e);
             if (menu) menu->addAction(proxy);
             if (toolbar) toolbar->addAction(proxy);
         } else if (e == QLatin1String("ExporttoNormalMenuitem")) {
             // The export entry of the tree menu: the Export command under its own caption.
             QAction* item = menu->addAction(QStringLiteral("当前节点导出成普通文件(&E)"));
             item->setObjectName(e);
+            connect(item, &QAction::triggered, this, [this] { handlers_.exportBranch(); });
         }
     }
 }
 
-void MainWindow::CreateMenus() {
-    menuBar()->setObjectName(QStringLiteral("MainFormMenu"));
+void WindowCommands::CreateMenus() {
+    window_.menuBar()->setObjectName(QStringLiteral("MainFormMenu"));
     for (const MenuRow& m : MainMenuTable())
-        menuBar()->addMenu(BuildMenu(QString::fromLatin1(m.name), QString::fromUtf8(m.title), m.entries));
+        window_.menuBar()->addMenu(BuildMenu(QString::fromLatin1(m.name), QString::fromUtf8(m.title), m.entries));
     for (const MenuRow& m : OtherMenuTable())
         if (!m.title[0]) BuildMenu(QString::fromLatin1(m.name), QString(), m.entries);
 
@@ -109,30 +103,12 @@ void MainWindow::CreateMenus() {
                                     : (i == 1 ? QStringLiteral("ListMenuItem") : QStringLiteral("MenuItem%1").arg(i)));
             item->setProperty("tag", i);
             item->setVisible(false);
+            connect(item, &QAction::triggered, this, [this, i] { handlers_.openRecent(i - 1); });
         }
-
-    // Bookmarks: set with Ctrl+1 .. Ctrl+0, go with Alt+1 .. Alt+0; in the
-    // menus the last digit is the access key.
-    for (int n = 1; n <= 10; ++n) {
-        const QString key = QString::number(n % 10);
-        const QString caption = BookmarkCaption(QStringLiteral("书签"), n);
-        QAction* set = Menu(QStringLiteral("togglebookmark"))->addAction(caption);
-        set->setObjectName(QStringLiteral("bookmark%1").arg(n));
-        set->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + key));
-        QAction* go = Menu(QStringLiteral("gobookmark"))->addAction(caption);
-        go->setObjectName(QStringLiteral("gobookmark%1").arg(n));
-        go->setShortcut(QKeySequence(QStringLiteral("Alt+") + key));
-        for (QAction* a : {set, go}) {
-            a->setProperty("tag", n - 1);
-            a->setCheckable(true);
-            a->setEnabled(false);  // bookmarks come with documents
-            addAction(a);
-        }
-    }
 
     // The language switch: English (tag 0), simplified (1) and traditional Chinese (2).
     QMenu* language = Menu(QStringLiteral("LanguageMenuItem"));
-    auto* group = new QActionGroup(this);
+    auto* group = new QActionGroup(&window_);
     const char* names[] = {"EnglishMenuItem", "SimpliedChineseMenuitem", "TraditionalChineseMenuItem"};
     const char* captions[] = {"&English", "简体中文(&S)", "繁體中文(&T)"};
     for (int tag = 0; tag < 3; ++tag) {
@@ -142,13 +118,13 @@ void MainWindow::CreateMenus() {
         item->setCheckable(true);
         item->setChecked(LanguageFileForTag(tag) == Language::Current().FileName());
         group->addAction(item);
-        connect(item, &QAction::triggered, this, [this, item] { RunGuarded([&] { UseLanguageOf(item); }); });
+        connect(item, &QAction::triggered, this, [this, tag] { handlers_.useLanguage(tag); });
     }
 }
 
-void MainWindow::CreateToolbars() {
+void WindowCommands::CreateToolbars() {
     for (const ToolbarRow& row : ToolbarTable()) {
-        auto* bar = new QToolBar(QString::fromUtf8(row.caption), this);
+        auto* bar = new QToolBar(QString::fromUtf8(row.caption), &window_);
         bar->setObjectName(QString::fromLatin1(row.name));
         bar->setIconSize(QSize(16, 16));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -156,10 +132,10 @@ void MainWindow::CreateToolbars() {
         bar->setMovable(true);
         bar->setAllowedAreas(Qt::TopToolBarArea);  // only the control bar docks toolbars
         AddEntries(bar, row.entries);
-        addToolBar(Qt::TopToolBarArea, bar);
+        window_.addToolBar(Qt::TopToolBarArea, bar);
         toolbars_.insert(bar->objectName(), bar);
         connect(bar, &QToolBar::topLevelChanged, this, [this, bar](bool floating) {
-            if (floating) QTimer::singleShot(0, this, [this, bar] { ToolbarFloated(bar); });
+            if (floating) QTimer::singleShot(0, this, [this, bar] { handlers_.toolbarFloated(bar); });
         });
     }
     // The Open button drops down the recent files.
@@ -169,12 +145,31 @@ void MainWindow::CreateToolbars() {
     }
 }
 
-// Qt deletes the menu it gets here once it is closed, so it gets a new one
-// each time, holding the control bar menu's items.
-QMenu* MainWindow::createPopupMenu() {
-    auto* menu = new QMenu(this);
+QMenu* WindowCommands::NewControlBarMenu() const {
+    auto* menu = new QMenu(&window_);
     menu->addActions(Menu(QStringLiteral("ControlPopMenu"))->actions());
     return menu;
+}
+
+// The favourite's item or button: the command's look and key, but its own
+// enabled state. The key acts only while the menu has the focus, so F12 is
+// never claimed twice in the window.
+QAction* WindowCommands::FavouriteProxy(const QString& name) {
+    if (QAction* made = Item(name)) return made;
+    QAction* love = Action(QStringLiteral("MyLoveAction"));
+    auto* proxy = new QAction(love->icon(), love->text(), &window_);
+    proxy->setObjectName(name);
+    proxy->setToolTip(love->toolTip());
+    proxy->setStatusTip(love->statusTip());
+    proxy->setShortcut(love->shortcut());
+    proxy->setShortcutContext(Qt::WidgetShortcut);
+    connect(proxy, &QAction::triggered, love, &QAction::trigger);
+    connect(love, &QAction::changed, proxy, [proxy, love] {
+        proxy->setText(love->text());  // the language's texts, as the command's
+        proxy->setToolTip(love->toolTip());
+        proxy->setStatusTip(love->statusTip());
+    });
+    return proxy;
 }
 
 }  // namespace qbx

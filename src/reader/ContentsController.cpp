@@ -1,0 +1,142 @@
+#include "ContentsController.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTreeView>
+
+#include "ContentsModel.h"
+#include "ContentsPane.h"
+#include "DateTexts.h"
+#include "DocumentController.h"
+#include "ViewLooks.h"
+#include "dialogs/ErrorReportDialog.h"
+#include "dialogs/PasswordDialog.h"
+#include "settings/Messages.h"
+#include "text/CodePageText.h"
+#include "widgets/Interaction.h"
+
+namespace qbx {
+namespace {
+
+// A check the event loop asks for (may a node open?): an error is reported and refuses.
+bool Allowed(const std::function<bool()>& check) {
+    bool allowed = false;
+    RunGuarded([&] { allowed = check(); });
+    return allowed;
+}
+
+}  // namespace
+
+ContentsController::ContentsController(ContentsPane& pane, DocumentController& documents, QWidget* window)
+    : QObject(window), pane_(pane), documents_(documents), window_(window) {
+    // Both checks may read the document; a failed read refuses the change.
+    pane_.AllowExpand = [this](const QModelIndex& node) {
+        return Allowed([&] { return PasswordGiven(Model().AbsoluteIndex(node)); });
+    };
+    pane_.AllowChange = pane_.AllowExpand;
+    pane_.OpensFreely = [this](const QModelIndex& node) { return NodeOpensFreely(node); };
+    connect(&pane_, &ContentsPane::CurrentChanged, this, &ContentsController::NodeChosen);
+    connect(&pane_, &ContentsPane::Expanded, this, [this](const QModelIndex& node) {
+        // An expansion the password check refused is taken back.
+        if (!pane_.AllowExpand(node)) pane_.Tree()->collapse(node);
+    });
+    connect(&documents_, &DocumentController::Opened, this, &ContentsController::DocumentOpened);
+    connect(&documents_, &DocumentController::Closing, this, &ContentsController::DocumentClosing);
+    connect(&documents_, &DocumentController::Closed, this, [this] { pane_.SetDocumentOpen(false); });
+    connect(&documents_, &DocumentController::TextsChanged, this, &ContentsController::TextsChanged);
+}
+
+ContentsModel& ContentsController::Model() const { return *pane_.Model(); }
+
+int ContentsController::CurrentNode() const { return pane_.CurrentNode(); }
+
+int ContentsController::SelectedRows() const { return CurrentNode() >= 0 ? pane_.SelectedRows() : 0; }
+
+void ContentsController::Select(int absolute) { pane_.Select(absolute); }
+
+void ContentsController::Reselect(int absolute) {
+    pane_.Tree()->selectionModel()->clear();
+    pane_.Tree()->selectionModel()->clearCurrentIndex();
+    pane_.Select(absolute);
+}
+
+void ContentsController::Step(int step) { pane_.Step(step); }
+
+void ContentsController::ClearSelection() {
+    QItemSelectionModel* selection = pane_.Tree()->selectionModel();
+    if (selection->currentIndex().isValid())
+        selection->clear();
+    else
+        emit NodeChosen(QModelIndex());
+    selection->clearCurrentIndex();
+}
+
+bool ContentsController::PasswordGiven(int absolute) {
+    DocumentSession* session = documents_.Session();
+    if (!session || absolute < 0 || session->Unlocked(absolute)) return true;
+    const std::string password = session->NodePassword(absolute);
+    if (password.empty()) return true;
+    PasswordDialog dialog(window_, session->Encoding());
+    const bool cancelled = Interaction().Exec(&dialog) == QDialog::Rejected;
+    // The text is compared however the dialog closed: the close box leaves it as typed.
+    const bool match = EncodeDocumentText(session->Encoding(), dialog.Edit->text()).toStdString() == password;
+    if (match) session->Unlock(absolute);
+    if (cancelled) return false;
+    if (!match) {
+        Interaction().Message(window_, Message(Msg::WrongPassword), Message(Msg::ProgramName), QMessageBox::Warning);
+        return false;
+    }
+    return true;
+}
+
+// Without asking: a record that cannot be read counts as protected.
+bool ContentsController::NodeOpensFreely(const QModelIndex& node) const {
+    const int absolute = Model().AbsoluteIndex(node);
+    const DocumentSession* session = documents_.Session();
+    if (!session || absolute < 0 || session->Unlocked(absolute)) return true;
+    try {
+        return session->NodePassword(absolute).empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void ContentsController::DocumentOpened() {
+    pane_.SetDocumentOpen(true);
+    Model().SetSession(documents_.Session());
+    ShowDocumentProperties();
+    pane_.Tree()->selectionModel()->clear();
+}
+
+// The views let go of the session before it goes: clearing the selection
+// makes the tree ask the model for titles again.
+void ContentsController::DocumentClosing() {
+    pane_.Tree()->selectionModel()->clear();
+    Model().Clear();
+    pane_.ClearDocumentProperties();
+}
+
+void ContentsController::ShowDocumentProperties() {
+    const DocumentSession* session = documents_.Session();
+    if (!session) return;
+    const QbxDocument& doc = session->Document();
+    const QString author = DecodeDocumentText(session->Encoding(), doc.AuthorText());
+    pane_.ShowDocumentProperties(ConvertScript(documents_.Script(), author), DateText(doc.Header().BuildDate),
+                                 DateText(doc.Header().EditDate));
+}
+
+void ContentsController::TextsChanged() {
+    Model().SetScript(documents_.Script());
+    if (!documents_.Session()) return;
+    Model().TextsChanged();
+    ShowDocumentProperties();
+    const QModelIndex current = pane_.Tree()->currentIndex();
+    if (current.isValid()) emit NodeChosen(current);
+}
+
+void ContentsController::SetLook(const ViewLook& look) {
+    look_ = look;
+    ApplyViewLook(pane_.Tree(), look);
+}
+
+}  // namespace qbx

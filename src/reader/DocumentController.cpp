@@ -1,0 +1,167 @@
+#include "DocumentController.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "dialogs/PasswordDialog.h"
+#include "document/BookOffset.h"
+#include "document/QbxError.h"
+#include "settings/Messages.h"
+#include "settings/RecentFiles.h"
+#include "settings/Settings.h"
+#include "shell/Desktop.h"
+#include "text/CodePageText.h"
+#include "widgets/Interaction.h"
+#include "widgets/WaitCursor.h"
+
+namespace qbx {
+
+DocumentController::DocumentController(QWidget* window, Settings& settings, RecentFiles& recent)
+    : QObject(window), window_(window), settings_(settings), recent_(recent) {}
+
+DocumentController::~DocumentController() = default;
+
+EncodingChoice DocumentController::StoredEncoding(const QString& path) const {
+    return ChosenEncoding(settings_.DocumentEncodings, QFileInfo(path).absoluteFilePath());
+}
+
+void DocumentController::Open(const QString& fileName, int64_t baseOffset) {
+    if (!QFileInfo(fileName).isFile()) {
+        Interaction().Message(window_, Message(Msg::DocumentMissing), Message(Msg::Warning), QMessageBox::Warning);
+        return;
+    }
+    const std::string path = fileName.toStdString();
+    // The password is asked before the catalog is read, and only once. It is
+    // encoded as the titles are, so their encoding is settled first.
+    const EncodingChoice choice = StoredEncoding(fileName);
+    std::optional<TextEncoding> encoding;
+    OpenResult result = QbxDocument::Open(path, baseOffset);
+    if (result.status == OpenResult::Status::NeedsPassword) {
+        encoding = ResolveEncoding(choice, result.titleSample);
+        PasswordDialog dialog(window_, *encoding);
+        if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
+        result = QbxDocument::Open(path, baseOffset, EncodeDocumentText(*encoding, dialog.Edit->text()).toStdString());
+    }
+    switch (result.status) {
+    case OpenResult::Status::Opened:
+        break;
+    case OpenResult::Status::WrongPassword:
+        Interaction().Message(window_, Message(Msg::WrongPassword), Message(Msg::ProgramName), QMessageBox::Critical);
+        return;
+    case OpenResult::Status::NeedsPassword:
+    case OpenResult::Status::CannotRead:
+        if (result.damaged) throw QbxError(QbxError::Kind::Damaged, result.message);  // to the error report
+        Interaction().Message(window_, Message(Msg::CannotOpenDocument), Message(Msg::Warning), QMessageBox::Warning);
+        return;
+    }
+    try {
+        WaitCursor wait;
+        session_ = std::make_unique<DocumentSession>(result.document);
+        session_->SetEncoding(encoding ? *encoding : ResolveEncoding(choice, session_->TitleSample()));
+        encodingChoice_ = choice;
+        emit Opened();
+    } catch (...) {
+        Close();  // a damaged catalog leaves no half-open document behind
+        throw;
+    }
+}
+
+void DocumentController::Close() {
+    emit Closing();
+    session_.reset();
+    temporary_.reset();
+    SetCaption(QString(), false);
+    emit Closed();
+}
+
+void DocumentController::SetCaption(const QString& path, bool readOnlyMark) {
+    captionPath_ = path;
+    readOnlyMark_ = readOnlyMark;
+    emit CaptionChanged(Caption());
+}
+
+QString DocumentController::Caption() const {
+    if (captionPath_.isEmpty()) return Message(Msg::ProgramName);
+    return Message(Msg::ProgramName) + QStringLiteral(" - ") + captionPath_ +
+           (readOnlyMark_ ? Message(Msg::ReadOnlyMark) : QString());
+}
+
+bool DocumentController::OpenPath(const QString& path, bool readOnlyMark, bool remember) {
+    // Remembered paths must work from any folder the next start runs in.
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    Close();
+    if (absolute.isEmpty()) return false;
+    // A stand-alone book's document starts after its program, however it is opened.
+    Open(absolute, DocumentBaseOffset(absolute.toStdString()));
+    if (!session_) return false;
+    SetCaption(absolute, readOnlyMark);
+    if (remember) recent_.Add(absolute);
+    return true;
+}
+
+void DocumentController::ChooseAndOpen() {
+    const QString path =
+        Interaction().OpenFileName(window_, Message(Msg::OpenTitle), lastFolder_, Message(Msg::OpenFilter));
+    if (path.isEmpty()) return;
+    lastFolder_ = QFileInfo(path).absolutePath();
+    OpenPath(path, true, true);
+}
+
+void DocumentController::OpenInstead(const QString& path) {
+    if (session_ && !path.isEmpty() &&
+        QString::fromStdString(session_->FileName()) == QFileInfo(path).absoluteFilePath())
+        return;
+    OpenPath(path, true, true);
+}
+
+void DocumentController::OpenRecent(int position) { OpenInstead(recent_.Item(position)); }
+
+void DocumentController::OpenFavourite() { OpenInstead(settings_.MyLoveFile); }
+
+void DocumentController::OpenStartup(const QStringList& arguments, const QString& executablePath) {
+    if (arguments.size() == 1) {
+        OpenPath(arguments[0], false, true);
+        return;
+    }
+    if (const auto offset = BookDocumentOffset(executablePath.toStdString())) {
+        Close();
+        Open(executablePath, *offset);
+        if (session_) {
+            SetCaption(executablePath, false);
+            return;
+        }
+    }
+    if (settings_.LoadNearFile && !settings_.NearFile.isEmpty() && OpenPath(settings_.NearFile, false, false)) return;
+    Close();
+}
+
+void DocumentController::SetEncoding(EncodingChoice choice) {
+    if (!session_) return;
+    encodingChoice_ = choice;
+    const QString path = QFileInfo(QString::fromStdString(session_->FileName())).absoluteFilePath();
+    if (choice == EncodingChoice::Auto)
+        settings_.DocumentEncodings.erase(path);
+    else
+        settings_.DocumentEncodings[path] = QString::fromUtf8(EncodingChoiceName(choice).data());
+    const TextEncoding encoding = ResolveEncoding(choice, session_->TitleSample());
+    if (encoding == session_->Encoding()) return;
+    session_->SetEncoding(encoding);
+    emit TextsChanged();
+}
+
+void DocumentController::SetScript(ChineseScript script) {
+    script_ = script;
+    emit TextsChanged();
+}
+
+QString DocumentController::TemporaryFolder() {
+    const QString parent = settings_.TempDir.isEmpty() ? PrivateTempDir() : settings_.TempDir;
+    if (!temporary_ || temporary_->Path().isEmpty())
+        temporary_ = std::make_unique<TempFolder>(parent, QStringLiteral("document-"));
+    if (temporary_->Path().isEmpty())
+        throw QbxError(QbxError::Kind::Io, "cannot make a temporary folder in " + parent.toStdString());
+    return temporary_->Path();
+}
+
+}  // namespace qbx

@@ -1,0 +1,19 @@
+// A view's colours and font from its stored look: the tree and the content
+// view take theirs the same way.
+#pragma once
+
+#include <QWidget>
+
+#include "settings/ViewLook.h"
+
+namespace qbx {
+
+inline void ApplyViewLook(QWidget* view, const ViewLook& look) {
+    QPalette p = view->palette();
+    p.setColor(QPalette::Base, QColorFromStored(look.Color));
+    p.setColor(QPalette::Text, QColorFromStored(look.Font.Color));
+    view->setPalette(p);
+    view->setFont(FontFromRecord(look.Font));
+}
+
+}  // namespace qbx
