@@ -131,8 +131,8 @@ void ArticlePresenter::ShowNode(int absolute) {
     auto shown = [&](std::string_view field) {
         return ConvertScript(documents_.Script(), DecodeDocumentText(session.Encoding(), field));
     };
-    view_.ShowProperties(shown(FieldText(record.Author)), DateTimeText(record.PubDate), shown(FieldText(record.Keyword)),
-                         kind);
+    view_.ShowProperties(shown(FieldText(record.Author)), DateTimeText(record.PubDate),
+                         shown(FieldText(record.Keyword)), kind);
     view_.Title()->setText(contents_.NodeText(absolute));
 }
 

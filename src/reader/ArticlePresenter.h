@@ -94,7 +94,7 @@ private:
     const ContentsModel& contents_;
     QWidget* window_;
     std::vector<AttachmentEntry> attachments_;
-    int webPageIndex_ = -1;   // the attachment the web view takes; -1 none
+    int webPageIndex_ = -1;          // the attachment the web view takes; -1 none
     bool webPageAutomatic_ = false;  // a page shown by itself on a node without text
     QString pendingHighlight_;
     std::unique_ptr<TempFolder> pageFiles_;  // the page on show, inside the document's folder

@@ -53,9 +53,9 @@ void AttachmentActions::SaveSelected() {
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     if (selected.size() == 1) {
         int filterIndex = 0;
-        const QString name =
-            Interaction().SaveFileName(window_, Message(Msg::SaveAsTitle), SafeFileNameOfAttachment(selected[0]->text(0)),
-                                       Message(Msg::AllFilesFilter), &filterIndex);
+        const QString name = Interaction().SaveFileName(window_, Message(Msg::SaveAsTitle),
+                                                        SafeFileNameOfAttachment(selected[0]->text(0)),
+                                                        Message(Msg::AllFilesFilter), &filterIndex);
         if (name.isEmpty()) return;
         WaitCursor wait;
         article_.ExtractAttachment(QFile::encodeName(name).toStdString(), list->indexOfTopLevelItem(selected[0]));

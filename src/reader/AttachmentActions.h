@@ -20,8 +20,7 @@ class AttachmentActions : public QObject {
     Q_OBJECT
 public:
     // The properties dialog offers `saveAsAction`; dialogs belong to `window`.
-    AttachmentActions(ArticlePresenter& article, DocumentController& documents, QAction* saveAsAction,
-                      QWidget* window);
+    AttachmentActions(ArticlePresenter& article, DocumentController& documents, QAction* saveAsAction, QWidget* window);
 
     void OpenSelected();
     void SaveSelected();

@@ -16,14 +16,14 @@
 #include <QTextEdit>
 #include <QTreeView>
 
-#include "ContentsModel.h"
 #include "ArticlePresenter.h"
 #include "ArticleView.h"
 #include "ContentsController.h"
+#include "ContentsModel.h"
 #include "DateTexts.h"
-#include "document/DocumentSession.h"
 #include "FailureReport.h"
 #include "MainWindow.h"
+#include "document/DocumentSession.h"
 #include "document/QbxError.h"
 #include "document/SafeFile.h"
 #include "settings/Messages.h"
@@ -62,8 +62,8 @@ void MainWindow::ExportSelection() {
         std::vector<std::string> failures;
         {
             BusyCursor busy;
-            failures = ExportBranch(Session()->Document(), Model()->Catalog(), node, QFile::encodeName(top).toStdString(),
-                                    Session()->Encoding());
+            failures = ExportBranch(Session()->Document(), Model()->Catalog(), node,
+                                    QFile::encodeName(top).toStdString(), Session()->Encoding());
         }
         ReportFilesNotWritten(this, failures);
         return;
@@ -76,8 +76,8 @@ void MainWindow::ExportSelection() {
     if (name.isEmpty()) return;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".txt");  // the default extension
     articleView_->Loader()->Finish();
-    const QByteArray bytes =
-        exportFilterIndex_ == 0 ? PlainTextForSaving(*articleView_->Content()->document()) : WriteRtf(*articleView_->Content()->document());
+    const QByteArray bytes = exportFilterIndex_ == 0 ? PlainTextForSaving(*articleView_->Content()->document())
+                                                     : WriteRtf(*articleView_->Content()->document());
     WriteFileSafely(QFile::encodeName(name).toStdString(), bytes.constData(), size_t(bytes.size()));
 }
 

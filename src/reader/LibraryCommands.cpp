@@ -12,8 +12,8 @@
 
 #include "ContentsModel.h"
 #include "ContentsPane.h"
-#include "LibraryPane.h"
 #include "DocumentController.h"
+#include "LibraryPane.h"
 #include "MainWindow.h"
 #include "SearchController.h"
 #include "WorkProgress.h"
@@ -47,8 +47,7 @@ void MainWindow::SearchLibrary() {
     const QString text = pane->SearchBox()->text();
     if (!QFileInfo::exists(LibraryIndex::DefaultPath())) {
         pane->ShowNotes({});
-        pane->SetStatus(
-            Message(settings_->LibraryFolders.isEmpty() ? Msg::LibraryNoFolders : Msg::LibraryNotIndexed));
+        pane->SetStatus(Message(settings_->LibraryFolders.isEmpty() ? Msg::LibraryNoFolders : Msg::LibraryNotIndexed));
         return;
     }
     try {
@@ -137,11 +136,11 @@ void MainWindow::IndexLibrary(const QString& changedDocument) {
                     if (!changedDocument.isEmpty()) return;
                     const IndexSummary& s = run->summary;
                     contentsPane_->Library()->SetStatus(Message(Msg::LibraryIndexed)
-                                                        .arg(s.indexed)
-                                                        .arg(s.unchanged)
-                                                        .arg(s.removed)
-                                                        .arg(s.passwords)
-                                                        .arg(s.damaged));
+                                                            .arg(s.indexed)
+                                                            .arg(s.unchanged)
+                                                            .arg(s.removed)
+                                                            .arg(s.passwords)
+                                                            .arg(s.damaged));
                 });
             });
     worker->start();

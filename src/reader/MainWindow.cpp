@@ -97,7 +97,8 @@ void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidg
     article_ = new ArticlePresenter(*articleView_, Action(QStringLiteral("HtmlViewAction")), *documents_,
                                     contents_->Model(), this);
     finder_ = new ArticleFinder(*articleView_, this);
-    attachments_ = new AttachmentActions(*article_, *documents_, Action(QStringLiteral("SaveAsAttachmentAction")), this);
+    attachments_ =
+        new AttachmentActions(*article_, *documents_, Action(QStringLiteral("SaveAsAttachmentAction")), this);
     search_ = new SearchController(*contentsPane_->Search(), *documents_, *contents_, *article_, *finder_, this);
     bookmarks_ = new BookmarkSlots(Menu(QStringLiteral("togglebookmark")), Menu(QStringLiteral("gobookmark")), this,
                                    *documents_, *contents_, run);
@@ -129,8 +130,7 @@ void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidg
 
     recent_->ParentItem = Menu(QStringLiteral("RecentFileMenuitem"));
     recent_->PopupMenu = Menu(QStringLiteral("RecentPopupMenu"));
-    recent_->DropDownButton =
-        qobject_cast<QToolButton*>(ToolBar("FileToolBar")->widgetForAction(Action("OpenAction")));
+    recent_->DropDownButton = qobject_cast<QToolButton*>(ToolBar("FileToolBar")->widgetForAction(Action("OpenAction")));
     Menu(QStringLiteral("AttachMentPopMenu"))->setDefaultAction(Action(QStringLiteral("OpenAttachmentAction")));
 }
 

@@ -24,10 +24,10 @@ class WindowCommands : public QObject {
 public:
     // What the items that are not rows of the command table start.
     struct Handlers {
-        std::function<void(const Command&)> run;    // a command of the table
+        std::function<void(const Command&)> run;       // a command of the table
         std::function<void(int position)> openRecent;  // a recent file, 0 first
-        std::function<void(int tag)> useLanguage;   // 0 English, 1 simplified, 2 traditional Chinese
-        std::function<void()> exportBranch;         // the tree menu's export entry
+        std::function<void(int tag)> useLanguage;      // 0 English, 1 simplified, 2 traditional Chinese
+        std::function<void()> exportBranch;            // the tree menu's export entry
         std::function<void(QToolBar*)> toolbarFloated;
     };
 

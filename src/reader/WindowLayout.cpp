@@ -119,7 +119,8 @@ QRect WindowLayout::FirstStartBounds(const Settings& values) const {
     // The frame the window manager adds stays on screen too.
     const QMargins frame = window_.windowHandle() ? window_.windowHandle()->frameMargins() : QMargins();
     const QRect inside = free.marginsRemoved(frame);
-    QRect bounds(QPoint(), QSize(values.Width, values.Height).boundedTo(inside.size()).expandedTo(window_.minimumSize()));
+    QRect bounds(QPoint(),
+                 QSize(values.Width, values.Height).boundedTo(inside.size()).expandedTo(window_.minimumSize()));
     bounds.moveCenter(inside.center());
     bounds.moveLeft(std::max(bounds.left(), inside.left()));
     bounds.moveTop(std::max(bounds.top(), inside.top()));

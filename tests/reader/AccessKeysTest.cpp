@@ -24,12 +24,12 @@
 #include "dialogs/PasswordDialog.h"
 #include "dialogs/SearchProgressDialog.h"
 #include "readbook/ReadBookWindow.h"
-#include "support/WindowParts.h"
 #include "reader/MainWindow.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "settings/Settings.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 
 namespace qbx {
 namespace {

@@ -82,12 +82,13 @@ TEST(CommandsTest, StatesFollowTheWindow) {
         {"edit cut: a read-only selection", WithDocument([](auto& s) { s.focused.text = s.focused.selection = true; }),
          "EditCut", false},
         {"edit cut: an editable selection",
-         WithDocument([](auto& s) { s.focused.text = s.focused.selection = s.focused.editable = true; }), "EditCut", true},
+         WithDocument([](auto& s) { s.focused.text = s.focused.selection = s.focused.editable = true; }), "EditCut",
+         true},
         {"edit paste: an empty clipboard", WithDocument([](auto& s) { s.focused.text = s.focused.editable = true; }),
          "EditPaste", false},
         {"edit paste: text on the clipboard",
-         WithDocument([](auto& s) { s.focused.text = s.focused.editable = s.focused.clipboardHasText = true; }), "EditPaste",
-         true},
+         WithDocument([](auto& s) { s.focused.text = s.focused.editable = s.focused.clipboardHasText = true; }),
+         "EditPaste", true},
         {"edit select all works without a document when a text box has the focus",
          [] {
              CommandState s;

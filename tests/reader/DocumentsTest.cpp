@@ -524,8 +524,8 @@ TEST_F(DocumentsTest, PreviousAndNext) {
     EXPECT_EQ(form.Contents().CurrentNode(), 1);  // into the folder, expanded or not
     form.Contents().Select(7);
     form.Contents().Step(1);
-    EXPECT_EQ(form.Contents().CurrentNode(), 7);          // the last node stays
-    LeftPageControl(form)->setCurrentIndex(2);  // the property tab: nothing
+    EXPECT_EQ(form.Contents().CurrentNode(), 7);  // the last node stays
+    LeftPageControl(form)->setCurrentIndex(2);    // the property tab: nothing
     form.Contents().Step(-1);
     EXPECT_EQ(form.Contents().CurrentNode(), 7);
 }

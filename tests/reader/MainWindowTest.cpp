@@ -77,8 +77,8 @@ TEST_F(MainWindowTest, MenusAndToolbarsFollowTheDesign) {
         QStringList entries;
     } menus[] = {
         {"FileMenuItem",
-         {"OpenAction", "CloseAction", "-", "ExportAction", "ConvertAction", "MakeExeAction", "PrintAction", "-", ">RecentFileMenuitem",
-          "-", "MyLoveMenuItem", "-", "ExitAction"}},
+         {"OpenAction", "CloseAction", "-", "ExportAction", "ConvertAction", "MakeExeAction", "PrintAction", "-",
+          ">RecentFileMenuitem", "-", "MyLoveMenuItem", "-", "ExitAction"}},
         {"EditMenuItem", {"CopyAction", "-", "SelAllAction", "FindAction", "FindNextAction"}},
         {"ViewMenuItem",
          {"StatusAction", "TitleAction", ">ToolbarsMenuitem", "WordWrapAction", "BigFontAction", "SmallFontAction", "-",
@@ -133,16 +133,11 @@ TEST_F(MainWindowTest, ActionsCarryTheirDesign) {
         const char* caption;
         const char* shortcut;
     } cases[] = {
-        {"OpenAction", "打开(&O)...", "Ctrl+O"},
-        {"PrintAction", "打印(&P)...", "Ctrl+P"},
-        {"MyLoveAction", "我的最爱(&L)", "F12"},
-        {"ExitAction", "退出(&X)", "Alt+F4"},
-        {"FindNextAction", "查找下一个(&N)", "F3"},
-        {"BigFontAction", "字体放大(&B)", "Ctrl+Shift+I"},
-        {"FullScreen", "全屏(&U)", "F11"},
-        {"SliderAction", "读书模式(&R)", "F9"},
-        {"OptionAction", "选项(&O)...", "Alt+N"},
-        {"ReadMeAction", "使用帮助(&U)", "F1"},
+        {"OpenAction", "打开(&O)...", "Ctrl+O"},    {"PrintAction", "打印(&P)...", "Ctrl+P"},
+        {"MyLoveAction", "我的最爱(&L)", "F12"},    {"ExitAction", "退出(&X)", "Alt+F4"},
+        {"FindNextAction", "查找下一个(&N)", "F3"}, {"BigFontAction", "字体放大(&B)", "Ctrl+Shift+I"},
+        {"FullScreen", "全屏(&U)", "F11"},          {"SliderAction", "读书模式(&R)", "F9"},
+        {"OptionAction", "选项(&O)...", "Alt+N"},   {"ReadMeAction", "使用帮助(&U)", "F1"},
     };
     for (const auto& c : cases) {
         QAction* a = form.Action(c.name);
@@ -587,8 +582,8 @@ TEST_F(MainWindowTest, ALanguageSwitchKeepsTheCaptionsMark) {
         MainWindow form(Ini());
         ASSERT_TRUE(form.Documents().OpenPath(document, readOnly, false));
         form.findChild<QAction*>("EnglishMenuItem")->trigger();
-        EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + document +
-                                          (readOnly ? Message(Msg::ReadOnlyMark) : QString()));
+        EXPECT_EQ(form.windowTitle(),
+                  Message(Msg::ProgramName) + " - " + document + (readOnly ? Message(Msg::ReadOnlyMark) : QString()));
         form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();
     }
     ResetMessageTable();

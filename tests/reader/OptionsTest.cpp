@@ -16,13 +16,13 @@
 
 #include "dialogs/OptionsDialog.h"
 #include "reader/DateTexts.h"
-#include "support/WindowParts.h"
 #include "reader/MainWindow.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "shell/Association.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {

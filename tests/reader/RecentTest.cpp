@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 
 #include "reader/DateTexts.h"
-#include "support/WindowParts.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
 
 namespace qbx {
 namespace {

@@ -26,8 +26,8 @@
 #include "reader/DocumentController.h"
 #include "reader/MainWindow.h"
 #include "reader/SearchController.h"
-#include "reader/WindowLayout.h"
 #include "reader/StatusPanels.h"
+#include "reader/WindowLayout.h"
 #include "widgets/EngravedLabel.h"
 
 namespace qbx::testing {
