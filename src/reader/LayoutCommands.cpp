@@ -131,36 +131,34 @@ void MainWindow::ShowManual() {
 }
 
 void MainWindow::ShowOptions(bool libraryPage) {
-    OptionValues values;
-    values.Associated = IsAssociated();
-    values.FileListVisible = AppSettings->FileListVisible;
-    values.LoadNearFile = AppSettings->LoadNearFile;
-    values.MyLoveVisible = AppSettings->MyLoveVisible;
-    values.MyLoveFile = AppSettings->MyLoveFile;
-    values.Tree = TreeLook();
-    values.Content = ContentLook();
-    values.SliderFont = AppSettings->SliderFont;
-    values.SliderBackColor = AppSettings->SliderBackColor;
-    values.LineColor = AppSettings->LineColor;
-    values.LibraryFolders = AppSettings->LibraryFolders;
-    OptionsDialog form(values, QCoreApplication::applicationFilePath(), this);
+    // The window holds the looks it shows; the settings take them when it closes.
+    Settings values = *AppSettings;
+    values.TreeLook = TreeLook();
+    values.ContentLook = ContentLook();
+    const bool associated = IsAssociated();
+    OptionsDialog form(values, associated, QCoreApplication::applicationFilePath(), this);
     if (libraryPage) form.ShowLibraryPage();
     if (Interaction().Exec(&form) == QDialog::Accepted) {
-        const OptionValues v = form.Values();
         // Written only when changed: a system-wide install needs nothing of ours.
-        if (v.Associated != values.Associated) SetAssociation(v.Associated, QCoreApplication::applicationFilePath());
-        Mru->SetVisible(v.FileListVisible);
-        UpdateFavouriteItems(v.MyLoveVisible);
-        AppSettings->SliderFont = v.SliderFont;
-        AppSettings->SliderBackColor = v.SliderBackColor;
-        AppSettings->LoadNearFile = v.LoadNearFile;
-        AppSettings->FileListVisible = v.FileListVisible;
-        AppSettings->MyLoveVisible = v.MyLoveVisible;
-        AppSettings->MyLoveFile = v.MyLoveFile;  // taken as it is, without checking
-        AppSettings->LineColor = v.LineColor;
-        AppSettings->LibraryFolders = v.LibraryFolders;
-        SetTreeLook(v.Tree);
-        SetContentLook(v.Content);
+        if (form.Associated() != associated) SetAssociation(form.Associated(), QCoreApplication::applicationFilePath());
+        form.StoreSettings(*AppSettings);  // the favourite is taken as it is, without checking
+        for (const SettingChange change : SettingChanges(values, *AppSettings)) {
+            switch (change) {
+            case SettingChange::RecentFilesShown:
+                Mru->SetVisible(AppSettings->FileListVisible);
+                break;
+            case SettingChange::FavouriteShown:
+                break;  // below, as the favourite itself may have changed
+            case SettingChange::TreeLook:
+                SetTreeLook(AppSettings->TreeLook);
+                break;
+            case SettingChange::ContentLook:
+                SetContentLook(AppSettings->ContentLook);
+                break;
+            case SettingChange::None:
+                break;
+            }
+        }
     }
     UpdateFavouriteItems(AppSettings->MyLoveVisible);  // enabled when a favourite is set
 }
