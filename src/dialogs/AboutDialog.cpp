@@ -52,63 +52,65 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("AboutForm"));
     CentreOnScreenWhenShown(this);
     setWindowTitle(QStringLiteral("版权信息"));
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setLineWidth(2);
-    Panel1 = new QFrame(Panel2);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Image1 = new QLabel(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(BookPicture());
+    OuterPanel = new QFrame(this);
+    OuterPanel->setObjectName(QStringLiteral("Panel2"));
+    OuterPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    OuterPanel->setLineWidth(2);
+    InnerPanel = new QFrame(OuterPanel);
+    InnerPanel->setObjectName(QStringLiteral("Panel1"));
+    InnerPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Picture = new QLabel(InnerPanel);
+    Picture->setObjectName(QStringLiteral("Image1"));
+    Picture->setPixmap(BookPicture());
 
-    myLabel1 = CentredLabel(QStringLiteral("myLabel1"), QStringLiteral("Quirebox 阅读器"), Panel1);
-    QFont big = myLabel1->font();
+    ProgramNameLabel = CentredLabel(QStringLiteral("myLabel1"), QStringLiteral("Quirebox 阅读器"), InnerPanel);
+    QFont big = ProgramNameLabel->font();
     big.setPointSize(big.pointSize() + 3);
     big.setBold(true);
-    myLabel1->setFont(big);
-    myLabel2 = CentredLabel(QStringLiteral("myLabel2"), QString::fromLatin1(kVersionText), Panel1);
-    myLabel3 = CentredLabel(QStringLiteral("myLabel3"), QStringLiteral("感谢所有帮助过 Quirebox 的朋友"), Panel1);
-    myLabel3->SetFontColor(QColor(128, 0, 0));
-    ZqLabel1 = CentredLabel(QStringLiteral("ZqLabel1"), QStringLiteral("献给 quirebox.example.org 的读者"), Panel1);
-    ZqLabel1->LinkType = true;
-    ZqLabel1->setToolTip(QStringLiteral("Welcome to visit our web"));
-    connect(ZqLabel1, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
+    ProgramNameLabel->setFont(big);
+    VersionLabel = CentredLabel(QStringLiteral("myLabel2"), QString::fromLatin1(kVersionText), InnerPanel);
+    ThanksLabel =
+        CentredLabel(QStringLiteral("myLabel3"), QStringLiteral("感谢所有帮助过 Quirebox 的朋友"), InnerPanel);
+    ThanksLabel->SetFontColor(QColor(128, 0, 0));
+    HomePageLink =
+        CentredLabel(QStringLiteral("ZqLabel1"), QStringLiteral("献给 quirebox.example.org 的读者"), InnerPanel);
+    HomePageLink->LinkType = true;
+    HomePageLink->setToolTip(QStringLiteral("Welcome to visit our web"));
+    connect(HomePageLink, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
 
     // The inner panel: name and version beside the picture, then the thanks and the link.
-    auto* inner = new QGridLayout(Panel1);
+    auto* inner = new QGridLayout(InnerPanel);
     inner->setContentsMargins(12, 12, 12, 12);
     inner->setVerticalSpacing(10);
-    inner->addWidget(myLabel1, 0, 0);
-    inner->addWidget(myLabel2, 1, 0);
-    inner->addWidget(Image1, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
-    inner->addWidget(myLabel3, 2, 0, 1, 2);
-    inner->addWidget(ZqLabel1, 3, 0, 1, 2);
+    inner->addWidget(ProgramNameLabel, 0, 0);
+    inner->addWidget(VersionLabel, 1, 0);
+    inner->addWidget(Picture, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
+    inner->addWidget(ThanksLabel, 2, 0, 1, 2);
+    inner->addWidget(HomePageLink, 3, 0, 1, 2);
 
-    OkSpeedButton =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), Panel2);
-    OkSpeedButton->setObjectName(QStringLiteral("OkSpeedButton"));
-    OkSpeedButton->setFlat(true);
-    OkSpeedButton->setAutoDefault(false);
-    connect(OkSpeedButton, &QPushButton::clicked, this, &QDialog::accept);
-    auto* outer = new QVBoxLayout(Panel2);
+    OkButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), OuterPanel);
+    OkButton->setObjectName(QStringLiteral("OkSpeedButton"));
+    OkButton->setFlat(true);
+    OkButton->setAutoDefault(false);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto* outer = new QVBoxLayout(OuterPanel);
     outer->setContentsMargins(9, 9, 9, 9);
-    outer->addWidget(Panel1);
-    outer->addWidget(OkSpeedButton, 0, Qt::AlignHCenter);
+    outer->addWidget(InnerPanel);
+    outer->addWidget(OkButton, 0, Qt::AlignHCenter);
 
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(Panel2);
+    whole->addWidget(OuterPanel);
     whole->setSizeConstraint(QLayout::SetFixedSize);  // as large as the captions need, and no larger
 
-    myLabel2->setText(QString::fromLatin1(kVersionText));
+    VersionLabel->setText(QString::fromLatin1(kVersionText));
     ApplyLanguage(this);
 }
 
 void AboutDialog::MakeSplash() {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    OkSpeedButton->hide();
+    OkButton->hide();
     layout()->activate();
     adjustSize();
 }

@@ -18,14 +18,14 @@ public:
     // No border and no OK button.
     void MakeSplash();
 
-    QFrame* Panel2;
-    QFrame* Panel1;
-    QLabel* Image1;
-    EngravedLabel* myLabel1;
-    EngravedLabel* myLabel2;
-    EngravedLabel* myLabel3;
-    EngravedLabel* ZqLabel1;
-    QPushButton* OkSpeedButton;
+    QFrame* OuterPanel;
+    QFrame* InnerPanel;
+    QLabel* Picture;
+    EngravedLabel* ProgramNameLabel;
+    EngravedLabel* VersionLabel;
+    EngravedLabel* ThanksLabel;
+    EngravedLabel* HomePageLink;
+    QPushButton* OkButton;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;  // Enter is OK; Escape has no effect

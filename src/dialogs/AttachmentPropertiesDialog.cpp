@@ -77,14 +77,14 @@ AttachmentPropertiesDialog::AttachmentPropertiesDialog(const Item& item, QAction
     layout->addLayout(facts);
     layout->addWidget(Bevel(this, "Bevel2"));
     auto* buttons = new QHBoxLayout;
-    OpenSpeedButton = new QPushButton(QStringLiteral("打开附件(&O)"), this);
-    OpenSpeedButton->setObjectName(QStringLiteral("OpenSpeedButton"));
-    SaveasSpeedButton = new QPushButton(saveAs->text(), this);
-    SaveasSpeedButton->setObjectName(QStringLiteral("SaveasSpeedButton"));
-    CancelSpeedButton =
+    OpenButton = new QPushButton(QStringLiteral("打开附件(&O)"), this);
+    OpenButton->setObjectName(QStringLiteral("OpenSpeedButton"));
+    SaveAsButton = new QPushButton(saveAs->text(), this);
+    SaveAsButton->setObjectName(QStringLiteral("SaveasSpeedButton"));
+    CancelButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this);
-    CancelSpeedButton->setObjectName(QStringLiteral("CancelSpeedButton"));
-    for (QPushButton* b : {OpenSpeedButton, SaveasSpeedButton, CancelSpeedButton}) {
+    CancelButton->setObjectName(QStringLiteral("CancelSpeedButton"));
+    for (QPushButton* b : {OpenButton, SaveAsButton, CancelButton}) {
         b->setFlat(true);
         b->setAutoDefault(false);
         b->setMinimumWidth(90);
@@ -92,9 +92,9 @@ AttachmentPropertiesDialog::AttachmentPropertiesDialog(const Item& item, QAction
     }
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
-    connect(OpenSpeedButton, &QPushButton::clicked, this, &AttachmentPropertiesDialog::OpenRequested);
-    connect(SaveasSpeedButton, &QPushButton::clicked, saveAs, &QAction::trigger);  // the dialog stays open
-    connect(CancelSpeedButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OpenButton, &QPushButton::clicked, this, &AttachmentPropertiesDialog::OpenRequested);
+    connect(SaveAsButton, &QPushButton::clicked, saveAs, &QAction::trigger);  // the dialog stays open
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLanguage(this);
 }
 

@@ -25,9 +25,9 @@ public:
     QLabel* FileTypeLabel;
     QLabel* FileSizeLabel;
     QLabel* FileTimeLabel;
-    QPushButton* OpenSpeedButton;
-    QPushButton* SaveasSpeedButton;
-    QPushButton* CancelSpeedButton;
+    QPushButton* OpenButton;
+    QPushButton* SaveAsButton;
+    QPushButton* CancelButton;
 
 signals:
     void OpenRequested();

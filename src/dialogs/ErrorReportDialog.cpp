@@ -13,8 +13,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "settings/ErrorTexts.h"
 #include "ScreenCentred.h"
+#include "settings/ErrorTexts.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
@@ -49,28 +49,28 @@ ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent, kFixedDi
     Memo->setMinimumSize(297, 161);
     Memo->installEventFilter(this);
     Memo->setTabChangesFocus(true);  // Tab leaves the report for the buttons instead of typing a tab
-    OkSpeedButton =
+    ReportButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("报告给作者(&R)"), this);
-    OkSpeedButton->setObjectName(QStringLiteral("OkSpeedButton"));
-    CancelSpeedButton =
+    ReportButton->setObjectName(QStringLiteral("OkSpeedButton"));
+    CloseButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("关闭(&C)"), this);
-    CancelSpeedButton->setObjectName(QStringLiteral("CancelSpeedButton"));
+    CloseButton->setObjectName(QStringLiteral("CancelSpeedButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(OkSpeedButton);
-    buttons->addWidget(CancelSpeedButton);
+    buttons->addWidget(ReportButton);
+    buttons->addWidget(CloseButton);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Memo);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    for (QPushButton* b : {OkSpeedButton, CancelSpeedButton}) {
+    for (QPushButton* b : {ReportButton, CloseButton}) {
         b->setFlat(true);
         b->setAutoDefault(false);  // Enter is the form's: it reports
     }
-    connect(OkSpeedButton, &QPushButton::clicked, this, &ErrorReportDialog::Report);
-    connect(CancelSpeedButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ReportButton, &QPushButton::clicked, this, &ErrorReportDialog::Report);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLanguage(this);
 }
 

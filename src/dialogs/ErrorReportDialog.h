@@ -23,8 +23,8 @@ class ErrorReportDialog : public QDialog {
 public:
     explicit ErrorReportDialog(QWidget* parent = nullptr);
     QPlainTextEdit* Memo;
-    QPushButton* OkSpeedButton;
-    QPushButton* CancelSpeedButton;
+    QPushButton* ReportButton;
+    QPushButton* CloseButton;
 
     void Report();  // opens the mail link; the dialog stays open
 

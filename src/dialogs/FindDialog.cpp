@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "text/FindText.h"
+
 namespace qbx {
 
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
@@ -41,6 +43,14 @@ void FindDialog::TakeSelection(const QString& selection) {
     static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
     const QString firstLine = selection.left(selection.indexOf(lineEnd));
     if (!firstLine.isEmpty()) FindEdit->setText(firstLine);
+}
+
+QString FindDialog::Text() const { return FindEdit->text(); }
+
+void FindDialog::SetText(const QString& text) { FindEdit->setText(text); }
+
+int FindDialog::Options() const {
+    return (MatchCase->isChecked() ? FindMatchCase : 0) | (WholeWord->isChecked() ? FindWholeWord : 0);
 }
 
 void FindDialog::UseLanguage(bool english) {

@@ -52,74 +52,73 @@ T* Named(T* w, const char* name) {
 
 // Laid out, not placed: pages and buttons take the room their captions need in
 // the language in use.
-OptionsDialog::OptionsDialog(const OptionValues& initial, const QString& executable, QWidget* parent)
+OptionsDialog::OptionsDialog(const Settings& initial, bool associated, const QString& executable, QWidget* parent)
     : QDialog(parent, kFixedDialogFlags), initial_(initial), executable_(executable) {
     setObjectName(QStringLiteral("OptionForm"));
     CentreOnScreenWhenShown(this);
     setWindowTitle(QStringLiteral("Option"));
-    PageControl1 = Named(new QTabWidget(this), "PageControl1");
-    PageControl1->addTab(CreateGeneralPage(), QStringLiteral("Quirebox"));
-    PageControl1->addTab(CreateDisplayPage(), QStringLiteral("显示"));
-    PageControl1->addTab(CreateLibraryPage(), QStringLiteral("书库"));
+    Pages = Named(new QTabWidget(this), "PageControl1");
+    Pages->addTab(CreateGeneralPage(), QStringLiteral("Quirebox"));
+    Pages->addTab(CreateDisplayPage(), QStringLiteral("显示"));
+    Pages->addTab(CreateLibraryPage(), QStringLiteral("书库"));
 
-    ZqLabel7 = Named(new EngravedLabel(QStringLiteral("quirebox.example.org"), this), "ZqLabel7");
-    ZqLabel7->setMinimumSize(150, 24);
-    ZqLabel7->SetVCenter(true);
-    ZqLabel7->setAlignment(Qt::AlignHCenter);
-    ZqLabel7->LinkType = true;
-    ZqLabel7->SetFontColor(QColor(128, 0, 0));
-    QFont bold = ZqLabel7->font();
+    HomePageLink = Named(new EngravedLabel(QStringLiteral("quirebox.example.org"), this), "ZqLabel7");
+    HomePageLink->setMinimumSize(150, 24);
+    HomePageLink->SetVCenter(true);
+    HomePageLink->setAlignment(Qt::AlignHCenter);
+    HomePageLink->LinkType = true;
+    HomePageLink->SetFontColor(QColor(128, 0, 0));
+    QFont bold = HomePageLink->font();
     bold.setBold(true);
-    ZqLabel7->setFont(bold);
-    connect(ZqLabel7, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
-    SpeedButton4 = Named(
+    HomePageLink->setFont(bold);
+    connect(HomePageLink, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
+    DefaultsButton = Named(
         new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("使用默认值(&T)"), this),
         "SpeedButton4");
-    SpeedButton2 =
+    CancelButton =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this),
               "SpeedButton2");
-    SpeedButton3 =
+    OkButton =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), this),
               "SpeedButton3");
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 0, 0);
-    buttons->addWidget(ZqLabel7);
+    buttons->addWidget(HomePageLink);
     buttons->addStretch();
-    buttons->addWidget(SpeedButton4);
-    buttons->addWidget(SpeedButton2);
-    buttons->addWidget(SpeedButton3);
+    buttons->addWidget(DefaultsButton);
+    buttons->addWidget(CancelButton);
+    buttons->addWidget(OkButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 8, 8);
-    layout->addWidget(PageControl1);
+    layout->addWidget(Pages);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-    connect(SpeedButton1, &QPushButton::clicked, this, &OptionsDialog::BrowseFavourite);
+    connect(BrowseFavouriteButton, &QPushButton::clicked, this, &OptionsDialog::BrowseFavourite);
     // A launcher that cannot be written is reported here, and the dialog with
     // its pending edits stays.
-    connect(SpeedButton6, &QPushButton::clicked, this, [this] { RunGuarded([this] { BuildShortcuts(); }); });
-    connect(SpeedButton4, &QPushButton::clicked, this, &OptionsDialog::DefaultSetting);
+    connect(CreateShortcutsButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { BuildShortcuts(); }); });
+    connect(DefaultsButton, &QPushButton::clicked, this, &OptionsDialog::DefaultSetting);
     connect(AddFolderButton, &QPushButton::clicked, this, &OptionsDialog::AddLibraryFolder);
     connect(RemoveFolderButton, &QPushButton::clicked, this, &OptionsDialog::RemoveLibraryFolders);
-    connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton3, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     ApplyLanguage(this);
     layout->activate();  // the captions' sizes decide the link's width
-    FitCaption(ZqLabel7);
+    FitCaption(HomePageLink);
 
-    QbxCheckBox->setChecked(initial.Associated);
-    LoadQbxCheckBox->setChecked(initial.LoadNearFile);
-    FileListCheckBox->setChecked(initial.FileListVisible);
-    MyLoveCheckBox->setChecked(initial.MyLoveVisible);
-    MyLoveEdit->setText(initial.MyLoveFile);
-    SetShapeColor(TvShape, initial.Tree.Color);
-    SetShapeColor(ReShape, initial.Content.Color);
-    SetLabelFont(TvLabel, initial.Tree.Font);
-    SetLabelFont(ReLabel, initial.Content.Font);
-    SetLabelFont(SliderFontLabel, initial.SliderFont);
-    SetShapeColor(SliderColor, initial.SliderBackColor);
-    SetShapeColor(Shape, initial.LineColor);
+    flags_ = {{RecentFilesBox, "File", "FileListVisible"},
+              {ReopenOnStartBox, "File", "LoadNearFile"},
+              {FavouriteBox, "File", "MyLoveVisible"}};
+    colors_ = {{TreeColorArea, "TreeView", "Color"},
+               {ContentColorArea, "RichEdit", "Color"},
+               {ReadBookColorArea, "SliderForm", "FontColor"},
+               {GuideLineColorArea, "SliderForm", "LineColor"}};
+    fonts_ = {{TreeFontSample, "TreeView"}, {ContentFontSample, "RichEdit"}, {ReadBookFontSample, "SliderRichedit"}};
+    AssociationBox->setChecked(associated);
+    LoadBoundSettings(initial);
+    FavouriteEdit->setText(initial.MyLoveFile);
     LibraryFolderList->addItems(initial.LibraryFolders);
 }
 
@@ -148,9 +147,7 @@ QWidget* OptionsDialog::CreateLibraryPage() {
     return page;
 }
 
-void OptionsDialog::ShowLibraryPage() {
-    PageControl1->setCurrentIndex(PageControl1->indexOf(LibraryFolderList->parentWidget()));
-}
+void OptionsDialog::ShowLibraryPage() { Pages->setCurrentIndex(Pages->indexOf(LibraryFolderList->parentWidget())); }
 
 void OptionsDialog::AddLibraryFolder() {
     const QString chosen = Interaction().ExistingDirectory(this, Message(Msg::LibraryChooseFolder), QDir::homePath());
@@ -164,41 +161,41 @@ void OptionsDialog::RemoveLibraryFolders() { qDeleteAll(LibraryFolderList->selec
 
 QWidget* OptionsDialog::CreateGeneralPage() {
     auto* general = Named(new QWidget, "TabSheet1");
-    QbxCheckBox = Named(new QCheckBox(QStringLiteral("Quirebox文件关联(&A)"), general), "QbxCheckBox");
-    FileListCheckBox = Named(new QCheckBox(QStringLiteral("显示最近打开文件列表(&R)"), general), "FileListCheckBox");
-    LoadQbxCheckBox = Named(new QCheckBox(QStringLiteral("启动时装入Quirebox(&I)"), general), "LoadQbxCheckBox");
-    MyLoveCheckBox = Named(new QCheckBox(QStringLiteral("显示我的最爱(&F)"), general), "MyLoveCheckBox");
+    AssociationBox = Named(new QCheckBox(QStringLiteral("Quirebox文件关联(&A)"), general), "QbxCheckBox");
+    RecentFilesBox = Named(new QCheckBox(QStringLiteral("显示最近打开文件列表(&R)"), general), "FileListCheckBox");
+    ReopenOnStartBox = Named(new QCheckBox(QStringLiteral("启动时装入Quirebox(&I)"), general), "LoadQbxCheckBox");
+    FavouriteBox = Named(new QCheckBox(QStringLiteral("显示我的最爱(&F)"), general), "MyLoveCheckBox");
     auto* loveLabel = Named(new EngravedLabel(QStringLiteral("我的最爱："), general), "myLabel1");
     loveLabel->Transparent = true;
-    MyLoveEdit = Named(new QLineEdit(general), "MyLoveEdit");
-    MyLoveEdit->setMinimumWidth(270);
-    SpeedButton1 =
+    FavouriteEdit = Named(new QLineEdit(general), "MyLoveEdit");
+    FavouriteEdit->setMinimumWidth(270);
+    BrowseFavouriteButton =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("浏览(&W)..."), general),
               "SpeedButton1");
     auto* shortcuts = Named(new QGroupBox(QStringLiteral("建立快捷方式"), general), "GroupBox2");
-    StartMenuCheckBox = Named(new QCheckBox(QStringLiteral("开始菜单(&S)"), shortcuts), "StartMenuCheckBox");
-    ProgramCheckBox = Named(new QCheckBox(QStringLiteral("程序(&P)"), shortcuts), "ProgramCheckBox");
-    DesktopCheckBox = Named(new QCheckBox(QStringLiteral("桌面(&D)"), shortcuts), "DesktopCheckBox");
-    QuickLaunchCheckbox = Named(new QCheckBox(QStringLiteral("快捷工具栏(&Q)"), shortcuts), "QuickLaunchCheckbox");
-    QuickLaunchCheckbox->hide();  // no Linux desktop has a quick launch bar
-    SpeedButton6 =
+    StartMenuBox = Named(new QCheckBox(QStringLiteral("开始菜单(&S)"), shortcuts), "StartMenuCheckBox");
+    ProgramsBox = Named(new QCheckBox(QStringLiteral("程序(&P)"), shortcuts), "ProgramCheckBox");
+    DesktopBox = Named(new QCheckBox(QStringLiteral("桌面(&D)"), shortcuts), "DesktopCheckBox");
+    QuickLaunchBox = Named(new QCheckBox(QStringLiteral("快捷工具栏(&Q)"), shortcuts), "QuickLaunchCheckbox");
+    QuickLaunchBox->hide();  // no Linux desktop has a quick launch bar
+    CreateShortcutsButton =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_FileLinkIcon), QStringLiteral("建立(&B)"), shortcuts),
               "SpeedButton6");
     auto* places = new QGridLayout(shortcuts);
-    places->addWidget(StartMenuCheckBox, 0, 0);
-    places->addWidget(ProgramCheckBox, 0, 1);
-    places->addWidget(DesktopCheckBox, 1, 0);
-    places->addWidget(QuickLaunchCheckbox, 1, 1);
+    places->addWidget(StartMenuBox, 0, 0);
+    places->addWidget(ProgramsBox, 0, 1);
+    places->addWidget(DesktopBox, 1, 0);
+    places->addWidget(QuickLaunchBox, 1, 1);
     places->setColumnStretch(2, 1);
-    places->addWidget(SpeedButton6, 0, 3, 2, 1, Qt::AlignVCenter);
+    places->addWidget(CreateShortcutsButton, 0, 3, 2, 1, Qt::AlignVCenter);
 
     auto* favourite = new QHBoxLayout;
     favourite->addWidget(loveLabel);
-    favourite->addWidget(MyLoveEdit, 1);
-    favourite->addWidget(SpeedButton1);
+    favourite->addWidget(FavouriteEdit, 1);
+    favourite->addWidget(BrowseFavouriteButton);
     auto* v = new QVBoxLayout(general);
     v->setContentsMargins(16, 12, 16, 12);
-    for (QCheckBox* box : {QbxCheckBox, FileListCheckBox, LoadQbxCheckBox, MyLoveCheckBox}) v->addWidget(box);
+    for (QCheckBox* box : {AssociationBox, RecentFilesBox, ReopenOnStartBox, FavouriteBox}) v->addWidget(box);
     v->addLayout(favourite);
     v->addSpacing(8);
     v->addWidget(shortcuts);
@@ -242,21 +239,22 @@ QWidget* OptionsDialog::CreateDisplayPage() {
     auto* display = Named(new QWidget, "TabSheet2");
     auto* v = new QVBoxLayout(display);
     v->setContentsMargins(16, 8, 16, 8);
-    v->addWidget(CreatePreviewBox(display, "TvGroupBox", QStringLiteral("标题框设置"), TvShape, TvLabel, "TvShape",
-                                  "TvLabel", QStringLiteral("单击相应的区域可进行相应的设置")));
-    v->addWidget(CreatePreviewBox(display, "ReGroupBox", QStringLiteral("编辑框设置"), ReShape, ReLabel, "ReShape",
-                                  "ReLabel", QStringLiteral("单击文字可设置字体")));
-    QGroupBox* slider = CreatePreviewBox(display, "GroupBox3", QStringLiteral("读书模式设置"), SliderColor,
-                                         SliderFontLabel, "SliderColor", "SliderFontLabel", QStringLiteral("滚屏文字"));
-    SliderFontLabel->MouseMoveNoUnderLine = true;
+    v->addWidget(CreatePreviewBox(display, "TvGroupBox", QStringLiteral("标题框设置"), TreeColorArea, TreeFontSample,
+                                  "TvShape", "TvLabel", QStringLiteral("单击相应的区域可进行相应的设置")));
+    v->addWidget(CreatePreviewBox(display, "ReGroupBox", QStringLiteral("编辑框设置"), ContentColorArea,
+                                  ContentFontSample, "ReShape", "ReLabel", QStringLiteral("单击文字可设置字体")));
+    QGroupBox* slider =
+        CreatePreviewBox(display, "GroupBox3", QStringLiteral("读书模式设置"), ReadBookColorArea, ReadBookFontSample,
+                         "SliderColor", "SliderFontLabel", QStringLiteral("滚屏文字"));
+    ReadBookFontSample->MouseMoveNoUnderLine = true;
     // The guide line's colour, under the scrolling text's sample.
-    Shape = Named(new QFrame(slider), "Shape");
-    Shape->setFixedSize(209, 4);
-    Shape->setAutoFillBackground(true);
-    Shape->setCursor(Qt::PointingHandCursor);
-    Shape->installEventFilter(this);
-    Shape->setFocusPolicy(Qt::TabFocus);
-    static_cast<QVBoxLayout*>(slider->layout())->addWidget(Shape, 0, Qt::AlignHCenter);
+    GuideLineColorArea = Named(new QFrame(slider), "Shape");
+    GuideLineColorArea->setFixedSize(209, 4);
+    GuideLineColorArea->setAutoFillBackground(true);
+    GuideLineColorArea->setCursor(Qt::PointingHandCursor);
+    GuideLineColorArea->installEventFilter(this);
+    GuideLineColorArea->setFocusPolicy(Qt::TabFocus);
+    static_cast<QVBoxLayout*>(slider->layout())->addWidget(GuideLineColorArea, 0, Qt::AlignHCenter);
     v->addWidget(slider);
     v->addStretch();
     return display;
@@ -285,36 +283,45 @@ FontRecord OptionsDialog::LabelFont(const EngravedLabel* label) const {
     return RecordFromFont(f, label->property("tcolor").toInt(), label->property("charset").toInt());
 }
 
-OptionValues OptionsDialog::Values() const {
-    OptionValues v;
-    v.Associated = QbxCheckBox->isChecked();
-    v.FileListVisible = FileListCheckBox->isChecked();
-    v.LoadNearFile = LoadQbxCheckBox->isChecked();
-    v.MyLoveVisible = MyLoveCheckBox->isChecked();
-    v.MyLoveFile = MyLoveEdit->text();
-    v.Tree = {ShapeColor(TvShape), LabelFont(TvLabel)};
-    v.Content = {ShapeColor(ReShape), LabelFont(ReLabel)};
-    v.SliderFont = LabelFont(SliderFontLabel);
-    v.SliderBackColor = ShapeColor(SliderColor);
-    v.LineColor = ShapeColor(Shape);
-    for (int i = 0; i < LibraryFolderList->count(); ++i) v.LibraryFolders << LibraryFolderList->item(i)->text();
+void OptionsDialog::LoadBoundSettings(const Settings& values) {
+    Settings v = values;  // the table's references are to modifiable values
+    for (const FlagBinding& b : flags_) b.box->setChecked(FlagSetting(v, b.section, b.key));
+    for (const ColorBinding& b : colors_) SetShapeColor(b.area, NumberSetting(v, b.section, b.key));
+    for (const FontBinding& b : fonts_) SetLabelFont(b.sample, FontSetting(v, b.section));
+}
+
+void OptionsDialog::StoreSettings(Settings& values) const {
+    for (const FlagBinding& b : flags_) FlagSetting(values, b.section, b.key) = b.box->isChecked();
+    for (const ColorBinding& b : colors_) NumberSetting(values, b.section, b.key) = ShapeColor(b.area);
+    for (const FontBinding& b : fonts_) FontSetting(values, b.section) = LabelFont(b.sample);
+    TextSetting(values, "File", "MyLoveFile") = FavouriteEdit->text();
+    QStringList& folders = ListSetting(values, "Library");
+    folders.clear();
+    for (int i = 0; i < LibraryFolderList->count(); ++i) folders << LibraryFolderList->item(i)->text();
+}
+
+Settings OptionsDialog::Values() const {
+    Settings v = initial_;
+    StoreSettings(v);
     return v;
 }
 
+bool OptionsDialog::Associated() const { return AssociationBox->isChecked(); }
+
 void OptionsDialog::BrowseFavourite() {
     const QString path = Interaction().OpenFileName(this, Message(Msg::OpenTitle), QString(), Message(Msg::OpenFilter));
-    if (!path.isEmpty()) MyLoveEdit->setText(path);
+    if (!path.isEmpty()) FavouriteEdit->setText(path);
 }
 
-// The presets come from the window and the settings, not from the shapes;
+// The presets come from the window and the settings, not from the areas;
 // the guide line always starts from red.
-void OptionsDialog::PickColor(QFrame* shape) {
+void OptionsDialog::PickColor(QFrame* area) {
     StoredColor preset = kClRed;
-    if (shape == TvShape) preset = initial_.Tree.Color;
-    if (shape == ReShape) preset = initial_.Content.Color;
-    if (shape == SliderColor) preset = initial_.SliderBackColor;
+    Settings initial = initial_;
+    for (const ColorBinding& b : colors_)
+        if (b.area == area && area != GuideLineColorArea) preset = NumberSetting(initial, b.section, b.key);
     if (const auto chosen = Interaction().Color(this, QColorFromStored(preset)))
-        SetShapeColor(shape, StoredColorFromQColor(*chosen));
+        SetShapeColor(area, StoredColorFromQColor(*chosen));
 }
 
 // The dialog starts from the label's own font and normal (not hover) colour.
@@ -332,17 +339,15 @@ void OptionsDialog::PickFont(EngravedLabel* label) {
     SetLabelFont(label, updated);
 }
 
+// The boxes and the looks go back to their defaults; the favourite, the
+// guide line and the library's folders stay.
 void OptionsDialog::DefaultSetting() {
-    for (QCheckBox* b : {QbxCheckBox, FileListCheckBox, LoadQbxCheckBox, MyLoveCheckBox}) b->setChecked(true);
-    SetShapeColor(TvShape, 15785955);
-    SetShapeColor(ReShape, kClWindow);
-    const bool chinese = Language::Current().Is(kChineseLanguageFile);
-    const QString face = chinese ? QStringLiteral("宋体") : QStringLiteral("MS Sans Serif");
-    const int charset = chinese ? 134 : 1;
-    SetLabelFont(TvLabel, {kClWindowText, charset, face, 9, 0});
-    SetLabelFont(ReLabel, {kClWindowText, charset, face, 9, 0});
-    SetShapeColor(SliderColor, kClBlack);
-    SetLabelFont(SliderFontLabel, {32768, charset, face, 30, kFontBold});
+    AssociationBox->setChecked(true);
+    Settings defaults = DefaultLooks(Language::Current().Is(kChineseLanguageFile));
+    for (const FlagBinding& b : flags_) b.box->setChecked(FlagSetting(defaults, b.section, b.key));
+    for (const ColorBinding& b : colors_)
+        if (b.area != GuideLineColorArea) SetShapeColor(b.area, NumberSetting(defaults, b.section, b.key));
+    for (const FontBinding& b : fonts_) SetLabelFont(b.sample, FontSetting(defaults, b.section));
 }
 
 // Start Menu and Programs both stand for the desktop's applications menu:
@@ -350,9 +355,9 @@ void OptionsDialog::DefaultSetting() {
 void OptionsDialog::BuildShortcuts() {
     const QString name = Message(Msg::ProgramName) + QStringLiteral(".desktop");
     const QString description = Message(Msg::Slogan);
-    if (StartMenuCheckBox->isChecked() || ProgramCheckBox->isChecked())
+    if (StartMenuBox->isChecked() || ProgramsBox->isChecked())
         CreateShortcut(executable_, name, description, "Programs");
-    if (DesktopCheckBox->isChecked()) CreateShortcut(executable_, name, description, "Desktop");
+    if (DesktopBox->isChecked()) CreateShortcut(executable_, name, description, "Desktop");
 }
 
 void OptionsDialog::keyPressEvent(QKeyEvent* event) {
@@ -362,7 +367,7 @@ void OptionsDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
-    const auto shapes = {TvShape, ReShape, SliderColor, Shape};
+    const auto shapes = {TreeColorArea, ContentColorArea, ReadBookColorArea, GuideLineColorArea};
     auto* shape = qobject_cast<QFrame*>(watched);
     const bool isShape = shape && std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
     auto* label = qobject_cast<EngravedLabel*>(watched);

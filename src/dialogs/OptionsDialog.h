@@ -1,9 +1,11 @@
 // The options dialog: start-up and list options, the favourite, the file
 // association, shortcuts, and the fonts and colours of the tree, the content
-// view and read-book mode. It works on copies; the window applies them on OK.
+// view and read-book mode. Its controls are bound to keys of the settings
+// table; it works on a copy, which the window takes on OK.
 #pragma once
 
 #include <QDialog>
+#include <vector>
 
 #include "settings/Settings.h"
 
@@ -19,43 +21,39 @@ namespace qbx {
 
 class EngravedLabel;
 
-struct OptionValues {
-    bool Associated = false;
-    bool FileListVisible = true, LoadNearFile = true, MyLoveVisible = true;
-    QString MyLoveFile;
-    ViewLook Tree, Content;
-    FontRecord SliderFont;
-    StoredColor SliderBackColor = kClBlack;
-    StoredColor LineColor = kClRed;
-    QStringList LibraryFolders;
-};
-
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // `initial` presets the controls and, for the colour dialogs, their presets.
-    OptionsDialog(const OptionValues& initial, const QString& executable, QWidget* parent = nullptr);
-    OptionValues Values() const;
+    // `initial` presets the controls and, for the colour dialogs, their
+    // presets; `associated` whether documents open with this program.
+    OptionsDialog(const Settings& initial, bool associated, const QString& executable, QWidget* parent = nullptr);
+    // `initial` with the settings this dialog edits as its controls hold them.
+    Settings Values() const;
+    // Only the settings this dialog edits, into `values`.
+    void StoreSettings(Settings& values) const;
+    bool Associated() const;
 
-    void BrowseFavourite();               // SpeedButton1
-    void PickColor(QFrame* shape);        // TvShape, ReShape, SliderColor, Shape
-    void PickFont(EngravedLabel* label);  // TvLabel, ReLabel, SliderFontLabel
-    void DefaultSetting();                // SpeedButton4
-    void BuildShortcuts();                // SpeedButton6
-    void AddLibraryFolder();              // AddFolderButton
-    void RemoveLibraryFolders();          // RemoveFolderButton
+    void BrowseFavourite();
+    void PickColor(QFrame* area);
+    void PickFont(EngravedLabel* sample);
+    void DefaultSetting();
+    void BuildShortcuts();
+    void AddLibraryFolder();
+    void RemoveLibraryFolders();
     // The page the library's folders are chosen on.
     void ShowLibraryPage();
 
-    QTabWidget* PageControl1;
-    QCheckBox *QbxCheckBox, *FileListCheckBox, *LoadQbxCheckBox, *MyLoveCheckBox;
-    QLineEdit* MyLoveEdit;
-    QPushButton* SpeedButton1;
-    QCheckBox *StartMenuCheckBox, *ProgramCheckBox, *DesktopCheckBox, *QuickLaunchCheckbox;
-    QPushButton* SpeedButton6;
-    QFrame *TvShape, *ReShape, *SliderColor, *Shape;
-    EngravedLabel *TvLabel, *ReLabel, *SliderFontLabel, *ZqLabel7;
-    QPushButton *SpeedButton4, *SpeedButton2, *SpeedButton3;
+    QTabWidget* Pages;
+    QCheckBox *AssociationBox, *RecentFilesBox, *ReopenOnStartBox, *FavouriteBox;
+    QLineEdit* FavouriteEdit;
+    QPushButton* BrowseFavouriteButton;
+    QCheckBox *StartMenuBox, *ProgramsBox, *DesktopBox, *QuickLaunchBox;
+    QPushButton* CreateShortcutsButton;
+    // A click on an area picks its colour, on a sample its font.
+    QFrame *TreeColorArea, *ContentColorArea, *ReadBookColorArea, *GuideLineColorArea;
+    EngravedLabel *TreeFontSample, *ContentFontSample, *ReadBookFontSample;
+    EngravedLabel* HomePageLink;
+    QPushButton *DefaultsButton, *CancelButton, *OkButton;
     QListWidget* LibraryFolderList;
     QPushButton *AddFolderButton, *RemoveFolderButton;
 
@@ -74,7 +72,26 @@ private:
     void SetShapeColor(QFrame* shape, StoredColor color);
     void SetLabelFont(EngravedLabel* label, const FontRecord& font);
     FontRecord LabelFont(const EngravedLabel* label) const;
-    OptionValues initial_;
+    // The controls and the settings they edit: the only place the two meet.
+    void LoadBoundSettings(const Settings& values);
+    struct FlagBinding {
+        QCheckBox* box;
+        const char* section;
+        const char* key;
+    };
+    struct ColorBinding {
+        QFrame* area;
+        const char* section;
+        const char* key;
+    };
+    struct FontBinding {
+        EngravedLabel* sample;
+        const char* section;
+    };
+    std::vector<FlagBinding> flags_;
+    std::vector<ColorBinding> colors_;
+    std::vector<FontBinding> fonts_;
+    Settings initial_;
     QString executable_;
 };
 

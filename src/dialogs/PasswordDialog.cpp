@@ -67,13 +67,13 @@ PasswordDialog::PasswordDialog(QWidget* parent, TextEncoding encoding) : QDialog
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
-    CancelSpeedButton =
+    CancelButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this);
-    CancelSpeedButton->setObjectName(QStringLiteral("CancelSpeedButton"));
-    OkSpeedButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), this);
-    OkSpeedButton->setObjectName(QStringLiteral("OkSpeedButton"));
+    CancelButton->setObjectName(QStringLiteral("CancelSpeedButton"));
+    OkButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), this);
+    OkButton->setObjectName(QStringLiteral("OkSpeedButton"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {CancelSpeedButton, OkSpeedButton}) {
+    for (QPushButton* b : {CancelButton, OkButton}) {
         b->setFlat(true);
         b->setAutoDefault(false);
         b->setMinimumWidth(90);
@@ -84,8 +84,8 @@ PasswordDialog::PasswordDialog(QWidget* parent, TextEncoding encoding) : QDialog
     layout->addWidget(bevel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(OkSpeedButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelSpeedButton, &QPushButton::clicked, this, &PasswordDialog::CancelAndEmpty);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &PasswordDialog::CancelAndEmpty);
     setWindowTitle(Message(Msg::ProgramName));
     InputLabel->setText(Message(Msg::EnterPassword));
     ApplyLanguage(this);

@@ -22,8 +22,8 @@ public:
     static constexpr int kMaxPasswordBytes = 12;
     EngravedLabel* InputLabel;
     QLineEdit* Edit;
-    QPushButton* CancelSpeedButton;
-    QPushButton* OkSpeedButton;
+    QPushButton* CancelButton;
+    QPushButton* OkButton;
 
     void CancelAndEmpty();
 

@@ -17,18 +17,18 @@ SearchProgressDialog::SearchProgressDialog(QWidget* parent)
     CentreOnScreenWhenShown(this);
     setModal(false);
     auto* layout = new QVBoxLayout(this);
-    nowsearchlabel = new QLabel(this);
-    nowsearchlabel->setObjectName(QStringLiteral("nowsearchlabel"));
-    nowsearchlabel->setWordWrap(true);
-    nowsearchlabel->setMinimumSize(277, 65);  // a long title wraps instead of widening the window
-    nowsearchlabel->setMaximumWidth(277);
-    nowsearchlabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("nowsearchlabel"));
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setMinimumSize(277, 65);  // a long title wraps instead of widening the window
+    StatusLabel->setMaximumWidth(277);
+    StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     CancelButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setFlat(true);
     CancelButton->setMinimumWidth(93);
-    layout->addWidget(nowsearchlabel);
+    layout->addWidget(StatusLabel);
     layout->addWidget(CancelButton, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::hide);

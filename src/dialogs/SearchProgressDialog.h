@@ -13,7 +13,7 @@ class SearchProgressDialog : public QDialog {
     Q_OBJECT
 public:
     explicit SearchProgressDialog(QWidget* parent = nullptr);
-    QLabel* nowsearchlabel;
+    QLabel* StatusLabel;
     QPushButton* CancelButton;
 };
 

@@ -107,7 +107,7 @@ void SearchPane::Run(std::shared_ptr<const QbxDocument> document, std::shared_pt
     connect(ticker, &QTimer::timeout, this, [this, run] {
         const int node = run->node;
         if (progress_ && node >= 0 && !run->abandoned)
-            progress_->nowsearchlabel->setText(Message(Msg::SearchingNode).arg(nodeText_(node)));
+            progress_->StatusLabel->setText(Message(Msg::SearchingNode).arg(nodeText_(node)));
     });
     ticker->start(50);
 

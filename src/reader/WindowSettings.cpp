@@ -60,35 +60,33 @@ void CollectSettings(const MainWindow& window, Settings& values) {
 
 void RunOptionsDialog(MainWindow& window, bool libraryPage) {
     Settings& settings = window.Preferences();
-    OptionValues values;
-    values.Associated = IsAssociated();
-    values.FileListVisible = settings.FileListVisible;
-    values.LoadNearFile = settings.LoadNearFile;
-    values.MyLoveVisible = settings.MyLoveVisible;
-    values.MyLoveFile = settings.MyLoveFile;
-    values.Tree = window.Contents().Look();
-    values.Content = window.Article().Look();
-    values.SliderFont = settings.SliderFont;
-    values.SliderBackColor = settings.SliderBackColor;
-    values.LineColor = settings.LineColor;
-    values.LibraryFolders = settings.LibraryFolders;
-    OptionsDialog form(values, QCoreApplication::applicationFilePath(), &window);
+    // The window holds the looks it shows; the settings take them when it closes.
+    Settings values = settings;
+    values.TreeLook = window.Contents().Look();
+    values.ContentLook = window.Article().Look();
+    const bool associated = IsAssociated();
+    OptionsDialog form(values, associated, QCoreApplication::applicationFilePath(), &window);
     if (libraryPage) form.ShowLibraryPage();
     if (Interaction().Exec(&form) != QDialog::Accepted) return;
-    const OptionValues v = form.Values();
     // Written only when changed: a system-wide install needs nothing of ours.
-    if (v.Associated != values.Associated) SetAssociation(v.Associated, QCoreApplication::applicationFilePath());
-    window.Recent().SetVisible(v.FileListVisible);
-    settings.SliderFont = v.SliderFont;
-    settings.SliderBackColor = v.SliderBackColor;
-    settings.LoadNearFile = v.LoadNearFile;
-    settings.FileListVisible = v.FileListVisible;
-    settings.MyLoveVisible = v.MyLoveVisible;
-    settings.MyLoveFile = v.MyLoveFile;  // taken as it is, without checking
-    settings.LineColor = v.LineColor;
-    settings.LibraryFolders = v.LibraryFolders;
-    window.Contents().SetLook(v.Tree);
-    window.Article().SetLook(v.Content);
+    if (form.Associated() != associated) SetAssociation(form.Associated(), QCoreApplication::applicationFilePath());
+    form.StoreSettings(settings);  // the favourite is taken as it is, without checking
+    for (const SettingChange change : SettingChanges(values, settings)) {
+        switch (change) {
+        case SettingChange::RecentFilesShown:
+            window.Recent().SetVisible(settings.FileListVisible);
+            break;
+        case SettingChange::TreeLook:
+            window.Contents().SetLook(settings.TreeLook);
+            break;
+        case SettingChange::ContentLook:
+            window.Article().SetLook(settings.ContentLook);
+            break;
+        case SettingChange::FavouriteShown:  // the commands' refresh follows the favourite
+        case SettingChange::None:
+            break;
+        }
+    }
 }
 
 }  // namespace qbx

@@ -2,6 +2,8 @@
 
 #include <QSet>
 #include <QUrl>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "Localization.h"
@@ -45,24 +47,72 @@ using StyleRef = std::function<uint8_t&(Settings&)>;
 using ListRef = const SettingList*;
 using FontRef = std::function<FontRecord&(Settings&)>;
 
+// The bounds the file's integers are read into. A window's or a pane's size
+// beyond any screen arrangement would only cost memory; X11 places windows in
+// signed 16-bit coordinates.
+constexpr SettingRange kExtent{0, 16384};
+constexpr SettingRange kPosition{-32768, 32767};
+constexpr SettingRange kFontSize{0, 999};  // 0: the toolkit's size
+
+// The fonts of the file: a section's five keys hold one.
+constexpr std::pair<const char*, FontRecord& (*)(Settings&)> kFonts[] = {
+    {"TreeView", [](Settings& s) -> FontRecord& { return s.TreeLook.Font; }},
+    {"RichEdit", [](Settings& s) -> FontRecord& { return s.ContentLook.Font; }},
+    {"SliderRichedit", [](Settings& s) -> FontRecord& { return s.SliderFont; }},
+};
+
+FontRecord& (*FontIn(const char* section))(Settings&) {
+    for (const auto& [name, font] : kFonts)
+        if (qstrcmp(name, section) == 0) return font;
+    qFatal("no font in the settings' section [%s]", section);
+}
+
 // The keys of a font in its section: face, size, colour, charset, style.
-void AddFont(std::vector<SettingKey>& keys, const char* section, const FontRef& font) {
-    keys.push_back(
-        {section, QStringLiteral("FontName"), TextRef([font](Settings& s) -> QString& { return font(s).Name; })});
-    keys.push_back({section, QStringLiteral("FontSize"), IntRef([font](Settings& s) -> int& { return font(s).Size; })});
-    keys.push_back(
-        {section, QStringLiteral("FontColor"), IntRef([font](Settings& s) -> int& { return font(s).Color; })});
-    keys.push_back({section, QStringLiteral("Charset"), IntRef([font](Settings& s) -> int& { return font(s).Charset; }),
-                    0xFF, 0xFF});
+void AddFont(std::vector<SettingKey>& keys, const char* section, const FontRecord& initial, SettingChange change) {
+    const auto font = FontIn(section);
+    keys.push_back({section,
+                    QStringLiteral("FontName"),
+                    TextRef([font](Settings& s) -> QString& { return font(s).Name; }),
+                    initial.Name,
+                    {},
+                    change});
+    keys.push_back({section, QStringLiteral("FontSize"), IntRef([font](Settings& s) -> int& { return font(s).Size; }),
+                    initial.Size, kFontSize, change});
+    keys.push_back({section,
+                    QStringLiteral("FontColor"),
+                    IntRef([font](Settings& s) -> int& { return font(s).Color; }),
+                    initial.Color,
+                    {},
+                    change});
+    keys.push_back({section,
+                    QStringLiteral("Charset"),
+                    IntRef([font](Settings& s) -> int& { return font(s).Charset; }),
+                    initial.Charset,
+                    {},
+                    change,
+                    0xFF,
+                    0xFF});
     // Read as a byte with regular as the default; written as its four style bits.
-    keys.push_back({section, QStringLiteral("FontStyle"),
-                    StyleRef([font](Settings& s) -> uint8_t& { return font(s).Style; }), 0xFF, 0x0F});
+    keys.push_back({section,
+                    QStringLiteral("FontStyle"),
+                    StyleRef([font](Settings& s) -> uint8_t& { return font(s).Style; }),
+                    int(initial.Style),
+                    {},
+                    change,
+                    0xFF,
+                    0x0F});
 }
 
 // The keys of a view's look in its section: its background, then its font.
-void AddLook(std::vector<SettingKey>& keys, const char* section, ViewLook Settings::*look) {
-    keys.push_back({section, QStringLiteral("Color"), IntRef([look](Settings& s) -> int& { return (s.*look).Color; })});
-    AddFont(keys, section, [look](Settings& s) -> FontRecord& { return (s.*look).Font; });
+void AddLook(std::vector<SettingKey>& keys, const char* section, ViewLook Settings::*look, const ViewLook& initial,
+             SettingChange change) {
+    keys.push_back({section,
+                    QStringLiteral("Color"),
+                    IntRef([look](Settings& s) -> int& { return (s.*look).Color; }),
+                    initial.Color,
+                    {},
+                    change});
+    AddFont(keys, section, initial.Font, change);
 }
 
 // The toolbars, in the order their keys are saved.
@@ -89,69 +139,144 @@ StoredToolbar* Settings::Toolbar(const QString& name) {
 const std::vector<SettingKey>& SettingKeys() {
     static const std::vector<SettingKey> keys = [] {
         std::vector<SettingKey> k;
-        const auto flag = [&k](const char* section, const char* key, bool Settings::*member) {
-            k.push_back(
-                {section, QString::fromLatin1(key), BoolRef([member](Settings& s) -> bool& { return s.*member; })});
+        const auto flag = [&k](const char* section, const char* key, bool Settings::*member, bool initial,
+                               SettingChange change = SettingChange::None) {
+            k.push_back({section,
+                         QString::fromLatin1(key),
+                         BoolRef([member](Settings& s) -> bool& { return s.*member; }),
+                         initial,
+                         {},
+                         change});
         };
-        const auto number = [&k](const char* section, const char* key, int Settings::*member) {
-            k.push_back(
-                {section, QString::fromLatin1(key), IntRef([member](Settings& s) -> int& { return s.*member; })});
+        const auto number = [&k](const char* section, const char* key, int Settings::*member, int initial,
+                                 SettingRange range = {}) {
+            k.push_back({section, QString::fromLatin1(key), IntRef([member](Settings& s) -> int& { return s.*member; }),
+                         initial, range});
         };
         const auto text = [&k](const char* section, const char* key, QString Settings::*member) {
-            k.push_back(
-                {section, QString::fromLatin1(key), TextRef([member](Settings& s) -> QString& { return s.*member; })});
+            k.push_back({section, QString::fromLatin1(key),
+                         TextRef([member](Settings& s) -> QString& { return s.*member; }), QString()});
         };
         const auto list = [&k](const char* section) {
             const SettingList* l = ListIn(section);
             k.push_back({section, QString::fromLatin1(l->prefix), ListRef(l)});
         };
+        const QString song = QStringLiteral("宋体");
         list("SearchList");
-        flag("QbxForm", "QbxFormVisible", &Settings::WindowVisible);
-        number("QbxForm", "State", &Settings::WindowState);
-        number("QbxForm", "SearchIndex", &Settings::SearchIndex);
-        number("QbxForm", "Width", &Settings::Width);
-        number("QbxForm", "Height", &Settings::Height);
-        number("QbxForm", "Left", &Settings::Left);
-        number("QbxForm", "Top", &Settings::Top);
-        flag("SliderForm", "MouseControl", &Settings::MouseControl);
-        number("SliderForm", "PlaySpeed", &Settings::PlaySpeed);
-        number("SliderForm", "LineColor", &Settings::LineColor);
-        number("SliderForm", "FontColor", &Settings::SliderBackColor);
-        number("LeftForm", "Width", &Settings::LeftPaneWidth);
-        flag("LeftForm", "Visible", &Settings::LeftPaneVisible);
-        AddLook(k, "TreeView", &Settings::TreeLook);
-        AddLook(k, "RichEdit", &Settings::ContentLook);
-        flag("RichEdit", "WordWrap", &Settings::WordWrap);
-        number("RichEdit", "ChineseScript", &Settings::ChineseScriptShown);
-        AddFont(k, "SliderRichedit", [](Settings& s) -> FontRecord& { return s.SliderFont; });
+        flag("QbxForm", "QbxFormVisible", &Settings::WindowVisible, true);
+        number("QbxForm", "State", &Settings::WindowState, 0, {0, 2, true});
+        number("QbxForm", "SearchIndex", &Settings::SearchIndex, 0, {0, 3});
+        number("QbxForm", "Width", &Settings::Width, 693, kExtent);
+        number("QbxForm", "Height", &Settings::Height, 439, kExtent);
+        number("QbxForm", "Left", &Settings::Left, kUnset, kPosition);  // unset: centred on the screen
+        number("QbxForm", "Top", &Settings::Top, kUnset, kPosition);
+        flag("SliderForm", "MouseControl", &Settings::MouseControl, true);
+        number("SliderForm", "PlaySpeed", &Settings::PlaySpeed, 1, {1, 70});
+        number("SliderForm", "LineColor", &Settings::LineColor, kClRed);
+        number("SliderForm", "FontColor", &Settings::SliderBackColor, kClBlack);
+        number("LeftForm", "Width", &Settings::LeftPaneWidth, 180, kExtent);
+        flag("LeftForm", "Visible", &Settings::LeftPaneVisible, true);
+        AddLook(k, "TreeView", &Settings::TreeLook, {15785955, {kClWindowText, 134, song, 9, 0}},
+                SettingChange::TreeLook);
+        AddLook(k, "RichEdit", &Settings::ContentLook, {kClWindow, {kClWindowText, 134, song, 9, 0}},
+                SettingChange::ContentLook);
+        flag("RichEdit", "WordWrap", &Settings::WordWrap, true);
+        // A script the file names wrongly is shown as stored.
+        number("RichEdit", "ChineseScript", &Settings::ChineseScriptShown, 0, {0, 2, true});
+        AddFont(k, "SliderRichedit", {kClWhite, 0, QStringLiteral("MS Sans Serif"), 30, 0}, SettingChange::None);
         // A hidden toolbar's place is not collected, so the one stored earlier stays.
         // (Lambdas capture plain variables, not structured bindings.)
         for (const auto& toolbar : kToolbars) {
             const QString name = QString::fromLatin1(toolbar.first);
             StoredToolbar Settings::*bar = toolbar.second;
             k.push_back({"ControlBar", name + QStringLiteral("Visible"),
-                         BoolRef([bar](Settings& s) -> bool& { return (s.*bar).Visible; })});
-            for (const auto& piece :
-                 {std::pair{"Left", &StoredToolbar::Left}, std::pair{"Top", &StoredToolbar::Top},
-                  std::pair{"Width", &StoredToolbar::Width}, std::pair{"Height", &StoredToolbar::Height}}) {
-                int StoredToolbar::*part = piece.second;
-                k.push_back({"ControlBar", name + QString::fromLatin1(piece.first),
-                             IntRef([bar, part](Settings& s) -> int& { return (s.*bar).*part; })});
+                         BoolRef([bar](Settings& s) -> bool& { return (s.*bar).Visible; }), true});
+            for (const auto& piece : {std::tuple{"Left", &StoredToolbar::Left, kPosition},
+                                      std::tuple{"Top", &StoredToolbar::Top, kPosition},
+                                      std::tuple{"Width", &StoredToolbar::Width, kExtent},
+                                      std::tuple{"Height", &StoredToolbar::Height, kExtent}}) {
+                int StoredToolbar::*part = std::get<1>(piece);
+                k.push_back({"ControlBar", name + QString::fromLatin1(std::get<0>(piece)),
+                             IntRef([bar, part](Settings& s) -> int& { return (s.*bar).*part; }), kUnset,
+                             std::get<2>(piece)});
             }
         }
-        flag("StatusBar", "Visible", &Settings::StatusBarVisible);
+        flag("StatusBar", "Visible", &Settings::StatusBarVisible, true);
         text("File", "MyLoveFile", &Settings::MyLoveFile);
         text("File", "NearFile", &Settings::NearFile);
         list("File");
-        flag("File", "LoadNearFile", &Settings::LoadNearFile);
-        flag("File", "MyLoveVisible", &Settings::MyLoveVisible);
-        flag("File", "FileListVisible", &Settings::FileListVisible);
-        number("File", "ListViewStyle", &Settings::ListViewStyle);
+        flag("File", "LoadNearFile", &Settings::LoadNearFile, true);
+        flag("File", "MyLoveVisible", &Settings::MyLoveVisible, true, SettingChange::FavouriteShown);
+        flag("File", "FileListVisible", &Settings::FileListVisible, true, SettingChange::RecentFilesShown);
+        number("File", "ListViewStyle", &Settings::ListViewStyle, 0, {0, 3});
         text("File", "LanguageIniFile", &Settings::LanguageFile);
         list("Library");
         return k;
     }();
     return keys;
+}
+
+Settings::Settings() {
+    for (const SettingKey& k : SettingKeys()) {
+        if (const auto* flag = std::get_if<BoolRef>(&k.value)) (*flag)(*this) = std::get<bool>(k.defaultValue);
+        if (const auto* number = std::get_if<IntRef>(&k.value)) (*number)(*this) = std::get<int>(k.defaultValue);
+        if (const auto* text = std::get_if<TextRef>(&k.value)) (*text)(*this) = std::get<QString>(k.defaultValue);
+        if (const auto* style = std::get_if<StyleRef>(&k.value))
+            (*style)(*this) = static_cast<uint8_t>(std::get<int>(k.defaultValue));
+    }
+}
+
+const SettingKey& SettingAt(const char* section, const char* key) {
+    for (const SettingKey& k : SettingKeys())
+        if (qstrcmp(k.section, section) == 0 && k.key == QLatin1String(key)) return k;
+    qFatal("no settings key [%s] %s", section, key);
+}
+
+bool& FlagSetting(Settings& values, const char* section, const char* key) {
+    return std::get<BoolRef>(SettingAt(section, key).value)(values);
+}
+
+int& NumberSetting(Settings& values, const char* section, const char* key) {
+    return std::get<IntRef>(SettingAt(section, key).value)(values);
+}
+
+QString& TextSetting(Settings& values, const char* section, const char* key) {
+    return std::get<TextRef>(SettingAt(section, key).value)(values);
+}
+
+QStringList& ListSetting(Settings& values, const char* section) {
+    const SettingList* list = ListIn(section);
+    if (!list) qFatal("no settings list [%s]", section);
+    return values.*list->value;
+}
+
+FontRecord& FontSetting(Settings& values, const char* section) { return FontIn(section)(values); }
+
+QList<SettingChange> SettingChanges(const Settings& before, const Settings& after) {
+    Settings was = before, is = after;  // the table's references are to modifiable values
+    QList<SettingChange> changes;
+    for (const SettingKey& k : SettingKeys()) {
+        if (k.change == SettingChange::None || changes.contains(k.change)) continue;
+        const bool differs = std::visit(
+            [&](const auto& ref) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(ref)>, ListRef>)
+                    return was.*ref->value != is.*ref->value;
+                else
+                    return ref(was) != ref(is);
+            },
+            k.value);
+        if (differs) changes << k.change;
+    }
+    return changes;
+}
+
+Settings DefaultLooks(bool chineseInterface) {
+    Settings looks;
+    const QString face = chineseInterface ? QStringLiteral("宋体") : QStringLiteral("MS Sans Serif");
+    const int charset = chineseInterface ? 134 : 1;
+    looks.TreeLook.Font = looks.ContentLook.Font = {kClWindowText, charset, face, 9, 0};
+    looks.SliderFont = {32768, charset, face, 30, kFontBold};
+    return looks;
 }
 
 EncodingChoice ChosenEncoding(const std::map<QString, QString>& encodings, const QString& path) {
@@ -253,7 +378,9 @@ Settings SettingsFile::Load() {
             v = ini_.ReadBool(section, k.key, v);
         } else if (const auto* number = std::get_if<IntRef>(&k.value)) {
             int& v = (*number)(values);
-            v = ini_.ReadInteger(section, k.key, v) & k.readMask;
+            // A missing key or one that holds no number keeps the default.
+            const int read = ini_.ReadInteger(section, k.key, v) & k.readMask;
+            if (read != v) v = k.range.Fit(read, v);
         } else if (const auto* text = std::get_if<TextRef>(&k.value)) {
             QString& v = (*text)(values);
             v = ini_.ReadString(section, k.key, v);

@@ -4,10 +4,12 @@
 // closes; nothing else writes the file.
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -66,36 +68,39 @@ struct StoredToolbar {
 // How many documents' encodings the settings file remembers.
 constexpr int kRememberedEncodings = 500;
 
+// The values of qbx.ini. A new Settings holds the defaults of SettingKeys():
+// the table is the one place they are written down.
 struct Settings {
+    Settings();
+
     QStringList SearchHistory;  // oldest first
     // The main window.
-    bool WindowVisible = true;
-    int WindowState = 0;  // 0 normal, 1 minimized, 2 maximized
-    int Width = 693, Height = 439;
-    int Left = kUnset, Top = kUnset;  // unset: centred on the screen
-    int SearchIndex = 0;
-    int LeftPaneWidth = 180;
-    bool LeftPaneVisible = true;
-    ViewLook TreeLook{15785955, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}};
-    ViewLook ContentLook{kClWindow, {kClWindowText, 134, QStringLiteral("宋体"), 9, 0}};
-    bool WordWrap = true;
-    int ChineseScriptShown = 0;  // 0 as stored, 1 simplified, 2 traditional
+    bool WindowVisible{};
+    int WindowState{};  // 0 normal, 1 minimized, 2 maximized
+    int Width{}, Height{};
+    int Left{}, Top{};  // kUnset: centred on the screen
+    int SearchIndex{};
+    int LeftPaneWidth{};
+    bool LeftPaneVisible{};
+    ViewLook TreeLook, ContentLook;
+    bool WordWrap{};
+    int ChineseScriptShown{};  // 0 as stored, 1 simplified, 2 traditional
     StoredToolbar FileToolBar, ViewToolBar, OtherToolBar;
-    bool StatusBarVisible = true;
-    int ListViewStyle = 0;  // 0 large icons, 1 small icons, 2 list, 3 details
+    bool StatusBarVisible{};
+    int ListViewStyle{};  // 0 large icons, 1 small icons, 2 list, 3 details
     // Read-book mode.
-    bool MouseControl = true;
-    int32_t PlaySpeed = 1;
-    StoredColor LineColor = kClRed;
-    StoredColor SliderBackColor = kClBlack;
-    FontRecord SliderFont{kClWhite, 0, QStringLiteral("MS Sans Serif"), 30, 0};
+    bool MouseControl{};
+    int32_t PlaySpeed{};
+    StoredColor LineColor{};
+    StoredColor SliderBackColor{};
+    FontRecord SliderFont;
     // Files.
     QString MyLoveFile;
     QString NearFile;
     QStringList RecentFiles;  // positions 0..4, most recent first; empty where none
-    bool LoadNearFile = true;
-    bool MyLoveVisible = true;
-    bool FileListVisible = true;
+    bool LoadNearFile{};
+    bool MyLoveVisible{};
+    bool FileListVisible{};
     QString LanguageFile;  // written for the record; the language comes from the locale
     // [Encodings]: the encoding chosen for a document ("big5", ...), by its
     // absolute path; documents not named here are Auto. The file keeps the
@@ -128,16 +133,36 @@ struct SettingList {
     bool exact = false;
 };
 
-// One key of the file: where it lives and which value it holds. Integers may
-// be masked when read and when written (a font's charset and style). A font's
-// style byte reads as regular when missing, whatever the built-in look. A
-// numbered list takes its place among the keys as one entry.
+// The bounds of an integer read from the file. A value outside them (a hand
+// edit, a damaged file) is clamped into them, or, for a choice among a few
+// values, read as the default.
+struct SettingRange {
+    int min = INT_MIN, max = INT_MAX;
+    bool choice = false;
+    int Fit(int value, int defaultValue) const {
+        if (value >= min && value <= max) return value;
+        return choice ? defaultValue : std::clamp(value, min, max);
+    }
+};
+
+// The part of the main window that follows a setting while the program runs
+// (the options dialog changes it); None where the window reads it only at start.
+enum class SettingChange { None, TreeLook, ContentLook, RecentFilesShown, FavouriteShown };
+
+// One key of the file: where it lives, which value it holds, its default and
+// its bounds. Integers may be masked when read and when written (a font's
+// charset and style). A font's style byte reads as regular when missing,
+// whatever the built-in look. A numbered list takes its place among the keys
+// as one entry and starts empty.
 struct SettingKey {
     const char* section;
     QString key;
     std::variant<std::function<bool&(Settings&)>, std::function<int&(Settings&)>, std::function<QString&(Settings&)>,
                  std::function<uint8_t&(Settings&)>, const SettingList*>
         value;
+    std::variant<std::monostate, bool, int, QString> defaultValue;
+    SettingRange range;
+    SettingChange change = SettingChange::None;
     int readMask = -1;
     int writeMask = -1;
 };
@@ -145,6 +170,26 @@ struct SettingKey {
 // Every key of qbx.ini, once, in the order a new file gets them.
 const std::vector<SettingKey>& SettingKeys();
 const std::vector<SettingList>& SettingLists();
+
+// The key of the table at `section` and `key`; the program stops on a name
+// the table lacks, as that is a mistake in the program.
+const SettingKey& SettingAt(const char* section, const char* key);
+// What a key of the table holds in `values`, by its type.
+bool& FlagSetting(Settings& values, const char* section, const char* key);
+int& NumberSetting(Settings& values, const char* section, const char* key);
+QString& TextSetting(Settings& values, const char* section, const char* key);
+QStringList& ListSetting(Settings& values, const char* section);
+// The font a section's FontName, FontSize, FontColor, Charset and FontStyle keys hold.
+FontRecord& FontSetting(Settings& values, const char* section);
+
+// The parts of the window that follow a setting whose value differs between
+// `before` and `after`, each once, in the table's order.
+QList<SettingChange> SettingChanges(const Settings& before, const Settings& after);
+
+// The looks the options dialog's Default button restores: the table's
+// colours, the interface language's face and charset for the tree and the
+// content view, and the read-book text green and bold.
+Settings DefaultLooks(bool chineseInterface);
 
 class SettingsFile {
 public:

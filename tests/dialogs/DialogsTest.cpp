@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "dialogs/ErrorReportDialog.h"
+#include "dialogs/FindDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PasswordDialog.h"
 #include "dialogs/SearchProgressDialog.h"
@@ -22,6 +24,7 @@
 #include "settings/Messages.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
+#include "text/FindText.h"
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {
@@ -75,7 +78,7 @@ TEST(DialogKeyboardTest, TabFollowsTheLayout) {
     ExpectReadingOrder(error);
     PasswordDialog password;
     ExpectReadingOrder(password);
-    OptionsDialog options(OptionValues{}, "/x");
+    OptionsDialog options(Settings{}, false, "/x");
     auto* pages = options.findChild<QTabWidget*>();
     ASSERT_NE(pages, nullptr);
     for (int i = 0; i < pages->count(); ++i) {  // each page, starting from its tab
@@ -101,6 +104,26 @@ void ExpectCaptionsFit(const QDialog& dialog) {
 
 // The property dialog has no minimise or maximise button, a sizeable border
 // and, in either language, room for every caption.
+// What the user sets in the find dialog is what a find from it looks for.
+TEST(FindDialogTest, TheBoxesClickedAreTheFindOptions) {
+    FindDialog find(nullptr);
+    find.show();
+    QTest::keyClicks(find.FindEdit, "moon");
+    const struct {
+        bool matchCase, wholeWord;
+        int options;
+    } cases[] = {{false, false, 0},
+                 {true, false, FindMatchCase},
+                 {false, true, FindWholeWord},
+                 {true, true, FindMatchCase | FindWholeWord}};
+    for (const auto& c : cases) {
+        for (const auto& [box, wanted] : {std::pair{find.MatchCase, c.matchCase}, {find.WholeWord, c.wholeWord}})
+            if (box->isChecked() != wanted) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        EXPECT_EQ(find.Options(), c.options);
+    }
+    EXPECT_EQ(find.Text(), "moon");
+}
+
 TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
     for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile}) {
         SCOPED_TRACE(language);
@@ -115,7 +138,7 @@ TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
         EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_LT(form.minimumSize().width(), form.maximumSize().width());  // the user may widen it
         if (language == kEnglishLanguageFile) {
-            EXPECT_EQ(form.OpenSpeedButton->text(), "&Open Attachment");
+            EXPECT_EQ(form.OpenButton->text(), "&Open Attachment");
         }
         ExpectCaptionsFit(form);
     }
@@ -128,7 +151,7 @@ TEST(DialogFlagsTest, FixedDialogsHaveOnlyACloseBox) {
     AboutDialog about;
     PasswordDialog password;
     ErrorReportDialog report;
-    OptionsDialog options(OptionValues{}, "/x");
+    OptionsDialog options(Settings{}, false, "/x");
     AttachmentPropertiesDialog property({}, &saveAs);
     for (QDialog* d : std::initializer_list<QDialog*>{&about, &password, &report, &options, &property}) {
         const Qt::WindowFlags flags = d->windowFlags();
@@ -149,7 +172,7 @@ TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
         SearchProgressDialog progress;
         AboutDialog about;
         ErrorReportDialog report;
-        OptionsDialog options(OptionValues{}, "/x");
+        OptionsDialog options(Settings{}, false, "/x");
         for (QDialog* d : std::initializer_list<QDialog*>{&password, &progress, &about, &report, &options}) {
             SCOPED_TRACE(d->objectName().toStdString());
             d->show();
@@ -158,12 +181,12 @@ TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
                 EXPECT_EQ(d->minimumSize(), d->maximumSize());
             }
         }
-        for (int page = 0; page < options.PageControl1->count(); ++page) {
-            options.PageControl1->setCurrentIndex(page);
+        for (int page = 0; page < options.Pages->count(); ++page) {
+            options.Pages->setCurrentIndex(page);
             ExpectCaptionsFit(options);
         }
         if (language == kEnglishLanguageFile) {
-            EXPECT_EQ(password.CancelSpeedButton->text(), "&Cancel");
+            EXPECT_EQ(password.CancelButton->text(), "&Cancel");
         }
     }
     Language::Current().SetFileName(kChineseLanguageFile);
@@ -209,7 +232,7 @@ TEST(ErrorReportTest, EnterReportsEscapeCloses) {
     EXPECT_TRUE(script.openedUrls[0].toString().startsWith("mailto:"));
     EXPECT_EQ(form.Memo->toPlainText(), "report\n");  // the line break goes through too
     EXPECT_TRUE(form.isVisible());                    // reporting leaves the dialog open
-    form.OkSpeedButton->setFocus();
+    form.ReportButton->setFocus();
     QTest::keyClick(&form, Qt::Key_Enter);
     EXPECT_EQ(script.openedUrls.size(), 2u);
     QTest::keyClick(&form, Qt::Key_Escape);
@@ -243,12 +266,12 @@ TEST(ErrorReportTest, ExceptionsFromGuardedHandlersEndInTheReport) {
 TEST(AboutBoxTest, VersionKeysAndLink) {
     ScriptedInteraction script;
     AboutDialog about;
-    EXPECT_EQ(about.myLabel2->text(), "Version 1.0");
+    EXPECT_EQ(about.VersionLabel->text(), "Version 1.0");
     EXPECT_EQ(about.windowTitle(), QString::fromUtf8("版权信息"));
     about.show();
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_TRUE(about.isVisible());
-    emit about.ZqLabel1->clicked();
+    emit about.HomePageLink->clicked();
     ASSERT_EQ(script.openedUrls.size(), 1u);
     EXPECT_EQ(script.openedUrls[0].toString(), kHomePageUrl);
     QTest::keyClick(&about, Qt::Key_Return);
@@ -263,9 +286,9 @@ TEST(AboutBoxTest, TheSplashIsShorterAndHasNoButton) {
     splash.show();
     EXPECT_LT(splash.height(), about.height());
     EXPECT_EQ(splash.width(), about.width());
-    EXPECT_TRUE(splash.OkSpeedButton->isHidden());
+    EXPECT_TRUE(splash.OkButton->isHidden());
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(splash.myLabel2->text(), "Version 1.0");
+    EXPECT_EQ(splash.VersionLabel->text(), "Version 1.0");
 }
 
 }  // namespace
@@ -330,7 +353,7 @@ TEST(PasswordDialogTest, KeysAndButtons) {
         form.show();
         QTest::keyClicks(form.Edit, "x");
         form.setResult(kNoResult);
-        form.CancelSpeedButton->click();
+        form.CancelButton->click();
         EXPECT_EQ(form.result(), QDialog::Rejected);
         EXPECT_EQ(form.Edit->text(), "");
     }

@@ -96,7 +96,7 @@ TEST_P(AccessKeysTest, EveryMenuAndDialogHasUniqueAccessKeys) {
     CheckDialog(&about, problems);
     PasswordDialog password;
     CheckDialog(&password, problems);
-    OptionsDialog options(OptionValues{}, QString());
+    OptionsDialog options(Settings{}, false, QString());
     CheckDialog(&options, problems);
     SearchProgressDialog progress;
     CheckDialog(&progress, problems);
@@ -175,21 +175,20 @@ TEST_P(AccessKeysTest, DialogButtonsAnswerTheirKeys) {
         EXPECT_EQ(dialog.Edit->text(), "pw");
     }
     {  // the options dialog: Build, Browse, Default Setting and OK each by their own key
-        OptionsDialog dialog(OptionValues{}, QString());
+        OptionsDialog dialog(Settings{}, false, QString());
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         int built = 0, browsed = 0;
-        QObject::connect(dialog.SpeedButton6, &QAbstractButton::clicked, [&] { ++built; });
-        QObject::connect(dialog.SpeedButton1, &QAbstractButton::clicked, [&] { ++browsed; });
+        QObject::connect(dialog.CreateShortcutsButton, &QAbstractButton::clicked, [&] { ++built; });
+        QObject::connect(dialog.BrowseFavouriteButton, &QAbstractButton::clicked, [&] { ++browsed; });
         QTest::keyClick(&dialog, Qt::Key_B, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return built == 1; }));
         QTest::keyClick(&dialog, Qt::Key_W, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return browsed == 1; }));
         EXPECT_EQ(built, 1);
         QTest::keyClick(&dialog, Qt::Key_I, Qt::AltModifier);  // the start-up box, not OK
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return dialog.LoadQbxCheckBox->isChecked() != OptionValues{}.LoadNearFile; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.ReopenOnStartBox->isChecked() != Settings{}.LoadNearFile; }));
         EXPECT_TRUE(dialog.isVisible());
     }
 }

@@ -301,7 +301,7 @@ TEST_F(AttachmentTest, ThePropertyDialog) {
         EXPECT_EQ(shown->FilenameLabel->text(), "a.txt");
         EXPECT_EQ(shown->FileSizeLabel->text(), "6");  // the exact size, no unit
         EXPECT_FALSE(shown->FileTypeLabel->text().isEmpty());
-        shown->OpenSpeedButton->click();  // opens the attachment
+        shown->OpenButton->click();  // opens the attachment
         return QDialog::Rejected;
     });
     form->UpdateActions();

@@ -142,7 +142,7 @@ TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForTh
     script.fileNames.push_back(more + "/.");  // the folder dialog's answer, not yet canonical
     script.dialogs.push_back([](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
-        EXPECT_EQ(o->PageControl1->currentWidget()->objectName(), "TabSheet3");  // the library page
+        EXPECT_EQ(o->Pages->currentWidget()->objectName(), "TabSheet3");  // the library page
         o->AddFolderButton->click();
         o->AddFolderButton->click();  // cancelled: nothing more
         return QDialog::Accepted;

@@ -50,9 +50,9 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
     // Cancel: nothing changes, but shortcuts built meanwhile stay.
     script.dialogs.push_back([](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
-        o->FileListCheckBox->setChecked(false);
-        o->ProgramCheckBox->setChecked(true);
-        o->SpeedButton6->click();
+        o->RecentFilesBox->setChecked(false);
+        o->ProgramsBox->setChecked(true);
+        o->CreateShortcutsButton->click();
         return QDialog::Rejected;
     });
     form->Action("OptionAction")->trigger();
@@ -61,10 +61,10 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
 
     script.dialogs.push_back([](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
-        EXPECT_FALSE(o->QbxCheckBox->isChecked());
-        o->QbxCheckBox->setChecked(true);
-        o->FileListCheckBox->setChecked(false);
-        o->MyLoveEdit->setText("/no/such/favourite.qbx");
+        EXPECT_FALSE(o->AssociationBox->isChecked());
+        o->AssociationBox->setChecked(true);
+        o->RecentFilesBox->setChecked(false);
+        o->FavouriteEdit->setText("/no/such/favourite.qbx");
         return QDialog::Accepted;
     });
     form->Action("OptionAction")->trigger();
@@ -76,9 +76,9 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
 
     script.dialogs.push_back([](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
-        EXPECT_TRUE(o->QbxCheckBox->isChecked());
-        o->QbxCheckBox->setChecked(false);  // OK with the box clear removes ours
-        o->MyLoveEdit->clear();             // and no favourite disables it
+        EXPECT_TRUE(o->AssociationBox->isChecked());
+        o->AssociationBox->setChecked(false);  // OK with the box clear removes ours
+        o->FavouriteEdit->clear();             // and no favourite disables it
         return QDialog::Accepted;
     });
     form->Action("OptionAction")->trigger();
@@ -87,29 +87,29 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
 }
 
 TEST_F(OptionsTest, DefaultSettingByLanguage) {
-    OptionValues values;
+    Settings values;
     values.LineColor = 0x00FF00;
     values.MyLoveFile = "/keep.qbx";
     {
         Language::Current().SetFileName(kChineseLanguageFile);
-        OptionsDialog o(values, "/x");
+        OptionsDialog o(values, false, "/x");
         o.DefaultSetting();
-        const OptionValues v = o.Values();
-        EXPECT_EQ(v.Tree.Color, 15785955);
-        EXPECT_EQ(v.Content.Color, kClWindow);
-        EXPECT_EQ(v.Tree.Font.Name, QString::fromUtf8("宋体"));
-        EXPECT_EQ(v.Tree.Font.Charset, 134);
-        EXPECT_EQ(v.Tree.Font.Size, 9);
+        const Settings v = o.Values();
+        EXPECT_EQ(v.TreeLook.Color, 15785955);
+        EXPECT_EQ(v.ContentLook.Color, kClWindow);
+        EXPECT_EQ(v.TreeLook.Font.Name, QString::fromUtf8("宋体"));
+        EXPECT_EQ(v.TreeLook.Font.Charset, 134);
+        EXPECT_EQ(v.TreeLook.Font.Size, 9);
         EXPECT_EQ(v.SliderFont, (FontRecord{32768, 134, QString::fromUtf8("宋体"), 30, kFontBold}));
         EXPECT_EQ(v.SliderBackColor, kClBlack);
         EXPECT_EQ(v.LineColor, 0x00FF00);  // untouched
         EXPECT_EQ(v.MyLoveFile, "/keep.qbx");
     }
     Language::Current().SetFileName(kEnglishLanguageFile);
-    OptionsDialog o(values, "/x");
+    OptionsDialog o(values, false, "/x");
     o.DefaultSetting();
-    EXPECT_EQ(o.Values().Tree.Font.Name, "MS Sans Serif");
-    EXPECT_EQ(o.Values().Tree.Font.Charset, 1);
+    EXPECT_EQ(o.Values().TreeLook.Font.Name, "MS Sans Serif");
+    EXPECT_EQ(o.Values().TreeLook.Font.Charset, 1);
 }
 
 TEST_F(OptionsTest, TheHomePageLinkShowsWhollyInEitherLanguage) {
@@ -117,11 +117,11 @@ TEST_F(OptionsTest, TheHomePageLinkShowsWhollyInEitherLanguage) {
                                         std::pair{kEnglishLanguageFile, "https://quirebox.example.org/"}}) {
         SCOPED_TRACE(file);
         Language::Current().SetFileName(file);
-        OptionsDialog o(OptionValues{}, "/x");
-        EXPECT_EQ(o.ZqLabel7->text(), QString::fromLatin1(caption));
-        EXPECT_LE(QFontMetrics(o.ZqLabel7->font()).horizontalAdvance(o.ZqLabel7->text()),
-                  o.ZqLabel7->contentsRect().width());
-        EXPECT_TRUE(o.ZqLabel7->font().bold());
+        OptionsDialog o(Settings{}, false, "/x");
+        EXPECT_EQ(o.HomePageLink->text(), QString::fromLatin1(caption));
+        EXPECT_LE(QFontMetrics(o.HomePageLink->font()).horizontalAdvance(o.HomePageLink->text()),
+                  o.HomePageLink->contentsRect().width());
+        EXPECT_TRUE(o.HomePageLink->font().bold());
     }
 }
 
@@ -133,51 +133,52 @@ TEST_F(OptionsTest, ColourPresetsComeFromTheWindowAndTheGuideLineFromRed) {
             return QColor(1, 2, 3);
         }
     } colours;
-    OptionValues values;
-    values.Tree.Color = 0x0000FF;  // red in the settings' byte order
-    values.LineColor = 0xFF0000;   // blue
-    OptionsDialog o(values, "/x");
-    o.PickColor(o.TvShape);
-    o.PickColor(o.TvShape);  // a colour picked before is not the preset
-    o.PickColor(o.Shape);
+    Settings values;
+    values.TreeLook.Color = 0x0000FF;  // red in the settings' byte order
+    values.LineColor = 0xFF0000;       // blue
+    OptionsDialog o(values, false, "/x");
+    o.PickColor(o.TreeColorArea);
+    o.PickColor(o.TreeColorArea);  // a colour picked before is not the preset
+    o.PickColor(o.GuideLineColorArea);
     ASSERT_EQ(colours.presets.size(), 3u);
     EXPECT_EQ(colours.presets[0], QColor(255, 0, 0));
     EXPECT_EQ(colours.presets[1], QColor(255, 0, 0));
     EXPECT_EQ(colours.presets[2], QColor(255, 0, 0));  // always red for the guide line
-    EXPECT_EQ(o.Values().Tree.Color, 0x030201);
+    EXPECT_EQ(o.Values().TreeLook.Color, 0x030201);
 }
 
 TEST_F(OptionsTest, FontPickTakesFontAndColourAndCancelKeepsBoth) {
     ScriptedInteraction script;
-    OptionValues values;
-    values.Content.Font = {kClWindowText, 134, "Noto Sans", 9, 0};
+    Settings values;
+    values.ContentLook.Font = {kClWindowText, 134, "Noto Sans", 9, 0};
     values.SliderFont = {0x0000FF, 134, "Noto Sans", 30, kFontBold};
-    OptionsDialog o(values, "/x");
+    OptionsDialog o(values, false, "/x");
 
     QFont picked("Noto Serif", 14);
     picked.setItalic(true);
     script.fonts.push_back({picked, QColor(0, 128, 0)});
-    o.PickFont(o.SliderFontLabel);
+    o.PickFont(o.ReadBookFontSample);
     ASSERT_EQ(script.asked.back().kind, "font");
     EXPECT_EQ(script.asked.back().caption, QColor(255, 0, 0).name());  // preset with the label's colour
     const FontRecord slider = o.Values().SliderFont;
     EXPECT_EQ(slider, (FontRecord{0x008000, 134, "Noto Serif", 14, kFontItalic}));
 
     // Keeping the colour keeps the system colour it names; cancelling changes nothing.
-    script.fonts.push_back({QFont("Noto Serif", 12), o.ReLabel->OldColor});
-    o.PickFont(o.ReLabel);
-    EXPECT_EQ(o.Values().Content.Font.Color, kClWindowText);
-    EXPECT_EQ(o.Values().Content.Font.Size, 12);
-    o.PickFont(o.ReLabel);
-    EXPECT_EQ(o.Values().Content.Font.Size, 12);
+    script.fonts.push_back({QFont("Noto Serif", 12), o.ContentFontSample->OldColor});
+    o.PickFont(o.ContentFontSample);
+    EXPECT_EQ(o.Values().ContentLook.Font.Color, kClWindowText);
+    EXPECT_EQ(o.Values().ContentLook.Font.Size, 12);
+    o.PickFont(o.ContentFontSample);
+    EXPECT_EQ(o.Values().ContentLook.Font.Size, 12);
     EXPECT_EQ(o.Values().SliderFont, slider);
 }
 
 TEST_F(OptionsTest, SpacePicksTheColourOrFontOfTheFocusedArea) {
     ScriptedInteraction script;
-    OptionsDialog o(OptionValues{}, "/x");
+    OptionsDialog o(Settings{}, false, "/x");
     o.show();
-    for (QWidget* w : std::initializer_list<QWidget*>{o.TvShape, o.TvLabel, o.SliderColor, o.Shape}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{o.TreeColorArea, o.TreeFontSample, o.ReadBookColorArea,
+                                                      o.GuideLineColorArea}) {
         w->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w, Qt::Key_Space);
     }
@@ -189,14 +190,16 @@ TEST_F(OptionsTest, SpacePicksTheColourOrFontOfTheFocusedArea) {
 // A click on a preview's text picks its font; a click on the area around it
 // picks the area's colour.
 TEST_F(OptionsTest, ClickingThePreviewTextPicksTheFontAndTheAreaTheColour) {
-    OptionsDialog o(OptionValues{}, "/x");
+    OptionsDialog o(Settings{}, false, "/x");
     o.show();
-    o.PageControl1->setCurrentIndex(1);
+    o.Pages->setCurrentIndex(1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&o));
     const struct {
         EngravedLabel* text;
         QFrame* area;
-    } previews[] = {{o.TvLabel, o.TvShape}, {o.ReLabel, o.ReShape}, {o.SliderFontLabel, o.SliderColor}};
+    } previews[] = {{o.TreeFontSample, o.TreeColorArea},
+                    {o.ContentFontSample, o.ContentColorArea},
+                    {o.ReadBookFontSample, o.ReadBookColorArea}};
     for (const auto& p : previews) {
         SCOPED_TRACE(p.text->objectName().toStdString());
         script.asked.clear();
@@ -222,9 +225,9 @@ TEST_F(OptionsTest, AFailedShortcutIsReportedAndTheDialogKeepsItsEdits) {
     script.dialogs.push_back([&](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
         o->show();
-        for (QCheckBox* box : {o->FileListCheckBox, o->DesktopCheckBox})  // on the box, not beside its caption
+        for (QCheckBox* box : {o->RecentFilesBox, o->DesktopBox})  // on the box, not beside its caption
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-        QTest::mouseClick(o->SpeedButton6, Qt::LeftButton);
+        QTest::mouseClick(o->CreateShortcutsButton, Qt::LeftButton);
         dialogWentOn = o->isVisible();
         return QDialog::Accepted;
     });
@@ -239,11 +242,11 @@ TEST_F(OptionsTest, AFailedShortcutIsReportedAndTheDialogKeepsItsEdits) {
 }
 
 TEST_F(OptionsTest, EnterIsOkEscapeIsCancel) {
-    OptionsDialog o(OptionValues{}, "/x");
+    OptionsDialog o(Settings{}, false, "/x");
     o.show();
-    QTest::keyClick(o.MyLoveEdit, Qt::Key_Return);
+    QTest::keyClick(o.FavouriteEdit, Qt::Key_Return);
     EXPECT_EQ(o.result(), QDialog::Accepted);
-    OptionsDialog p(OptionValues{}, "/x");
+    OptionsDialog p(Settings{}, false, "/x");
     p.show();
     p.setResult(-1);  // a result no key gives: Escape must set Rejected itself
     QTest::keyClick(&p, Qt::Key_Escape);
@@ -267,13 +270,13 @@ TEST_F(OptionsTest, ShortcutsGoWhereTheDesktopFindsThem) {
         SCOPED_TRACE(QString("%1%2%3").arg(c.startMenu).arg(c.programs).arg(c.desktop).toStdString());
         QFile::remove(menu);
         QFile::remove(desktop);
-        OptionsDialog form(OptionValues{}, "/opt/q/QbxRead");
+        OptionsDialog form(Settings{}, false, "/opt/q/QbxRead");
         form.show();
-        EXPECT_FALSE(form.QuickLaunchCheckbox->isVisible());
-        form.StartMenuCheckBox->setChecked(c.startMenu);
-        form.ProgramCheckBox->setChecked(c.programs);
-        form.DesktopCheckBox->setChecked(c.desktop);
-        form.SpeedButton6->click();
+        EXPECT_FALSE(form.QuickLaunchBox->isVisible());
+        form.StartMenuBox->setChecked(c.startMenu);
+        form.ProgramsBox->setChecked(c.programs);
+        form.DesktopBox->setChecked(c.desktop);
+        form.CreateShortcutsButton->click();
         EXPECT_EQ(QFile::exists(menu), c.inMenu);
         EXPECT_EQ(QFile::exists(desktop), c.onDesktop);
         EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList());  // nothing beside the menu folder

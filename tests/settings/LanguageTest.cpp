@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -395,6 +396,31 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
     for (const auto& s : samples) EXPECT_EQ(ini.ReadString(s.section, s.key, "?"), s.value) << s.key;
     EXPECT_EQ(BuiltInMessages().size(), kMessageCount);
     EXPECT_EQ(BuiltInMessages()[17], QString::fromUtf8("正在查找 "));
+}
+
+// The carried English file's [Strings] section has one text for each message
+// and nothing else: a message added to the table without its English text, a
+// number given twice or a number beyond the table shows up here.
+TEST(MessageTableTest, TheEnglishFileHasExactlyOneTextPerMessage) {
+    QMap<int, int> seen;
+    QStringList stray;
+    bool inStrings = false;
+    for (const QByteArray& raw : EnglishLanguageFile().split('\n')) {
+        const QString line = QString::fromLatin1(raw).trimmed();
+        if (line.startsWith(u'[')) inStrings = line.compare("[strings]", Qt::CaseInsensitive) == 0;
+        if (!inStrings || line.startsWith(u'[') || line.isEmpty() || line.startsWith(u';')) continue;
+        bool number = false;
+        const int id = line.section(u'=', 0, 0).trimmed().toInt(&number);
+        if (number && id >= 0 && id < kMessageCount && line.contains(u'='))
+            ++seen[id];
+        else
+            stray << line;
+    }
+    EXPECT_TRUE(stray.isEmpty()) << stray.join(" | ").toStdString();
+    for (int id = 0; id < kMessageCount; ++id) EXPECT_EQ(seen.value(id), 1) << "message " << id;
+    // The built-in table is complete too: every message has a text of its own.
+    ASSERT_EQ(BuiltInMessages().size(), kMessageCount);
+    for (int id = 0; id < kMessageCount; ++id) EXPECT_FALSE(BuiltInMessages()[id].isEmpty()) << "message " << id;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <QMap>
 #include <QSet>
+#include <algorithm>
+#include <type_traits>
 
 namespace qbx {
 namespace {
@@ -116,6 +118,96 @@ TEST_F(SettingsTest, SavingWritesEveryValueAndKeepsHiddenToolbarPlaces) {
     EXPECT_EQ(again.SearchHistory.size(), 10);  // only ListValues0..9 are read back
     EXPECT_EQ(again.RecentFiles.value(0), "/r.qbx");
     EXPECT_EQ(again.OtherToolBar.Left, 99);
+}
+
+// Values no window wrote: a number beyond its bounds is clamped into them, a
+// choice outside its values is the default, text where a number belongs is
+// the default; colours take any 32-bit value.
+TEST_F(SettingsTest, AbsurdValuesAreReadIntoTheirRange) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* stored;
+        int expected;
+    } cases[] = {
+        {"QbxForm", "Width", "-5", 0},
+        {"QbxForm", "Width", "99999999", 16384},
+        {"QbxForm", "Width", "wide", 693},
+        {"QbxForm", "Height", "", 439},
+        {"QbxForm", "Height", "4294967295", 0},  // -1 as a 32-bit number
+        {"QbxForm", "Left", "-999999", -32768},
+        {"QbxForm", "Top", "0x7FFFFFFF", 32767},
+        {"QbxForm", "Left", "left", kUnset},
+        {"QbxForm", "State", "7", 0},
+        {"QbxForm", "State", "-1", 0},
+        {"QbxForm", "State", "2", 2},
+        {"QbxForm", "SearchIndex", "9", 3},
+        {"QbxForm", "SearchIndex", "-4", 0},
+        {"SliderForm", "PlaySpeed", "0", 1},
+        {"SliderForm", "PlaySpeed", "1000", 70},
+        {"SliderForm", "PlaySpeed", "2.5", 1},
+        {"SliderForm", "LineColor", "-1", -1},
+        {"LeftForm", "Width", "-180", 0},
+        {"TreeView", "FontSize", "-3", 0},
+        {"TreeView", "FontSize", "100000", 999},
+        {"TreeView", "Charset", "300", 300 & 0xFF},
+        {"RichEdit", "ChineseScript", "5", 0},
+        {"RichEdit", "ChineseScript", "1", 1},
+        {"File", "ListViewStyle", "12", 3},
+        {"ControlBar", "FileToolBarWidth", "-26", 0},
+        {"ControlBar", "ViewToolBarLeft", "123456", 32767},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key + "=" + c.stored);
+        Write(QByteArray("[") + c.section + "]\n" + c.key + "=" + c.stored + "\n");
+        Settings v = Load();
+        EXPECT_EQ(NumberSetting(v, c.section, c.key), c.expected);
+    }
+    for (const char* stored : {"yes", "", "0x"}) {
+        Write(QByteArray("[QbxForm]\nQbxFormVisible=") + stored + "\n");
+        EXPECT_TRUE(Load().WindowVisible) << stored;
+    }
+}
+
+// Every key of the table goes into the file and comes back: a value unlike
+// its default for each, saved into a new file and loaded again.
+TEST_F(SettingsTest, EveryKeyOfTheTableComesBackAsSaved) {
+    Settings saved;
+    int n = 0;
+    for (const SettingKey& k : SettingKeys()) {
+        ++n;
+        std::visit(
+            [&](const auto& ref) {
+                using Ref = std::decay_t<decltype(ref)>;
+                if constexpr (std::is_same_v<Ref, const SettingList*>)
+                    saved.*ref->value = QStringList{QString("/%1/a").arg(n), QString("/%1/b").arg(n)};
+                else if constexpr (std::is_same_v<Ref, std::function<bool&(Settings&)>>)
+                    ref(saved) = !ref(saved);
+                else if constexpr (std::is_same_v<Ref, std::function<QString&(Settings&)>>)
+                    ref(saved) = QString::fromUtf8("值 %1").arg(n);
+                else if constexpr (std::is_same_v<Ref, std::function<uint8_t&(Settings&)>>)
+                    ref(saved) = kFontItalic | kFontStrikeOut;
+                else
+                    ref(saved) = std::clamp(n, k.range.min, k.range.max) & k.writeMask;
+            },
+            k.value);
+    }
+    ASSERT_TRUE(SettingsFile(Path()).Save(saved));
+    Settings loaded = Load();
+    for (const SettingKey& k : SettingKeys()) {
+        SCOPED_TRACE(QString("%1/%2").arg(k.section, k.key).toStdString());
+        std::visit(
+            [&](const auto& ref) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(ref)>, const SettingList*>) {
+                    // The recent files are read as their five places.
+                    const QStringList& back = loaded.*ref->value;
+                    EXPECT_EQ(back.mid(0, 2), (saved.*ref->value).mid(0, 2));
+                } else {
+                    EXPECT_EQ(ref(loaded), ref(saved));
+                }
+            },
+            k.value);
+    }
 }
 
 // Every key is declared once: no two rows address the same key.
