@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include "ConversionController.h"
 #include "DocumentCommands.h"
 #include "MainWindow.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
@@ -57,7 +58,7 @@ void MainWindow::SaveAttachments() {
         ExtractAttachment(QFile::encodeName(name).toStdString(), ListView->indexOfTopLevelItem(selected[0]));
         return;
     }
-    const QString folder = SelectDirectory(this, chosenFolder_);
+    const QString folder = conversion_->ChooseFolder();
     if (folder.isEmpty()) return;
     // Names that collide within the selection get distinct names; one that is
     // taken in the folder (a file, a link, anything) is replaced only when the
@@ -94,7 +95,7 @@ void MainWindow::SaveAttachments() {
             }
         }
     }
-    ReportFilesNotWritten(failures);
+    ReportFilesNotWritten(this, failures);
 }
 
 void MainWindow::ShowAttachmentProperties() {

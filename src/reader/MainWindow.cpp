@@ -19,6 +19,8 @@
 #include "Commands.h"
 #include "ContentsModel.h"
 #include "ContentsPane.h"
+#include "ConversionController.h"
+#include "LibraryController.h"
 #include "LibraryPane.h"
 #include "PaneParts.h"
 #include "SearchPane.h"
@@ -72,6 +74,27 @@ MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_pt
     settingsFile_ = std::make_unique<SettingsFile>(settingsPath);
     AppSettings = std::make_unique<Settings>(settingsFile_->Load());
     AppSettings->TempDir = PrivateTempDir();
+    conversion_ = new ConversionController(
+        {this, [this] { return session_.get(); }, [this]() -> const QbxCatalog& { return model_->Catalog(); },
+         [this] { return SelectedNode(); }, [this] { return chineseScript_; },
+         [this] {
+             BodyLoader->Finish();
+             return RichEdit->document();
+         },
+         [this] { return TitleLabel->text(); }},
+        this);
+    library_ = new LibraryController({this, contents_->Library(), AppSettings.get(),
+                                      [this](const QString& document, int article, const QString& words) {
+                                          const bool open =
+                                              session_ && QString::fromStdString(session_->FileName()) == document;
+                                          if (!open && !OpenPath(document, true, true)) return;
+                                          if (article >= model_->Count()) return;
+                                          LastSearchText = words;
+                                          LastSearchKind = 3;  // selected in the text as a full-text hit is
+                                          ShowHit(article);
+                                      },
+                                      [this] { ShowOptions(true); }},
+                                     this);
     ApplySettings(*AppSettings);
     Mru->SetVisible(AppSettings->FileListVisible);
     UpdateFavouriteItems(AppSettings->MyLoveVisible);
@@ -90,8 +113,8 @@ MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_pt
 
 MainWindow::~MainWindow() {
     StopSearch();
-    StopConversion();
-    StopLibraryIndexing();
+    conversion_->Stop();
+    library_->Stop();
 }
 
 bool MainWindow::Searching() const { return contents_->Search()->Searching(); }
@@ -161,7 +184,7 @@ void MainWindow::ConnectWidgets() {
             connect(item, &QAction::triggered, this,
                     guarded([this, item] { OpenRecent(item->property("tag").toInt()); }));
     if (QAction* e = findChild<QAction*>(QStringLiteral("ExporttoNormalMenuitem")))
-        connect(e, &QAction::triggered, this, guarded([this] { ExportSelection(); }));
+        connect(e, &QAction::triggered, this, guarded([this] { conversion_->ExportSelection(); }));
     for (int slot = 1; slot <= 10; ++slot) {
         connect(findChild<QAction*>(QStringLiteral("bookmark%1").arg(slot)), &QAction::triggered, this,
                 guarded([this, slot] { ToggleBookmark(slot); }));
@@ -190,13 +213,13 @@ void MainWindow::ConnectWidgets() {
     connect(search, &SearchPane::ResultChosen, this, guarded([this] { ShowSearchResult(); }));
     connect(search, &SearchPane::Finished, this, &MainWindow::SearchFinished);
     LibraryPane* library = contents_->Library();
-    connect(library, &LibraryPane::QueryChanged, this, guarded([this] { SearchLibrary(); }));
-    connect(library, &LibraryPane::HitChosen, this, guarded([this] { OpenLibraryHit(); }));
-    connect(library, &LibraryPane::IndexRequested, this, guarded([this] { IndexLibrary(); }));
-    connect(library, &LibraryPane::FoldersRequested, this, guarded([this] { ChooseLibraryFolders(); }));
+    connect(library, &LibraryPane::QueryChanged, this, guarded([this] { library_->Search(); }));
+    connect(library, &LibraryPane::HitChosen, this, guarded([this] { library_->OpenHit(); }));
+    connect(library, &LibraryPane::IndexRequested, this, guarded([this] { library_->Index(); }));
+    connect(library, &LibraryPane::FoldersRequested, this, guarded([this] { library_->ChooseFolders(); }));
     // The page shows what the index holds when it is turned to.
     connect(contents_->Pages(), &QTabWidget::currentChanged, this, [this, library](int page) {
-        if (contents_->Pages()->widget(page) == library) RunGuarded([&] { SearchLibrary(); });
+        if (contents_->Pages()->widget(page) == library) RunGuarded([&] { library_->Search(); });
     });
 
     connect(article_, &ArticleView::PreviousRequested, this, guarded([this] { ShowPreviousNode(); }));
@@ -251,8 +274,8 @@ bool MainWindow::event(QEvent* event) {
 // saved (a failure is said once; the old file stays), the document closed.
 // The close is always allowed.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    StopConversion();
-    StopLibraryIndexing();
+    conversion_->Stop();
+    library_->Stop();
     AppSettings->NearFile = session_ ? QString::fromStdString(session_->FileName()) : QString();
     CollectSettings(*AppSettings);
     if (!settingsFile_->Save(*AppSettings))

@@ -49,8 +49,9 @@ class ContentsPane;
 class EngravedLabel;
 class StatusPanels;
 class ContentsModel;
+class ConversionController;
 class GuardedSelectionModel;
-class LibraryIndex;
+class LibraryController;
 class ProgressiveLoader;
 class PageView;
 struct SearchRequest;
@@ -133,21 +134,13 @@ public:
     // stored, 1 simplified, 2 traditional).
     void SetChineseScript(int script);
 
-    // File › Convert document (ConvertCommands.cpp).
-    void ConvertDocumentCommand();
-    bool Converting() const;
-    void StopConversion();
+    // Convert document, export, print, Make EXE.
+    ConversionController& Conversion() const { return *conversion_; }
     ChineseScript ShownScript() const { return chineseScript_; }
 
-    // The library page (LibraryCommands.cpp): results as the user types,
-    // indexing on a worker thread, a result opened at its article.
-    void SearchLibrary();
-    // Indexes the library's folders, or only `changedDocument` when given.
-    void IndexLibrary(const QString& changedDocument = QString());
-    bool IndexingLibrary() const;
-    void StopLibraryIndexing();
-    void OpenLibraryHit();
-    void ChooseLibraryFolders();
+    // The library page: results as the user types, indexing on a worker
+    // thread, a result opened at its article.
+    LibraryController& Library() const { return *library_; }
 
     bool NodeChanged = false;
     bool PendingHighlight = false;
@@ -171,13 +164,6 @@ public:
     void SaveAttachments();
     void OpenActivatedAttachment();
     void ShowAttachmentProperties();
-
-    // Export, print, book builder (ExportCommands.cpp).
-    void ExportSelection();
-    void PrintArticle();
-    void MakeBook();
-    // One message naming every file an export or a save could not write.
-    void ReportFilesNotWritten(const std::vector<std::string>& failures);
 
     // The web view (WebPageCommands.cpp).
     // Follows the node's web page: remembers which attachment the web view
@@ -330,14 +316,8 @@ private:
     int listViewStyle_ = 0;
     EncodingChoice encodingChoice_ = EncodingChoice::Auto;
     ChineseScript chineseScript_ = ChineseScript::Stored;
-    QPointer<QThread> convertThread_;
-    std::shared_ptr<std::atomic<bool>> convertCancel_;
-    QPointer<QThread> libraryThread_;
-    std::shared_ptr<std::atomic<bool>> libraryCancel_;
-    std::unique_ptr<LibraryIndex> libraryIndex_;  // the window's reading connection, opened when first used
-    LibraryIndex* LibraryForSearch();
-    int convertFilterIndex_ = 0;
-    bool closing_ = false;
+    ConversionController* conversion_ = nullptr;
+    LibraryController* library_ = nullptr;
     int hiddenLeftWidth_ = 180;
     ViewLook treeLook_, contentLook_;
     bool documentOpen_ = false;
@@ -352,9 +332,7 @@ private:
     QString NewPageFolder();
     void DropPageFiles();
     void DropDocumentFiles();
-    int exportFilterIndex_ = 0;  // kept between leaf exports
-    QString lastFolder_;         // where the Open dialog starts
-    QString chosenFolder_;       // the folder last chosen for an export or attachments, this run
+    QString lastFolder_;  // where the Open dialog starts
 };
 
 }  // namespace qbx

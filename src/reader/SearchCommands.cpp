@@ -17,7 +17,7 @@
 #include "MainWindow.h"
 #include "SearchPane.h"
 #include "dialogs/ErrorReportDialog.h"
-#include "dialogs/SearchProgressDialog.h"
+#include "dialogs/ProgressWindow.h"
 #include "document/QbxText.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
