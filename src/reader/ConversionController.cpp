@@ -4,6 +4,7 @@
 #include "ConversionController.h"
 
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "BackgroundJob.h"
@@ -145,7 +147,13 @@ void ConversionController::ExportSelection() {
                                   QMessageBox::Critical);
             return;
         }
-        QDir().mkdir(top);
+        // The branch's own folder first: without it nothing can be written.
+        const std::string folder = QFile::encodeName(top).toStdString();
+        if (::mkdir(folder.c_str(), 0777) != 0) {
+            const std::string why = std::strerror(errno);
+            ReportFilesNotWritten(w_.parent, {"cannot create the folder \"" + folder + "\": " + why});
+            return;
+        }
         std::vector<std::string> failures;
         {
             BusyCursor busy;
@@ -176,14 +184,22 @@ void ReportFilesNotWritten(QWidget* parent, const std::vector<std::string>& fail
 }
 
 void ConversionController::PrintArticle() {
-    try {
-        QPrinter printer;
-        printer.setDocName(w_.articleTitle());
-        if (!Interaction().Print(w_.parent, &printer)) return;
-        w_.article()->print(&printer);
-    } catch (...) {
-        // Printing errors are not reported.
+    QPrinter printer;
+    printer.setDocName(w_.articleTitle());
+    if (!Interaction().Print(w_.parent, &printer)) return;
+    QTextDocument* article = w_.article();  // a body that cannot be read raises into the error report
+    // Printing into a file that cannot be written ends without a word from
+    // Qt: the file is tried first, and a printer that fails says so after.
+    const QString file = printer.outputFileName();
+    if (!file.isEmpty()) {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw QbxError(QbxError::Kind::Io, "cannot print to \"" + QFile::encodeName(file).toStdString() +
+                                                   "\": " + out.errorString().toStdString());
     }
+    article->print(&printer);
+    if (printer.printerState() == QPrinter::Error)
+        throw QbxError(QbxError::Kind::Io, "printing \"" + w_.articleTitle().toStdString() + "\" failed");
 }
 
 void ConversionController::MakeBook() {
