@@ -266,6 +266,11 @@ int ArticlePresenter::SelectionLength() const {
     return cursor.selectionEnd() - cursor.selectionStart();
 }
 
+QTextDocument* ArticlePresenter::WholeText() {
+    view_.Loader()->Finish();
+    return view_.Content()->document();
+}
+
 void ArticlePresenter::CopyText() { view_.Content()->copy(); }
 
 void ArticlePresenter::SelectAllText() { view_.Content()->selectAll(); }

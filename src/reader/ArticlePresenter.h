@@ -15,6 +15,7 @@
 #include "settings/ViewLook.h"
 
 class QAction;
+class QTextDocument;
 class QWidget;
 
 namespace qbx {
@@ -57,6 +58,8 @@ public:
 
     // The content view.
     int TextLength() const;
+    // The article's text, loaded whole (for printing and saving).
+    QTextDocument* WholeText();
     int SelectionLength() const;
     void CopyText();
     void SelectAllText();

@@ -22,8 +22,13 @@
 namespace qbx {
 
 AttachmentActions::AttachmentActions(ArticlePresenter& article, DocumentController& documents, QAction* saveAsAction,
-                                     QWidget* window)
-    : QObject(window), article_(article), documents_(documents), saveAsAction_(saveAsAction), window_(window) {}
+                                     std::function<QString()> chooseFolder, QWidget* window)
+    : QObject(window),
+      article_(article),
+      documents_(documents),
+      saveAsAction_(saveAsAction),
+      window_(window),
+      chooseFolder_(std::move(chooseFolder)) {}
 
 void AttachmentActions::OpenSelected() {
     if (!documents_.IsOpen()) return;
@@ -61,7 +66,7 @@ void AttachmentActions::SaveSelected() {
         article_.ExtractAttachment(QFile::encodeName(name).toStdString(), list->indexOfTopLevelItem(selected[0]));
         return;
     }
-    const QString folder = SelectDirectory(window_, chosenFolder_);
+    const QString folder = chooseFolder_();
     if (folder.isEmpty()) return;
     // Names that collide within the selection get distinct names; one that is
     // taken in the folder (a file, a link, anything) is replaced only when the

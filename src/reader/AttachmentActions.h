@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QWidget;
@@ -20,7 +21,9 @@ class AttachmentActions : public QObject {
     Q_OBJECT
 public:
     // The properties dialog offers `saveAsAction`; dialogs belong to `window`.
-    AttachmentActions(ArticlePresenter& article, DocumentController& documents, QAction* saveAsAction, QWidget* window);
+    // `chooseFolder` asks where several attachments go.
+    AttachmentActions(ArticlePresenter& article, DocumentController& documents, QAction* saveAsAction,
+                      std::function<QString()> chooseFolder, QWidget* window);
 
     void OpenSelected();
     void SaveSelected();
@@ -33,7 +36,7 @@ private:
     DocumentController& documents_;
     QAction* saveAsAction_;
     QWidget* window_;
-    QString chosenFolder_;  // where several were last saved, this run
+    std::function<QString()> chooseFolder_;
 };
 
 }  // namespace qbx

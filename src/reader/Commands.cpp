@@ -7,6 +7,7 @@
 #include "ArticleFinder.h"
 #include "ArticlePresenter.h"
 #include "AttachmentActions.h"
+#include "ConversionController.h"
 #include "DocumentController.h"
 #include "HelpCommands.h"
 #include "MainWindow.h"
@@ -56,13 +57,13 @@ const std::vector<Command>& Commands() {
         {"CloseAction", "关闭(&C)", "关闭|关闭当前文档", "", "document-close",
          [](W& w) { w.Documents().Close(); }, WithDocument},
         {"ExportAction", "导出(&E)...", "导出|将所选分支导出到磁盘上", "", "document-save-as",
-         [](W& w) { w.ExportSelection(); }, OneNode},
+         [](W& w) { w.Conversion().ExportSelection(); }, OneNode},
         {"ConvertAction", "转换文档(&V)...", "转换|把整个文档转换为 EPUB 电子书、PDF 文档、HTML 网站或文本文件", "",
-         "x-office-document", [](W& w) { w.ConvertDocumentCommand(); }, WithDocument},
+         "x-office-document", [](W& w) { w.Conversion().ConvertDocument(); }, WithDocument},
         {"MakeExeAction", "生成EXE文件(&M)...", "", "", "application-x-executable",
-         [](W& w) { w.MakeBook(); }, Always},
+         [](W& w) { w.Conversion().MakeBook(); }, Always},
         {"PrintAction", "打印(&P)...", "打印|打印当前文本内容", "Ctrl+P", "document-print",
-         [](W& w) { w.PrintArticle(); }, OneNode},
+         [](W& w) { w.Conversion().PrintArticle(); }, OneNode},
         // The favourite's menu item and button may be disabled; its shortcut, F12, always runs.
         {"MyLoveAction", "我的最爱(&L)", "我的最爱|打开我最喜爱的Quirebox文档", "F12", "emblem-favorite",
          [](W& w) { w.Documents().OpenFavourite(); }, Always},

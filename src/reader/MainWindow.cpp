@@ -29,8 +29,10 @@
 #include "ContentsController.h"
 #include "ContentsModel.h"
 #include "ContentsPane.h"
+#include "ConversionController.h"
 #include "DocumentController.h"
 #include "HelpCommands.h"
+#include "LibraryController.h"
 #include "LibraryPane.h"
 #include "PaneParts.h"
 #include "SearchController.h"
@@ -41,7 +43,6 @@
 #include "WindowSettings.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/OptionsDialog.h"
-#include "library/LibraryIndex.h"
 #include "settings/Messages.h"
 #include "shell/Association.h"
 #include "shell/Desktop.h"
@@ -78,8 +79,8 @@ MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_pt
 
 MainWindow::~MainWindow() {
     search_->Stop();
-    StopConversion();
-    StopLibraryIndexing();
+    conversion_->Stop();
+    library_->Stop();
 }
 
 void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView) {
@@ -88,7 +89,7 @@ void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidg
         *this, {.run = [this, run](const Command& command) { run([&] { command.run(*this); }); },
                 .openRecent = [this, run](int position) { run([&] { documents_->OpenRecent(position); }); },
                 .useLanguage = [this](int tag) { RunGuarded([&] { UseLanguage(tag); }); },
-                .exportBranch = [this, run] { run([&] { ExportSelection(); }); },
+                .exportBranch = [this, run] { run([&] { conversion_->ExportSelection(); }); },
                 .toolbarFloated = [this](QToolBar* bar) { layout_->ToolbarFloated(bar); }});
     documents_ = new DocumentController(this, *settings_, *recent_);
     contentsPane_ = new ContentsPane(this);
@@ -97,9 +98,32 @@ void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidg
     article_ = new ArticlePresenter(*articleView_, Action(QStringLiteral("HtmlViewAction")), *documents_,
                                     contents_->Model(), this);
     finder_ = new ArticleFinder(*articleView_, this);
-    attachments_ =
-        new AttachmentActions(*article_, *documents_, Action(QStringLiteral("SaveAsAttachmentAction")), this);
+    conversion_ = new ConversionController(
+        {.parent = this,
+         .session = [this] { return documents_->Session(); },
+         .catalog = [this]() -> const QbxCatalog& { return contents_->Model().Catalog(); },
+         .selectedNode = [this] { return contents_->CurrentNode(); },
+         .script = [this] { return documents_->Script(); },
+         .article = [this] { return article_->WholeText(); },
+         .articleTitle = [this] { return articleView_->Title()->text(); }},
+        this);
+    attachments_ = new AttachmentActions(*article_, *documents_, Action(QStringLiteral("SaveAsAttachmentAction")),
+                                         [this] { return conversion_->ChooseFolder(); }, this);
     search_ = new SearchController(*contentsPane_->Search(), *documents_, *contents_, *article_, *finder_, this);
+    library_ = new LibraryController(
+        {.parent = this,
+         .pane = contentsPane_->Library(),
+         .settings = settings_.get(),
+         .openAt =
+             [this](const QString& document, int article, const QString& words) {
+                 const DocumentSession* open = documents_->Session();
+                 if (!(open && QString::fromStdString(open->FileName()) == document) &&
+                     !documents_->OpenPath(document, true, true))
+                     return;
+                 if (article < contents_->Model().Count()) search_->ShowTextHit(article, words);
+             },
+         .showLibraryOptions = [this] { ShowOptions(true); }},
+        this);
     bookmarks_ = new BookmarkSlots(Menu(QStringLiteral("togglebookmark")), Menu(QStringLiteral("gobookmark")), this,
                                    *documents_, *contents_, run);
 
@@ -147,13 +171,13 @@ void MainWindow::ConnectParts() {
     connect(searchPane, &SearchPane::SearchRequested, this, guarded([this] { search_->Start(); }));
     connect(searchPane, &SearchPane::ResultChosen, this, guarded([this] { search_->ShowChosenResult(); }));
     LibraryPane* library = contentsPane_->Library();
-    connect(library, &LibraryPane::QueryChanged, this, guarded([this] { SearchLibrary(); }));
-    connect(library, &LibraryPane::HitChosen, this, guarded([this] { OpenLibraryHit(); }));
-    connect(library, &LibraryPane::IndexRequested, this, guarded([this] { IndexLibrary(); }));
-    connect(library, &LibraryPane::FoldersRequested, this, guarded([this] { ChooseLibraryFolders(); }));
+    connect(library, &LibraryPane::QueryChanged, this, guarded([this] { library_->Search(); }));
+    connect(library, &LibraryPane::HitChosen, this, guarded([this] { library_->OpenHit(); }));
+    connect(library, &LibraryPane::IndexRequested, this, guarded([this] { library_->Index(); }));
+    connect(library, &LibraryPane::FoldersRequested, this, guarded([this] { library_->ChooseFolders(); }));
     // The page shows what the index holds when it is turned to.
     connect(contentsPane_->Pages(), &QTabWidget::currentChanged, this, [this, library](int page) {
-        if (contentsPane_->Pages()->widget(page) == library) RunGuarded([&] { SearchLibrary(); });
+        if (contentsPane_->Pages()->widget(page) == library) RunGuarded([&] { library_->Search(); });
     });
 
     connect(articleView_, &ArticleView::PreviousRequested, this, guarded([this] { contents_->Step(-1); }));
@@ -304,8 +328,8 @@ QMenu* MainWindow::createPopupMenu() { return commands_->NewControlBarMenu(); }
 // saved (a failure is said once; the old file stays), the document closed.
 // The close is always allowed.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    StopConversion();
-    StopLibraryIndexing();
+    conversion_->Stop();
+    library_->Stop();
     settings_->NearFile = Session() ? QString::fromStdString(Session()->FileName()) : QString();
     CollectSettings(*this, *settings_);
     if (!settingsFile_->Save(*settings_))

@@ -5,9 +5,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
-#include <QThread>
-#include <atomic>
 #include <memory>
 
 #include "settings/Localization.h"
@@ -26,9 +23,10 @@ class BookmarkSlots;
 class ContentsController;
 class ContentsModel;
 class ContentsPane;
+class ConversionController;
 class DocumentController;
 class DocumentSession;
-class LibraryIndex;
+class LibraryController;
 class PageView;
 class SearchController;
 class StatusPanels;
@@ -56,6 +54,8 @@ public:
     Settings& Preferences() const { return *settings_; }
     RecentFiles& Recent() const { return *recent_; }
     StatusPanels& Status() const { return *status_; }
+    ConversionController& Conversion() const { return *conversion_; }
+    LibraryController& Library() const { return *library_; }
 
     // Shorthands for the open document, its tree and the command actions.
     DocumentSession* Session() const;
@@ -83,22 +83,6 @@ public:
     void RelabelSearchMode() override;
     void ApplyDocumentTexts() override;
 
-    // File › Convert document (ConvertCommands.cpp).
-    void ConvertDocumentCommand();
-    bool Converting() const;
-    void StopConversion();
-    // The library page (LibraryCommands.cpp).
-    void SearchLibrary();
-    void IndexLibrary(const QString& changedDocument = QString());
-    bool IndexingLibrary() const;
-    void StopLibraryIndexing();
-    void OpenLibraryHit();
-    void ChooseLibraryFolders();
-    // Export, print, book builder (ExportCommands.cpp).
-    void ExportSelection();
-    void PrintArticle();
-    void MakeBook();
-
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -112,7 +96,6 @@ private:
     void RunFromEventLoop(const std::function<void()>& work);
     void NameViewsForAssistiveTools();
     void SetStatusHint(const QString& text);
-    LibraryIndex* LibraryForSearch();
 
     std::unique_ptr<SettingsFile> settingsFile_;
     std::unique_ptr<Settings> settings_;
@@ -133,16 +116,8 @@ private:
     QString statusHint_;
     bool idleDue_ = true;
 
-    // Conversion, export and the library (their command files).
-    QPointer<QThread> convertThread_;
-    std::shared_ptr<std::atomic<bool>> convertCancel_;
-    QPointer<QThread> libraryThread_;
-    std::shared_ptr<std::atomic<bool>> libraryCancel_;
-    std::unique_ptr<LibraryIndex> libraryIndex_;
-    int convertFilterIndex_ = 0;
-    int exportFilterIndex_ = 0;
-    bool closing_ = false;
-    QString chosenFolder_;
+    ConversionController* conversion_ = nullptr;
+    LibraryController* library_ = nullptr;
 };
 
 }  // namespace qbx

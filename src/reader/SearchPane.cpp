@@ -9,12 +9,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <QPushButton>
-#include <QThread>
-#include <QTimer>
+#include <QLabel>
 
+#include "BackgroundJob.h"
+#include "WorkProgress.h"
 #include "dialogs/ErrorReportDialog.h"
-#include "dialogs/SearchProgressDialog.h"
+#include "dialogs/ProgressWindow.h"
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
 #include "text/TextSearch.h"
@@ -86,69 +86,53 @@ void SearchPane::AppendHistory(const QString& text) { edit_->addItem(text); }
 
 void SearchPane::Run(std::shared_ptr<const QbxDocument> document, std::shared_ptr<const QbxCatalog> catalog,
                      const SearchRequest& request, std::function<QString(int)> nodeText) {
-    auto run = std::make_shared<RunState>();
-    run_ = run;
+    searching_ = true;
     nodeText_ = std::move(nodeText);
     if (request.kind == SearchKind::Title) {  // over the catalog in memory: at once
+        QString error;
         try {
             for (int node : RunSearch(*document, *catalog, request)) AddHit(node, nodeText_(node));
         } catch (const std::exception& e) {
-            run->error = ErrorText(e.what());
+            error = ErrorText(e.what());
         }
-        End(*run);
+        End(false, error);
         return;
     }
-    progress_ = new SearchProgressDialog(window());
-    progress_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(progress_, &QDialog::rejected, this, [run] { run->stop = true; });
-    connect(progress_->CancelButton, &QPushButton::clicked, this, [run] { run->stop = true; });
-    progress_->show();
-    auto* ticker = new QTimer(progress_);
-    connect(ticker, &QTimer::timeout, this, [this, run] {
-        const int node = run->node;
-        if (progress_ && node >= 0 && !run->abandoned)
-            progress_->StatusLabel->setText(Message(Msg::SearchingNode).arg(nodeText_(node)));
-    });
-    ticker->start(50);
-
-    QThread* worker = QThread::create([this, run, document, catalog, request] {
-        try {
-            RunSearch(
-                *document, *catalog, request,
-                [run](int node) {
-                    run->node = node;
-                    return !run->stop;
-                },
-                [this, run](int node) {
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, run, node] {
-                            if (!run->stop && run_ == run) AddHit(node, nodeText_(node));
-                        },
-                        Qt::QueuedConnection);
-                });
-        } catch (const std::exception& e) {
-            run->error = ErrorText(e.what());
-        }
-    });
-    thread_ = worker;
-    connect(worker, &QThread::finished, this, [this, run, worker] {
-        worker->deleteLater();
-        if (thread_ == worker) thread_ = nullptr;
-        End(*run);
-    });
-    worker->start();
+    // Each hit is listed as it is found; the end is told also when the
+    // document was closed meanwhile (abandoned), with the error that ended it.
+    auto error = std::make_shared<QString>();  // written by the worker before it ends
+    BackgroundJob* job = BackgroundJob::Start(
+        this,
+        [this, document, catalog, request, error](JobControl& control) {
+            try {
+                RunSearch(
+                    *document, *catalog, request,
+                    [&control, total = request.end](int node) { return control.Report(node, total); },
+                    [this, &control](int node) { control.Post([this, node] { AddHit(node, nodeText_(node)); }); });
+            } catch (const std::exception& e) {
+                *error = ErrorText(e.what());
+            }
+            return 0;
+        },
+        [](int, const std::string&) {});
+    job_ = job;
+    connect(job, &BackgroundJob::Finished, this, [this, job, error] { End(job->Abandoned(), *error); });
+    // The progress window names the node being read (a total once the worker has begun).
+    ShowJobProgress(*job, window(), QStringLiteral("NowRuningForm"), Message(Msg::SearchingNow),
+                    [this, job](ProgressWindow& progress, int node, int total) {
+                        if (total > 0 && !job->Abandoned())
+                            progress.Label()->setText(Message(Msg::SearchingNode).arg(nodeText_(node)));
+                    });
 }
 
 void SearchPane::Abandon() {
-    if (!run_) return;
-    run_->stop = true;
-    run_->abandoned = true;
+    if (job_) job_->Abandon();
 }
 
 void SearchPane::Stop() {
-    if (run_) run_->stop = true;
-    if (thread_) thread_->wait();
+    if (!job_) return;
+    job_->Cancel();
+    job_->Wait();
 }
 
 void SearchPane::AddHit(int node, const QString& text) {
@@ -156,11 +140,9 @@ void SearchPane::AddHit(int node, const QString& text) {
     item->setData(Qt::UserRole, node);
 }
 
-void SearchPane::End(const RunState& run) {
-    if (progress_) progress_->close();
-    progress_ = nullptr;
-    run_.reset();
-    emit Finished(run.abandoned, run.error);
+void SearchPane::End(bool abandoned, const QString& error) {
+    searching_ = false;
+    emit Finished(abandoned, error);
 }
 
 bool SearchPane::eventFilter(QObject* watched, QEvent* event) {

@@ -5,21 +5,19 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <atomic>
 #include <functional>
 #include <memory>
 
 class QComboBox;
-class QThread;
 class QListWidget;
 class QSlider;
 class QToolButton;
 
 namespace qbx {
 
+class BackgroundJob;
 class EngravedLabel;
 class QbxDocument;
-class SearchProgressDialog;
 struct QbxCatalog;
 struct SearchRequest;
 
@@ -38,13 +36,13 @@ public:
     QStringList History() const;
     void AppendHistory(const QString& text);
 
-    // Runs a search into the results list: titles at once; the other kinds on
-    // a worker thread that shares the document and the catalog, with the
+    // Runs a search into the results list: titles at once; the other kinds as
+    // a background job that shares the document and the catalog, with the
     // progress window, whose Cancel stops it. `nodeText` names the node being
     // read. Finished is emitted when it is over.
     void Run(std::shared_ptr<const QbxDocument> document, std::shared_ptr<const QbxCatalog> catalog,
              const SearchRequest& request, std::function<QString(int)> nodeText);
-    bool Searching() const { return run_ != nullptr; }
+    bool Searching() const { return searching_; }
     // Its document was closed: it finishes on its own copy, and what it still
     // finds is dropped.
     void Abandon();
@@ -71,18 +69,10 @@ private:
     bool pressingResult_ = false;
     bool resultChangedByPress_ = false;
 
-    // What the worker and the pane share.
-    struct RunState {
-        std::atomic<bool> stop{false};
-        std::atomic<int> node{-1};  // the node being read, for the progress window
-        bool abandoned = false;
-        QString error;  // set by the worker before it ends
-    };
     void AddHit(int node, const QString& text);
-    void End(const RunState& run);
-    std::shared_ptr<RunState> run_;
-    QPointer<QThread> thread_;
-    QPointer<SearchProgressDialog> progress_;
+    void End(bool abandoned, const QString& error);
+    bool searching_ = false;
+    QPointer<BackgroundJob> job_;
     std::function<QString(int)> nodeText_;
 };
 

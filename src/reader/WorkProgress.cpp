@@ -1,33 +1,37 @@
 #include "WorkProgress.h"
 
+#include <QLabel>
 #include <QTimer>
 #include <algorithm>
 
+#include "BackgroundJob.h"
+#include "dialogs/ProgressWindow.h"
+
 namespace qbx {
 
-QProgressDialog* ShowWorkProgress(QWidget* parent, const QString& objectName, const QString& title,
-                                  std::shared_ptr<WorkCounts> counts, std::function<QString(int, int)> label) {
-    auto* progress = new QProgressDialog(parent);
-    progress->setObjectName(objectName);
-    progress->setWindowTitle(title);
-    progress->setWindowModality(Qt::NonModal);
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->setMinimumDuration(0);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    QObject::connect(progress, &QProgressDialog::canceled, progress, [counts] { *counts->cancel = true; });
-    auto* ticker = new QTimer(progress);
-    QObject::connect(ticker, &QTimer::timeout, progress, [progress, counts, label] {
-        const int done = counts->done, total = counts->total;
-        progress->setMaximum(std::max(total, 1));
-        progress->setValue(std::min(done, std::max(total, 1)));
-        // The label names the item in hand ("2 of 5" while the second is
-        // read); the counts say how many are done.
-        progress->setLabelText(label(std::min(done + 1, total), total));
-    });
-    ticker->start(100);
-    progress->show();
-    return progress;
+ProgressWindow* ShowJobProgress(BackgroundJob& job, QWidget* parent, const QString& objectName, const QString& title,
+                                FollowProgress follow) {
+    auto* window = new ProgressWindow(parent);
+    window->setObjectName(objectName);  // after its language was applied by the design's name
+    window->setWindowTitle(title);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &ProgressWindow::Cancelled, &job, &BackgroundJob::Cancel);
+    QObject::connect(&job, &BackgroundJob::Finished, window, &QWidget::close);
+    QObject::connect(&job, &QObject::destroyed, window, &QWidget::close);
+    auto* ticker = new QTimer(window);
+    auto tick = [window, job = &job, follow = std::move(follow)] { follow(*window, job->Done(), job->Total()); };
+    QObject::connect(ticker, &QTimer::timeout, &job, tick);
+    tick();
+    ticker->start(50);
+    window->show();
+    return window;
+}
+
+FollowProgress CountItems(std::function<QString(int current, int total)> label) {
+    return [label = std::move(label)](ProgressWindow& window, int done, int total) {
+        window.SetCounts(done, total);
+        window.Label()->setText(label(std::min(done + 1, total), total));
+    };
 }
 
 }  // namespace qbx

@@ -1,24 +1,27 @@
-// The progress window of work on a worker thread: not modal (the window
-// stays usable), it reads the work's counts ten times a second and its
-// Cancel raises the work's stop flag. It closes when the caller closes it.
+// The progress window of a background job: it follows the job's counts twenty
+// times a second, its Cancel cancels the job, and it closes when the job ends
+// (or goes). Searches, conversions and indexing runs all show it.
 #pragma once
 
-#include <QProgressDialog>
 #include <QString>
-#include <atomic>
 #include <functional>
-#include <memory>
+
+class QWidget;
 
 namespace qbx {
 
-struct WorkCounts {
-    std::atomic<int> done{0}, total{0};
-    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
-};
+class BackgroundJob;
+class ProgressWindow;
 
-// `label(current, total)` is the text under the title, `current` the 1-based
-// number of the item being worked on.
-QProgressDialog* ShowWorkProgress(QWidget* parent, const QString& objectName, const QString& title,
-                                  std::shared_ptr<WorkCounts> counts, std::function<QString(int, int)> label);
+// `follow(window, done, total)` brings the window up to the job's counts.
+using FollowProgress = std::function<void(ProgressWindow&, int done, int total)>;
+
+ProgressWindow* ShowJobProgress(BackgroundJob& job, QWidget* parent, const QString& objectName, const QString& title,
+                                FollowProgress follow);
+
+// The follow of work that counts items: the bar at done of total, and
+// `label(current, total)` under the title, `current` being the 1-based number
+// of the item in hand ("2 of 5" while the second is read).
+FollowProgress CountItems(std::function<QString(int current, int total)> label);
 
 }  // namespace qbx

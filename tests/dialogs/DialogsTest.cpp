@@ -19,7 +19,7 @@
 #include "dialogs/FindDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PasswordDialog.h"
-#include "dialogs/SearchProgressDialog.h"
+#include "dialogs/ProgressWindow.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
 #include "support/QtPrinting.h"
@@ -169,7 +169,7 @@ TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
         SCOPED_TRACE(language);
         Language::Current().SetFileName(language);
         PasswordDialog password;
-        SearchProgressDialog progress;
+        ProgressWindow progress;
         AboutDialog about;
         ErrorReportDialog report;
         OptionsDialog options(Settings{}, false, "/x");

@@ -22,7 +22,7 @@
 #include "dialogs/FindDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PasswordDialog.h"
-#include "dialogs/SearchProgressDialog.h"
+#include "dialogs/ProgressWindow.h"
 #include "readbook/ReadBookWindow.h"
 #include "reader/MainWindow.h"
 #include "settings/Localization.h"
@@ -98,7 +98,7 @@ TEST_P(AccessKeysTest, EveryMenuAndDialogHasUniqueAccessKeys) {
     CheckDialog(&password, problems);
     OptionsDialog options(Settings{}, false, QString());
     CheckDialog(&options, problems);
-    SearchProgressDialog progress;
+    ProgressWindow progress;
     CheckDialog(&progress, problems);
     QAction saveAs(form.Action("SaveAsAttachmentAction")->text());
     AttachmentPropertiesDialog properties({"a.txt", "text", "1", "now", QIcon()}, &saveAs);

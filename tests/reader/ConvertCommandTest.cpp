@@ -6,11 +6,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "dialogs/ProgressWindow.h"
+#include "reader/ConversionController.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
@@ -41,7 +42,7 @@ protected:
     }
     void Convert() {
         form->Action("ConvertAction")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Converting(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Conversion().Converting(); }, 60000));
     }
     static QByteArray Bytes(const QString& path) {
         QFile f(path);
@@ -118,14 +119,14 @@ TEST_F(ConvertCommandTest, CancellingLeavesNothing) {
     script.fileNames.push_back(dir.filePath("big.txt"));
     script.filterIndexes.push_back(2);
     form->Action("ConvertAction")->trigger();
-    ASSERT_TRUE(form->Converting());
-    auto* progress = form->findChild<QProgressDialog*>("ConvertProgress");
+    ASSERT_TRUE(form->Conversion().Converting());
+    auto* progress = form->findChild<ProgressWindow*>("ConvertProgress");
     ASSERT_NE(progress, nullptr);
     EXPECT_FALSE(progress->isModal());
     QPushButton* cancel = progress->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     cancel->click();  // before the worker is through its first articles
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Converting(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Conversion().Converting(); }, 60000));
     EXPECT_FALSE(QFile::exists(dir.filePath("big.txt")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter("partial").isEmpty());
     EXPECT_EQ(script.asked.size(), 1u);  // no finished message

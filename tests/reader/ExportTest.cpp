@@ -1,6 +1,10 @@
 // Export, print and the book builder.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QAction>
 #include <QApplication>
@@ -248,6 +252,76 @@ TEST_F(ExportTest, ALeafExportOntoAFullDiskKeepsTheOldFile) {
     ASSERT_FALSE(script.asked.empty());
     EXPECT_EQ(script.asked.back().text, "ErrorShowForm");
     EXPECT_EQ(FileBytes(target), "old content");
+    EXPECT_EQ(QDir(QString::fromStdString(disk.Path().string())).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// What a branch export could not write is named in one message: every file
+// on a full disk, the branch's own folder where none can be made.
+TEST_F(ExportTest, ABranchExportNamesWhatItCouldNotWrite) {
+    const struct {
+        const char* how;
+        bool readOnly;
+    } cases[] = {{"a full disk", false}, {"a read-only folder", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SmallDisk disk("64k");
+        if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+        if (c.readOnly) {
+            ASSERT_EQ(::mount(nullptr, disk.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        } else {
+            WriteFile(disk.File("filler"), std::string(64 * 1024, 'f'));
+        }
+        form->Contents().Select(0);
+        script.asked.clear();
+        script.fileNames.push_back(QString::fromStdString(disk.Path().string()));
+        form->Action("ExportAction")->trigger();
+        ASSERT_FALSE(script.asked.empty());
+        const auto& said = script.asked.back();
+        EXPECT_EQ(said.icon, QMessageBox::Warning);
+        ASSERT_TRUE(said.text.startsWith(Message(Msg::FilesNotWritten) + u'\n')) << said.text.toStdString();
+        const QString top = QString::fromStdString(disk.File("Branch_ what_"));
+        if (c.readOnly) {
+            EXPECT_EQ(said.text, Message(Msg::FilesNotWritten) + "\ncannot create the folder \"" + top +
+                                     "\": " + QString::fromLocal8Bit(std::strerror(EROFS)));
+        } else {
+            EXPECT_TRUE(said.text.contains(top + "/plain.txt")) << said.text.toStdString();
+            EXPECT_TRUE(said.text.contains(top + "/sub/inner.txt")) << said.text.toStdString();
+        }
+    }
+}
+
+// Printing that fails (here into a folder that is not there) reaches the
+// error report instead of passing in silence.
+TEST_F(ExportTest, APrintThatFailsIsReported) {
+    form->Contents().Select(1);
+    script.prints.push_back([&](QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(dir.filePath("missing/out.pdf"));
+        return true;
+    });
+    form->show();
+    QMetaObject::invokeMethod(form->Action("PrintAction"), "trigger", Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(script.asked.empty());
+    EXPECT_EQ(script.asked.back().text, "ErrorShowForm");
+}
+
+// Make EXE onto a full disk: the failure is reported, the book that was there
+// keeps its bytes, and no partial file is left.
+TEST_F(ExportTest, ABookThatDoesNotFitLeavesTheOldOne) {
+    SmallDisk disk("64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString document = QString::fromStdString(disk.File("branch.qbx"));
+    ASSERT_TRUE(QFile::copy(docPath, document));
+    WriteFile(disk.File("branch.exe"), "the old book");
+    script.fileNames.push_back(document);
+    script.buttons = {QMessageBox::Ok};  // replace it
+    form->show();
+    QMetaObject::invokeMethod(form->Action("MakeExeAction"), "trigger", Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(script.asked.empty());
+    EXPECT_EQ(script.asked.back().text, "ErrorShowForm");
+    EXPECT_EQ(FileBytes(QString::fromStdString(disk.File("branch.exe"))), "the old book");
     EXPECT_EQ(QDir(QString::fromStdString(disk.Path().string())).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 

@@ -12,12 +12,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/ProgressWindow.h"
+#include "reader/LibraryController.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
@@ -66,8 +67,8 @@ protected:
     }
     void IndexNow() {
         QTest::mouseClick(Part<QPushButton>(*form, "LibraryIndexButton"), Qt::LeftButton);
-        ASSERT_TRUE(form->IndexingLibrary());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->IndexingLibrary(); }, 60000));
+        ASSERT_TRUE(form->Library().Indexing());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Indexing(); }, 60000));
     }
     QListWidget* Results() const { return Part<QListWidget>(*form, "LibraryResults"); }
     // Types into the box and waits for the results the pause brings.
@@ -124,8 +125,8 @@ TEST_F(LibraryPageTest, AChangedDocumentIsIndexedAgainBeforeItOpens) {
     // The word moves to the second article and the file changes size and time.
     Write("poems.qbx", Poems("nothing at all", "and now ALPHA is here"), 10);
     ClickResult(0);
-    EXPECT_TRUE(form->IndexingLibrary()) << "indexed again on the worker";
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->IndexingLibrary(); }, 60000));
+    EXPECT_TRUE(form->Library().Indexing()) << "indexed again on the worker";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Indexing(); }, 60000));
     EXPECT_TRUE(form->Contents().CurrentNode() < 0) << "the old place was not opened";
     ASSERT_EQ(Results()->count(), 1);  // searched again
     EXPECT_EQ(Results()->item(0)->data(Qt::UserRole + 1).toInt(), 1);
@@ -148,7 +149,7 @@ TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForTh
         return QDialog::Accepted;
     });
     QTest::mouseClick(Part<QPushButton>(*form, "LibraryIndexButton"), Qt::LeftButton);
-    EXPECT_FALSE(form->IndexingLibrary());
+    EXPECT_FALSE(form->Library().Indexing());
     ASSERT_GE(script.asked.size(), 3u);
     EXPECT_EQ(script.asked[0].text, Message(Msg::LibraryNoFolders));
     EXPECT_EQ(script.asked[1].text, "OptionForm");
@@ -175,15 +176,15 @@ TEST_F(LibraryPageTest, CancelStopsIndexingAndKeepsWhatIsDone) {
     for (int i = 0; i < 300; ++i)
         Write(("d" + std::to_string(i) + ".qbx").c_str(), Poems("WORD in " + std::to_string(i), page));
     QTest::mouseClick(Part<QPushButton>(*form, "LibraryIndexButton"), Qt::LeftButton);
-    QPointer<QProgressDialog> progress = form->findChild<QProgressDialog*>(QStringLiteral("LibraryProgress"));
+    QPointer<ProgressWindow> progress = form->findChild<ProgressWindow*>(QStringLiteral("LibraryProgress"));
     ASSERT_NE(progress, nullptr);
     // Once the progress shows some documents done, long before all 300.
-    ASSERT_TRUE(QTest::qWaitFor([progress] { return !progress || progress->value() > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([progress] { return !progress || progress->Value() > 0; }, 60000));
     ASSERT_TRUE(progress) << "the run was over before its first progress";
     QPushButton* cancel = progress->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     cancel->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->IndexingLibrary(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Indexing(); }, 60000));
     EXPECT_TRUE(Part<QPushButton>(*form, "LibraryIndexButton")->isEnabled());
     Type(QStringLiteral("word"));
     EXPECT_LT(Results()->count(), 300);

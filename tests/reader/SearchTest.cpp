@@ -15,7 +15,7 @@
 #include <QTreeView>
 
 #include "dialogs/PasswordDialog.h"
-#include "dialogs/SearchProgressDialog.h"
+#include "dialogs/ProgressWindow.h"
 #include "reader/ContentsModel.h"
 #include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
@@ -295,7 +295,7 @@ TEST_F(SearchTest, PreviousAndNextStepThroughTheHitsWithoutSelectingTheWord) {
 TEST_F(SearchTest, CancellingKeepsTheHitsSoFar) {
     // Cancel as soon as the first hit is listed.
     QObject::connect(SearchListBox(*form)->model(), &QAbstractItemModel::rowsInserted, [this] {
-        if (auto* p = form->findChild<SearchProgressDialog*>()) p->CancelButton->click();
+        if (auto* p = form->findChild<ProgressWindow*>()) p->CancelButton()->click();
     });
     Search(3, "moon");
     EXPECT_EQ(Results(*form), QStringList{"2"});
@@ -319,7 +319,7 @@ TEST_F(SearchTest, ADamagedBodyEndsTheSearchAndRestoresTheWindow) {
     EXPECT_FALSE(form->Search().Searching());
     EXPECT_EQ(form->Contents().CurrentNode(), -1);
     EXPECT_TRUE(RichEdit(*form)->toPlainText().isEmpty());
-    EXPECT_EQ(form->findChild<SearchProgressDialog*>(), nullptr);
+    EXPECT_EQ(form->findChild<ProgressWindow*>(), nullptr);
 }
 
 // The search runs on a worker: the window answers meanwhile, and closing the
@@ -331,7 +331,7 @@ TEST_F(SearchTest, ClosingTheDocumentDuringASearchDropsItsResults) {
     form->Documents().Close();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Search().Searching(); }, 10000));
     EXPECT_EQ(SearchListBox(*form)->count(), 0);
-    EXPECT_EQ(form->findChild<SearchProgressDialog*>(), nullptr);
+    EXPECT_EQ(form->findChild<ProgressWindow*>(), nullptr);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
 #include "dialogs/PasswordDialog.h"
-#include "dialogs/SearchProgressDialog.h"
+#include "dialogs/ProgressWindow.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderRun.h"
 #include "reader/StatusPanels.h"
@@ -157,7 +157,7 @@ TEST_F(WindowLookTest, StandAloneDialogsOpenInTheMiddleOfTheScreen) {
     form.Action("OptionAction")->trigger();
     EXPECT_EQ(centred, (std::vector<QString>{"AboutForm", "OptionForm"}));
 
-    SearchProgressDialog progress(&form);
+    ProgressWindow progress(&form);
     EXPECT_TRUE(inTheMiddle(&progress));
     QAction saveAs("Save");
     AttachmentPropertiesDialog properties({"a.txt", "text", "1", "now", QIcon()}, &saveAs, &form);
