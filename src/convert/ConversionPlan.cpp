@@ -48,7 +48,7 @@ ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScri
     a.author = text(FieldText(record.Author));
     a.keyword = text(FieldText(record.Keyword));
     a.date = QString::fromStdString(OleDateToIso(record.PubDate)).left(10);
-    if (record.ContentFlag == 1) {
+    if (record.ContentFlag == kContentBody) {
         doc.ClaimBody(record, ledger);
         const Bytes body = doc.ReadBody(record);
         a.body.assign(body.begin(), body.end());

@@ -371,7 +371,7 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
                 continue;
             }
             open = true;
-            if (record.ContentFlag == 1) {
+            if (record.ContentFlag == kContentBody) {
                 // Indexing costs many times a body's size: a body too large for
                 // that leaves its title alone, counted among the unreadable.
                 if (const int64_t size = BodyStream(doc, record).Size(); size > kMaxIndexedBody)

@@ -57,8 +57,7 @@ void MainWindow::ExportSelection() {
         std::vector<std::string> failures;
         {
             BusyCursor busy;
-            failures = ExportBranch(session_->Document(), model_->Catalog(), node, QFile::encodeName(top).toStdString(),
-                                    session_->Encoding());
+            failures = ExportBranch(*session_, node, QFile::encodeName(top).toStdString());
         }
         ReportFilesNotWritten(failures);
         return;
