@@ -9,8 +9,6 @@
 #include <map>
 #include <memory>
 
-#include <QLocale>
-
 #include "Json.h"
 #include "TerminalText.h"
 #include "convert/Converter.h"
@@ -24,6 +22,7 @@
 #include "text/BodyText.h"
 #include "text/BranchExport.h"
 #include "text/Cp936.h"
+#include "text/RecycleBinName.h"
 #include "text/TextSearch.h"
 
 namespace qbx {
@@ -303,13 +302,6 @@ void Extract(const ToolOptions& o, std::ostream&) {
 constexpr const char* kMustSelectNode = "You must select a node";
 constexpr const char* kNodeNeedsChildren = "Selecting node must have children nodes";
 
-// The recycle bin's name as the window shows it in the locale's language.
-std::string RecycleBinName(TextEncoding encoding) {
-    const QLocale locale = QLocale::system();
-    const bool chinese = locale.language() == QLocale::Chinese && locale.territory() == QLocale::China;
-    return Utf8ToDocumentText(encoding, chinese ? "回收站" : "Recycle Bin");
-}
-
 void Search(const ToolOptions& o, std::ostream& out) {
     Expect(o, 3, "DOC KIND TEXT");
     const std::string& kind = o.args[1];
@@ -318,7 +310,7 @@ void Search(const ToolOptions& o, std::ostream& out) {
     OpenDoc d = OpenWithPassword(o, o.args[0]);
     SearchRequest request;
     request.text = QString::fromStdString(o.args[2]);
-    request.recycleBinName = RecycleBinName(d.encoding());
+    request.recycleBinName = Utf8ToDocumentText(d.encoding(), RecycleBinName().toStdString());
     request.encoding = d.encoding();
     request.otherScriptText = OtherScriptNeedle(o.script, request.text).value_or(QString());
     request.kind = kind == "title"     ? SearchKind::Title
