@@ -9,8 +9,6 @@
 #include <map>
 #include <memory>
 
-#include <QLocale>
-
 #include "Json.h"
 #include "TerminalText.h"
 #include "convert/Converter.h"
@@ -24,6 +22,7 @@
 #include "text/BodyText.h"
 #include "text/BranchExport.h"
 #include "text/Cp936.h"
+#include "text/RecycleBinName.h"
 #include "text/TextSearch.h"
 
 namespace qbx {
@@ -134,9 +133,9 @@ void CheckNodePassword(const ToolOptions& o, const OpenDoc& d, const CatalogNode
 
 // Whether the node's password stands between the user and its record: the
 // window shows such a node's title alone until its password is given.
-bool Locked(const ToolOptions& o, const OpenDoc& d, const CatalogNode& node, const NodeRecord& record) {
-    const std::string stored = FieldText(record.Password);
-    if (stored.empty() || d.catalog().IsRecycleBin(static_cast<int>(&node - d.catalog().Nodes.data()))) return false;
+bool Locked(const ToolOptions& o, const OpenDoc& d, int node) {
+    const std::string stored = d.session->NodePassword(node);
+    if (stored.empty()) return false;
     return !o.nodePassword || Utf8ToDocumentText(d.encoding(), *o.nodePassword) != stored;
 }
 
@@ -196,27 +195,27 @@ void Tree(const ToolOptions& o, std::ostream& out) {
     for (int i = 0; i < d.catalog().Count(); ++i) {
         const CatalogNode& n = d.catalog().Nodes[static_cast<size_t>(i)];
         const NodeRecord r = d.doc().ReadNode(n.NodePos);
-        const bool hasPassword = !FieldText(r.Password).empty();
-        const bool locked = Locked(o, d, n, r);
+        const bool hasPassword = d.session->Protected(i);
+        const bool locked = hasPassword && Locked(o, d, i);
         const int attachments = locked ? 0 : AttachmentCount(d.doc(), r.AttachPos);
         const std::string title = d.Shown(d.catalog().Title(i));
         if (!o.json) {
             out << std::string(static_cast<size_t>(n.Level) * 2, ' ') << TerminalText(title) << "  [" << i << "]"
-                << (d.catalog().IsRecycleBin(i) ? " (recycle bin)" : "") << (hasPassword ? " (password)" : "");
+                << (d.session->IsRecycleBin(i) ? " (recycle bin)" : "") << (hasPassword ? " (password)" : "");
             if (!locked)
-                out << (r.ContentFlag == 1 ? "" : " (no body)")
+                out << (r.ContentFlag == kContentBody ? "" : " (no body)")
                     << (attachments ? " (" + std::to_string(attachments) + " attachments)" : "");
             out << "\n";
             continue;
         }
         JsonObject row;
         row.Add("index", i)
-            .Add("depth", n.Tabs)
+            .Add("depth", n.Level)
             .Add("parent", n.Parent)
             .Add("title", title)
             .Add("icon", n.IconIndex)
             .Add("pos", n.NodePos)
-            .Add("recycle_bin", d.catalog().IsRecycleBin(i));
+            .Add("recycle_bin", d.session->IsRecycleBin(i));
         if (!locked)
             row.Add("content_flag", r.ContentFlag)
                 .Add("content_format", r.ContentFormat)
@@ -236,7 +235,7 @@ std::optional<NodeRecord> BodyRecord(const ToolOptions& o, const OpenDoc& d) {
     const CatalogNode& n = NodeAt(d, o.args[1]);
     CheckNodePassword(o, d, n);
     const NodeRecord record = d.doc().ReadNode(n.NodePos);
-    if (record.ContentFlag != 1) return std::nullopt;
+    if (record.ContentFlag != kContentBody) return std::nullopt;
     return record;
 }
 
@@ -303,13 +302,6 @@ void Extract(const ToolOptions& o, std::ostream&) {
 constexpr const char* kMustSelectNode = "You must select a node";
 constexpr const char* kNodeNeedsChildren = "Selecting node must have children nodes";
 
-// The recycle bin's name as the window shows it in the locale's language.
-std::string RecycleBinName(TextEncoding encoding) {
-    const QLocale locale = QLocale::system();
-    const bool chinese = locale.language() == QLocale::Chinese && locale.territory() == QLocale::China;
-    return Utf8ToDocumentText(encoding, chinese ? "回收站" : "Recycle Bin");
-}
-
 void Search(const ToolOptions& o, std::ostream& out) {
     Expect(o, 3, "DOC KIND TEXT");
     const std::string& kind = o.args[1];
@@ -318,7 +310,7 @@ void Search(const ToolOptions& o, std::ostream& out) {
     OpenDoc d = OpenWithPassword(o, o.args[0]);
     SearchRequest request;
     request.text = QString::fromStdString(o.args[2]);
-    request.recycleBinName = RecycleBinName(d.encoding());
+    request.recycleBinName = Utf8ToDocumentText(d.encoding(), RecycleBinName().toStdString());
     request.encoding = d.encoding();
     request.otherScriptText = OtherScriptNeedle(o.script, request.text).value_or(QString());
     request.kind = kind == "title"     ? SearchKind::Title
@@ -357,7 +349,7 @@ void Export(const ToolOptions& o, std::ostream&) {
     if (::stat(top.c_str(), &st) == 0)
         throw QbxError(QbxError::Kind::Io, "The directory of exportment has already existed!");
     if (::mkdir(top.c_str(), 0777) != 0) ThrowIo("cannot create the folder", top, errno);
-    const std::vector<std::string> failures = ExportBranch(d.doc(), d.catalog(), index, top, d.encoding());
+    const std::vector<std::string> failures = ExportBranch(*d.session, index, top);
     // Whatever could not be written is named, and the export does not count as done.
     for (const std::string& why : failures) std::fprintf(stderr, "qbxtool: %s\n", why.c_str());
     if (!failures.empty())

@@ -27,6 +27,28 @@ struct BookContext {
     std::function<void(const PlannedNode&, const QString& why)> damaged;
 };
 
+// The nested table of contents, walked the same way by every book:
+// `item(i, branch)` for each of `count` entries in order (`branch`: the
+// entries that follow are its children), then `end()` once for each branch
+// that closes after it, innermost first. `depthOf(i)` is entry i's depth, 0
+// at the top; however the depths run, every branch opened is closed once
+// (after the last entry, all of them).
+template <typename DepthOf, typename Item, typename End>
+void WalkContents(size_t count, DepthOf depthOf, Item item, End end) {
+    std::vector<int> open;  // the depths of the branches open around the next entry
+    for (size_t i = 0; i < count; ++i) {
+        const int depth = depthOf(i);
+        const int next = i + 1 < count ? depthOf(i + 1) : 0;
+        const bool branch = next > depth;
+        item(i, branch);
+        if (branch) open.push_back(depth);
+        while (!open.empty() && open.back() >= next) {
+            open.pop_back();
+            end();
+        }
+    }
+}
+
 class BookWriter {
 public:
     virtual ~BookWriter() = default;

@@ -12,7 +12,7 @@ std::vector<PlannedNode> PlanConversion(const DocumentSession& session, const Co
     std::vector<int> counters;  // per depth, among the included nodes
     for (int i = 0; i < catalog.Count();) {
         if (beforeNode && !beforeNode(i)) break;
-        if (i == catalog.RecycleBin && !options.includeRecycleBin) {
+        if (session.IsRecycleBin(i) && !options.includeRecycleBin) {
             i = catalog.SubtreeEnd(i);
             continue;
         }
@@ -25,7 +25,7 @@ std::vector<PlannedNode> PlanConversion(const DocumentSession& session, const Co
         for (int d = 0; d <= p.depth; ++d)
             p.number += (d ? QStringLiteral(".") : QString()) + QString::number(counters[static_cast<size_t>(d)]);
         p.title = ConvertScript(options.script, DecodeDocumentText(session.Encoding(), catalog.Title(i)));
-        p.locked = !session.NodePassword(i).empty();
+        p.locked = session.Protected(i);
         plan.push_back(std::move(p));
         // A protected node's branch stays out with it.
         i = plan.back().locked ? catalog.SubtreeEnd(i) : i + 1;
@@ -48,7 +48,7 @@ ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScri
     a.author = text(FieldText(record.Author));
     a.keyword = text(FieldText(record.Keyword));
     a.date = QString::fromStdString(OleDateToIso(record.PubDate)).left(10);
-    if (record.ContentFlag == 1) {
+    if (record.ContentFlag == kContentBody) {
         doc.ClaimBody(record, ledger);
         const Bytes body = doc.ReadBody(record);
         a.body.assign(body.begin(), body.end());

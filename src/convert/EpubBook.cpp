@@ -171,18 +171,15 @@ QString EpubBook::WebPage(const PlannedNode& node, const std::vector<QString>& n
 
 QString EpubBook::NavDocument() const {
     QString list = QStringLiteral("<ol>");
-    for (size_t i = 0; i < plan_.size(); ++i) {
-        const PlannedNode& n = plan_[i];
-        list +=
-            QStringLiteral("<li><a href=\"%1\">%2</a>").arg(PageName(n.node), XmlEscaped(n.number + u' ' + n.title));
-        const int next = i + 1 < plan_.size() ? plan_[i + 1].depth : 0;
-        if (next > n.depth) {
-            list += QStringLiteral("<ol>");
-            continue;
-        }
-        list += QStringLiteral("</li>");
-        for (int d = n.depth; d > next; --d) list += QStringLiteral("</ol></li>");
-    }
+    WalkContents(
+        plan_.size(), [&](size_t i) { return plan_[i].depth; },
+        [&](size_t i, bool branch) {
+            const PlannedNode& n = plan_[i];
+            list += QStringLiteral("<li><a href=\"%1\">%2</a>")
+                        .arg(PageName(n.node), XmlEscaped(n.number + u' ' + n.title));
+            list += branch ? QStringLiteral("<ol>") : QStringLiteral("</li>");
+        },
+        [&] { list += QStringLiteral("</ol></li>"); });
     list += QStringLiteral("</ol>");
     const QString body =
         QStringLiteral("<nav epub:type=\"toc\" id=\"toc\"><h1>%1</h1>%2</nav>").arg(XmlEscaped(info_.title), list);
@@ -192,20 +189,20 @@ QString EpubBook::NavDocument() const {
 QString EpubBook::NcxDocument() const {
     QString points;
     int maxDepth = 1;
-    for (size_t i = 0; i < plan_.size(); ++i) {
-        const PlannedNode& n = plan_[i];
-        maxDepth = std::max(maxDepth, n.depth + 1);
-        points += QStringLiteral(
-                      "<navPoint id=\"np%1\" playOrder=\"%2\"><navLabel><text>%3</text></navLabel>"
-                      "<content src=\"%4\"/>")
-                      .arg(n.node)
-                      .arg(i + 1)
-                      .arg(XmlEscaped(n.number + u' ' + n.title), PageName(n.node));
-        const int next = i + 1 < plan_.size() ? plan_[i + 1].depth : 0;
-        if (next > n.depth) continue;
-        points += QStringLiteral("</navPoint>");
-        for (int d = n.depth; d > next; --d) points += QStringLiteral("</navPoint>");
-    }
+    WalkContents(
+        plan_.size(), [&](size_t i) { return plan_[i].depth; },
+        [&](size_t i, bool branch) {
+            const PlannedNode& n = plan_[i];
+            maxDepth = std::max(maxDepth, n.depth + 1);
+            points += QStringLiteral(
+                          "<navPoint id=\"np%1\" playOrder=\"%2\"><navLabel><text>%3</text></navLabel>"
+                          "<content src=\"%4\"/>")
+                          .arg(n.node)
+                          .arg(i + 1)
+                          .arg(XmlEscaped(n.number + u' ' + n.title), PageName(n.node));
+            if (!branch) points += QStringLiteral("</navPoint>");
+        },
+        [&] { points += QStringLiteral("</navPoint>"); });
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"%1\">\n"

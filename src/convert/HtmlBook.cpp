@@ -41,18 +41,19 @@ void HtmlBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan,
 
     // The contents: the tree as nested lists, each branch folded in <details>.
     QString tree = QStringLiteral("<ul class=\"tree\">");
-    for (size_t i = 0; i < plan.size(); ++i) {
-        const PlannedNode& n = plan[i];
-        const bool branch = i + 1 < plan.size() && plan[i + 1].depth > n.depth;
-        const QString label = n.number + u' ' + n.title;
-        const QString entry =
-            n.locked ? XmlEscaped(label + Word(info, BookWord::Protected)) : Link(PageOf(n.node), label);
-        tree += branch
+    WalkContents(
+        plan.size(), [&](size_t i) { return plan[i].depth; },
+        [&](size_t i, bool branch) {
+            const PlannedNode& n = plan[i];
+            const QString label = n.number + u' ' + n.title;
+            const QString entry =
+                n.locked ? XmlEscaped(label + Word(info, BookWord::Protected)) : Link(PageOf(n.node), label);
+            tree +=
+                branch
                     ? QStringLiteral("<li><details open=\"open\"><summary>%1</summary><ul class=\"tree\">").arg(entry)
                     : QStringLiteral("<li>%1</li>").arg(entry);
-        const int nextDepth = i + 1 < plan.size() ? plan[i + 1].depth : 0;
-        for (int d = n.depth; d > nextDepth; --d) tree += QStringLiteral("</ul></details></li>");
-    }
+        },
+        [&] { tree += QStringLiteral("</ul></details></li>"); });
     tree += QStringLiteral("</ul>");
     QStringList about;
     if (!info.author.isEmpty()) about << XmlEscaped(info.author);

@@ -187,7 +187,7 @@ void FinishPdf(const QString& from, const QString& to,
         const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-        // The items open at each depth, and the last child of each.
+        // The open branches of the outline, and the last child of each.
         struct Open {
             QPDFObjectHandle item, last;
             int count = 0;
@@ -198,9 +198,9 @@ void FinishPdf(const QString& from, const QString& to,
             if (o.count > 0) o.item.replaceKey("/Count", QPDFObjectHandle::newInteger(o.count));
             open.pop_back();
         };
-        for (const auto& [title, where] : marks) {
-            const auto [depth, page] = where;
-            while (int(open.size()) > depth + 1) close();
+        auto add = [&](size_t i, bool branch) {
+            const auto& [title, where] = marks[i];
+            const int page = where.second;
             Open& parent = open.back();
             QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
             item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title.toStdString()));
@@ -219,9 +219,10 @@ void FinishPdf(const QString& from, const QString& to,
             parent.item.replaceKey("/Last", item);
             parent.last = item;
             ++parent.count;
-            open.push_back({item, QPDFObjectHandle::newNull(), 0});
-        }
-        while (open.size() > 1) close();
+            if (branch) open.push_back({item, QPDFObjectHandle::newNull(), 0});
+        };
+        WalkContents(
+            marks.size(), [&](size_t i) { return marks[i].second.first; }, add, close);
         if (open.back().count > 0) outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(open.back().count));
         // Text maps that name radicals name their ideographs instead.
         for (QPDFObjectHandle object : pdf.getAllObjects()) {

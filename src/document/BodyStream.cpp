@@ -19,8 +19,8 @@ constexpr size_t kInputChunk = 64 * 1024;
 
 BodyStream::BodyStream(const QbxDocument& document, const NodeRecord& node)
     : document_(document), what_("body of the node at position " + std::to_string(node.Position)) {
-    scrambled_ = node.ContentFormat >= 0 && node.ContentFormat <= 2;
-    compressed_ = node.ContentFormat == 3 || node.ContentFormat == 4;
+    scrambled_ = IsScrambledFormat(node.ContentFormat);
+    compressed_ = IsCompressedFormat(node.ContentFormat);
     key_ = node.Key;
     Begin(int64_t{node.Position} + kNodeRecordSize);
 }

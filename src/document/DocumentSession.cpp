@@ -25,10 +25,7 @@ DocumentSession::Opening DocumentSession::Open(const std::string& path, int64_t 
     return opening;
 }
 
-std::string_view DocumentSession::TitleSample() const {
-    const auto& text = catalog_->Text;
-    return {reinterpret_cast<const char*>(text.data()), std::min<size_t>(text.size(), 64 * 1024)};
-}
+std::string_view DocumentSession::TitleSample() const { return qbx::TitleSample(catalog_->Text); }
 
 int32_t DocumentSession::RecordPosition(int node) const {
     return catalog_->Nodes.at(static_cast<size_t>(node)).NodePos;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "DocumentEncoding.h"
 #include "QbxCatalog.h"
 #include "QbxDocument.h"
-#include "text/TextEncoding.h"
 
 namespace qbx {
 
@@ -37,6 +37,7 @@ public:
     const std::string& FileName() const { return document_->FileName(); }
     int NodeCount() const { return catalog_->Count(); }
     int RecycleBin() const { return catalog_->RecycleBin; }
+    bool IsRecycleBin(int node) const { return catalog_->IsRecycleBin(node); }
 
     // The encoding the document's text is read and searched in; GB18030
     // until the opener resolves the user's choice.
@@ -49,6 +50,11 @@ public:
     int32_t RecordPosition(int node) const;
     // The node's own password: empty for none, and always for the recycle bin.
     std::string NodePassword(int node) const;
+    // Whether the node has a password of its own: its record, and what lies
+    // below it, stay hidden until the password is given. Never the recycle
+    // bin. The window, qbxtool, branch export, conversion and the library
+    // all decide by this (or by NodePassword).
+    bool Protected(int node) const { return !NodePassword(node).empty(); }
     // Whether the user gave the node's password in this session.
     bool Unlocked(int node) const;
     void Unlock(int node);

@@ -23,10 +23,10 @@ struct CatalogNode {
 struct QbxCatalog {
     std::vector<uint8_t> Text;  // the descrambled title text
     std::vector<CatalogNode> Nodes;
-    int RecycleBin = -1;  // the last node whose icon is 70 or 71
+    int RecycleBin = -1;  // the last node with a recycle-bin icon
 
     int Count() const { return static_cast<int>(Nodes.size()); }
-    // Every node with a recycle-bin icon (70 or 71) is shown by the recycle
+    // Every node with a recycle-bin icon is shown by the recycle
     // bin's name; only the last of them is the recycle bin, which never asks
     // for a password. The window, searches and qbxtool all ask these two.
     bool ShowsRecycleBinName(int index) const;

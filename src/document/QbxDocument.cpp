@@ -20,16 +20,19 @@ std::string At(int64_t pos) { return " at position " + std::to_string(pos); }
 
 }  // namespace
 
+std::string_view TitleSample(const Bytes& titleText) {
+    constexpr size_t kSampleBytes = 64 * 1024;
+    return {reinterpret_cast<const char*>(titleText.data()), std::min(titleText.size(), kSampleBytes)};
+}
+
 namespace {
 
-// The titles' start is enough to tell their encoding; a damaged catalog
-// tells nothing here (it is reported once the document opens).
-std::string TitleSample(const QbxDocument& document) {
-    constexpr size_t kSampleBytes = 64 * 1024;
+// The sample of a document not opened yet, for reading its password in the
+// titles' encoding; a damaged catalog tells nothing here (it is reported
+// once the document opens).
+std::string ClosedTitleSample(const QbxDocument& document) {
     try {
-        const RawCatalog catalog = document.ReadCatalog();
-        const size_t n = std::min(catalog.Text.size(), kSampleBytes);
-        return std::string(reinterpret_cast<const char*>(catalog.Text.data()), n);
+        return std::string(TitleSample(document.ReadCatalog().Text));
     } catch (const QbxError&) {
         return {};
     }
@@ -55,7 +58,7 @@ OpenResult QbxDocument::Open(const std::string& path, int64_t baseOffset, const 
             result.status = OpenResult::Status::Opened;
             result.document = std::move(document);
         }
-        if (result.status != OpenResult::Status::Opened) result.titleSample = TitleSample(*document);
+        if (result.status != OpenResult::Status::Opened) result.titleSample = ClosedTitleSample(*document);
     } catch (const QbxError& e) {
         result.message = e.what();
         result.damaged = e.kind() == QbxError::Kind::Damaged;
@@ -184,27 +187,19 @@ StoredBlock QbxDocument::AttachmentBlock(const AttachmentEntry& item) const {
 Bytes QbxDocument::ReadBody(const NodeRecord& node) const {
     const std::string what = "body of the node" + At(node.Position);
     const StoredBlock block = BodyBlock(node);
-    const bool compressed = node.ContentFormat == 3 || node.ContentFormat == 4;
+    const bool compressed = IsCompressedFormat(node.ContentFormat);
     if (!compressed && block.length - 4 > kMaxWholeBody) ThrowTooLarge(what, block.length - 4, kMaxWholeBody);
     Bytes body = ReadBlock(block.pos, what);
-    switch (node.ContentFormat) {
-    case 0:
-    case 1:
-    case 2:
+    if (IsScrambledFormat(node.ContentFormat)) {
         Descramble(node.Key, body.data(), static_cast<int64_t>(body.size()) / 4);
-        break;
-    case 3:
-    case 4:
+    } else if (compressed) {
         if (body.size() >= 4) {  // a length no deflate stream of this size can make is damage, found next
             const uint64_t declared = LoadLE<uint32_t>(body.data());
             if (declared > kMaxWholeBody && declared <= kMaxInflateRatio * (body.size() - 4) + kInflateSlack)
                 ThrowTooLarge(what, static_cast<int64_t>(declared), kMaxWholeBody);
         }
         InflateStream(body, what);
-        break;
-    default:
-        break;  // stored as is
-    }
+    }  // any other format: stored as is
     return body;
 }
 

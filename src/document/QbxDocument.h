@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BlockLedger.h"
@@ -53,6 +54,9 @@ struct RawCatalog {
     Bytes Text;
     Bytes Entries;
 };
+
+// The start of the title text (64 KiB): enough to tell the titles' encoding.
+std::string_view TitleSample(const Bytes& titleText);
 
 class QbxDocument;
 

@@ -17,9 +17,34 @@ constexpr int kCatalogEntrySize = 8;
 constexpr int kNodeRecordSize = 104;
 constexpr int kAttachmentFixedSize = 25;  // an entry is 25 bytes plus its name
 constexpr int kBookmarkCount = 10;
-constexpr int kRecycleBinIcons[] = {70, 71};
 
-inline bool IsRecycleBinIcon(int32_t icon) { return icon == 70 || icon == 71; }
+// A node record's ContentFlag: whether a body block follows the record.
+constexpr int32_t kContentNone = 0;
+constexpr int32_t kContentBody = 1;
+
+// A node record's ContentFormat: how its body block is stored. 0, 1 and 2
+// are scrambled, 2 also marking rich text (RTF) for export; 3 and 4 are
+// compressed; any other value is stored as is.
+constexpr int32_t kFormatScrambled = 0;
+constexpr int32_t kFormatScrambledAlso = 1;
+constexpr int32_t kFormatRichText = 2;
+constexpr int32_t kFormatCompressed = 3;
+constexpr int32_t kFormatCompressedAlso = 4;
+
+inline bool IsScrambledFormat(int32_t format) { return format >= kFormatScrambled && format <= kFormatRichText; }
+inline bool IsCompressedFormat(int32_t format) {
+    return format == kFormatCompressed || format == kFormatCompressedAlso;
+}
+
+// A catalog entry's IconIndex, also the node's picture in the tree: 1 a
+// folder, 2 text, 3 a web page, 70 or 71 the recycle bin.
+constexpr int32_t kFolderIcon = 1;
+constexpr int32_t kTextIcon = 2;
+constexpr int32_t kPageIcon = 3;  // an HTML page
+constexpr int32_t kRecycleBinIcon = 70;
+constexpr int32_t kRecycleBinIconAlso = 71;
+
+inline bool IsRecycleBinIcon(int32_t icon) { return icon == kRecycleBinIcon || icon == kRecycleBinIconAlso; }
 
 template <typename T>
 T LoadLE(const uint8_t* p) {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "DocumentEncoding.h"
 #include "QbxCatalog.h"
-#include "text/TextEncoding.h"
 
 namespace qbx {
 

@@ -114,9 +114,8 @@ void UseRollbackJournal(sqlite3* db) {
 // cannot tell.
 bool HidesText(const DocumentSession& session) {
     for (int i = 0; i < session.Catalog().Count(); ++i) {
-        if (i == session.RecycleBin()) continue;
         try {
-            if (!session.NodePassword(i).empty()) return true;
+            if (session.Protected(i)) return true;
         } catch (const QbxError&) {
             return true;
         }
@@ -358,7 +357,7 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
     ArticleRows rows;
     BlockLedger ledger;  // a body that several nodes point at is indexed once
     for (int i = 0; i < catalog.Count();) {
-        if (i == catalog.RecycleBin) {
+        if (session.IsRecycleBin(i)) {
             i = catalog.SubtreeEnd(i);
             continue;
         }
@@ -366,12 +365,12 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
         bool open = false;  // known to have no password of its own
         try {
             const NodeRecord record = doc.ReadNode(session.RecordPosition(i));
-            if (!session.NodePassword(i).empty()) {
+            if (session.Protected(i)) {
                 i = catalog.SubtreeEnd(i);
                 continue;
             }
             open = true;
-            if (record.ContentFlag == 1) {
+            if (record.ContentFlag == kContentBody) {
                 // Indexing costs many times a body's size: a body too large for
                 // that leaves its title alone, counted among the unreadable.
                 if (const int64_t size = BodyStream(doc, record).Size(); size > kMaxIndexedBody)

@@ -113,7 +113,7 @@ void ArticlePresenter::ShowNode(int absolute) {
     const QbxDocument& doc = session.Document();
     const NodeRecord record = doc.ReadNode(session.RecordPosition(absolute));
     view_.ClearBody();
-    if (record.ContentFlag == 1) {
+    if (record.ContentFlag == kContentBody) {
         view_.ShowBody(BodyPiecesOf(session.SharedDocument(), record), session.Encoding(), documents_.Script());
         if (HighlightPending()) {
             view_.Loader()->Finish();  // the hit may lie beyond the first screen
@@ -127,7 +127,9 @@ void ArticlePresenter::ShowNode(int absolute) {
     if (record.AttachPos != 0) attachments_ = doc.ReadAttachments(record.AttachPos);
     view_.ShowAttachments(attachments_, session.Encoding());
 
-    const int kind = std::min<int>(contents_.Catalog().Nodes[static_cast<size_t>(absolute)].IconIndex - 1, 2);
+    // The properties page's kind: folder, text, or page (any other icon).
+    const int32_t icon = contents_.Catalog().Nodes[static_cast<size_t>(absolute)].IconIndex;
+    const int kind = icon == kFolderIcon ? 0 : icon == kTextIcon ? 1 : icon < kFolderIcon ? -1 : 2;
     auto shown = [&](std::string_view field) {
         return ConvertScript(documents_.Script(), DecodeDocumentText(session.Encoding(), field));
     };

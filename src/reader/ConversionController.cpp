@@ -34,6 +34,7 @@
 #include "text/ContentLoader.h"
 #include "text/RtfWriter.h"
 #include "widgets/Interaction.h"
+#include "widgets/WaitCursor.h"
 
 namespace qbx {
 namespace {
@@ -42,11 +43,6 @@ namespace {
 constexpr BookFormat kFormats[] = {BookFormat::Epub, BookFormat::Html, BookFormat::Text, BookFormat::Pdf};
 constexpr const char* kSuffixes[] = {".epub", "", ".txt", ".pdf"};
 constexpr int kLastFormat = 3;
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Closes a descriptor when it goes out of scope.
 struct Descriptor {
@@ -158,9 +154,8 @@ void ConversionController::ExportSelection() {
         }
         std::vector<std::string> failures;
         {
-            BusyCursor busy;
-            failures = ExportBranch(session->Document(), catalog, node, QFile::encodeName(top).toStdString(),
-                                    session->Encoding());
+            WaitCursor wait;
+            failures = ExportBranch(*session, node, folder);
         }
         ReportFilesNotWritten(w_.parent, failures);
         return;
@@ -237,7 +232,7 @@ void ConversionController::MakeBook() {
     {
         // The program, then the document, into a new file that replaces any
         // old one (or a link there) only once it is complete.
-        BusyCursor busy;
+        WaitCursor wait;
         std::optional<SafeFileWriter> book;
         try {
             book.emplace(QFile::encodeName(output).toStdString(), 0777);

@@ -1,5 +1,6 @@
 #include "TreeIcons.h"
 
+#include "document/QbxFormat.h"
 #include "shell/Desktop.h"
 
 #include <QHash>
@@ -15,21 +16,21 @@ QPixmap Draw(int32_t kind) {
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
     switch (kind) {
-    case 1:  // folder
+    case kFolderIcon:
         g.setPen(QColor(160, 120, 20));
         g.setBrush(QColor(240, 200, 80));
         g.drawRect(QRectF(1.5, 4.5, 13, 9));
         g.drawRect(QRectF(1.5, 2.5, 6, 2));
         break;
-    case 3:  // HTML page: a globe
+    case kPageIcon:  // a globe
         g.setPen(QColor(30, 80, 160));
         g.setBrush(QColor(120, 170, 230));
         g.drawEllipse(QRectF(1.5, 1.5, 13, 13));
         g.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
         g.drawEllipse(QRectF(5.5, 1.5, 5, 13));
         break;
-    case 70:
-    case 71:  // recycle bin
+    case kRecycleBinIcon:
+    case kRecycleBinIconAlso:
         g.setPen(QColor(90, 90, 90));
         g.setBrush(QColor(190, 190, 190));
         g.drawRect(QRectF(3.5, 4.5, 9, 10));

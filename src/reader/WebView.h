@@ -1,41 +1,15 @@
-// The web view beside the content view. The window only navigates it; the
-// program plugs in the real browser engine, tests a recording one, and a
-// simple rich-text browser stands in where no engine is plugged in. Whatever
-// shows pages keeps them inside the node's folder: pages there may link to
-// and show each other's files, web links go to the user's browser, and
-// nothing else loads.
+// The reader's side of the web view: the text browser that shows pages where
+// no browser engine is plugged in, and which attachment the view shows.
 #pragma once
 
 #include <QString>
-#include <QUrl>
-#include <functional>
 #include <memory>
 #include <vector>
 
-class QWidget;
+#include "widgets/PageView.h"
 
 namespace qbx {
 
-class PageView {
-public:
-    virtual ~PageView() = default;
-    virtual QWidget* Widget() = 0;
-    virtual void Navigate(const QUrl& url) = 0;
-    // The folder whose files pages may show and follow links to; nothing
-    // else local loads. Empty: none (the blank page only).
-    virtual void SetPageFolder(const QString& folder) = 0;
-};
-
-// Whether a page in `folder` may load or navigate to `url`: the view's own
-// blank page, or a local file inside the folder (canonically: no "..", no
-// link leading out).
-bool PageMayLoad(const QUrl& url, const QString& folder);
-// A link the user's browser or mail program takes: http, https, ftp, mailto.
-bool IsWebLink(const QUrl& url);
-
-// How the main window makes its web view; the program passes the browser
-// engine's, tests their own.
-using PageViewFactory = std::function<std::unique_ptr<PageView>(QWidget* parent)>;
 // A plain text browser: what a window made without a factory shows pages in.
 std::unique_ptr<PageView> MakeTextBrowserView(QWidget* parent);
 

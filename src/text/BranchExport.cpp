@@ -8,7 +8,7 @@
 
 #include "Cp936.h"
 #include "document/QbxError.h"
-#include "document/QbxText.h"
+#include "text/TextEncoding.h"
 #include "document/SafeFile.h"
 
 namespace qbx {
@@ -55,8 +55,9 @@ bool MakeFolder(const std::string& path, std::vector<std::string>& failures) {
 
 }  // namespace
 
-std::vector<std::string> ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node,
-                                      const std::string& folder, TextEncoding encoding) {
+std::vector<std::string> ExportBranch(const DocumentSession& session, int node, const std::string& folder) {
+    const QbxDocument& doc = session.Document();
+    const QbxCatalog& catalog = session.Catalog();
     std::vector<std::string> failures;
     BlockLedger ledger;  // a body that several nodes point at is written once
     // An explicit stack: a tree may be as deep as it is long.
@@ -68,13 +69,14 @@ std::vector<std::string> ExportBranch(const QbxDocument& doc, const QbxCatalog& 
         for (int child = catalog.Nodes[static_cast<size_t>(parent)].FirstChild; child >= 0;
              child = catalog.Nodes[static_cast<size_t>(child)].NextSibling) {
             const CatalogNode& n = catalog.Nodes[static_cast<size_t>(child)];
-            const std::string name = dir + "/" + ExportName(catalog.Title(child), encoding);
-            if (n.IconIndex == 1) {
+            const std::string name = dir + "/" + ExportName(catalog.Title(child), session.Encoding());
+            if (n.IconIndex == kFolderIcon) {
                 if (MakeFolder(name, failures)) subfolders.emplace_back(child, name);
                 continue;
             }
+            if (session.Protected(child)) continue;
             const NodeRecord record = doc.ReadNode(n.NodePos);
-            if (!FieldText(record.Password).empty() || record.ContentFlag != 1) continue;
+            if (record.ContentFlag != kContentBody) continue;
             try {
                 doc.ClaimBody(record, ledger);
             } catch (const QbxError& e) {
@@ -83,7 +85,8 @@ std::vector<std::string> ExportBranch(const QbxDocument& doc, const QbxCatalog& 
             }
             const Bytes body = doc.ReadBody(record);
             try {
-                WriteFileSafely(name + (record.ContentFormat == 2 ? ".rtf" : ".txt"), body.data(), body.size());
+                WriteFileSafely(name + (record.ContentFormat == kFormatRichText ? ".rtf" : ".txt"), body.data(),
+                                body.size());
             } catch (const QbxError& e) {
                 failures.emplace_back(e.what());  // the others are written all the same
             }

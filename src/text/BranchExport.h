@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/QbxCatalog.h"
-#include "document/QbxDocument.h"
-#include "text/TextEncoding.h"
+#include "document/DocumentSession.h"
 
 namespace qbx {
 
@@ -25,12 +23,12 @@ std::string SafeFileName(std::string_view title);
 // the file system is cut (on a character) so that ".txt" still fits.
 std::string ExportName(std::string_view title, TextEncoding encoding);
 
-// Writes the children of `node` into `folder` (which exists). Folder nodes
-// are descended into without looking at their password; content nodes with
-// a password or without a body are skipped. A folder or file that cannot be
-// made is skipped and the export goes on: the reasons are returned, one per
-// item left out. Files are replaced without following links; read errors are raised.
-std::vector<std::string> ExportBranch(const QbxDocument& doc, const QbxCatalog& catalog, int node,
-                                      const std::string& folder, TextEncoding encoding);
+// Writes the children of `node` into `folder` (which exists), titles read
+// in the session's encoding. Folder nodes are descended into without looking
+// at their password; protected content nodes (as the session tells) and
+// those without a body are skipped. A folder or file that cannot be made is
+// skipped and the export goes on: the reasons are returned, one per item
+// left out. Files are replaced without following links; read errors are raised.
+std::vector<std::string> ExportBranch(const DocumentSession& session, int node, const std::string& folder);
 
 }  // namespace qbx

@@ -1,7 +1,6 @@
-// The encoding of a document's text. The format says code page 936, but
-// documents made on Traditional Chinese systems hold Big5, and a few UTF-8 or
-// Shift-JIS. The user chooses one, or Auto: a test on the catalog's titles.
-// Plain C++ so that qbxtool and the fuzzers need no Qt.
+// Reading and writing a document's text in its encoding, telling the
+// encoding from the catalog's titles, and the encodings' names. Plain C++ so
+// that qbxtool and the fuzzers need no Qt.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace qbx {
+#include "document/DocumentEncoding.h"
 
-enum class TextEncoding : uint8_t { Gb18030, Big5, Utf8, ShiftJis };
-enum class EncodingChoice : uint8_t { Auto, Gb18030, Big5, Utf8, ShiftJis };
+namespace qbx {
 
 // "auto", "gb18030", "big5", "utf-8", "shift_jis" (any case); nothing for another name.
 std::optional<EncodingChoice> EncodingChoiceNamed(std::string_view name);

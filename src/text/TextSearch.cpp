@@ -50,7 +50,7 @@ std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, co
             if (keyword.FoundIn(field) || (both && otherKeyword.FoundIn(field))) hit(i);
             continue;
         }
-        if (node.ContentFlag != 1) continue;  // titles are not tested here
+        if (node.ContentFlag != kContentBody) continue;  // titles are not tested here
         if (!ledger.Claim(doc.BodyBlock(node), std::to_string(i)).empty()) continue;
         const Bytes body = doc.ReadBody(node);
         if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text, request.encoding,

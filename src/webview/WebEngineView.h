@@ -5,7 +5,7 @@
 // and no context menu of its own.
 #pragma once
 
-#include "reader/WebView.h"
+#include "widgets/PageView.h"
 
 namespace qbx {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "document/DocumentSession.h"
 #include "support/QbxWriter.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
@@ -594,6 +595,60 @@ TEST_F(QbxToolTest, ControlCharactersAreWrittenOut) {
         for (const char* active : {"\x1b", "\x07", "\x7f", "\xc2\x9b", "\xe2\x80\xae"})
             EXPECT_EQ(all.find(active), std::string::npos) << c.args[0] << " " << c.args[1] << "\n" << all;
     }
+}
+
+// qbxtool's tree, branch export and conversion decide as the session does
+// which node is protected and which is the recycle bin: a password hides a
+// node everywhere, but the recycle bin (the last node with its icon) never
+// asks for one.
+TEST_F(QbxToolTest, ProtectionAndTheRecycleBinAgreeWithTheSession) {
+    WDocument doc;
+    doc.nodes = {
+        {.title = "Folder", .icon = 1},
+        {.title = "Open", .depth = 1, .body = "open body"},
+        {.title = "Locked", .depth = 1, .body = "locked body", .password = "pw"},
+        {.title = "Old bin", .depth = 1, .icon = 70, .body = "old bin body", .password = "pw"},
+        {.title = "Bin", .depth = 1, .icon = 71, .body = "recycled text", .password = "pw"},
+    };
+    const std::string path = Save(doc);
+    const struct {
+        int node;
+        bool isProtected, recycleBin;
+    } cases[] = {{1, false, false}, {2, true, false}, {3, true, false}, {4, false, true}};
+
+    const DocumentSession session(QbxDocument::OpenFile(path, 0));
+    const Result tree = Run({"--json", "tree", path});
+    ASSERT_EQ(tree.status, 0) << tree.err;
+    ASSERT_EQ(Run({"export", path, "0", dir.File("")}).status, 0);
+    const Result convert = Run({"--include-recycle-bin", "convert", path, dir.File("book.txt")});
+    ASSERT_EQ(convert.status, 0) << convert.err;
+    const std::string book = ReadFileBytes(dir.File("book.txt"));
+    for (const auto& c : cases) {
+        const WNode& n = doc.nodes[static_cast<size_t>(c.node)];
+        SCOPED_TRACE(n.title);
+        EXPECT_EQ(session.Protected(c.node), c.isProtected);
+        EXPECT_EQ(session.IsRecycleBin(c.node), c.recycleBin);
+        const size_t row = tree.out.find("{\"index\":" + std::to_string(c.node) + ",");
+        ASSERT_NE(row, std::string::npos) << tree.out;
+        const std::string json = tree.out.substr(row, tree.out.find('}', row) - row);
+        EXPECT_NE(json.find("\"has_password\":" + std::string(c.isProtected ? "true" : "false")), std::string::npos)
+            << json;
+        EXPECT_NE(json.find("\"recycle_bin\":" + std::string(c.recycleBin ? "true" : "false")), std::string::npos)
+            << json;
+        EXPECT_EQ(std::filesystem::exists(dir.File("Folder/" + n.title + ".txt")), !c.isProtected);
+        EXPECT_EQ(book.find(*n.body) != std::string::npos, !c.isProtected) << book;
+    }
+}
+
+// The depth is the node's level in the tree, however many TABs its line
+// holds beyond its parent's.
+TEST_F(QbxToolTest, TreeDepthIsTheLevelInTheTree) {
+    WDocument doc;
+    doc.nodes = {{.title = "Top"}, {.title = "Child", .depth = 3}, {.title = "Grandchild", .depth = 4}};
+    const Result r = Run({"--json", "tree", Save(doc)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(R"({"index":1,"depth":1,"parent":0,)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"({"index":2,"depth":2,"parent":1,)"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -50,11 +50,9 @@ TEST(BranchExportTest, ABodySharedByManyNodesIsWrittenOnce) {
     testing::TempDir dir;
     const std::string body(100000, 'b');
     testing::WriteFile(dir.File("shared.qbx"), testing::SharedBodyBranchDocument(20, body));
-    const auto doc = QbxDocument::OpenFile(dir.File("shared.qbx"), 0);
-    RawCatalog raw = doc->ReadCatalog();
-    const QbxCatalog catalog = BuildCatalog(std::move(raw.Text), raw.Entries);
+    const DocumentSession session(QbxDocument::OpenFile(dir.File("shared.qbx"), 0));
     std::filesystem::create_directory(dir.File("out"));
-    const std::vector<std::string> failures = ExportBranch(*doc, catalog, 0, dir.File("out"), TextEncoding::Gb18030);
+    const std::vector<std::string> failures = ExportBranch(session, 0, dir.File("out"));
     EXPECT_EQ(failures.size(), 19u);
     if (!failures.empty()) EXPECT_NE(failures[0].find("shares its stored bytes"), std::string::npos) << failures[0];
     uintmax_t written = 0;
