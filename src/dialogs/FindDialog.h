@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include "text/TextSearch.h"
 
 class QCheckBox;
 class QLabel;
@@ -12,16 +11,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace qbx {
-
-// What Find Next repeats: the last search of the search pane, by its kind (the
-// same values as SearchKind), or the text of the find dialog.
-enum class FindSource { TitleSearch = 0, KeywordSearch = 1, LocalSearch = 2, FullTextSearch = 3, FindDialog = 4 };
-
-constexpr FindSource FindSourceOf(SearchKind kind) { return static_cast<FindSource>(kind); }
-static_assert(FindSourceOf(SearchKind::Title) == FindSource::TitleSearch &&
-              FindSourceOf(SearchKind::Keyword) == FindSource::KeywordSearch &&
-              FindSourceOf(SearchKind::Local) == FindSource::LocalSearch &&
-              FindSourceOf(SearchKind::FullText) == FindSource::FullTextSearch);
 
 class FindDialog : public QDialog {
     Q_OBJECT
@@ -37,8 +26,6 @@ public:
     QString Text() const;
     void SetText(const QString& text);
     int Options() const;
-    // Finds started from this dialog, for Find Next to repeat.
-    static constexpr FindSource Source() { return FindSource::FindDialog; }
     QLineEdit* FindEdit;
     QCheckBox* MatchCase;
     QCheckBox* WholeWord;

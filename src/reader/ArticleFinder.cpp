@@ -1,7 +1,5 @@
 #include "ArticleFinder.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QTextEdit>
 
 #include "ArticleView.h"
@@ -9,7 +7,6 @@
 #include "dialogs/FindDialog.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
-#include "text/FindText.h"
 #include "widgets/Interaction.h"
 
 namespace qbx {
@@ -35,10 +32,7 @@ void ArticleFinder::ShowDialog() {
 }
 
 void ArticleFinder::FindFromDialog() {
-    int options = 0;
-    if (dialog_->MatchCase->isChecked()) options |= FindMatchCase;
-    if (dialog_->WholeWord->isChecked()) options |= FindWholeWord;
-    if (view_.Find(dialog_->FindEdit->text(), options)) return;
+    if (view_.Find(dialog_->Text(), dialog_->Options())) return;
     // Asked from the find dialog, the message belongs to it and gives it the focus back.
     const bool fromDialog = dialog_->isActiveWindow();
     Interaction().Message(fromDialog ? static_cast<QWidget*>(dialog_) : window_, Message(Msg::TextNotFound),
@@ -49,11 +43,11 @@ void ArticleFinder::FindFromDialog() {
 void ArticleFinder::FindNext() {
     switch (source_) {
     case Source::TextSearch:
-        dialog_->FindEdit->setText(text_);
+        dialog_->SetText(text_);
         FindFromDialog();
         break;
     case Source::FindDialog:
-        if (dialog_->FindEdit->text().isEmpty())
+        if (dialog_->Text().isEmpty())
             ShowDialog();
         else
             FindFromDialog();

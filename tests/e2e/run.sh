@@ -226,8 +226,11 @@ activate_main
 position() { xdotool getwindowgeometry "$1" | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
 read -r mx my <<<"$(position "$main")"
 # The third toolbar's handle, then down and to the right in steps, the button held.
-xdotool mousemove --window "$main" 341 35 mousedown 1
-for p in "360 60" "400 120" "440 180" "470 230"; do
+xdotool mousemove --window "$main" 341 35
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3  # the press is seen before the drag starts, also on a busy machine
+for p in "350 45" "360 60" "400 120" "440 180" "470 230"; do
   xdotool mousemove --window "$main" $p
   sleep 0.2
 done
