@@ -79,6 +79,13 @@ void BookmarkSlots::Go(int slot) {
         if (const int stored = session->Bookmark(slot); stored >= 0) contents_.Select(stored);
 }
 
+void BookmarkSlots::Relabel(const QString& word) {
+    for (int slot = 1; slot <= kCount; ++slot) {
+        setMenu_->actions()[slot - 1]->setText(BookmarkCaption(word, slot));
+        goMenu_->actions()[slot - 1]->setText(BookmarkCaption(word, slot));
+    }
+}
+
 void BookmarkSlots::SetSettable(bool settable) { setMenu_->setEnabled(settable); }
 
 }  // namespace qbx

@@ -31,6 +31,8 @@ public:
     void Go(int slot);
     // Setting a slot needs one current node.
     void SetSettable(bool settable);
+    // The items' captions with the language's word for a bookmark.
+    void Relabel(const QString& word);
 
 private:
     void ShowSlot(int slot);

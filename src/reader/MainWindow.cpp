@@ -41,6 +41,7 @@
 #include "WindowCommands.h"
 #include "WindowLayout.h"
 #include "WindowSettings.h"
+#include "WindowTexts.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "settings/Messages.h"
@@ -61,8 +62,7 @@ MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_pt
     settings_->TempDir = PrivateTempDir();
     CreateParts(makeWebView);
     ConnectParts();
-    ApplyLanguage(this);
-    NameViewsForAssistiveTools();
+    ApplyLanguage(this, texts_.get());
     ApplySettings(*this, *settings_);
     documents_->Close();  // the view without a document
 
@@ -98,32 +98,33 @@ void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidg
     article_ = new ArticlePresenter(*articleView_, Action(QStringLiteral("HtmlViewAction")), *documents_,
                                     contents_->Model(), this);
     finder_ = new ArticleFinder(*articleView_, this);
-    conversion_ = new ConversionController(
-        {.parent = this,
-         .session = [this] { return documents_->Session(); },
-         .catalog = [this]() -> const QbxCatalog& { return contents_->Model().Catalog(); },
-         .selectedNode = [this] { return contents_->CurrentNode(); },
-         .script = [this] { return documents_->Script(); },
-         .article = [this] { return article_->WholeText(); },
-         .articleTitle = [this] { return articleView_->Title()->text(); }},
-        this);
-    attachments_ = new AttachmentActions(*article_, *documents_, Action(QStringLiteral("SaveAsAttachmentAction")),
-                                         [this] { return conversion_->ChooseFolder(); }, this);
+    conversion_ =
+        new ConversionController({.parent = this,
+                                  .session = [this] { return documents_->Session(); },
+                                  .catalog = [this]() -> const QbxCatalog& { return contents_->Model().Catalog(); },
+                                  .selectedNode = [this] { return contents_->CurrentNode(); },
+                                  .script = [this] { return documents_->Script(); },
+                                  .article = [this] { return article_->WholeText(); },
+                                  .articleTitle = [this] { return articleView_->Title()->text(); }},
+                                 this);
+    attachments_ = new AttachmentActions(
+        *article_, *documents_, Action(QStringLiteral("SaveAsAttachmentAction")),
+        [this] { return conversion_->ChooseFolder(); }, this);
     search_ = new SearchController(*contentsPane_->Search(), *documents_, *contents_, *article_, *finder_, this);
-    library_ = new LibraryController(
-        {.parent = this,
-         .pane = contentsPane_->Library(),
-         .settings = settings_.get(),
-         .openAt =
-             [this](const QString& document, int article, const QString& words) {
-                 const DocumentSession* open = documents_->Session();
-                 if (!(open && QString::fromStdString(open->FileName()) == document) &&
-                     !documents_->OpenPath(document, true, true))
-                     return;
-                 if (article < contents_->Model().Count()) search_->ShowTextHit(article, words);
-             },
-         .showLibraryOptions = [this] { ShowOptions(true); }},
-        this);
+    library_ = new LibraryController({.parent = this,
+                                      .pane = contentsPane_->Library(),
+                                      .settings = settings_.get(),
+                                      .openAt =
+                                          [this](const QString& document, int article, const QString& words) {
+                                              const DocumentSession* open = documents_->Session();
+                                              if (!(open && QString::fromStdString(open->FileName()) == document) &&
+                                                  !documents_->OpenPath(document, true, true))
+                                                  return;
+                                              if (article < contents_->Model().Count())
+                                                  search_->ShowTextHit(article, words);
+                                          },
+                                      .showLibraryOptions = [this] { ShowOptions(true); }},
+                                     this);
     bookmarks_ = new BookmarkSlots(Menu(QStringLiteral("togglebookmark")), Menu(QStringLiteral("gobookmark")), this,
                                    *documents_, *contents_, run);
 
@@ -140,6 +141,8 @@ void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidg
     box->addWidget(splitter_);
     setCentralWidget(central);
     layout_ = new WindowLayout(*this, *commands_, *splitter_, *contentsPane_);
+    texts_ = std::make_unique<WindowTexts>(*this, *contentsPane_, *articleView_, *article_, *search_, *documents_,
+                                           *bookmarks_);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
@@ -279,46 +282,9 @@ void MainWindow::SetStatusHint(const QString& text) {
 void MainWindow::ShowOptions(bool libraryPage) { RunOptionsDialog(*this, libraryPage); }
 
 void MainWindow::UseLanguage(int tag) {
-    SwitchLanguage(tag, this);
+    SwitchLanguage(tag, this, texts_.get());
     for (QAction* item : Menu(QStringLiteral("LanguageMenuItem"))->actions())
         if (item->property("tag").toInt() == tag) item->setChecked(true);
-}
-
-QStringList MainWindow::AttachmentColumnHeaders() const {
-    const QTreeWidget* list = articleView_->Attachments();
-    QStringList headers;
-    for (int i = 0; i < list->columnCount(); ++i) headers << list->headerItem()->text(i);
-    return headers;
-}
-
-void MainWindow::SetAttachmentColumnHeaders(const QStringList& headers) {
-    articleView_->Attachments()->setHeaderLabels(headers);
-}
-
-void MainWindow::RelabelSearchMode() { search_->Relabel(); }
-
-// After a language switch: the views' names, the caption, the title bar
-// without a document, and the nodes named after the recycle bin.
-void MainWindow::ApplyDocumentTexts() {
-    NameViewsForAssistiveTools();
-    // The left pane is never narrower than its tab captions in this language.
-    contentsPane_->setMinimumWidth(std::max(100, contentsPane_->Pages()->tabBar()->sizeHint().width() + 2));
-    setWindowTitle(documents_->Caption());
-    article_->ShowVersion();
-    if (Session()) contents_->Model().TextsChanged();
-}
-
-// Assistive tools announce the views by the captions of the pages that hold them.
-void MainWindow::NameViewsForAssistiveTools() {
-    const auto pageCaption = [](QTabWidget* tabs, const char* sheet) {
-        return tabs->tabText(tabs->indexOf(tabs->findChild<QWidget*>(QString::fromLatin1(sheet))));
-    };
-    contentsPane_->Tree()->setAccessibleName(pageCaption(contentsPane_->Pages(), "IndexTabSheet"));
-    contentsPane_->Search()->Results()->setAccessibleName(pageCaption(contentsPane_->Pages(), "SearchTabSheet"));
-    articleView_->Content()->setAccessibleName(pageCaption(articleView_->Pages(), "DrawTabSheet"));
-    articleView_->Attachments()->setAccessibleName(Message(Msg::Attachments));
-    articleView_->AttachmentIcons()->setAccessibleName(Message(Msg::Attachments));
-    search_->Relabel();
 }
 
 QMenu* MainWindow::createPopupMenu() { return commands_->NewControlBarMenu(); }

@@ -32,9 +32,10 @@ class SearchController;
 class StatusPanels;
 class WindowCommands;
 class WindowLayout;
+class WindowTexts;
 struct CommandState;
 
-class MainWindow : public QMainWindow, public LanguageHost {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // `settingsPath` empty: the configuration folder's qbx.ini. `makeWebView`
@@ -77,12 +78,6 @@ public:
     // The third status panel's text: the caret's place or the last long hint.
     QString StatusHint() const { return statusHint_; }
 
-    // LanguageHost
-    QStringList AttachmentColumnHeaders() const override;
-    void SetAttachmentColumnHeaders(const QStringList& headers) override;
-    void RelabelSearchMode() override;
-    void ApplyDocumentTexts() override;
-
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -94,7 +89,6 @@ private:
     // Work the event loop starts (a command, a click): errors end in the
     // report, and the commands' states follow what it changed.
     void RunFromEventLoop(const std::function<void()>& work);
-    void NameViewsForAssistiveTools();
     void SetStatusHint(const QString& text);
 
     std::unique_ptr<SettingsFile> settingsFile_;
@@ -113,6 +107,7 @@ private:
     QSplitter* splitter_ = nullptr;
     WindowLayout* layout_ = nullptr;
     StatusPanels* status_ = nullptr;
+    std::unique_ptr<WindowTexts> texts_;
     QString statusHint_;
     bool idleDue_ = true;
 

@@ -176,53 +176,38 @@ void ApplyToComponent(QObject* o, const Lookup& l) {
     }
 }
 
-void SetMenuCaption(QWidget* form, const QString& name, const Lookup& l) {
+void SetItemCaption(QWidget* form, const QString& name, const Lookup& l) {
     if (auto* menu = form->findChild<QMenu*>(name)) {
         menu->setTitle(l.Caption(menu, name, menu->title()));
     } else if (auto* action = form->findChild<QAction*>(name)) {
         action->setText(l.Caption(action, name, action->text()));
+    } else if (auto* group = form->findChild<QGroupBox*>(name)) {
+        group->setTitle(l.Caption(group, name, group->title()));
     }
 }
 
-void ApplyMainWindowExtras(QWidget* form, const IniFile& ini, const Lookup& l) {
-    // The four menus of the menu bar come first; a language file without them keeps them as they are.
-    for (const char* name :
-         {"FileMenuItem", "EditMenuItem", "ViewMenuItem", "HelpMenuItem", "RecentFileMenuitem", "ToolbarsMenuitem",
-          "togglebookmark", "gobookmark", "EncodingMenuItem", "ChineseScriptMenuItem"})
-        SetMenuCaption(form, QString::fromLatin1(name), l);
-
-    const QString word = l.Value(form->objectName(), QStringLiteral("BookMark"), QStringLiteral("书签"));
-    for (int n = 1; n <= 10; ++n)
-        for (const QString& prefix : {QStringLiteral("bookmark"), QStringLiteral("gobookmark")})
-            if (auto* item = form->findChild<QAction*>(prefix + QString::number(n)))
-                item->setText(BookmarkCaption(word, n));
-
-    SetMenuCaption(form, QStringLiteral("ExporttoNormalMenuitem"), l);
-    if (auto* group = form->findChild<QGroupBox*>(QStringLiteral("ContextTypeRadioGroup"))) {
-        group->setTitle(l.Caption(group, group->objectName(), group->title()));
+void ApplyMainWindowExtras(QWidget* form, LanguageHost* host, const IniFile& ini, const Lookup& l) {
+    for (const QString& name : host->CaptionedItems()) SetItemCaption(form, name, l);
+    host->SetBookmarkWord(l.Value(form->objectName(), QStringLiteral("BookMark"), QStringLiteral("书签")));
+    QStringList headers = host->AttachmentColumnHeaders();
+    for (int i = 0; i < headers.size() && i < 4; ++i) {
+        const QString key = QStringLiteral("Column[%1].Caption").arg(i);
+        const QByteArray kept = QByteArrayLiteral("builtInColumn") + QByteArray::number(i);
+        headers[i] = Replaced(form, kept.constData(), headers[i],
+                              ini.HasKey(form->objectName(), key)
+                                  ? std::optional(ini.ReadString(form->objectName(), key, QString()))
+                                  : std::nullopt);
     }
-    auto* host = dynamic_cast<LanguageHost*>(form);
-    if (host) {
-        QStringList headers = host->AttachmentColumnHeaders();
-        for (int i = 0; i < headers.size() && i < 4; ++i) {
-            const QString key = QStringLiteral("Column[%1].Caption").arg(i);
-            const QByteArray kept = QByteArrayLiteral("builtInColumn") + QByteArray::number(i);
-            headers[i] = Replaced(form, kept.constData(), headers[i],
-                                  ini.HasKey(form->objectName(), key)
-                                      ? std::optional(ini.ReadString(form->objectName(), key, QString()))
-                                      : std::nullopt);
-        }
-        host->SetAttachmentColumnHeaders(headers);
-    }
+    host->SetAttachmentColumnHeaders(headers);
     Language& language = Language::Current();
     if (BuiltInLanguage()) language.ResetMessages();
     for (int i = 0; i < kMessageCount; ++i) {
         const Msg id = static_cast<Msg>(i);
         language.SetMessage(id, ini.ReadString(QStringLiteral("Strings"), QString::number(i), language.Message(id)));
     }
-    if (host) host->RelabelSearchMode();
+    host->RelabelSearchMode();
     form->setWindowTitle(Message(Msg::ProgramName));
-    if (host) host->ApplyDocumentTexts();
+    host->ApplyDocumentTexts();
 }
 
 // The language table: the carried English one (never a file another instance
@@ -237,13 +222,12 @@ IniFile LanguageTable() {
 
 }  // namespace
 
-void ApplyLanguage(QWidget* form) {
-    const bool mainWindow = form->objectName() == QLatin1String("QbxForm");
+void ApplyLanguage(QWidget* form, LanguageHost* host) {
     const IniFile ini = LanguageTable();
     const Lookup l(ini, form->objectName());
     form->setWindowTitle(l.Caption(form, form->objectName(), form->windowTitle()));
     for (QObject* o : form->findChildren<QObject*>()) ApplyToComponent(o, l);
-    if (mainWindow) ApplyMainWindowExtras(form, ini, l);
+    if (host) ApplyMainWindowExtras(form, host, ini, l);
 }
 
 bool UseQtTranslations() {
@@ -262,10 +246,10 @@ bool UseQtTranslations() {
     return true;
 }
 
-void SwitchLanguage(int tag, QWidget* mainWindow) {
+void SwitchLanguage(int tag, QWidget* mainWindow, LanguageHost* host) {
     Language::Current().SetFileName(LanguageFileForTag(tag));
     UseQtTranslations();
-    ApplyLanguage(mainWindow);
+    ApplyLanguage(mainWindow, host);
 }
 
 }  // namespace qbx

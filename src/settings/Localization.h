@@ -61,6 +61,11 @@ QString BookmarkCaption(const QString& word, int number);
 class LanguageHost {
 public:
     virtual ~LanguageHost() = default;
+    // The menus, items and groups whose captions the language gives by name
+    // (the menu bar's menus first; a language without them keeps them).
+    virtual QStringList CaptionedItems() const = 0;
+    // The language's word for a bookmark, which the bookmark items carry.
+    virtual void SetBookmarkWord(const QString& word) = 0;
     virtual QStringList AttachmentColumnHeaders() const = 0;
     virtual void SetAttachmentColumnHeaders(const QStringList& headers) = 0;
     virtual void RelabelSearchMode() = 0;
@@ -71,9 +76,11 @@ public:
 
 // Localises one window from the current language file: its caption, and by
 // component name and kind the captions, hints and fonts of what it owns. The
-// main window ("QbxForm") also gets its menu captions, bookmark items, column
+// main window (with its host) also gets its menu captions, bookmark items, column
 // headers, the message table and its caption.
-void ApplyLanguage(QWidget* form);
+// The main window passes its `host`, which supplies what cannot be found by
+// name; other windows take their texts by name only.
+void ApplyLanguage(QWidget* form, LanguageHost* host = nullptr);
 
 // Qt's own dialogs (file, colour, font, print, message box buttons) speak the
 // interface language: Qt's translations for it, none for English. False when
@@ -82,6 +89,6 @@ bool UseQtTranslations();
 
 // Switches the language by a menu item's tag (Qt's own texts too) and applies
 // it to the main window.
-void SwitchLanguage(int tag, QWidget* mainWindow);
+void SwitchLanguage(int tag, QWidget* mainWindow, LanguageHost* host = nullptr);
 
 }  // namespace qbx

@@ -76,6 +76,15 @@ public:
         layout->addWidget(w);
         return w;
     }
+    QStringList CaptionedItems() const override {
+        return {"RecentFileMenuitem", "ExporttoNormalMenuitem", "ContextTypeRadioGroup"};
+    }
+    // As the main window's bookmark items take it.
+    void SetBookmarkWord(const QString& word) override {
+        for (int n = 1; n <= 10; ++n)
+            for (const char* prefix : {"bookmark", "gobookmark"})
+                findChild<QAction*>(prefix + QString::number(n))->setText(BookmarkCaption(word, n));
+    }
     QStringList AttachmentColumnHeaders() const override { return headers; }
     void SetAttachmentColumnHeaders(const QStringList& h) override { headers = h; }
     void RelabelSearchMode() override { label->setText(Message(Msg::TitleSearchLabel)); }
@@ -126,7 +135,7 @@ TEST_F(LanguageTest, SimplifiedChineseIsBuiltIn) {
     TestWindow w;
     Language::Current().SetFileName(kChineseLanguageFile);
     WriteLanguageFile("qbxchs.ini", "[QbxForm]\r\nOpenAction.Caption=changed\r\n");  // never read
-    ApplyLanguage(&w);
+    ApplyLanguage(&w, &w);
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Quirebox 阅读器"));
     EXPECT_EQ(w.open->text(), QString::fromUtf8("打开(&O)"));
     // Qt appends a display name to every window title: none is set.
@@ -137,7 +146,7 @@ TEST_F(LanguageTest, SimplifiedChineseIsBuiltIn) {
 TEST_F(LanguageTest, TheEnglishFileLocalisesEveryKindOfComponent) {
     Language::Current().SetFileName(kEnglishLanguageFile);
     TestWindow w;
-    ApplyLanguage(&w);
+    ApplyLanguage(&w, &w);
     EXPECT_EQ(w.open->text(), "&Open...");
     EXPECT_EQ(w.open->toolTip(), "Open");
     EXPECT_EQ(w.open->statusTip(), "Open an existing Quirebox document");
@@ -171,7 +180,7 @@ TEST_F(LanguageTest, MissingKeysKeepTheCurrentTexts) {
         "[Strings]\r\n0=zero\r\n1=one\r\n2=two\r\n3=3\r\n4=4\r\n5=5\r\n6=6\r\n7=7\r\n8=8\r\n9=9\r\n10=10\r\n");
     TestWindow w;
     w.findChild<QAction*>("bookmark1")->setText("something else");
-    ApplyLanguage(&w);
+    ApplyLanguage(&w, &w);
     EXPECT_EQ(w.open->text(), QString::fromUtf8("開啟"));
     EXPECT_EQ(w.tabs->tabText(0), QString::fromUtf8("索引"));
     EXPECT_EQ(w.findChild<QAction*>("bookmark1")->text(), QString::fromUtf8("书签&1"));  // no "BookMark" key
@@ -200,14 +209,14 @@ TEST_F(LanguageTest, SwitchingLanguagesBringsTheBuiltInTextsBack) {
         SCOPED_TRACE(start);
         Language::Current().SetFileName(start);
         TestWindow w;
-        ApplyLanguage(&w);
-        SwitchLanguage(0, &w);
+        ApplyLanguage(&w, &w);
+        SwitchLanguage(0, &w, &w);
         EXPECT_EQ(w.open->text(), "&Open...");
         EXPECT_EQ(w.open->toolTip(), "Open");
         EXPECT_EQ(w.recent->title(), "&Recent File");
         EXPECT_EQ(w.headers[0], "FileName");
         EXPECT_EQ(Message(Msg::ProgramName), "Quirebox Viewer");
-        SwitchLanguage(1, &w);
+        SwitchLanguage(1, &w, &w);
         EXPECT_EQ(Language::Current().FileName(), "qbxchs.ini");
         EXPECT_EQ(w.open->text(), QString::fromUtf8("打开(&O)"));
         EXPECT_EQ(w.open->toolTip(), QString::fromUtf8("打开"));
@@ -216,7 +225,7 @@ TEST_F(LanguageTest, SwitchingLanguagesBringsTheBuiltInTextsBack) {
         EXPECT_EQ(w.headers[0], QString::fromUtf8("文件名"));
         EXPECT_EQ(Message(Msg::ProgramName), QString::fromUtf8("Quirebox 阅读器"));
         EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Quirebox 阅读器"));
-        SwitchLanguage(0, &w);
+        SwitchLanguage(0, &w, &w);
         EXPECT_EQ(w.open->text(), "&Open...");
     }
 }
