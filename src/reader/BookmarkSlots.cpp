@@ -11,34 +11,10 @@
 
 namespace qbx {
 
-BookmarkSlots::BookmarkSlots(QMenu* setMenu, QMenu* goMenu, QWidget* window, DocumentController& documents,
-                             ContentsController& contents, const CommandRunner& run)
-    : QObject(window), setMenu_(setMenu), goMenu_(goMenu), documents_(documents), contents_(contents) {
-    // In the menus the number's last digit is the access key.
-    for (int slot = 1; slot <= kCount; ++slot) {
-        const QString key = QString::number(slot % 10);
-        const QString caption = BookmarkCaption(QStringLiteral("书签"), slot);
-        QAction* set = setMenu_->addAction(caption);
-        set->setObjectName(QStringLiteral("bookmark%1").arg(slot));
-        set->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + key));
-        QAction* go = goMenu_->addAction(caption);
-        go->setObjectName(QStringLiteral("gobookmark%1").arg(slot));
-        go->setShortcut(QKeySequence(QStringLiteral("Alt+") + key));
-        for (QAction* a : {set, go}) {
-            a->setProperty("tag", slot - 1);
-            a->setCheckable(true);
-            a->setEnabled(false);  // bookmarks come with documents
-            window->addAction(a);
-        }
-        connect(set, &QAction::triggered, this, [this, slot, run] { run([&] { Toggle(slot); }); });
-        connect(go, &QAction::triggered, this, [this, slot, run] { run([&] { Go(slot); }); });
-    }
-    const auto follow = [this] {
-        ApplyMarks();
-        for (QAction* a : setMenu_->actions() + goMenu_->actions()) a->setEnabled(documents_.IsOpen());
-    };
-    connect(&documents_, &DocumentController::Opened, this, follow);
-    connect(&documents_, &DocumentController::Closed, this, follow);
+BookmarkSlots::BookmarkSlots(QMenu* setMenu, QMenu* goMenu, QObject* parent, DocumentController& documents,
+                             ContentsController& contents)
+    : QObject(parent), setMenu_(setMenu), goMenu_(goMenu), documents_(documents), contents_(contents) {
+    connect(&documents_, &DocumentController::Opened, this, &BookmarkSlots::ApplyMarks);
 }
 
 void BookmarkSlots::ApplyMarks() {
@@ -46,15 +22,15 @@ void BookmarkSlots::ApplyMarks() {
         const DocumentSession* session = documents_.Session();
         const int node = session ? session->Bookmark(slot) : -1;
         if (node >= 0) contents_.Model().SetBookmarkMark(node, true);
-        ShowSlot(slot);
     }
 }
 
-// A click toggles the item's tick before the command runs, so the tick is set again here.
-void BookmarkSlots::ShowSlot(int slot) {
-    const bool held = documents_.Session() && documents_.Session()->Bookmark(slot) >= 0;
-    setMenu_->actions()[slot - 1]->setChecked(held);
-    goMenu_->actions()[slot - 1]->setChecked(held);
+unsigned BookmarkSlots::HeldSlots() const {
+    unsigned held = 0;
+    if (const DocumentSession* session = documents_.Session())
+        for (int slot = 1; slot <= kCount; ++slot)
+            if (session->Bookmark(slot) >= 0) held |= 1u << (slot - 1);
+    return held;
 }
 
 void BookmarkSlots::Toggle(int slot) {
@@ -70,11 +46,9 @@ void BookmarkSlots::Toggle(int slot) {
             contents_.Model().SetBookmarkMark(node, true);
         }
     }
-    ShowSlot(slot);
 }
 
 void BookmarkSlots::Go(int slot) {
-    ShowSlot(slot);
     if (const DocumentSession* session = documents_.Session())
         if (const int stored = session->Bookmark(slot); stored >= 0) contents_.Select(stored);
 }

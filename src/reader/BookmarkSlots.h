@@ -1,15 +1,12 @@
-// The document's ten bookmark slots in the Bookmarks menus: Ctrl+1 … Ctrl+0
-// set or clear a slot on the current node, Alt+1 … Alt+0 go to it; an item is
-// ticked while its slot holds a node, which the tree marks.
+// The document's ten bookmark slots: setting or clearing a slot on the
+// current node, going to a slot's node, and the tree's marks on the nodes
+// the slots hold. The items of the Bookmarks menus are a range of the
+// command table (Ctrl+1 … Ctrl+0 set, Alt+1 … Alt+0 go).
 #pragma once
 
 #include <QObject>
 
-#include "Commands.h"
-
-class QAction;
 class QMenu;
-class QWidget;
 
 namespace qbx {
 
@@ -21,21 +18,21 @@ class BookmarkSlots : public QObject {
 public:
     static constexpr int kCount = 10;
 
-    // Fills `setMenu` and `goMenu` with the slots' items, whose shortcuts work
-    // anywhere in `window`; `run` runs what an item starts.
-    BookmarkSlots(QMenu* setMenu, QMenu* goMenu, QWidget* window, DocumentController& documents,
-                  ContentsController& contents, const CommandRunner& run);
+    // `setMenu` and `goMenu` hold the slots' items.
+    BookmarkSlots(QMenu* setMenu, QMenu* goMenu, QObject* parent, DocumentController& documents,
+                  ContentsController& contents);
 
     // Slots 1 … 10.
     void Toggle(int slot);
     void Go(int slot);
+    // Bit n set: slot n + 1 holds a node.
+    unsigned HeldSlots() const;
     // Setting a slot needs one current node.
     void SetSettable(bool settable);
     // The items' captions with the language's word for a bookmark.
     void Relabel(const QString& word);
 
 private:
-    void ShowSlot(int slot);
     void ApplyMarks();
 
     QMenu* setMenu_;

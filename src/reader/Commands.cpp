@@ -7,11 +7,14 @@
 #include "ArticleFinder.h"
 #include "ArticlePresenter.h"
 #include "AttachmentActions.h"
+#include "BookmarkSlots.h"
 #include "ConversionController.h"
 #include "DocumentController.h"
 #include "HelpCommands.h"
 #include "MainWindow.h"
 #include "WindowLayout.h"
+#include "settings/Localization.h"
+#include "settings/RecentFiles.h"
 
 namespace qbx {
 namespace {
@@ -31,6 +34,11 @@ template <EncodingChoice Choice>
 bool EncodingIs(const CommandState& s) {
     return s.encodingChoice == Choice;
 }
+template <int Language>
+bool LanguageIs(const CommandState& s) {
+    return s.language == Language;
+}
+bool SlotHeld(const CommandState& s, int position) { return (s.bookmarkSlotsHeld >> position) & 1u; }
 template <ChineseScript Script>
 bool ScriptIs(const CommandState& s) {
     return s.chineseScript == Script;
@@ -165,9 +173,48 @@ const std::vector<Command>& Commands() {
          [](W& w) { w.Article().SetAttachmentStyle(2); }, WithDocument, ViewStyle<2>, 1, NoAttachmentSelected},
         {"DetailAction", "详细资料(&R)", "", "", "view-list-details",
          [](W& w) { w.Article().SetAttachmentStyle(3); }, WithDocument, ViewStyle<3>, 1, NoAttachmentSelected},
+        // The tree menu's export entry: Export under a caption of its own.
+        {"ExporttoNormalMenuitem", "当前节点导出成普通文件(&E)", "", "", "",
+         [](W& w) { w.Conversion().ExportSelection(); }, OneNode},
+        // The interface language, switched at once.
+        {"EnglishMenuItem", "&English", "", "", "",
+         [](W& w) { w.UseLanguage(0); }, Always, LanguageIs<0>, 4},
+        {"SimpliedChineseMenuitem", "简体中文(&S)", "", "", "",
+         [](W& w) { w.UseLanguage(1); }, Always, LanguageIs<1>, 4},
+        {"TraditionalChineseMenuItem", "繁體中文(&T)", "", "", "",
+         [](W& w) { w.UseLanguage(2); }, Always, LanguageIs<2>, 4},
     };
     // clang-format on
     return table;
+}
+
+const std::vector<CommandRange>& CommandRanges() {
+    using W = MainWindow;
+    using S = CommandState;
+    const auto bookmarkCaption = [](int position) { return BookmarkCaption(QStringLiteral("书签"), position + 1); };
+    const auto recentCaption = [](int position) { return QStringLiteral("&%1").arg(position + 1); };
+    // clang-format off
+    static const std::vector<CommandRange> ranges = {
+        // menu, count, name, caption, shortcut, run, enabledWhen, checkedWhen
+        // Bookmarks: set with Ctrl+1 … Ctrl+0, go with Alt+1 … Alt+0; ticked while the slot holds a node.
+        {"togglebookmark", BookmarkSlots::kCount,
+         [](int p) { return QStringLiteral("bookmark%1").arg(p + 1); }, bookmarkCaption,
+         [](int p) { return QStringLiteral("Ctrl+%1").arg((p + 1) % 10); },
+         [](W& w, int p) { w.Bookmarks().Toggle(p + 1); }, WithDocument, SlotHeld},
+        {"gobookmark", BookmarkSlots::kCount,
+         [](int p) { return QStringLiteral("gobookmark%1").arg(p + 1); }, bookmarkCaption,
+         [](int p) { return QStringLiteral("Alt+%1").arg((p + 1) % 10); },
+         [](W& w, int p) { w.Bookmarks().Go(p + 1); }, WithDocument, SlotHeld},
+        // The recent files, in the File menu and in the Open button's drop-down.
+        {"RecentFileMenuitem", RecentFiles::kCount,
+         [](int p) { return p == 0 ? QStringLiteral("ListMenuItem") : QStringLiteral("MenuItem%1").arg(p + 1); },
+         recentCaption, nullptr, [](W& w, int p) { w.Documents().OpenRecent(p); }, Always},
+        {"RecentPopupMenu", RecentFiles::kCount,
+         [](int p) { return QStringLiteral("RecentPopupMenuItem%1").arg(p + 1); },
+         recentCaption, nullptr, [](W& w, int p) { w.Documents().OpenRecent(p); }, Always},
+    };
+    // clang-format on
+    return ranges;
 }
 
 const Command* FindCommand(const char* name) {

@@ -5,6 +5,7 @@
 // event loop is about to wait.
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -45,6 +46,9 @@ struct CommandState {
     int attachmentViewStyle = 0;  // large icons, small icons, list, details
     EncodingChoice encodingChoice = EncodingChoice::Auto;
     ChineseScript chineseScript = ChineseScript::Stored;
+    int language = 1;                // the interface: 0 English, 1 simplified, 2 traditional Chinese
+    unsigned bookmarkSlotsHeld = 0;  // bit n: slot n + 1 holds a node
+    bool contentFocused = false;     // the article's text view has the focus
 };
 
 struct CommandStatus {
@@ -66,7 +70,21 @@ struct Command {
     bool (*visibleWhen)(const CommandState& state) = nullptr;
 };
 
+// A numbered run of like items — the bookmark slots, the recent files — in
+// one row: the item's position (0 first) goes to what it runs and to its states.
+struct CommandRange {
+    const char* menu;  // the menu the items are made in
+    int count;
+    QString (*name)(int position);  // the object name the language files address
+    QString (*caption)(int position);
+    QString (*shortcut)(int position);  // nullptr: none
+    void (*run)(MainWindow& window, int position);
+    bool (*enabledWhen)(const CommandState& state);
+    bool (*checkedWhen)(const CommandState& state, int position) = nullptr;
+};
+
 const std::vector<Command>& Commands();
+const std::vector<CommandRange>& CommandRanges();
 const Command* FindCommand(const char* name);
 
 // The one rule for every command's states.

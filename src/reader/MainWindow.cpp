@@ -86,11 +86,10 @@ MainWindow::~MainWindow() {
 void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView) {
     const CommandRunner run = [this](const std::function<void()>& work) { RunFromEventLoop(work); };
     commands_ = new WindowCommands(
-        *this, {.run = [this, run](const Command& command) { run([&] { command.run(*this); }); },
-                .openRecent = [this, run](int position) { run([&] { documents_->OpenRecent(position); }); },
-                .useLanguage = [this](int tag) { RunGuarded([&] { UseLanguage(tag); }); },
-                .exportBranch = [this, run] { run([&] { conversion_->ExportSelection(); }); },
-                .toolbarFloated = [this](QToolBar* bar) { layout_->ToolbarFloated(bar); }});
+        *this,
+        {.run = [this, run](const Command& command) { run([&] { command.run(*this); }); },
+         .runItem = [this, run](const CommandRange& range, int position) { run([&] { range.run(*this, position); }); },
+         .toolbarFloated = [this](QToolBar* bar) { layout_->ToolbarFloated(bar); }});
     documents_ = new DocumentController(this, *settings_, *recent_);
     contentsPane_ = new ContentsPane(this);
     contents_ = new ContentsController(*contentsPane_, *documents_, this);
@@ -126,7 +125,7 @@ void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidg
                                       .showLibraryOptions = [this] { ShowOptions(true); }},
                                      this);
     bookmarks_ = new BookmarkSlots(Menu(QStringLiteral("togglebookmark")), Menu(QStringLiteral("gobookmark")), this,
-                                   *documents_, *contents_, run);
+                                   *documents_, *contents_);
 
     auto* central = new QWidget(this);
     auto* box = new QHBoxLayout(central);
@@ -223,10 +222,15 @@ void MainWindow::UpdateActions() {
         if (status.checked) a->setChecked(*status.checked);
         a->setVisible(status.visible);
     }
-    // The tree menu's export entry and the bookmark menu follow Export.
-    const bool oneNode = Action(QStringLiteral("ExportAction"))->isEnabled();
-    if (QAction* e = commands_->Item(QStringLiteral("ExporttoNormalMenuitem"))) e->setEnabled(oneNode);
-    bookmarks_->SetSettable(oneNode);
+    for (const CommandRange& range : CommandRanges()) {
+        const QList<QAction*> items = commands_->RangeItems(range);
+        for (int position = 0; position < items.size(); ++position) {
+            items[position]->setEnabled(range.enabledWhen(state));
+            if (range.checkedWhen) items[position]->setChecked(range.checkedWhen(state, position));
+        }
+    }
+    // The bookmark menu is opened only where Export works: on one node.
+    bookmarks_->SetSettable(Action(QStringLiteral("ExportAction"))->isEnabled());
     // The favourite's item is shown as the options say, and it and its
     // button are enabled when a favourite is set; F12 always runs.
     const bool favouriteSet = !settings_->MyLoveFile.isEmpty();
@@ -257,6 +261,10 @@ CommandState MainWindow::CurrentCommandState() const {
     state.attachmentViewStyle = article_->AttachmentStyle();
     state.encodingChoice = documents_->Encoding();
     state.chineseScript = documents_->Script();
+    state.language = Language::Current().Is(kEnglishLanguageFile)       ? 0
+                     : Language::Current().Is(kTraditionalLanguageFile) ? 2
+                                                                        : 1;
+    state.bookmarkSlotsHeld = bookmarks_->HeldSlots();
     return state;
 }
 
@@ -281,11 +289,7 @@ void MainWindow::SetStatusHint(const QString& text) {
 
 void MainWindow::ShowOptions(bool libraryPage) { RunOptionsDialog(*this, libraryPage); }
 
-void MainWindow::UseLanguage(int tag) {
-    SwitchLanguage(tag, this, texts_.get());
-    for (QAction* item : Menu(QStringLiteral("LanguageMenuItem"))->actions())
-        if (item->property("tag").toInt() == tag) item->setChecked(true);
-}
+void MainWindow::UseLanguage(int tag) { SwitchLanguage(tag, this, texts_.get()); }
 
 QMenu* MainWindow::createPopupMenu() { return commands_->NewControlBarMenu(); }
 

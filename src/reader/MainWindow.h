@@ -57,6 +57,7 @@ public:
     StatusPanels& Status() const { return *status_; }
     ConversionController& Conversion() const { return *conversion_; }
     LibraryController& Library() const { return *library_; }
+    BookmarkSlots& Bookmarks() const { return *bookmarks_; }
 
     // Shorthands for the open document, its tree and the command actions.
     DocumentSession* Session() const;

@@ -23,7 +23,9 @@ const std::vector<MenuRow>& OtherMenuTable() {
     static const std::vector<MenuRow> menus = {
         {"RecentFileMenuitem", "最近打开Quirebox(&R)", {}},
         {"ToolbarsMenuitem", "工具栏(&T)", {"FileToolAction", "ViewToolAction", "OtherToolAction", "-", "ToolsAction"}},
-        {"LanguageMenuItem", "语言(Lan&guage)", {}},
+        {"LanguageMenuItem",
+         "语言(Lan&guage)",
+         {"EnglishMenuItem", "SimpliedChineseMenuitem", "TraditionalChineseMenuItem"}},
         {"ChineseScriptMenuItem",
          "简繁显示(&H)",
          {"ScriptStoredAction", "-", "ScriptSimplifiedAction", "ScriptTraditionalAction"}},

@@ -22,6 +22,7 @@ WindowCommands::WindowCommands(QMainWindow& window, Handlers handlers)
     : QObject(&window), window_(window), handlers_(std::move(handlers)) {
     CreateActions();
     CreateMenus();
+    CreateRanges();
     CreateToolbars();
 }
 
@@ -78,11 +79,6 @@ void WindowCommands::AddEntries(QWidget* target, const std::vector<const char*>&
             QAction* proxy = FavouriteProxy(e);
             if (menu) menu->addAction(proxy);
             if (toolbar) toolbar->addAction(proxy);
-        } else if (e == QLatin1String("ExporttoNormalMenuitem")) {
-            // The export entry of the tree menu: the Export command under its own caption.
-            QAction* item = menu->addAction(QStringLiteral("当前节点导出成普通文件(&E)"));
-            item->setObjectName(e);
-            connect(item, &QAction::triggered, this, [this] { handlers_.exportBranch(); });
         }
     }
 }
@@ -93,33 +89,27 @@ void WindowCommands::CreateMenus() {
         window_.menuBar()->addMenu(BuildMenu(QString::fromLatin1(m.name), QString::fromUtf8(m.title), m.entries));
     for (const MenuRow& m : OtherMenuTable())
         if (!m.title[0]) BuildMenu(QString::fromLatin1(m.name), QString(), m.entries);
+}
 
-    // Recent files: five items in the submenu and in the Open button's drop-down.
-    for (QMenu* m : {Menu(QStringLiteral("RecentFileMenuitem")), Menu(QStringLiteral("RecentPopupMenu"))})
-        for (int i = 1; i <= RecentFiles::kCount; ++i) {
-            QAction* item = m->addAction(QStringLiteral("&%1").arg(i));
-            item->setObjectName(m->objectName() == QLatin1String("RecentPopupMenu")
-                                    ? QStringLiteral("RecentPopupMenuItem%1").arg(i)
-                                    : (i == 1 ? QStringLiteral("ListMenuItem") : QStringLiteral("MenuItem%1").arg(i)));
-            item->setProperty("tag", i);
-            item->setVisible(false);
-            connect(item, &QAction::triggered, this, [this, i] { handlers_.openRecent(i - 1); });
+// A range's items go into its menu; their keys work anywhere in the window.
+void WindowCommands::CreateRanges() {
+    for (const CommandRange& range : CommandRanges()) {
+        QMenu* menu = Menu(QString::fromLatin1(range.menu));
+        for (int position = 0; position < range.count; ++position) {
+            QAction* item = menu->addAction(range.caption(position));
+            item->setObjectName(range.name(position));
+            item->setCheckable(range.checkedWhen != nullptr);
+            if (range.shortcut) {
+                item->setShortcut(QKeySequence(range.shortcut(position)));
+                window_.addAction(item);
+            }
+            connect(item, &QAction::triggered, this, [this, &range, position] { handlers_.runItem(range, position); });
         }
-
-    // The language switch: English (tag 0), simplified (1) and traditional Chinese (2).
-    QMenu* language = Menu(QStringLiteral("LanguageMenuItem"));
-    auto* group = new QActionGroup(&window_);
-    const char* names[] = {"EnglishMenuItem", "SimpliedChineseMenuitem", "TraditionalChineseMenuItem"};
-    const char* captions[] = {"&English", "简体中文(&S)", "繁體中文(&T)"};
-    for (int tag = 0; tag < 3; ++tag) {
-        QAction* item = language->addAction(QString::fromUtf8(captions[tag]));
-        item->setObjectName(QString::fromLatin1(names[tag]));
-        item->setProperty("tag", tag);
-        item->setCheckable(true);
-        item->setChecked(LanguageFileForTag(tag) == Language::Current().FileName());
-        group->addAction(item);
-        connect(item, &QAction::triggered, this, [this, tag] { handlers_.useLanguage(tag); });
     }
+}
+
+QList<QAction*> WindowCommands::RangeItems(const CommandRange& range) const {
+    return Menu(QString::fromLatin1(range.menu))->actions();
 }
 
 void WindowCommands::CreateToolbars() {

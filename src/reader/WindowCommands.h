@@ -18,16 +18,15 @@ class QWidget;
 namespace qbx {
 
 struct Command;
+struct CommandRange;
 
 class WindowCommands : public QObject {
     Q_OBJECT
 public:
-    // What the items that are not rows of the command table start.
+    // What the commands start, and what a toolbar dragged out of its row asks.
     struct Handlers {
-        std::function<void(const Command&)> run;       // a command of the table
-        std::function<void(int position)> openRecent;  // a recent file, 0 first
-        std::function<void(int tag)> useLanguage;      // 0 English, 1 simplified, 2 traditional Chinese
-        std::function<void()> exportBranch;            // the tree menu's export entry
+        std::function<void(const Command&)> run;                         // a command of the table
+        std::function<void(const CommandRange&, int position)> runItem;  // an item of a range
         std::function<void(QToolBar*)> toolbarFloated;
     };
 
@@ -38,14 +37,18 @@ public:
     QToolBar* ToolBar(const QString& name) const { return toolbars_.value(name); }
     const QList<QAction*>& Actions() const { return actions_; }
     QList<QToolBar*> ToolBars() const { return toolbars_.values(); }
-    // An item that is no command of the table, by its object name.
+    // An item that is no row of the command table (a range's item, a
+    // favourite proxy, a separator), by its object name.
     QAction* Item(const QString& name) const;
+    // The items of a range of the command table, in order.
+    QList<QAction*> RangeItems(const CommandRange& range) const;
     // The control bar's context menu, made anew each time (Qt deletes it once closed).
     QMenu* NewControlBarMenu() const;
 
 private:
     void CreateActions();
     void CreateMenus();
+    void CreateRanges();
     void CreateToolbars();
     QMenu* BuildMenu(const QString& name, const QString& title, const std::vector<const char*>& entries);
     void AddEntries(QWidget* target, const std::vector<const char*>& entries);
