@@ -87,6 +87,9 @@ const std::vector<Command>& Commands();
 const std::vector<CommandRange>& CommandRanges();
 const Command* FindCommand(const char* name);
 
+// What the states depend on, read from the window's parts.
+CommandState ReadCommandState(const MainWindow& window);
+
 // The one rule for every command's states.
 CommandStatus DecideCommand(const Command& command, const CommandState& state);
 

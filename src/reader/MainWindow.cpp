@@ -240,33 +240,7 @@ void MainWindow::UpdateActions() {
         if (QAction* item = commands_->Item(QString::fromLatin1(name))) item->setEnabled(favouriteSet);
 }
 
-CommandState MainWindow::CurrentCommandState() const {
-    CommandState state;
-    state.documentOpen = documents_->IsOpen();
-    state.selectedNodes = contents_->SelectedRows();
-    state.contentLength = article_->TextLength();
-    state.contentSelection = article_->SelectionLength();
-    state.selectedAttachments = article_->SelectedAttachments();
-    state.webPageAvailable = article_->WebPageAvailable();
-    state.webViewShown = article_->WebViewShown();
-    state.focused = FocusedText();
-    state.statusBarShown = layout_->StatusBarVisible();
-    state.leftPaneShown = layout_->LeftPaneVisible();
-    state.fileToolbarShown = layout_->Toolbar(QStringLiteral("FileToolBar")).Visible;
-    state.viewToolbarShown = layout_->Toolbar(QStringLiteral("ViewToolBar")).Visible;
-    state.otherToolbarShown = layout_->Toolbar(QStringLiteral("OtherToolBar")).Visible;
-    state.wordWrap = article_->WordWrap();
-    state.fullScreen = layout_->FullScreen();
-    state.readBookOpen = article_->ReadingBook();
-    state.attachmentViewStyle = article_->AttachmentStyle();
-    state.encodingChoice = documents_->Encoding();
-    state.chineseScript = documents_->Script();
-    state.language = Language::Current().Is(kEnglishLanguageFile)       ? 0
-                     : Language::Current().Is(kTraditionalLanguageFile) ? 2
-                                                                        : 1;
-    state.bookmarkSlotsHeld = bookmarks_->HeldSlots();
-    return state;
-}
+CommandState MainWindow::CurrentCommandState() const { return ReadCommandState(*this); }
 
 void MainWindow::OpenStartupDocument(const QStringList& arguments, const QString& executablePath) {
     documents_->OpenStartup(arguments, executablePath);
