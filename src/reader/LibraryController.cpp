@@ -141,6 +141,7 @@ void LibraryController::OpenHit() {
 void LibraryController::ChooseFolders() {
     w_.showLibraryOptions();
     w_.pane->SetFolders(w_.settings->LibraryFolders);
+    Search();  // the page's hint follows the folders chosen
 }
 
 }  // namespace qbx

@@ -18,6 +18,7 @@
 
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/ProgressWindow.h"
+#include "library/LibraryIndex.h"
 #include "reader/LibraryController.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
@@ -138,6 +139,10 @@ TEST_F(LibraryPageTest, AChangedDocumentIsIndexedAgainBeforeItOpens) {
 
 TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForThem) {
     form->Preferences().LibraryFolders.clear();
+    QFile::remove(LibraryIndex::DefaultPath());
+    form->Library().Search();  // the page as it shows a library without folders
+    auto* hint = Part<QLabel>(*form, "LibraryStatusLabel");
+    ASSERT_EQ(hint->text(), Message(Msg::LibraryNoFolders));
     const QString more = dir.filePath("more");
     QDir().mkpath(more);
     script.fileNames.push_back(more + "/.");  // the folder dialog's answer, not yet canonical
@@ -158,6 +163,7 @@ TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForTh
     auto* shown = Part<QListWidget>(*form, "LibraryFolderList");
     ASSERT_EQ(shown->count(), 1);
     EXPECT_EQ(shown->item(0)->text(), QFileInfo(more).canonicalFilePath());
+    EXPECT_EQ(hint->text(), Message(Msg::LibraryNotIndexed)) << "the hint follows the folders";
 }
 
 }  // namespace
