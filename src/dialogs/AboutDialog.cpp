@@ -52,65 +52,65 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("AboutForm"));
     CentreOnScreenWhenShown(this);
     setWindowTitle(QStringLiteral("版权信息"));
-    OuterPanel = new QFrame(this);
-    OuterPanel->setObjectName(QStringLiteral("Panel2"));
-    OuterPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    OuterPanel->setLineWidth(2);
-    InnerPanel = new QFrame(OuterPanel);
-    InnerPanel->setObjectName(QStringLiteral("Panel1"));
-    InnerPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Picture = new QLabel(InnerPanel);
-    Picture->setObjectName(QStringLiteral("Image1"));
-    Picture->setPixmap(BookPicture());
+    outerPanel_ = new QFrame(this);
+    outerPanel_->setObjectName(QStringLiteral("Panel2"));
+    outerPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    outerPanel_->setLineWidth(2);
+    innerPanel_ = new QFrame(outerPanel_);
+    innerPanel_->setObjectName(QStringLiteral("Panel1"));
+    innerPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picture_ = new QLabel(innerPanel_);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setPixmap(BookPicture());
 
-    ProgramNameLabel = CentredLabel(QStringLiteral("myLabel1"), QStringLiteral("Quirebox 阅读器"), InnerPanel);
-    QFont big = ProgramNameLabel->font();
+    programNameLabel_ = CentredLabel(QStringLiteral("myLabel1"), QStringLiteral("Quirebox 阅读器"), innerPanel_);
+    QFont big = programNameLabel_->font();
     big.setPointSize(big.pointSize() + 3);
     big.setBold(true);
-    ProgramNameLabel->setFont(big);
-    VersionLabel = CentredLabel(QStringLiteral("myLabel2"), QString::fromLatin1(kVersionText), InnerPanel);
-    ThanksLabel =
-        CentredLabel(QStringLiteral("myLabel3"), QStringLiteral("感谢所有帮助过 Quirebox 的朋友"), InnerPanel);
-    ThanksLabel->SetFontColor(QColor(128, 0, 0));
-    HomePageLink =
-        CentredLabel(QStringLiteral("ZqLabel1"), QStringLiteral("献给 quirebox.example.org 的读者"), InnerPanel);
-    HomePageLink->LinkType = true;
-    HomePageLink->setToolTip(QStringLiteral("Welcome to visit our web"));
-    connect(HomePageLink, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
+    programNameLabel_->setFont(big);
+    versionLabel_ = CentredLabel(QStringLiteral("myLabel2"), QString::fromLatin1(kVersionText), innerPanel_);
+    thanksLabel_ =
+        CentredLabel(QStringLiteral("myLabel3"), QStringLiteral("感谢所有帮助过 Quirebox 的朋友"), innerPanel_);
+    thanksLabel_->SetFontColor(QColor(128, 0, 0));
+    homePageLink_ =
+        CentredLabel(QStringLiteral("ZqLabel1"), QStringLiteral("献给 quirebox.example.org 的读者"), innerPanel_);
+    homePageLink_->LinkType = true;
+    homePageLink_->setToolTip(QStringLiteral("Welcome to visit our web"));
+    connect(homePageLink_, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
 
     // The inner panel: name and version beside the picture, then the thanks and the link.
-    auto* inner = new QGridLayout(InnerPanel);
+    auto* inner = new QGridLayout(innerPanel_);
     inner->setContentsMargins(12, 12, 12, 12);
     inner->setVerticalSpacing(10);
-    inner->addWidget(ProgramNameLabel, 0, 0);
-    inner->addWidget(VersionLabel, 1, 0);
-    inner->addWidget(Picture, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
-    inner->addWidget(ThanksLabel, 2, 0, 1, 2);
-    inner->addWidget(HomePageLink, 3, 0, 1, 2);
+    inner->addWidget(programNameLabel_, 0, 0);
+    inner->addWidget(versionLabel_, 1, 0);
+    inner->addWidget(picture_, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
+    inner->addWidget(thanksLabel_, 2, 0, 1, 2);
+    inner->addWidget(homePageLink_, 3, 0, 1, 2);
 
-    OkButton =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), OuterPanel);
-    OkButton->setObjectName(QStringLiteral("OkSpeedButton"));
-    OkButton->setFlat(true);
-    OkButton->setAutoDefault(false);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    auto* outer = new QVBoxLayout(OuterPanel);
+    okButton_ =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), outerPanel_);
+    okButton_->setObjectName(QStringLiteral("OkSpeedButton"));
+    okButton_->setFlat(true);
+    okButton_->setAutoDefault(false);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    auto* outer = new QVBoxLayout(outerPanel_);
     outer->setContentsMargins(9, 9, 9, 9);
-    outer->addWidget(InnerPanel);
-    outer->addWidget(OkButton, 0, Qt::AlignHCenter);
+    outer->addWidget(innerPanel_);
+    outer->addWidget(okButton_, 0, Qt::AlignHCenter);
 
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(OuterPanel);
+    whole->addWidget(outerPanel_);
     whole->setSizeConstraint(QLayout::SetFixedSize);  // as large as the captions need, and no larger
 
-    VersionLabel->setText(QString::fromLatin1(kVersionText));
+    versionLabel_->setText(QString::fromLatin1(kVersionText));
     ApplyLanguage(this);
 }
 
 void AboutDialog::MakeSplash() {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    OkButton->hide();
+    okButton_->hide();
     layout()->activate();
     adjustSize();
 }

@@ -18,17 +18,22 @@ public:
     // No border and no OK button.
     void MakeSplash();
 
-    QFrame* OuterPanel;
-    QFrame* InnerPanel;
-    QLabel* Picture;
-    EngravedLabel* ProgramNameLabel;
-    EngravedLabel* VersionLabel;
-    EngravedLabel* ThanksLabel;
-    EngravedLabel* HomePageLink;
-    QPushButton* OkButton;
+    EngravedLabel* VersionLabel() const { return versionLabel_; }
+    EngravedLabel* HomePageLink() const { return homePageLink_; }
+    QPushButton* OkButton() const { return okButton_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;  // Enter is OK; Escape has no effect
+
+private:
+    QFrame* outerPanel_;
+    QFrame* innerPanel_;
+    QLabel* picture_;
+    EngravedLabel* programNameLabel_;
+    EngravedLabel* versionLabel_;
+    EngravedLabel* thanksLabel_;
+    EngravedLabel* homePageLink_;
+    QPushButton* okButton_;
 };
 
 }  // namespace qbx

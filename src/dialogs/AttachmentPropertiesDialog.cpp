@@ -23,12 +23,12 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text) {
     return l;
 }
 
-QFrame* Bevel(QWidget* parent, const char* name) {
-    auto* bevel = new QFrame(parent);
-    bevel->setObjectName(QString::fromLatin1(name));
-    bevel->setFrameShape(QFrame::HLine);
-    bevel->setFrameShadow(QFrame::Sunken);
-    return bevel;
+QFrame* Separator(QWidget* parent, const char* name) {
+    auto* separator = new QFrame(parent);
+    separator->setObjectName(QString::fromLatin1(name));
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    return separator;
 }
 
 }  // namespace
@@ -43,48 +43,48 @@ AttachmentPropertiesDialog::AttachmentPropertiesDialog(const Item& item, QAction
     setWindowTitle(QStringLiteral("附件属性"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    IconImage = new QLabel(this);
-    IconImage->setObjectName(QStringLiteral("IconImage"));
-    IconImage->setFixedSize(32, 32);
+    iconImage_ = new QLabel(this);
+    iconImage_->setObjectName(QStringLiteral("IconImage"));
+    iconImage_->setFixedSize(32, 32);
     // The large icon, stretched to 32 pixels when the icon has no such size.
-    IconImage->setScaledContents(true);
+    iconImage_->setScaledContents(true);
     const qreal ratio = devicePixelRatioF();
     QPixmap icon = item.icon.pixmap(QSize(32, 32), ratio);
     if (icon.size() != QSize(32, 32) * ratio && !icon.isNull()) {
         icon = icon.scaled(QSize(32, 32) * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         icon.setDevicePixelRatio(ratio);
     }
-    IconImage->setPixmap(icon);
-    FilenameLabel = Label(this, "FilenameLabel", item.name);
-    QFont big = FilenameLabel->font();
+    iconImage_->setPixmap(icon);
+    filenameLabel_ = Label(this, "FilenameLabel", item.name);
+    QFont big = filenameLabel_->font();
     big.setPixelSize(13);
-    FilenameLabel->setFont(big);
-    FilenameLabel->setMinimumWidth(245);
-    top->addWidget(IconImage);
+    filenameLabel_->setFont(big);
+    filenameLabel_->setMinimumWidth(245);
+    top->addWidget(iconImage_);
     top->addSpacing(12);
-    top->addWidget(FilenameLabel, 1);
+    top->addWidget(filenameLabel_, 1);
     layout->addLayout(top);
-    layout->addWidget(Bevel(this, "Bevel1"));
+    layout->addWidget(Separator(this, "Bevel1"));
     auto* facts = new QGridLayout;
     facts->setHorizontalSpacing(12);
     facts->addWidget(Label(this, "Label1", QStringLiteral("文件类型：")), 0, 0);
-    facts->addWidget(FileTypeLabel = Label(this, "FileTypeLabel", item.typeName), 0, 1);
+    facts->addWidget(fileTypeLabel_ = Label(this, "FileTypeLabel", item.typeName), 0, 1);
     facts->addWidget(Label(this, "Label2", QStringLiteral("文件大小：")), 1, 0);
-    facts->addWidget(FileSizeLabel = Label(this, "FileSizeLabel", item.sizeText), 1, 1);
+    facts->addWidget(fileSizeLabel_ = Label(this, "FileSizeLabel", item.sizeText), 1, 1);
     facts->addWidget(Label(this, "Label3", QStringLiteral("收录时间：")), 2, 0);
-    facts->addWidget(FileTimeLabel = Label(this, "FileTimeLabel", item.timeText), 2, 1);
+    facts->addWidget(fileTimeLabel_ = Label(this, "FileTimeLabel", item.timeText), 2, 1);
     facts->setColumnStretch(1, 1);
     layout->addLayout(facts);
-    layout->addWidget(Bevel(this, "Bevel2"));
+    layout->addWidget(Separator(this, "Bevel2"));
     auto* buttons = new QHBoxLayout;
-    OpenButton = new QPushButton(QStringLiteral("打开附件(&O)"), this);
-    OpenButton->setObjectName(QStringLiteral("OpenSpeedButton"));
-    SaveAsButton = new QPushButton(saveAs->text(), this);
-    SaveAsButton->setObjectName(QStringLiteral("SaveasSpeedButton"));
-    CancelButton =
+    openButton_ = new QPushButton(QStringLiteral("打开附件(&O)"), this);
+    openButton_->setObjectName(QStringLiteral("OpenSpeedButton"));
+    saveAsButton_ = new QPushButton(saveAs->text(), this);
+    saveAsButton_->setObjectName(QStringLiteral("SaveasSpeedButton"));
+    cancelButton_ =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelSpeedButton"));
-    for (QPushButton* b : {OpenButton, SaveAsButton, CancelButton}) {
+    cancelButton_->setObjectName(QStringLiteral("CancelSpeedButton"));
+    for (QPushButton* b : {openButton_, saveAsButton_, cancelButton_}) {
         b->setFlat(true);
         b->setAutoDefault(false);
         b->setMinimumWidth(90);
@@ -92,9 +92,9 @@ AttachmentPropertiesDialog::AttachmentPropertiesDialog(const Item& item, QAction
     }
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
-    connect(OpenButton, &QPushButton::clicked, this, &AttachmentPropertiesDialog::OpenRequested);
-    connect(SaveAsButton, &QPushButton::clicked, saveAs, &QAction::trigger);  // the dialog stays open
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(openButton_, &QPushButton::clicked, this, &AttachmentPropertiesDialog::OpenRequested);
+    connect(saveAsButton_, &QPushButton::clicked, saveAs, &QAction::trigger);  // the dialog stays open
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLanguage(this);
 }
 

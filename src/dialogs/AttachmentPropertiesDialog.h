@@ -20,20 +20,27 @@ public:
     };
     // `saveAs` is the main window's Save as command, which the Save button runs.
     AttachmentPropertiesDialog(const Item& item, QAction* saveAs, QWidget* parent = nullptr);
-    QLabel* IconImage;
-    QLabel* FilenameLabel;
-    QLabel* FileTypeLabel;
-    QLabel* FileSizeLabel;
-    QLabel* FileTimeLabel;
-    QPushButton* OpenButton;
-    QPushButton* SaveAsButton;
-    QPushButton* CancelButton;
+    QLabel* IconImage() const { return iconImage_; }
+    QLabel* FilenameLabel() const { return filenameLabel_; }
+    QLabel* FileTypeLabel() const { return fileTypeLabel_; }
+    QLabel* FileSizeLabel() const { return fileSizeLabel_; }
+    QPushButton* OpenButton() const { return openButton_; }
 
 signals:
     void OpenRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QLabel* iconImage_;
+    QLabel* filenameLabel_;
+    QLabel* fileTypeLabel_;
+    QLabel* fileSizeLabel_;
+    QLabel* fileTimeLabel_;
+    QPushButton* openButton_;
+    QPushButton* saveAsButton_;
+    QPushButton* cancelButton_;
 };
 
 }  // namespace qbx

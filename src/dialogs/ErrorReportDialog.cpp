@@ -44,33 +44,33 @@ ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent, kFixedDi
     setObjectName(QStringLiteral("ErrorShowForm"));
     CentreOnScreenWhenShown(this);
     setWindowTitle(QStringLiteral("出错"));
-    Memo = new QPlainTextEdit(this);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setMinimumSize(297, 161);
-    Memo->installEventFilter(this);
-    Memo->setTabChangesFocus(true);  // Tab leaves the report for the buttons instead of typing a tab
-    ReportButton =
+    details_ = new QPlainTextEdit(this);
+    details_->setObjectName(QStringLiteral("Memo"));
+    details_->setMinimumSize(297, 161);
+    details_->installEventFilter(this);
+    details_->setTabChangesFocus(true);  // Tab leaves the report for the buttons instead of typing a tab
+    reportButton_ =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("报告给作者(&R)"), this);
-    ReportButton->setObjectName(QStringLiteral("OkSpeedButton"));
-    CloseButton =
+    reportButton_->setObjectName(QStringLiteral("OkSpeedButton"));
+    closeButton_ =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("关闭(&C)"), this);
-    CloseButton->setObjectName(QStringLiteral("CancelSpeedButton"));
+    closeButton_->setObjectName(QStringLiteral("CancelSpeedButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ReportButton);
-    buttons->addWidget(CloseButton);
+    buttons->addWidget(reportButton_);
+    buttons->addWidget(closeButton_);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(Memo);
+    layout->addWidget(details_);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    for (QPushButton* b : {ReportButton, CloseButton}) {
+    for (QPushButton* b : {reportButton_, closeButton_}) {
         b->setFlat(true);
         b->setAutoDefault(false);  // Enter is the form's: it reports
     }
-    connect(ReportButton, &QPushButton::clicked, this, &ErrorReportDialog::Report);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(reportButton_, &QPushButton::clicked, this, &ErrorReportDialog::Report);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLanguage(this);
 }
 
@@ -86,7 +86,7 @@ void ErrorReportDialog::keyPressEvent(QKeyEvent* event) {
 
 // The form sees Enter before the text box, reports, and lets the line break through.
 bool ErrorReportDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Memo && event->type() == QEvent::KeyPress) {
+    if (watched == details_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) Report();
         if (key->key() == Qt::Key_Escape) {
@@ -99,7 +99,7 @@ bool ErrorReportDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void ShowErrorReport(const QString& errorMessage) {
     ErrorReportDialog form;
-    form.Memo->setPlainText(ErrorReportLines(errorMessage).join(u'\n'));
+    form.Details()->setPlainText(ErrorReportLines(errorMessage).join(u'\n'));
     Interaction().Exec(&form);
 }
 

@@ -22,15 +22,20 @@ class ErrorReportDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ErrorReportDialog(QWidget* parent = nullptr);
-    QPlainTextEdit* Memo;
-    QPushButton* ReportButton;
-    QPushButton* CloseButton;
+    // The report's text, which the user may edit before sending it.
+    QPlainTextEdit* Details() const { return details_; }
+    QPushButton* ReportButton() const { return reportButton_; }
 
     void Report();  // opens the mail link; the dialog stays open
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPlainTextEdit* details_;
+    QPushButton* reportButton_;
+    QPushButton* closeButton_;
 };
 
 // Shows the report dialog for one error and returns when it has closed.

@@ -17,24 +17,24 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     setModal(false);
     auto* v = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    FindLabel = new QLabel(this);
-    row->addWidget(FindLabel);
-    FindEdit = new QLineEdit(this);
-    FindEdit->setObjectName(QStringLiteral("FindEdit"));
-    FindLabel->setBuddy(FindEdit);  // Alt+N and screen readers reach the edit through its label
-    row->addWidget(FindEdit, 1);
-    FindButton = new QPushButton(this);
-    FindButton->setObjectName(QStringLiteral("FindButton"));
-    FindButton->setDefault(true);
-    row->addWidget(FindButton);
+    findLabel_ = new QLabel(this);
+    row->addWidget(findLabel_);
+    findEdit_ = new QLineEdit(this);
+    findEdit_->setObjectName(QStringLiteral("FindEdit"));
+    findLabel_->setBuddy(findEdit_);  // Alt+N and screen readers reach the edit through its label
+    row->addWidget(findEdit_, 1);
+    findButton_ = new QPushButton(this);
+    findButton_->setObjectName(QStringLiteral("FindButton"));
+    findButton_->setDefault(true);
+    row->addWidget(findButton_);
     v->addLayout(row);
-    MatchCase = new QCheckBox(this);
-    MatchCase->setObjectName(QStringLiteral("MatchCase"));
-    WholeWord = new QCheckBox(this);
-    WholeWord->setObjectName(QStringLiteral("WholeWord"));
-    v->addWidget(WholeWord);
-    v->addWidget(MatchCase);
-    connect(FindButton, &QPushButton::clicked, this, &FindDialog::FindRequested);
+    matchCase_ = new QCheckBox(this);
+    matchCase_->setObjectName(QStringLiteral("MatchCase"));
+    wholeWord_ = new QCheckBox(this);
+    wholeWord_->setObjectName(QStringLiteral("WholeWord"));
+    v->addWidget(wholeWord_);
+    v->addWidget(matchCase_);
+    connect(findButton_, &QPushButton::clicked, this, &FindDialog::FindRequested);
     UseLanguage(false);
 }
 
@@ -42,23 +42,23 @@ void FindDialog::TakeSelection(const QString& selection) {
     // A text view's selection ends its lines with U+2029 (paragraphs) or U+2028.
     static const QRegularExpression lineEnd(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
     const QString firstLine = selection.left(selection.indexOf(lineEnd));
-    if (!firstLine.isEmpty()) FindEdit->setText(firstLine);
+    if (!firstLine.isEmpty()) findEdit_->setText(firstLine);
 }
 
-QString FindDialog::Text() const { return FindEdit->text(); }
+QString FindDialog::Text() const { return findEdit_->text(); }
 
-void FindDialog::SetText(const QString& text) { FindEdit->setText(text); }
+void FindDialog::SetText(const QString& text) { findEdit_->setText(text); }
 
 int FindDialog::Options() const {
-    return (MatchCase->isChecked() ? FindMatchCase : 0) | (WholeWord->isChecked() ? FindWholeWord : 0);
+    return (matchCase_->isChecked() ? FindMatchCase : 0) | (wholeWord_->isChecked() ? FindWholeWord : 0);
 }
 
 void FindDialog::UseLanguage(bool english) {
     setWindowTitle(english ? QStringLiteral("Find") : QStringLiteral("查找"));
-    FindLabel->setText(english ? QStringLiteral("Fi&nd what:") : QStringLiteral("查找内容(&N):"));
-    FindButton->setText(english ? QStringLiteral("&Find Next") : QStringLiteral("查找下一个(&F)"));
-    MatchCase->setText(english ? QStringLiteral("Match &case") : QStringLiteral("区分大小写(&C)"));
-    WholeWord->setText(english ? QStringLiteral("Match &whole word only") : QStringLiteral("全字匹配(&W)"));
+    findLabel_->setText(english ? QStringLiteral("Fi&nd what:") : QStringLiteral("查找内容(&N):"));
+    findButton_->setText(english ? QStringLiteral("&Find Next") : QStringLiteral("查找下一个(&F)"));
+    matchCase_->setText(english ? QStringLiteral("Match &case") : QStringLiteral("区分大小写(&C)"));
+    wholeWord_->setText(english ? QStringLiteral("Match &whole word only") : QStringLiteral("全字匹配(&W)"));
 }
 
 }  // namespace qbx

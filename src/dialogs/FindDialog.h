@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -26,13 +25,20 @@ public:
     QString Text() const;
     void SetText(const QString& text);
     int Options() const;
-    QLineEdit* FindEdit;
-    QCheckBox* MatchCase;
-    QCheckBox* WholeWord;
-    QPushButton* FindButton;
-    QLabel* FindLabel;
+    QLineEdit* FindEdit() const { return findEdit_; }
+    QCheckBox* MatchCase() const { return matchCase_; }
+    QCheckBox* WholeWord() const { return wholeWord_; }
+    QPushButton* FindButton() const { return findButton_; }
+    QLabel* FindLabel() const { return findLabel_; }
 signals:
     void FindRequested();
+
+private:
+    QLineEdit* findEdit_;
+    QCheckBox* matchCase_;
+    QCheckBox* wholeWord_;
+    QPushButton* findButton_;
+    QLabel* findLabel_;
 };
 
 }  // namespace qbx

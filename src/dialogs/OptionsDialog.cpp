@@ -57,69 +57,69 @@ OptionsDialog::OptionsDialog(const Settings& initial, bool associated, const QSt
     setObjectName(QStringLiteral("OptionForm"));
     CentreOnScreenWhenShown(this);
     setWindowTitle(QStringLiteral("Option"));
-    Pages = Named(new QTabWidget(this), "PageControl1");
-    Pages->addTab(CreateGeneralPage(), QStringLiteral("Quirebox"));
-    Pages->addTab(CreateDisplayPage(), QStringLiteral("显示"));
-    Pages->addTab(CreateLibraryPage(), QStringLiteral("书库"));
+    pages_ = Named(new QTabWidget(this), "PageControl1");
+    pages_->addTab(CreateGeneralPage(), QStringLiteral("Quirebox"));
+    pages_->addTab(CreateDisplayPage(), QStringLiteral("显示"));
+    pages_->addTab(CreateLibraryPage(), QStringLiteral("书库"));
 
-    HomePageLink = Named(new EngravedLabel(QStringLiteral("quirebox.example.org"), this), "ZqLabel7");
-    HomePageLink->setMinimumSize(150, 24);
-    HomePageLink->SetVCenter(true);
-    HomePageLink->setAlignment(Qt::AlignHCenter);
-    HomePageLink->LinkType = true;
-    HomePageLink->SetFontColor(QColor(128, 0, 0));
-    QFont bold = HomePageLink->font();
+    homePageLink_ = Named(new EngravedLabel(QStringLiteral("quirebox.example.org"), this), "ZqLabel7");
+    homePageLink_->setMinimumSize(150, 24);
+    homePageLink_->SetVCenter(true);
+    homePageLink_->setAlignment(Qt::AlignHCenter);
+    homePageLink_->LinkType = true;
+    homePageLink_->SetFontColor(QColor(128, 0, 0));
+    QFont bold = homePageLink_->font();
     bold.setBold(true);
-    HomePageLink->setFont(bold);
-    connect(HomePageLink, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
-    DefaultsButton = Named(
+    homePageLink_->setFont(bold);
+    connect(homePageLink_, &EngravedLabel::clicked, this, [] { OpenInBrowser(QString::fromLatin1(kHomePageUrl)); });
+    defaultsButton_ = Named(
         new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("使用默认值(&T)"), this),
         "SpeedButton4");
-    CancelButton =
+    cancelButton_ =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this),
               "SpeedButton2");
-    OkButton =
+    okButton_ =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), this),
               "SpeedButton3");
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 0, 0);
-    buttons->addWidget(HomePageLink);
+    buttons->addWidget(homePageLink_);
     buttons->addStretch();
-    buttons->addWidget(DefaultsButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(OkButton);
+    buttons->addWidget(defaultsButton_);
+    buttons->addWidget(cancelButton_);
+    buttons->addWidget(okButton_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 8, 8);
-    layout->addWidget(Pages);
+    layout->addWidget(pages_);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-    connect(BrowseFavouriteButton, &QPushButton::clicked, this, &OptionsDialog::BrowseFavourite);
+    connect(browseFavouriteButton_, &QPushButton::clicked, this, &OptionsDialog::BrowseFavourite);
     // A launcher that cannot be written is reported here, and the dialog with
     // its pending edits stays.
-    connect(CreateShortcutsButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { BuildShortcuts(); }); });
-    connect(DefaultsButton, &QPushButton::clicked, this, &OptionsDialog::DefaultSetting);
-    connect(AddFolderButton, &QPushButton::clicked, this, &OptionsDialog::AddLibraryFolder);
-    connect(RemoveFolderButton, &QPushButton::clicked, this, &OptionsDialog::RemoveLibraryFolders);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(createShortcutsButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { BuildShortcuts(); }); });
+    connect(defaultsButton_, &QPushButton::clicked, this, &OptionsDialog::DefaultSetting);
+    connect(addFolderButton_, &QPushButton::clicked, this, &OptionsDialog::AddLibraryFolder);
+    connect(removeFolderButton_, &QPushButton::clicked, this, &OptionsDialog::RemoveLibraryFolders);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     ApplyLanguage(this);
     layout->activate();  // the captions' sizes decide the link's width
-    FitCaption(HomePageLink);
+    FitCaption(homePageLink_);
 
-    flags_ = {{RecentFilesBox, "File", "FileListVisible"},
-              {ReopenOnStartBox, "File", "LoadNearFile"},
-              {FavouriteBox, "File", "MyLoveVisible"}};
-    colors_ = {{TreeColorArea, "TreeView", "Color"},
-               {ContentColorArea, "RichEdit", "Color"},
-               {ReadBookColorArea, "SliderForm", "FontColor"},
-               {GuideLineColorArea, "SliderForm", "LineColor"}};
-    fonts_ = {{TreeFontSample, "TreeView"}, {ContentFontSample, "RichEdit"}, {ReadBookFontSample, "SliderRichedit"}};
-    AssociationBox->setChecked(associated);
+    flags_ = {{recentFilesBox_, "File", "FileListVisible"},
+              {reopenOnStartBox_, "File", "LoadNearFile"},
+              {favouriteBox_, "File", "MyLoveVisible"}};
+    colors_ = {{treeColorArea_, "TreeView", "Color"},
+               {contentColorArea_, "RichEdit", "Color"},
+               {readBookColorArea_, "SliderForm", "FontColor"},
+               {guideLineColorArea_, "SliderForm", "LineColor"}};
+    fonts_ = {{treeFontSample_, "TreeView"}, {contentFontSample_, "RichEdit"}, {readBookFontSample_, "SliderRichedit"}};
+    associationBox_->setChecked(associated);
     LoadBoundSettings(initial);
-    FavouriteEdit->setText(initial.MyLoveFile);
-    LibraryFolderList->addItems(initial.LibraryFolders);
+    favouriteEdit_->setText(initial.MyLoveFile);
+    libraryFolderList_->addItems(initial.LibraryFolders);
 }
 
 QWidget* OptionsDialog::CreateLibraryPage() {
@@ -127,19 +127,19 @@ QWidget* OptionsDialog::CreateLibraryPage() {
     auto* caption =
         Named(new QLabel(QStringLiteral("书库索引这些文件夹及其中各层文件夹里的文档："), page), "LibraryFolderLabel");
     caption->setWordWrap(true);
-    LibraryFolderList = Named(new QListWidget(page), "LibraryFolderList");
-    LibraryFolderList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LibraryFolderList->setMinimumSize(360, 150);
-    AddFolderButton =
+    libraryFolderList_ = Named(new QListWidget(page), "LibraryFolderList");
+    libraryFolderList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    libraryFolderList_->setMinimumSize(360, 150);
+    addFolderButton_ =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("添加(&L)..."), page),
               "AddFolderButton");
-    RemoveFolderButton = Named(new QPushButton(QStringLiteral("移除(&E)"), page), "RemoveFolderButton");
+    removeFolderButton_ = Named(new QPushButton(QStringLiteral("移除(&E)"), page), "RemoveFolderButton");
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(AddFolderButton);
-    buttons->addWidget(RemoveFolderButton);
+    buttons->addWidget(addFolderButton_);
+    buttons->addWidget(removeFolderButton_);
     buttons->addStretch();
     auto* row = new QHBoxLayout;
-    row->addWidget(LibraryFolderList, 1);
+    row->addWidget(libraryFolderList_, 1);
     row->addLayout(buttons);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(caption);
@@ -147,55 +147,55 @@ QWidget* OptionsDialog::CreateLibraryPage() {
     return page;
 }
 
-void OptionsDialog::ShowLibraryPage() { Pages->setCurrentIndex(Pages->indexOf(LibraryFolderList->parentWidget())); }
+void OptionsDialog::ShowLibraryPage() { pages_->setCurrentIndex(pages_->indexOf(libraryFolderList_->parentWidget())); }
 
 void OptionsDialog::AddLibraryFolder() {
     const QString chosen = Interaction().ExistingDirectory(this, Message(Msg::LibraryChooseFolder), QDir::homePath());
     if (chosen.isEmpty()) return;
     const QString folder = QFileInfo(chosen).canonicalFilePath().isEmpty() ? QFileInfo(chosen).absoluteFilePath()
                                                                            : QFileInfo(chosen).canonicalFilePath();
-    if (LibraryFolderList->findItems(folder, Qt::MatchExactly).isEmpty()) LibraryFolderList->addItem(folder);
+    if (libraryFolderList_->findItems(folder, Qt::MatchExactly).isEmpty()) libraryFolderList_->addItem(folder);
 }
 
-void OptionsDialog::RemoveLibraryFolders() { qDeleteAll(LibraryFolderList->selectedItems()); }
+void OptionsDialog::RemoveLibraryFolders() { qDeleteAll(libraryFolderList_->selectedItems()); }
 
 QWidget* OptionsDialog::CreateGeneralPage() {
     auto* general = Named(new QWidget, "TabSheet1");
-    AssociationBox = Named(new QCheckBox(QStringLiteral("Quirebox文件关联(&A)"), general), "QbxCheckBox");
-    RecentFilesBox = Named(new QCheckBox(QStringLiteral("显示最近打开文件列表(&R)"), general), "FileListCheckBox");
-    ReopenOnStartBox = Named(new QCheckBox(QStringLiteral("启动时装入Quirebox(&I)"), general), "LoadQbxCheckBox");
-    FavouriteBox = Named(new QCheckBox(QStringLiteral("显示我的最爱(&F)"), general), "MyLoveCheckBox");
-    auto* loveLabel = Named(new EngravedLabel(QStringLiteral("我的最爱："), general), "myLabel1");
-    loveLabel->Transparent = true;
-    FavouriteEdit = Named(new QLineEdit(general), "MyLoveEdit");
-    FavouriteEdit->setMinimumWidth(270);
-    BrowseFavouriteButton =
+    associationBox_ = Named(new QCheckBox(QStringLiteral("Quirebox文件关联(&A)"), general), "QbxCheckBox");
+    recentFilesBox_ = Named(new QCheckBox(QStringLiteral("显示最近打开文件列表(&R)"), general), "FileListCheckBox");
+    reopenOnStartBox_ = Named(new QCheckBox(QStringLiteral("启动时装入Quirebox(&I)"), general), "LoadQbxCheckBox");
+    favouriteBox_ = Named(new QCheckBox(QStringLiteral("显示我的最爱(&F)"), general), "MyLoveCheckBox");
+    auto* favouriteLabel = Named(new EngravedLabel(QStringLiteral("我的最爱："), general), "myLabel1");
+    favouriteLabel->Transparent = true;
+    favouriteEdit_ = Named(new QLineEdit(general), "MyLoveEdit");
+    favouriteEdit_->setMinimumWidth(270);
+    browseFavouriteButton_ =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("浏览(&W)..."), general),
               "SpeedButton1");
     auto* shortcuts = Named(new QGroupBox(QStringLiteral("建立快捷方式"), general), "GroupBox2");
-    StartMenuBox = Named(new QCheckBox(QStringLiteral("开始菜单(&S)"), shortcuts), "StartMenuCheckBox");
-    ProgramsBox = Named(new QCheckBox(QStringLiteral("程序(&P)"), shortcuts), "ProgramCheckBox");
-    DesktopBox = Named(new QCheckBox(QStringLiteral("桌面(&D)"), shortcuts), "DesktopCheckBox");
-    QuickLaunchBox = Named(new QCheckBox(QStringLiteral("快捷工具栏(&Q)"), shortcuts), "QuickLaunchCheckbox");
-    QuickLaunchBox->hide();  // no Linux desktop has a quick launch bar
-    CreateShortcutsButton =
+    startMenuBox_ = Named(new QCheckBox(QStringLiteral("开始菜单(&S)"), shortcuts), "StartMenuCheckBox");
+    programsBox_ = Named(new QCheckBox(QStringLiteral("程序(&P)"), shortcuts), "ProgramCheckBox");
+    desktopBox_ = Named(new QCheckBox(QStringLiteral("桌面(&D)"), shortcuts), "DesktopCheckBox");
+    quickLaunchBox_ = Named(new QCheckBox(QStringLiteral("快捷工具栏(&Q)"), shortcuts), "QuickLaunchCheckbox");
+    quickLaunchBox_->hide();  // no Linux desktop has a quick launch bar
+    createShortcutsButton_ =
         Named(new QPushButton(style()->standardIcon(QStyle::SP_FileLinkIcon), QStringLiteral("建立(&B)"), shortcuts),
               "SpeedButton6");
     auto* places = new QGridLayout(shortcuts);
-    places->addWidget(StartMenuBox, 0, 0);
-    places->addWidget(ProgramsBox, 0, 1);
-    places->addWidget(DesktopBox, 1, 0);
-    places->addWidget(QuickLaunchBox, 1, 1);
+    places->addWidget(startMenuBox_, 0, 0);
+    places->addWidget(programsBox_, 0, 1);
+    places->addWidget(desktopBox_, 1, 0);
+    places->addWidget(quickLaunchBox_, 1, 1);
     places->setColumnStretch(2, 1);
-    places->addWidget(CreateShortcutsButton, 0, 3, 2, 1, Qt::AlignVCenter);
+    places->addWidget(createShortcutsButton_, 0, 3, 2, 1, Qt::AlignVCenter);
 
     auto* favourite = new QHBoxLayout;
-    favourite->addWidget(loveLabel);
-    favourite->addWidget(FavouriteEdit, 1);
-    favourite->addWidget(BrowseFavouriteButton);
+    favourite->addWidget(favouriteLabel);
+    favourite->addWidget(favouriteEdit_, 1);
+    favourite->addWidget(browseFavouriteButton_);
     auto* v = new QVBoxLayout(general);
     v->setContentsMargins(16, 12, 16, 12);
-    for (QCheckBox* box : {AssociationBox, RecentFilesBox, ReopenOnStartBox, FavouriteBox}) v->addWidget(box);
+    for (QCheckBox* box : {associationBox_, recentFilesBox_, reopenOnStartBox_, favouriteBox_}) v->addWidget(box);
     v->addLayout(favourite);
     v->addSpacing(8);
     v->addWidget(shortcuts);
@@ -205,16 +205,16 @@ QWidget* OptionsDialog::CreateGeneralPage() {
 
 // A group box holding a coloured area with a text on it: a click on the area
 // picks its colour, a click on the text its font.
-QGroupBox* OptionsDialog::CreatePreviewBox(QWidget* page, const char* name, const QString& title, QFrame*& shape,
-                                           EngravedLabel*& label, const char* shapeName, const char* labelName,
+QGroupBox* OptionsDialog::CreatePreviewBox(QWidget* page, const char* name, const QString& title, QFrame*& area,
+                                           EngravedLabel*& label, const char* areaName, const char* labelName,
                                            const QString& text) {
     auto* box = Named(new QGroupBox(title, page), name);
-    shape = Named(new QFrame(box), shapeName);
-    shape->setMinimumSize(416, 52);
-    shape->setAutoFillBackground(true);
-    shape->setCursor(Qt::PointingHandCursor);
-    shape->installEventFilter(this);
-    label = Named(new EngravedLabel(text, shape), labelName);
+    area = Named(new QFrame(box), areaName);
+    area->setMinimumSize(416, 52);
+    area->setAutoFillBackground(true);
+    area->setCursor(Qt::PointingHandCursor);
+    area->installEventFilter(this);
+    label = Named(new EngravedLabel(text, area), labelName);
     label->Transparent = true;
     label->SetDrawType(EngravedLabel::dtNone);
     label->SetVCenter(true);
@@ -223,15 +223,15 @@ QGroupBox* OptionsDialog::CreatePreviewBox(QWidget* page, const char* name, cons
     EngravedLabel* clicked = label;
     connect(label, &EngravedLabel::clicked, this, [this, clicked] { PickFont(clicked); });
     // Tab reaches the colour area and then its text; Space picks, as on a button.
-    shape->setFocusPolicy(Qt::TabFocus);
+    area->setFocusPolicy(Qt::TabFocus);
     label->setFocusPolicy(Qt::TabFocus);
     label->installEventFilter(this);
     // The text takes the room it needs, centred; the rest of the area is the colour's.
-    auto* fill = new QVBoxLayout(shape);
+    auto* fill = new QVBoxLayout(area);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(label, 0, Qt::AlignCenter);
     auto* v = new QVBoxLayout(box);
-    v->addWidget(shape);
+    v->addWidget(area);
     return box;
 }
 
@@ -239,34 +239,34 @@ QWidget* OptionsDialog::CreateDisplayPage() {
     auto* display = Named(new QWidget, "TabSheet2");
     auto* v = new QVBoxLayout(display);
     v->setContentsMargins(16, 8, 16, 8);
-    v->addWidget(CreatePreviewBox(display, "TvGroupBox", QStringLiteral("标题框设置"), TreeColorArea, TreeFontSample,
+    v->addWidget(CreatePreviewBox(display, "TvGroupBox", QStringLiteral("标题框设置"), treeColorArea_, treeFontSample_,
                                   "TvShape", "TvLabel", QStringLiteral("单击相应的区域可进行相应的设置")));
-    v->addWidget(CreatePreviewBox(display, "ReGroupBox", QStringLiteral("编辑框设置"), ContentColorArea,
-                                  ContentFontSample, "ReShape", "ReLabel", QStringLiteral("单击文字可设置字体")));
-    QGroupBox* slider =
-        CreatePreviewBox(display, "GroupBox3", QStringLiteral("读书模式设置"), ReadBookColorArea, ReadBookFontSample,
+    v->addWidget(CreatePreviewBox(display, "ReGroupBox", QStringLiteral("编辑框设置"), contentColorArea_,
+                                  contentFontSample_, "ReShape", "ReLabel", QStringLiteral("单击文字可设置字体")));
+    QGroupBox* readBookBox =
+        CreatePreviewBox(display, "GroupBox3", QStringLiteral("读书模式设置"), readBookColorArea_, readBookFontSample_,
                          "SliderColor", "SliderFontLabel", QStringLiteral("滚屏文字"));
-    ReadBookFontSample->MouseMoveNoUnderLine = true;
+    readBookFontSample_->MouseMoveNoUnderLine = true;
     // The guide line's colour, under the scrolling text's sample.
-    GuideLineColorArea = Named(new QFrame(slider), "Shape");
-    GuideLineColorArea->setFixedSize(209, 4);
-    GuideLineColorArea->setAutoFillBackground(true);
-    GuideLineColorArea->setCursor(Qt::PointingHandCursor);
-    GuideLineColorArea->installEventFilter(this);
-    GuideLineColorArea->setFocusPolicy(Qt::TabFocus);
-    static_cast<QVBoxLayout*>(slider->layout())->addWidget(GuideLineColorArea, 0, Qt::AlignHCenter);
-    v->addWidget(slider);
+    guideLineColorArea_ = Named(new QFrame(readBookBox), "Shape");
+    guideLineColorArea_->setFixedSize(209, 4);
+    guideLineColorArea_->setAutoFillBackground(true);
+    guideLineColorArea_->setCursor(Qt::PointingHandCursor);
+    guideLineColorArea_->installEventFilter(this);
+    guideLineColorArea_->setFocusPolicy(Qt::TabFocus);
+    static_cast<QVBoxLayout*>(readBookBox->layout())->addWidget(guideLineColorArea_, 0, Qt::AlignHCenter);
+    v->addWidget(readBookBox);
     v->addStretch();
     return display;
 }
 
-StoredColor OptionsDialog::ShapeColor(const QFrame* shape) const { return shape->property("tcolor").toInt(); }
+StoredColor OptionsDialog::AreaColor(const QFrame* area) const { return area->property("tcolor").toInt(); }
 
-void OptionsDialog::SetShapeColor(QFrame* shape, StoredColor color) {
-    shape->setProperty("tcolor", color);
-    QPalette p = shape->palette();
+void OptionsDialog::SetAreaColor(QFrame* area, StoredColor color) {
+    area->setProperty("tcolor", color);
+    QPalette p = area->palette();
     p.setColor(QPalette::Window, QColorFromStored(color));
-    shape->setPalette(p);
+    area->setPalette(p);
 }
 
 void OptionsDialog::SetLabelFont(EngravedLabel* label, const FontRecord& font) {
@@ -286,18 +286,18 @@ FontRecord OptionsDialog::LabelFont(const EngravedLabel* label) const {
 void OptionsDialog::LoadBoundSettings(const Settings& values) {
     Settings v = values;  // the table's references are to modifiable values
     for (const FlagBinding& b : flags_) b.box->setChecked(FlagSetting(v, b.section, b.key));
-    for (const ColorBinding& b : colors_) SetShapeColor(b.area, NumberSetting(v, b.section, b.key));
+    for (const ColorBinding& b : colors_) SetAreaColor(b.area, NumberSetting(v, b.section, b.key));
     for (const FontBinding& b : fonts_) SetLabelFont(b.sample, FontSetting(v, b.section));
 }
 
 void OptionsDialog::StoreSettings(Settings& values) const {
     for (const FlagBinding& b : flags_) FlagSetting(values, b.section, b.key) = b.box->isChecked();
-    for (const ColorBinding& b : colors_) NumberSetting(values, b.section, b.key) = ShapeColor(b.area);
+    for (const ColorBinding& b : colors_) NumberSetting(values, b.section, b.key) = AreaColor(b.area);
     for (const FontBinding& b : fonts_) FontSetting(values, b.section) = LabelFont(b.sample);
-    TextSetting(values, "File", "MyLoveFile") = FavouriteEdit->text();
+    TextSetting(values, "File", "MyLoveFile") = favouriteEdit_->text();
     QStringList& folders = ListSetting(values, "Library");
     folders.clear();
-    for (int i = 0; i < LibraryFolderList->count(); ++i) folders << LibraryFolderList->item(i)->text();
+    for (int i = 0; i < libraryFolderList_->count(); ++i) folders << libraryFolderList_->item(i)->text();
 }
 
 Settings OptionsDialog::Values() const {
@@ -306,11 +306,11 @@ Settings OptionsDialog::Values() const {
     return v;
 }
 
-bool OptionsDialog::Associated() const { return AssociationBox->isChecked(); }
+bool OptionsDialog::Associated() const { return associationBox_->isChecked(); }
 
 void OptionsDialog::BrowseFavourite() {
     const QString path = Interaction().OpenFileName(this, Message(Msg::OpenTitle), QString(), Message(Msg::OpenFilter));
-    if (!path.isEmpty()) FavouriteEdit->setText(path);
+    if (!path.isEmpty()) favouriteEdit_->setText(path);
 }
 
 // The presets come from the window and the settings, not from the areas;
@@ -319,9 +319,9 @@ void OptionsDialog::PickColor(QFrame* area) {
     StoredColor preset = kClRed;
     Settings initial = initial_;
     for (const ColorBinding& b : colors_)
-        if (b.area == area && area != GuideLineColorArea) preset = NumberSetting(initial, b.section, b.key);
+        if (b.area == area && area != guideLineColorArea_) preset = NumberSetting(initial, b.section, b.key);
     if (const auto chosen = Interaction().Color(this, QColorFromStored(preset)))
-        SetShapeColor(area, StoredColorFromQColor(*chosen));
+        SetAreaColor(area, StoredColorFromQColor(*chosen));
 }
 
 // The dialog starts from the label's own font and normal (not hover) colour.
@@ -342,11 +342,11 @@ void OptionsDialog::PickFont(EngravedLabel* label) {
 // The boxes and the looks go back to their defaults; the favourite, the
 // guide line and the library's folders stay.
 void OptionsDialog::DefaultSetting() {
-    AssociationBox->setChecked(true);
+    associationBox_->setChecked(true);
     Settings defaults = DefaultLooks(Language::Current().Is(kChineseLanguageFile));
     for (const FlagBinding& b : flags_) b.box->setChecked(FlagSetting(defaults, b.section, b.key));
     for (const ColorBinding& b : colors_)
-        if (b.area != GuideLineColorArea) SetShapeColor(b.area, NumberSetting(defaults, b.section, b.key));
+        if (b.area != guideLineColorArea_) SetAreaColor(b.area, NumberSetting(defaults, b.section, b.key));
     for (const FontBinding& b : fonts_) SetLabelFont(b.sample, FontSetting(defaults, b.section));
 }
 
@@ -355,9 +355,9 @@ void OptionsDialog::DefaultSetting() {
 void OptionsDialog::BuildShortcuts() {
     const QString name = Message(Msg::ProgramName) + QStringLiteral(".desktop");
     const QString description = Message(Msg::Slogan);
-    if (StartMenuBox->isChecked() || ProgramsBox->isChecked())
+    if (startMenuBox_->isChecked() || programsBox_->isChecked())
         CreateShortcut(executable_, name, description, "Programs");
-    if (DesktopBox->isChecked()) CreateShortcut(executable_, name, description, "Desktop");
+    if (desktopBox_->isChecked()) CreateShortcut(executable_, name, description, "Desktop");
 }
 
 void OptionsDialog::keyPressEvent(QKeyEvent* event) {
@@ -367,13 +367,13 @@ void OptionsDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
-    const auto shapes = {TreeColorArea, ContentColorArea, ReadBookColorArea, GuideLineColorArea};
-    auto* shape = qobject_cast<QFrame*>(watched);
-    const bool isShape = shape && std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
+    const auto areas = {treeColorArea_, contentColorArea_, readBookColorArea_, guideLineColorArea_};
+    auto* area = qobject_cast<QFrame*>(watched);
+    const bool isArea = area && std::find(areas.begin(), areas.end(), area) != areas.end();
     auto* label = qobject_cast<EngravedLabel*>(watched);
     const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
-    if (isShape && (event->type() == QEvent::MouseButtonPress || space)) {
-        PickColor(shape);
+    if (isArea && (event->type() == QEvent::MouseButtonPress || space)) {
+        PickColor(area);
         return true;
     }
     if (label && space) {
@@ -384,8 +384,8 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     // is the text's (its release picks the font), not the area's.
     if (label && event->type() == QEvent::MouseButtonPress) return true;
     // The focused area is outlined so the keyboard user sees where Space acts.
-    if (isShape && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        shape->setFrameShape(event->type() == QEvent::FocusIn ? QFrame::Box : QFrame::NoFrame);
+    if (isArea && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        area->setFrameShape(event->type() == QEvent::FocusIn ? QFrame::Box : QFrame::NoFrame);
     return QDialog::eventFilter(watched, event);
 }
 

@@ -43,33 +43,54 @@ public:
     // The page the library's folders are chosen on.
     void ShowLibraryPage();
 
-    QTabWidget* Pages;
-    QCheckBox *AssociationBox, *RecentFilesBox, *ReopenOnStartBox, *FavouriteBox;
-    QLineEdit* FavouriteEdit;
-    QPushButton* BrowseFavouriteButton;
-    QCheckBox *StartMenuBox, *ProgramsBox, *DesktopBox, *QuickLaunchBox;
-    QPushButton* CreateShortcutsButton;
+    QTabWidget* Pages() const { return pages_; }
+    QCheckBox* AssociationBox() const { return associationBox_; }
+    QCheckBox* RecentFilesBox() const { return recentFilesBox_; }
+    QCheckBox* ReopenOnStartBox() const { return reopenOnStartBox_; }
+    QLineEdit* FavouriteEdit() const { return favouriteEdit_; }
+    QPushButton* BrowseFavouriteButton() const { return browseFavouriteButton_; }
+    QCheckBox* StartMenuBox() const { return startMenuBox_; }
+    QCheckBox* ProgramsBox() const { return programsBox_; }
+    QCheckBox* DesktopBox() const { return desktopBox_; }
+    QCheckBox* QuickLaunchBox() const { return quickLaunchBox_; }
+    QPushButton* CreateShortcutsButton() const { return createShortcutsButton_; }
     // A click on an area picks its colour, on a sample its font.
-    QFrame *TreeColorArea, *ContentColorArea, *ReadBookColorArea, *GuideLineColorArea;
-    EngravedLabel *TreeFontSample, *ContentFontSample, *ReadBookFontSample;
-    EngravedLabel* HomePageLink;
-    QPushButton *DefaultsButton, *CancelButton, *OkButton;
-    QListWidget* LibraryFolderList;
-    QPushButton *AddFolderButton, *RemoveFolderButton;
+    QFrame* TreeColorArea() const { return treeColorArea_; }
+    QFrame* ContentColorArea() const { return contentColorArea_; }
+    QFrame* ReadBookColorArea() const { return readBookColorArea_; }
+    QFrame* GuideLineColorArea() const { return guideLineColorArea_; }
+    EngravedLabel* TreeFontSample() const { return treeFontSample_; }
+    EngravedLabel* ContentFontSample() const { return contentFontSample_; }
+    EngravedLabel* ReadBookFontSample() const { return readBookFontSample_; }
+    EngravedLabel* HomePageLink() const { return homePageLink_; }
+    QPushButton* AddFolderButton() const { return addFolderButton_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QTabWidget* pages_;
+    QCheckBox *associationBox_, *recentFilesBox_, *reopenOnStartBox_, *favouriteBox_;
+    QLineEdit* favouriteEdit_;
+    QPushButton* browseFavouriteButton_;
+    QCheckBox *startMenuBox_, *programsBox_, *desktopBox_, *quickLaunchBox_;
+    QPushButton* createShortcutsButton_;
+    QFrame *treeColorArea_, *contentColorArea_, *readBookColorArea_, *guideLineColorArea_;
+    EngravedLabel *treeFontSample_, *contentFontSample_, *readBookFontSample_;
+    EngravedLabel* homePageLink_;
+    QPushButton *defaultsButton_, *cancelButton_, *okButton_;
+    QListWidget* libraryFolderList_;
+    QPushButton *addFolderButton_, *removeFolderButton_;
+
     QWidget* CreateGeneralPage();
     QWidget* CreateDisplayPage();
     QWidget* CreateLibraryPage();
-    QGroupBox* CreatePreviewBox(QWidget* page, const char* name, const QString& title, QFrame*& shape,
-                                EngravedLabel*& label, const char* shapeName, const char* labelName,
+    QGroupBox* CreatePreviewBox(QWidget* page, const char* name, const QString& title, QFrame*& area,
+                                EngravedLabel*& label, const char* areaName, const char* labelName,
                                 const QString& text);
-    StoredColor ShapeColor(const QFrame* shape) const;
-    void SetShapeColor(QFrame* shape, StoredColor color);
+    StoredColor AreaColor(const QFrame* area) const;
+    void SetAreaColor(QFrame* area, StoredColor color);
     void SetLabelFont(EngravedLabel* label, const FontRecord& font);
     FontRecord LabelFont(const EngravedLabel* label) const;
     // The controls and the settings they edit: the only place the two meet.

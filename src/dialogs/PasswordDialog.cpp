@@ -50,50 +50,52 @@ PasswordDialog::PasswordDialog(QWidget* parent, TextEncoding encoding) : QDialog
     setObjectName(QStringLiteral("InPwForm"));
     CentreOnScreenWhenShown(this);
     auto* layout = new QVBoxLayout(this);
-    InputLabel = new EngravedLabel(this);
-    InputLabel->setObjectName(QStringLiteral("InputLabel"));
-    InputLabel->Transparent = true;
-    InputLabel->setMinimumSize(200, 20);
-    Edit = new QLineEdit(this);
-    Edit->setObjectName(QStringLiteral("Edit"));
-    Edit->setMinimumWidth(200);
-    Edit->setMaxLength(kMaxPasswordBytes);
-    Edit->setValidator(new PasswordBytesValidator(encoding, Edit));
-    Edit->setEchoMode(QLineEdit::Password);
+    inputLabel_ = new EngravedLabel(this);
+    inputLabel_->setObjectName(QStringLiteral("InputLabel"));
+    inputLabel_->Transparent = true;
+    inputLabel_->setMinimumSize(200, 20);
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setObjectName(QStringLiteral("Edit"));
+    passwordEdit_->setMinimumWidth(200);
+    passwordEdit_->setMaxLength(kMaxPasswordBytes);
+    passwordEdit_->setValidator(new PasswordBytesValidator(encoding, passwordEdit_));
+    passwordEdit_->setEchoMode(QLineEdit::Password);
     auto* mask = new StarMaskStyle;
-    mask->setParent(Edit);  // lives as long as the box
-    Edit->setStyle(mask);
-    auto* bevel = new QFrame(this);
-    bevel->setObjectName(QStringLiteral("Bevel1"));
-    bevel->setFrameShape(QFrame::HLine);
-    bevel->setFrameShadow(QFrame::Sunken);
-    CancelButton =
+    mask->setParent(passwordEdit_);  // lives as long as the box
+    passwordEdit_->setStyle(mask);
+    auto* separator = new QFrame(this);
+    separator->setObjectName(QStringLiteral("Bevel1"));
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    cancelButton_ =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消(&C)"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelSpeedButton"));
-    OkButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), this);
-    OkButton->setObjectName(QStringLiteral("OkSpeedButton"));
+    cancelButton_->setObjectName(QStringLiteral("CancelSpeedButton"));
+    okButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确认(&O)"), this);
+    okButton_->setObjectName(QStringLiteral("OkSpeedButton"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {CancelButton, OkButton}) {
+    for (QPushButton* b : {cancelButton_, okButton_}) {
         b->setFlat(true);
         b->setAutoDefault(false);
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }
-    layout->addWidget(InputLabel);
-    layout->addWidget(Edit);
-    layout->addWidget(bevel);
+    layout->addWidget(inputLabel_);
+    layout->addWidget(passwordEdit_);
+    layout->addWidget(separator);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &PasswordDialog::CancelAndEmpty);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &PasswordDialog::CancelAndEmpty);
     setWindowTitle(Message(Msg::ProgramName));
-    InputLabel->setText(Message(Msg::EnterPassword));
+    inputLabel_->setText(Message(Msg::EnterPassword));
     ApplyLanguage(this);
-    Edit->setFocus();
+    passwordEdit_->setFocus();
 }
 
+QString PasswordDialog::Password() const { return passwordEdit_->text(); }
+
 void PasswordDialog::CancelAndEmpty() {
-    Edit->clear();
+    passwordEdit_->clear();
     reject();
 }
 

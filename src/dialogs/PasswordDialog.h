@@ -20,15 +20,21 @@ public:
     // The box takes what fits the stored 12 bytes in the document's encoding.
     explicit PasswordDialog(QWidget* parent = nullptr, TextEncoding encoding = TextEncoding::Gb18030);
     static constexpr int kMaxPasswordBytes = 12;
-    EngravedLabel* InputLabel;
-    QLineEdit* Edit;
-    QPushButton* CancelButton;
-    QPushButton* OkButton;
+    QString Password() const;  // as typed; empty after Cancel or Escape
+    EngravedLabel* InputLabel() const { return inputLabel_; }
+    QLineEdit* PasswordEdit() const { return passwordEdit_; }
+    QPushButton* CancelButton() const { return cancelButton_; }
 
     void CancelAndEmpty();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    EngravedLabel* inputLabel_;
+    QLineEdit* passwordEdit_;
+    QPushButton* cancelButton_;
+    QPushButton* okButton_;
 };
 
 }  // namespace qbx

@@ -62,36 +62,36 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
       kind_(kind.value_or(ColumnKindFor(QGuiApplication::platformName()))) {
     setObjectName(QStringLiteral("SliderForm"));
     setWindowTitle(QStringLiteral("读书模式"));
-    ControlBar1 = new QWidget(this);
-    ControlBar1->setObjectName(QStringLiteral("ControlBar1"));
-    ControlBar1->setAutoFillBackground(true);
-    auto* bar = new QHBoxLayout(ControlBar1);
+    controlBar_ = new QWidget(this);
+    controlBar_->setObjectName(QStringLiteral("ControlBar1"));
+    controlBar_->setAutoFillBackground(true);
+    auto* bar = new QHBoxLayout(controlBar_);
     bar->setContentsMargins(4, 2, 4, 2);
-    PlayToolButton = new QToolButton(ControlBar1);
-    PlayToolButton->setObjectName(QStringLiteral("PlayToolButton"));
-    PlayToolButton->setCheckable(true);
-    PlayToolButton->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
-    PlayToolButton->setFixedSize(25, 23);
-    PlayToolButton->setFocusPolicy(Qt::NoFocus);  // the window takes every key itself
-    MouseControl = new QCheckBox(QStringLiteral("鼠标控制(&M)"), ControlBar1);
-    MouseControl->setObjectName(QStringLiteral("MouseControl"));
-    MouseControl->setFocusPolicy(Qt::NoFocus);
-    TrackBar1 = new QSlider(Qt::Horizontal, ControlBar1);
-    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setRange(1, 70);
-    TrackBar1->setFocusPolicy(Qt::NoFocus);
-    TrackBar1->setFixedWidth(200);
-    CloseButton = new QPushButton(QStringLiteral("关闭(&C)"), ControlBar1);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setFocusPolicy(Qt::NoFocus);
-    bar->addWidget(PlayToolButton);
-    bar->addWidget(MouseControl);
-    bar->addWidget(TrackBar1);
+    playButton_ = new QToolButton(controlBar_);
+    playButton_->setObjectName(QStringLiteral("PlayToolButton"));
+    playButton_->setCheckable(true);
+    playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    playButton_->setFixedSize(25, 23);
+    playButton_->setFocusPolicy(Qt::NoFocus);  // the window takes every key itself
+    mouseControlBox_ = new QCheckBox(QStringLiteral("鼠标控制(&M)"), controlBar_);
+    mouseControlBox_->setObjectName(QStringLiteral("MouseControl"));
+    mouseControlBox_->setFocusPolicy(Qt::NoFocus);
+    speedSlider_ = new QSlider(Qt::Horizontal, controlBar_);
+    speedSlider_->setObjectName(QStringLiteral("TrackBar1"));
+    speedSlider_->setRange(1, 70);
+    speedSlider_->setFocusPolicy(Qt::NoFocus);
+    speedSlider_->setFixedWidth(200);
+    closeButton_ = new QPushButton(QStringLiteral("关闭(&C)"), controlBar_);
+    closeButton_->setObjectName(QStringLiteral("CloseButton"));
+    closeButton_->setFocusPolicy(Qt::NoFocus);
+    bar->addWidget(playButton_);
+    bar->addWidget(mouseControlBox_);
+    bar->addWidget(speedSlider_);
     bar->addStretch();
-    bar->addWidget(CloseButton);
-    SliderScrollbar = new QScrollBar(Qt::Vertical, this);
-    SliderScrollbar->setObjectName(QStringLiteral("SliderScrollbar"));
-    SliderScrollbar->setFocusPolicy(Qt::NoFocus);
+    bar->addWidget(closeButton_);
+    lineScrollBar_ = new QScrollBar(Qt::Vertical, this);
+    lineScrollBar_->setObjectName(QStringLiteral("SliderScrollbar"));
+    lineScrollBar_->setFocusPolicy(Qt::NoFocus);
     timer_ = new QTimer(this);
     ApplyLanguage(this);
 
@@ -105,8 +105,8 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
     lineColor_ = QColorFromStored(settings.LineColor);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    MouseControl->setChecked(settings.MouseControl);
-    TrackBar1->setValue(settings.PlaySpeed);
+    mouseControlBox_->setChecked(settings.MouseControl);
+    speedSlider_->setValue(settings.PlaySpeed);
 
     // Showing: the text column and the slots.
     const int editorWidth = Round(screen.width() * 0.9);
@@ -116,16 +116,16 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
     textHeight_ = fm.size(0, QStringLiteral("哈，")).height();
     slots_ = (screen.height() - kBarHeight - 10) / (textHeight_ + spacing_);
     lines_ = WrapLines(text, font_, editorWidth);
-    SliderScrollbar->setMaximum(static_cast<int>(lines_.size()));
-    SliderScrollbar->setPageStep(2 * slots_ / 3);
+    lineScrollBar_->setMaximum(static_cast<int>(lines_.size()));
+    lineScrollBar_->setPageStep(2 * slots_ / 3);
     firstSlotY_ = Round(screen.height() / 4.0);
     connect(timer_, &QTimer::timeout, this, &ReadBookWindow::Tick);
-    timer_->start(TrackBar1->value());
-    connect(PlayToolButton, &QToolButton::clicked, this, &ReadBookWindow::PlayToolButtonClick);
-    connect(TrackBar1, &QSlider::valueChanged, this, [this](int v) { SetInterval(v); });
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(SliderScrollbar, &QScrollBar::actionTriggered, this, [this] {
-        topLine_ = SliderScrollbar->sliderPosition();
+    timer_->start(speedSlider_->value());
+    connect(playButton_, &QToolButton::clicked, this, &ReadBookWindow::PlayOrPause);
+    connect(speedSlider_, &QSlider::valueChanged, this, [this](int v) { SetInterval(v); });
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(lineScrollBar_, &QScrollBar::actionTriggered, this, [this] {
+        topLine_ = lineScrollBar_->sliderPosition();
         firstSlotY_ = kBarHeight + 10;
         DrawPage();
     });
@@ -156,8 +156,8 @@ void ReadBookWindow::FitToScreen() {
 // The control bar along the top, the scroll bar along the right edge and the
 // text column between them fill what the frame leaves of the screen.
 void ReadBookWindow::PlaceParts() {
-    ControlBar1->setGeometry(0, 0, width(), kBarHeight);
-    SliderScrollbar->setGeometry(width() - 16, kBarHeight, 16, height() - kBarHeight);
+    controlBar_->setGeometry(0, 0, width(), kBarHeight);
+    lineScrollBar_->setGeometry(width() - 16, kBarHeight, 16, height() - kBarHeight);
     const QRect area(0, kBarHeight, width() - 16, height() - kBarHeight);
     if (column_ && column_->Area() == area) return;
     column_ = std::make_unique<ReadBookColumn>(this, area, back_, kind_);
@@ -220,7 +220,7 @@ void ReadBookWindow::Tick() {
     if (firstSlotY_ + spacing_ + textHeight_ <= 0) {
         firstSlotY_ = 0;
         ++topLine_;
-        SliderScrollbar->setValue(topLine_);
+        lineScrollBar_->setValue(topLine_);
     }
     if (!moved) {
         DrawPage();  // the column ran out of rows below the visible part
@@ -241,7 +241,7 @@ void ReadBookWindow::Tick() {
 void ReadBookWindow::Jump(int newTopLine) {
     topLine_ = std::max(0, newTopLine);
     firstSlotY_ = kBarHeight + 10;
-    SliderScrollbar->setValue(topLine_);
+    lineScrollBar_->setValue(topLine_);
     DrawPage();
 }
 
@@ -258,32 +258,32 @@ void ReadBookWindow::SetInterval(int ms) {
     if (timer_->interval() != ms) timer_->setInterval(ms);  // never restarts a timer the button stopped
 }
 
-void ReadBookWindow::PlayToolButtonClick() {
-    if (PlayToolButton->isChecked()) {
-        PlayToolButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+void ReadBookWindow::PlayOrPause() {
+    if (playButton_->isChecked()) {
+        playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
         timer_->stop();
     } else {
-        PlayToolButton->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
-        timer_->start(TrackBar1->value());
+        playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+        timer_->start(speedSlider_->value());
     }
 }
 
 void ReadBookWindow::PointerMoved(const QPoint& pos) {
-    if (MouseControl->isChecked()) {
+    if (mouseControlBox_->isChecked()) {
         // Measured on the window's outer height, as the window stands for the screen.
         const int interval = Round(static_cast<double>(screen_.height() - pos.y()) / screen_.height() * 70) + 1;
-        TrackBar1->setValue(interval);  // clamped to 1..70
-        SetInterval(TrackBar1->value());
+        speedSlider_->setValue(interval);  // clamped to 1..70
+        SetInterval(speedSlider_->value());
     }
     // The right edge pauses until the pointer comes back; the button stays as it is.
     const bool right = pos.x() > screen_.width() * 0.96;
     if (right != pausedByPointer_) {
         pausedByPointer_ = right;
-        if (PlayToolButton->isChecked()) return;
+        if (playButton_->isChecked()) return;
         if (right)
             timer_->stop();
         else
-            timer_->start(TrackBar1->value());
+            timer_->start(speedSlider_->value());
     }
 }
 
@@ -339,8 +339,8 @@ void ReadBookWindow::WheelTurned(int delta) {
 void ReadBookWindow::wheelEvent(QWheelEvent* event) { WheelTurned(event->angleDelta().y()); }
 
 void ReadBookWindow::done(int result) {
-    settings_.MouseControl = MouseControl->isChecked();
-    settings_.PlaySpeed = TrackBar1->value();
+    settings_.MouseControl = mouseControlBox_->isChecked();
+    settings_.PlaySpeed = speedSlider_->value();
     timer_->stop();
     QDialog::done(result);
 }

@@ -53,16 +53,16 @@ public:
     void Jump(int newTopLine);
     void DrawPage();       // the page from the state, with the column from its top
     QImage Shown() const;  // what the window shows, the text column included
-    void PlayToolButtonClick();
+    void PlayOrPause();    // the play button's click: it is checked while paused
     void PointerMoved(const QPoint& pos);
     void WheelTurned(int delta);
 
-    QWidget* ControlBar1;
-    QToolButton* PlayToolButton;
-    QCheckBox* MouseControl;
-    QSlider* TrackBar1;
-    QPushButton* CloseButton;
-    QScrollBar* SliderScrollbar;
+    QWidget* ControlBar() const { return controlBar_; }
+    QToolButton* PlayButton() const { return playButton_; }
+    QCheckBox* MouseControlBox() const { return mouseControlBox_; }
+    QSlider* SpeedSlider() const { return speedSlider_; }  // the timer's interval in ms
+    QPushButton* CloseButton() const { return closeButton_; }
+    QScrollBar* LineScrollBar() const { return lineScrollBar_; }  // the top line
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,6 +82,12 @@ private:
     void FitToScreen();
     void PlaceParts();
 
+    QWidget* controlBar_;
+    QToolButton* playButton_;
+    QCheckBox* mouseControlBox_;
+    QSlider* speedSlider_;
+    QPushButton* closeButton_;
+    QScrollBar* lineScrollBar_;
     Settings& settings_;
     QSize screen_;
     ColumnKind kind_;

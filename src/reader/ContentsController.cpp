@@ -79,7 +79,7 @@ bool ContentsController::PasswordGiven(int absolute) {
     PasswordDialog dialog(window_, session->Encoding());
     const bool cancelled = Interaction().Exec(&dialog) == QDialog::Rejected;
     // The text is compared however the dialog closed: the close box leaves it as typed.
-    const bool match = EncodeDocumentText(session->Encoding(), dialog.Edit->text()).toStdString() == password;
+    const bool match = EncodeDocumentText(session->Encoding(), dialog.Password()).toStdString() == password;
     if (match) session->Unlock(absolute);
     if (cancelled) return false;
     if (!match) {

@@ -41,7 +41,7 @@ void DocumentController::Open(const QString& fileName, int64_t baseOffset) {
         encoding = ResolveEncoding(choice, result.titleSample);
         PasswordDialog dialog(window_, *encoding);
         if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
-        result = QbxDocument::Open(path, baseOffset, EncodeDocumentText(*encoding, dialog.Edit->text()).toStdString());
+        result = QbxDocument::Open(path, baseOffset, EncodeDocumentText(*encoding, dialog.Password()).toStdString());
     }
     switch (result.status) {
     case OpenResult::Status::Opened:

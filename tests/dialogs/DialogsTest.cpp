@@ -108,7 +108,7 @@ void ExpectCaptionsFit(const QDialog& dialog) {
 TEST(FindDialogTest, TheBoxesClickedAreTheFindOptions) {
     FindDialog find(nullptr);
     find.show();
-    QTest::keyClicks(find.FindEdit, "moon");
+    QTest::keyClicks(find.FindEdit(), "moon");
     const struct {
         bool matchCase, wholeWord;
         int options;
@@ -117,7 +117,7 @@ TEST(FindDialogTest, TheBoxesClickedAreTheFindOptions) {
                  {false, true, FindWholeWord},
                  {true, true, FindMatchCase | FindWholeWord}};
     for (const auto& c : cases) {
-        for (const auto& [box, wanted] : {std::pair{find.MatchCase, c.matchCase}, {find.WholeWord, c.wholeWord}})
+        for (const auto& [box, wanted] : {std::pair{find.MatchCase(), c.matchCase}, {find.WholeWord(), c.wholeWord}})
             if (box->isChecked() != wanted) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         EXPECT_EQ(find.Options(), c.options);
     }
@@ -138,7 +138,7 @@ TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
         EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_LT(form.minimumSize().width(), form.maximumSize().width());  // the user may widen it
         if (language == kEnglishLanguageFile) {
-            EXPECT_EQ(form.OpenButton->text(), "&Open Attachment");
+            EXPECT_EQ(form.OpenButton()->text(), "&Open Attachment");
         }
         ExpectCaptionsFit(form);
     }
@@ -181,12 +181,12 @@ TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
                 EXPECT_EQ(d->minimumSize(), d->maximumSize());
             }
         }
-        for (int page = 0; page < options.Pages->count(); ++page) {
-            options.Pages->setCurrentIndex(page);
+        for (int page = 0; page < options.Pages()->count(); ++page) {
+            options.Pages()->setCurrentIndex(page);
             ExpectCaptionsFit(options);
         }
         if (language == kEnglishLanguageFile) {
-            EXPECT_EQ(password.CancelButton->text(), "&Cancel");
+            EXPECT_EQ(password.CancelButton()->text(), "&Cancel");
         }
     }
     Language::Current().SetFileName(kChineseLanguageFile);
@@ -222,17 +222,17 @@ TEST(ErrorReportTest, EnterReportsEscapeCloses) {
     ScriptedInteraction script;
     ErrorReportDialog form;
     form.show();
-    form.Memo->setPlainText("report");
-    form.Memo->setFocus();
-    form.Memo->moveCursor(QTextCursor::End);
-    QTest::keyClick(form.Memo, Qt::Key_Return);
+    form.Details()->setPlainText("report");
+    form.Details()->setFocus();
+    form.Details()->moveCursor(QTextCursor::End);
+    QTest::keyClick(form.Details(), Qt::Key_Return);
     ASSERT_EQ(script.openedUrls.size(), 1u);
     EXPECT_EQ(script.openedUrls[0], ErrorReportMailUrl());
     EXPECT_TRUE(script.openedUrls[0].toString().endsWith("?subject=Error Report"));
     EXPECT_TRUE(script.openedUrls[0].toString().startsWith("mailto:"));
-    EXPECT_EQ(form.Memo->toPlainText(), "report\n");  // the line break goes through too
-    EXPECT_TRUE(form.isVisible());                    // reporting leaves the dialog open
-    form.ReportButton->setFocus();
+    EXPECT_EQ(form.Details()->toPlainText(), "report\n");  // the line break goes through too
+    EXPECT_TRUE(form.isVisible());                         // reporting leaves the dialog open
+    form.ReportButton()->setFocus();
     QTest::keyClick(&form, Qt::Key_Enter);
     EXPECT_EQ(script.openedUrls.size(), 2u);
     QTest::keyClick(&form, Qt::Key_Escape);
@@ -266,12 +266,12 @@ TEST(ErrorReportTest, ExceptionsFromGuardedHandlersEndInTheReport) {
 TEST(AboutBoxTest, VersionKeysAndLink) {
     ScriptedInteraction script;
     AboutDialog about;
-    EXPECT_EQ(about.VersionLabel->text(), "Version 1.0");
+    EXPECT_EQ(about.VersionLabel()->text(), "Version 1.0");
     EXPECT_EQ(about.windowTitle(), QString::fromUtf8("版权信息"));
     about.show();
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_TRUE(about.isVisible());
-    emit about.HomePageLink->clicked();
+    emit about.HomePageLink()->clicked();
     ASSERT_EQ(script.openedUrls.size(), 1u);
     EXPECT_EQ(script.openedUrls[0].toString(), kHomePageUrl);
     QTest::keyClick(&about, Qt::Key_Return);
@@ -286,9 +286,9 @@ TEST(AboutBoxTest, TheSplashIsShorterAndHasNoButton) {
     splash.show();
     EXPECT_LT(splash.height(), about.height());
     EXPECT_EQ(splash.width(), about.width());
-    EXPECT_TRUE(splash.OkButton->isHidden());
+    EXPECT_TRUE(splash.OkButton()->isHidden());
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(splash.VersionLabel->text(), "Version 1.0");
+    EXPECT_EQ(splash.VersionLabel()->text(), "Version 1.0");
 }
 
 }  // namespace
@@ -305,13 +305,13 @@ TEST(PasswordDialogTest, KeysAndButtons) {
     {
         PasswordDialog form;
         EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName));
-        EXPECT_EQ(form.InputLabel->text(), Message(Msg::EnterPassword));
+        EXPECT_EQ(form.InputLabel()->text(), Message(Msg::EnterPassword));
         form.show();
-        QTest::keyClicks(form.Edit, "1234567890123");
-        EXPECT_EQ(form.Edit->text(), "123456789012");  // a stored password holds 12 bytes
-        EXPECT_EQ(form.Edit->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(form.PasswordEdit(), "1234567890123");
+        EXPECT_EQ(form.PasswordEdit()->text(), "123456789012");  // a stored password holds 12 bytes
+        EXPECT_EQ(form.PasswordEdit()->echoMode(), QLineEdit::Password);
         form.setResult(kNoResult);
-        QTest::keyClick(form.Edit, Qt::Key_Return);
+        QTest::keyClick(form.PasswordEdit(), Qt::Key_Return);
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     {
@@ -319,43 +319,43 @@ TEST(PasswordDialogTest, KeysAndButtons) {
         form.show();
         for (QChar c : QString::fromUtf8("一二三四五六七")) {  // typed through an input method
             QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(form.Edit, &typed);
+            QApplication::sendEvent(form.PasswordEdit(), &typed);
         }
-        EXPECT_EQ(form.Edit->text(), QString::fromUtf8("一二三四五六"));
+        EXPECT_EQ(form.PasswordEdit()->text(), QString::fromUtf8("一二三四五六"));
     }
     {
         PasswordDialog form;
         form.show();
         form.setResult(kNoResult);
-        QTest::keyClick(form.Edit, Qt::Key_Return);  // an empty text is accepted too
+        QTest::keyClick(form.PasswordEdit(), Qt::Key_Return);  // an empty text is accepted too
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     {
         PasswordDialog form;
         form.show();
-        QTest::keyClicks(form.Edit, "secret");
+        QTest::keyClicks(form.PasswordEdit(), "secret");
         form.setResult(kNoResult);
-        QTest::keyClick(form.Edit, Qt::Key_Escape);
+        QTest::keyClick(form.PasswordEdit(), Qt::Key_Escape);
         EXPECT_EQ(form.result(), QDialog::Rejected);
-        EXPECT_EQ(form.Edit->text(), "");
+        EXPECT_EQ(form.PasswordEdit()->text(), "");
     }
     {
         PasswordDialog form;
         form.show();
-        QTest::keyClicks(form.Edit, "secret");
+        QTest::keyClicks(form.PasswordEdit(), "secret");
         form.setResult(kNoResult);
         form.close();  // the title bar's close box
         EXPECT_EQ(form.result(), QDialog::Rejected);
-        EXPECT_EQ(form.Edit->text(), "secret");
+        EXPECT_EQ(form.PasswordEdit()->text(), "secret");
     }
     {
         PasswordDialog form;
         form.show();
-        QTest::keyClicks(form.Edit, "x");
+        QTest::keyClicks(form.PasswordEdit(), "x");
         form.setResult(kNoResult);
-        form.CancelButton->click();
+        form.CancelButton()->click();
         EXPECT_EQ(form.result(), QDialog::Rejected);
-        EXPECT_EQ(form.Edit->text(), "");
+        EXPECT_EQ(form.PasswordEdit()->text(), "");
     }
 }
 

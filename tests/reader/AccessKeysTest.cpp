@@ -157,22 +157,22 @@ TEST_P(AccessKeysTest, DialogButtonsAnswerTheirKeys) {
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        QTest::keyClicks(dialog.Edit, "pw");
+        QTest::keyClicks(dialog.PasswordEdit(), "pw");
         QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
         EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
-        EXPECT_TRUE(dialog.Edit->text().isEmpty());  // Cancel empties the box
+        EXPECT_TRUE(dialog.PasswordEdit()->text().isEmpty());  // Cancel empties the box
     }
     {
         PasswordDialog dialog;
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        QTest::keyClicks(dialog.Edit, "pw");
+        QTest::keyClicks(dialog.PasswordEdit(), "pw");
         QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
         EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
-        EXPECT_EQ(dialog.Edit->text(), "pw");
+        EXPECT_EQ(dialog.PasswordEdit()->text(), "pw");
     }
     {  // the options dialog: Build, Browse, Default Setting and OK each by their own key
         OptionsDialog dialog(Settings{}, false, QString());
@@ -180,15 +180,15 @@ TEST_P(AccessKeysTest, DialogButtonsAnswerTheirKeys) {
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         int built = 0, browsed = 0;
-        QObject::connect(dialog.CreateShortcutsButton, &QAbstractButton::clicked, [&] { ++built; });
-        QObject::connect(dialog.BrowseFavouriteButton, &QAbstractButton::clicked, [&] { ++browsed; });
+        QObject::connect(dialog.CreateShortcutsButton(), &QAbstractButton::clicked, [&] { ++built; });
+        QObject::connect(dialog.BrowseFavouriteButton(), &QAbstractButton::clicked, [&] { ++browsed; });
         QTest::keyClick(&dialog, Qt::Key_B, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return built == 1; }));
         QTest::keyClick(&dialog, Qt::Key_W, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return browsed == 1; }));
         EXPECT_EQ(built, 1);
         QTest::keyClick(&dialog, Qt::Key_I, Qt::AltModifier);  // the start-up box, not OK
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.ReopenOnStartBox->isChecked() != Settings{}.LoadNearFile; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.ReopenOnStartBox()->isChecked() != Settings{}.LoadNearFile; }));
         EXPECT_TRUE(dialog.isVisible());
     }
 }

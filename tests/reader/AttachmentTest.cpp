@@ -298,10 +298,10 @@ TEST_F(AttachmentTest, ThePropertyDialog) {
     AttachmentPropertiesDialog* shown = nullptr;
     script.dialogs.push_back([&](QDialog* d) {
         shown = static_cast<AttachmentPropertiesDialog*>(d);
-        EXPECT_EQ(shown->FilenameLabel->text(), "a.txt");
-        EXPECT_EQ(shown->FileSizeLabel->text(), "6");  // the exact size, no unit
-        EXPECT_FALSE(shown->FileTypeLabel->text().isEmpty());
-        shown->OpenButton->click();  // opens the attachment
+        EXPECT_EQ(shown->FilenameLabel()->text(), "a.txt");
+        EXPECT_EQ(shown->FileSizeLabel()->text(), "6");  // the exact size, no unit
+        EXPECT_FALSE(shown->FileTypeLabel()->text().isEmpty());
+        shown->OpenButton()->click();  // opens the attachment
         return QDialog::Rejected;
     });
     form->UpdateActions();

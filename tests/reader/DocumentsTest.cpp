@@ -35,7 +35,7 @@ using namespace testing;
 // Answers the next password dialog with `text`, closed as `result`.
 std::function<int(QDialog*)> Typing(const QString& text, int result = QDialog::Accepted) {
     return [text, result](QDialog* d) {
-        static_cast<PasswordDialog*>(d)->Edit->setText(text);
+        static_cast<PasswordDialog*>(d)->PasswordEdit()->setText(text);
         return result;
     };
 }
@@ -220,7 +220,7 @@ TEST_F(DocumentsTest, OpeningFailuresAndPasswords) {
         {"cancelled", path, Typing("Secret", QDialog::Rejected), false, ""},
         {"twelve characters typed", twelvePath,
          [](QDialog* d) {
-             QTest::keyClicks(static_cast<PasswordDialog*>(d)->Edit, "123456789012");
+             QTest::keyClicks(static_cast<PasswordDialog*>(d)->PasswordEdit(), "123456789012");
              return QDialog::Accepted;
          },
          true, ""},
@@ -428,7 +428,7 @@ TEST_F(DocumentsTest, AskingBeforeExpanding) {
     auto answer = [&](const QString& typed, int result) {
         return [&, typed, result](QDialog* d) {
             expandedWhileAsked = TreeView(form)->isExpanded(locked);
-            static_cast<PasswordDialog*>(d)->Edit->setText(typed);
+            static_cast<PasswordDialog*>(d)->PasswordEdit()->setText(typed);
             return result;
         };
     };

@@ -56,8 +56,8 @@ TEST_F(FindTest, FindDownwardsWithoutWrapping) {
     form->Action("FindAction")->trigger();
     EXPECT_EQ(form->Finder().LastSource(), ArticleFinder::Source::FindDialog);
     EXPECT_TRUE(FindDialogOf(*form)->isVisible());
-    FindDialogOf(*form)->FindEdit->setText("MOON");
-    FindDialogOf(*form)->FindButton->click();
+    FindDialogOf(*form)->FindEdit()->setText("MOON");
+    FindDialogOf(*form)->FindButton()->click();
     EXPECT_EQ(SelStart(), 4);
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(SelStart(), 13);
@@ -71,7 +71,7 @@ TEST_F(FindTest, FindDownwardsWithoutWrapping) {
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(script.asked.size(), 2u);
 
-    FindDialogOf(*form)->MatchCase->setChecked(true);  // the boxes apply
+    FindDialogOf(*form)->MatchCase()->setChecked(true);  // the boxes apply
     RichEdit(*form)->moveCursor(QTextCursor::Start);
     form->Action("FindNextAction")->trigger();
     EXPECT_EQ(script.asked.size(), 3u);
@@ -83,7 +83,7 @@ TEST_F(FindTest, FindNextGivesTheContentViewTheFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->Finder().ShowDialog();  // Find Next goes on with the dialog's text
     FindDialogOf(*form)->hide();
-    FindDialogOf(*form)->FindEdit->setText("moon");
+    FindDialogOf(*form)->FindEdit()->setText("moon");
     for (const bool contentShown : {false, true}) {
         SCOPED_TRACE(contentShown ? "content page" : "property page");
         RightPageControl(*form)->setCurrentIndex(contentShown ? 0 : 1);
@@ -117,14 +117,14 @@ TEST_F(FindTest, NotFoundKeepsTheFocusInTheDialog) {
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
     FindDialog* dialog = FindDialogOf(*form);
     ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
-    ASSERT_EQ(QApplication::focusWidget(), dialog->FindEdit);
-    QTest::keyClicks(dialog->FindEdit, "absent");
-    QTest::keyClick(dialog->FindEdit, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->FindEdit());
+    QTest::keyClicks(dialog->FindEdit(), "absent");
+    QTest::keyClick(dialog->FindEdit(), Qt::Key_Return);
     ASSERT_EQ(shown.asked.size(), 1u);
     EXPECT_EQ(shown.asked[0].text, Message(Msg::TextNotFound));
     EXPECT_EQ(shown.owner, dialog);
     EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
-    EXPECT_EQ(QApplication::focusWidget(), dialog->FindEdit);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->FindEdit());
 }
 
 TEST_F(FindTest, TheLabelsAccessKeyReachesTheEdit) {
@@ -132,21 +132,21 @@ TEST_F(FindTest, TheLabelsAccessKeyReachesTheEdit) {
     QWidget* dialog = FindDialogOf(*form);
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    FindDialogOf(*form)->FindButton->setFocus();
+    FindDialogOf(*form)->FindButton()->setFocus();
     QTest::keyClick(dialog, Qt::Key_N, Qt::AltModifier);
-    EXPECT_TRUE(FindDialogOf(*form)->FindEdit->hasFocus());
+    EXPECT_TRUE(FindDialogOf(*form)->FindEdit()->hasFocus());
 }
 
 TEST_F(FindTest, TheDialogSpeaksTheProgramsLanguage) {
     Language::Current().SetFileName(kEnglishLanguageFile);
     form->Action("FindAction")->trigger();
     EXPECT_EQ(FindDialogOf(*form)->windowTitle(), "Find");
-    EXPECT_EQ(FindDialogOf(*form)->FindButton->text(), "&Find Next");
+    EXPECT_EQ(FindDialogOf(*form)->FindButton()->text(), "&Find Next");
     FindDialogOf(*form)->hide();
     Language::Current().SetFileName(kChineseLanguageFile);
     form->Action("FindAction")->trigger();
     EXPECT_EQ(FindDialogOf(*form)->windowTitle(), QString::fromUtf8("查找"));
-    EXPECT_EQ(FindDialogOf(*form)->FindLabel->text(), QString::fromUtf8("查找内容(&N):"));
+    EXPECT_EQ(FindDialogOf(*form)->FindLabel()->text(), QString::fromUtf8("查找内容(&N):"));
 }
 
 TEST_F(FindTest, TheDialogTakesTheSelection) {
@@ -155,7 +155,7 @@ TEST_F(FindTest, TheDialogTakesTheSelection) {
     c.setPosition(3, QTextCursor::KeepAnchor);
     RichEdit(*form)->setTextCursor(c);
     form->Action("FindAction")->trigger();
-    EXPECT_EQ(FindDialogOf(*form)->FindEdit->text(), "one");
+    EXPECT_EQ(FindDialogOf(*form)->FindEdit()->text(), "one");
 }
 
 // A selection over several lines offers its first line: the box holds one.
@@ -171,7 +171,7 @@ TEST_F(FindTest, AMultiLineSelectionOffersItsFirstLine) {
     ASSERT_TRUE(view->textCursor().selectedText().contains(QChar(0x2029)));
     QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(FindDialogOf(*form)->isVisible());
-    EXPECT_EQ(FindDialogOf(*form)->FindEdit->text(), "one moon");
+    EXPECT_EQ(FindDialogOf(*form)->FindEdit()->text(), "one moon");
 }
 
 TEST_F(FindTest, FindNextFollowsTheLastSearch) {

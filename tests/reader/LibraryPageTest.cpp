@@ -148,9 +148,9 @@ TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForTh
     script.fileNames.push_back(more + "/.");  // the folder dialog's answer, not yet canonical
     script.dialogs.push_back([](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
-        EXPECT_EQ(o->Pages->currentWidget()->objectName(), "TabSheet3");  // the library page
-        o->AddFolderButton->click();
-        o->AddFolderButton->click();  // cancelled: nothing more
+        EXPECT_EQ(o->Pages()->currentWidget()->objectName(), "TabSheet3");  // the library page
+        o->AddFolderButton()->click();
+        o->AddFolderButton()->click();  // cancelled: nothing more
         return QDialog::Accepted;
     });
     QTest::mouseClick(Part<QPushButton>(*form, "LibraryIndexButton"), Qt::LeftButton);

@@ -394,7 +394,7 @@ TEST_F(MainWindowTest, TwoWindowsKeepEachOthersSettings) {
         MainWindow third(Ini());
         script.fileNames.push_back(library);
         script.dialogs.push_back([](QDialog* d) {
-            QTest::mouseClick(static_cast<OptionsDialog*>(d)->AddFolderButton, Qt::LeftButton);
+            QTest::mouseClick(static_cast<OptionsDialog*>(d)->AddFolderButton(), Qt::LeftButton);
             return QDialog::Accepted;
         });
         third.Action("OptionAction")->trigger();
@@ -498,7 +498,7 @@ TEST_F(MainWindowTest, AFailureWhileCreatingTheWindowReachesTheErrorReport) {
     ScriptedInteraction script;
     QString reported;
     script.dialogs.push_back([&reported](QDialog* d) {
-        reported = static_cast<ErrorReportDialog*>(d)->Memo->toPlainText();
+        reported = static_cast<ErrorReportDialog*>(d)->Details()->toPlainText();
         return QDialog::Accepted;
     });
     int splashClosed = 0;

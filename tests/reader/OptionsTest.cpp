@@ -50,9 +50,9 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
     // Cancel: nothing changes, but shortcuts built meanwhile stay.
     script.dialogs.push_back([](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
-        o->RecentFilesBox->setChecked(false);
-        o->ProgramsBox->setChecked(true);
-        o->CreateShortcutsButton->click();
+        o->RecentFilesBox()->setChecked(false);
+        o->ProgramsBox()->setChecked(true);
+        o->CreateShortcutsButton()->click();
         return QDialog::Rejected;
     });
     form->Action("OptionAction")->trigger();
@@ -61,10 +61,10 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
 
     script.dialogs.push_back([](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
-        EXPECT_FALSE(o->AssociationBox->isChecked());
-        o->AssociationBox->setChecked(true);
-        o->RecentFilesBox->setChecked(false);
-        o->FavouriteEdit->setText("/no/such/favourite.qbx");
+        EXPECT_FALSE(o->AssociationBox()->isChecked());
+        o->AssociationBox()->setChecked(true);
+        o->RecentFilesBox()->setChecked(false);
+        o->FavouriteEdit()->setText("/no/such/favourite.qbx");
         return QDialog::Accepted;
     });
     form->Action("OptionAction")->trigger();
@@ -76,9 +76,9 @@ TEST_F(OptionsTest, OkAppliesCancelKeepsButShortcutsStay) {
 
     script.dialogs.push_back([](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
-        EXPECT_TRUE(o->AssociationBox->isChecked());
-        o->AssociationBox->setChecked(false);  // OK with the box clear removes ours
-        o->FavouriteEdit->clear();             // and no favourite disables it
+        EXPECT_TRUE(o->AssociationBox()->isChecked());
+        o->AssociationBox()->setChecked(false);  // OK with the box clear removes ours
+        o->FavouriteEdit()->clear();             // and no favourite disables it
         return QDialog::Accepted;
     });
     form->Action("OptionAction")->trigger();
@@ -118,10 +118,10 @@ TEST_F(OptionsTest, TheHomePageLinkShowsWhollyInEitherLanguage) {
         SCOPED_TRACE(file);
         Language::Current().SetFileName(file);
         OptionsDialog o(Settings{}, false, "/x");
-        EXPECT_EQ(o.HomePageLink->text(), QString::fromLatin1(caption));
-        EXPECT_LE(QFontMetrics(o.HomePageLink->font()).horizontalAdvance(o.HomePageLink->text()),
-                  o.HomePageLink->contentsRect().width());
-        EXPECT_TRUE(o.HomePageLink->font().bold());
+        EXPECT_EQ(o.HomePageLink()->text(), QString::fromLatin1(caption));
+        EXPECT_LE(QFontMetrics(o.HomePageLink()->font()).horizontalAdvance(o.HomePageLink()->text()),
+                  o.HomePageLink()->contentsRect().width());
+        EXPECT_TRUE(o.HomePageLink()->font().bold());
     }
 }
 
@@ -137,9 +137,9 @@ TEST_F(OptionsTest, ColourPresetsComeFromTheWindowAndTheGuideLineFromRed) {
     values.TreeLook.Color = 0x0000FF;  // red in the settings' byte order
     values.LineColor = 0xFF0000;       // blue
     OptionsDialog o(values, false, "/x");
-    o.PickColor(o.TreeColorArea);
-    o.PickColor(o.TreeColorArea);  // a colour picked before is not the preset
-    o.PickColor(o.GuideLineColorArea);
+    o.PickColor(o.TreeColorArea());
+    o.PickColor(o.TreeColorArea());  // a colour picked before is not the preset
+    o.PickColor(o.GuideLineColorArea());
     ASSERT_EQ(colours.presets.size(), 3u);
     EXPECT_EQ(colours.presets[0], QColor(255, 0, 0));
     EXPECT_EQ(colours.presets[1], QColor(255, 0, 0));
@@ -157,18 +157,18 @@ TEST_F(OptionsTest, FontPickTakesFontAndColourAndCancelKeepsBoth) {
     QFont picked("Noto Serif", 14);
     picked.setItalic(true);
     script.fonts.push_back({picked, QColor(0, 128, 0)});
-    o.PickFont(o.ReadBookFontSample);
+    o.PickFont(o.ReadBookFontSample());
     ASSERT_EQ(script.asked.back().kind, "font");
     EXPECT_EQ(script.asked.back().caption, QColor(255, 0, 0).name());  // preset with the label's colour
     const FontRecord slider = o.Values().SliderFont;
     EXPECT_EQ(slider, (FontRecord{0x008000, 134, "Noto Serif", 14, kFontItalic}));
 
     // Keeping the colour keeps the system colour it names; cancelling changes nothing.
-    script.fonts.push_back({QFont("Noto Serif", 12), o.ContentFontSample->OldColor});
-    o.PickFont(o.ContentFontSample);
+    script.fonts.push_back({QFont("Noto Serif", 12), o.ContentFontSample()->OldColor});
+    o.PickFont(o.ContentFontSample());
     EXPECT_EQ(o.Values().ContentLook.Font.Color, kClWindowText);
     EXPECT_EQ(o.Values().ContentLook.Font.Size, 12);
-    o.PickFont(o.ContentFontSample);
+    o.PickFont(o.ContentFontSample());
     EXPECT_EQ(o.Values().ContentLook.Font.Size, 12);
     EXPECT_EQ(o.Values().SliderFont, slider);
 }
@@ -177,8 +177,8 @@ TEST_F(OptionsTest, SpacePicksTheColourOrFontOfTheFocusedArea) {
     ScriptedInteraction script;
     OptionsDialog o(Settings{}, false, "/x");
     o.show();
-    for (QWidget* w : std::initializer_list<QWidget*>{o.TreeColorArea, o.TreeFontSample, o.ReadBookColorArea,
-                                                      o.GuideLineColorArea}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{o.TreeColorArea(), o.TreeFontSample(), o.ReadBookColorArea(),
+                                                      o.GuideLineColorArea()}) {
         w->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w, Qt::Key_Space);
     }
@@ -192,14 +192,14 @@ TEST_F(OptionsTest, SpacePicksTheColourOrFontOfTheFocusedArea) {
 TEST_F(OptionsTest, ClickingThePreviewTextPicksTheFontAndTheAreaTheColour) {
     OptionsDialog o(Settings{}, false, "/x");
     o.show();
-    o.Pages->setCurrentIndex(1);
+    o.Pages()->setCurrentIndex(1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&o));
     const struct {
         EngravedLabel* text;
         QFrame* area;
-    } previews[] = {{o.TreeFontSample, o.TreeColorArea},
-                    {o.ContentFontSample, o.ContentColorArea},
-                    {o.ReadBookFontSample, o.ReadBookColorArea}};
+    } previews[] = {{o.TreeFontSample(), o.TreeColorArea()},
+                    {o.ContentFontSample(), o.ContentColorArea()},
+                    {o.ReadBookFontSample(), o.ReadBookColorArea()}};
     for (const auto& p : previews) {
         SCOPED_TRACE(p.text->objectName().toStdString());
         script.asked.clear();
@@ -225,9 +225,9 @@ TEST_F(OptionsTest, AFailedShortcutIsReportedAndTheDialogKeepsItsEdits) {
     script.dialogs.push_back([&](QDialog* d) {
         auto* o = static_cast<OptionsDialog*>(d);
         o->show();
-        for (QCheckBox* box : {o->RecentFilesBox, o->DesktopBox})  // on the box, not beside its caption
+        for (QCheckBox* box : {o->RecentFilesBox(), o->DesktopBox()})  // on the box, not beside its caption
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-        QTest::mouseClick(o->CreateShortcutsButton, Qt::LeftButton);
+        QTest::mouseClick(o->CreateShortcutsButton(), Qt::LeftButton);
         dialogWentOn = o->isVisible();
         return QDialog::Accepted;
     });
@@ -244,7 +244,7 @@ TEST_F(OptionsTest, AFailedShortcutIsReportedAndTheDialogKeepsItsEdits) {
 TEST_F(OptionsTest, EnterIsOkEscapeIsCancel) {
     OptionsDialog o(Settings{}, false, "/x");
     o.show();
-    QTest::keyClick(o.FavouriteEdit, Qt::Key_Return);
+    QTest::keyClick(o.FavouriteEdit(), Qt::Key_Return);
     EXPECT_EQ(o.result(), QDialog::Accepted);
     OptionsDialog p(Settings{}, false, "/x");
     p.show();
@@ -272,11 +272,11 @@ TEST_F(OptionsTest, ShortcutsGoWhereTheDesktopFindsThem) {
         QFile::remove(desktop);
         OptionsDialog form(Settings{}, false, "/opt/q/QbxRead");
         form.show();
-        EXPECT_FALSE(form.QuickLaunchBox->isVisible());
-        form.StartMenuBox->setChecked(c.startMenu);
-        form.ProgramsBox->setChecked(c.programs);
-        form.DesktopBox->setChecked(c.desktop);
-        form.CreateShortcutsButton->click();
+        EXPECT_FALSE(form.QuickLaunchBox()->isVisible());
+        form.StartMenuBox()->setChecked(c.startMenu);
+        form.ProgramsBox()->setChecked(c.programs);
+        form.DesktopBox()->setChecked(c.desktop);
+        form.CreateShortcutsButton()->click();
         EXPECT_EQ(QFile::exists(menu), c.inMenu);
         EXPECT_EQ(QFile::exists(desktop), c.onDesktop);
         EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList());  // nothing beside the menu folder

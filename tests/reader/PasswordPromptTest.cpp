@@ -53,7 +53,7 @@ protected:
         script.dialogs.push_back([this, typed, result](QDialog* d) {
             d->show();
             EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-            if (auto* prompt = qobject_cast<PasswordDialog*>(d)) prompt->Edit->setText(typed);
+            if (auto* prompt = qobject_cast<PasswordDialog*>(d)) prompt->PasswordEdit()->setText(typed);
             d->hide();
             form->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -114,7 +114,7 @@ TEST_F(ReadBookTest, TicksScrollOnePixelAndMoveToTheNextLine) {
     EXPECT_EQ(slider.FirstSlotY(), y - 1);
     for (int i = 0; i < y + slider.TextHeight() + 10; ++i) slider.Tick();
     EXPECT_EQ(slider.TopLine(), 1);
-    EXPECT_EQ(slider.SliderScrollbar->value(), 1);
+    EXPECT_EQ(slider.LineScrollBar()->value(), 1);
 }
 
 // Ticks draw only what comes into view; after any number of them, including
@@ -198,7 +198,7 @@ TEST_F(ReadBookTest, ScrollingLeavesTheControlBarIntact) {
         ReadBookWindow slider(Long(100), form->Preferences(), kScreen, nullptr, kind);
         slider.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
-        const QRect bar = slider.ControlBar1->geometry();
+        const QRect bar = slider.ControlBar()->geometry();
         const QImage before = BackingStore(slider).copy(bar);
         for (int i = 0; i < 60; ++i) {
             slider.Tick();
@@ -226,10 +226,10 @@ TEST_F(ReadBookTest, KeysAndTheirLimits) {
     EXPECT_EQ(slider.TopLine(), slider.Slots());
     EXPECT_EQ(slider.FirstSlotY(), 33 + 10);
     slider.Jump(28);
-    const int shownFrom = slider.SliderScrollbar->value();
+    const int shownFrom = slider.LineScrollBar()->value();
     QCoreApplication::sendEvent(&slider, &down);  // beyond the end: the top line is the count,
     EXPECT_EQ(slider.TopLine(), 30);
-    EXPECT_EQ(slider.SliderScrollbar->value(), shownFrom);  // the page and the scroll bar stay
+    EXPECT_EQ(slider.LineScrollBar()->value(), shownFrom);  // the page and the scroll bar stay
     QCoreApplication::sendEvent(&slider, &up);              // the next drawing starts from there
     EXPECT_EQ(slider.TopLine(), 29);
 }
@@ -240,9 +240,9 @@ TEST_F(ReadBookTest, TheWindowTakesEveryKey) {
     ReadBookWindow slider(Long(30), form->Preferences(), kScreen);
     slider.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&slider));
-    QTest::mouseClick(slider.PlayToolButton, Qt::LeftButton);  // paused with the mouse
-    ASSERT_TRUE(slider.PlayToolButton->isChecked());
-    QTest::mouseClick(slider.MouseControl, Qt::LeftButton);
+    QTest::mouseClick(slider.PlayButton(), Qt::LeftButton);  // paused with the mouse
+    ASSERT_TRUE(slider.PlayButton()->isChecked());
+    QTest::mouseClick(slider.MouseControlBox(), Qt::LeftButton);
     auto press = [](int key) {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_TRUE(focused);
@@ -259,7 +259,7 @@ TEST_F(ReadBookTest, TheWindowTakesEveryKey) {
         SCOPED_TRACE(key);
         press(key);
         EXPECT_EQ(slider.TopLine(), 0);
-        EXPECT_TRUE(slider.PlayToolButton->isChecked());
+        EXPECT_TRUE(slider.PlayButton()->isChecked());
         EXPECT_TRUE(slider.isVisible());
     }
     press(Qt::Key_Escape);
@@ -273,9 +273,9 @@ TEST_F(ReadBookTest, TheFrameIncludedTheWindowCoversTheScreen) {
     slider.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
     EXPECT_EQ(slider.frameGeometry(), QRect(QPoint(0, 0), kScreen));
-    EXPECT_TRUE(slider.rect().contains(slider.SliderScrollbar->geometry()));
-    EXPECT_EQ(slider.SliderScrollbar->geometry().bottom(), slider.height() - 1);
-    EXPECT_EQ(slider.ControlBar1->width(), slider.width());
+    EXPECT_TRUE(slider.rect().contains(slider.LineScrollBar()->geometry()));
+    EXPECT_EQ(slider.LineScrollBar()->geometry().bottom(), slider.height() - 1);
+    EXPECT_EQ(slider.ControlBar()->width(), slider.width());
 }
 
 // The pointer moving all the time over the page, with mouse control on,
@@ -296,7 +296,7 @@ TEST_F(ReadBookTest, TheTextScrollsWhileThePointerMoves) {
     mover.start(10);
     QTest::qWait(600);
     mover.stop();
-    EXPECT_EQ(slider.TrackBar1->value(), 31);
+    EXPECT_EQ(slider.SpeedSlider()->value(), 31);
     EXPECT_GT(step, 20);
     EXPECT_LT(slider.FirstSlotY(), startY - 5) << "the text did not scroll while the pointer moved";
 }
@@ -306,15 +306,15 @@ TEST_F(ReadBookTest, MouseHeightRightEdgeAndTheWheel) {
     ReadBookWindow slider(Long(30), form->Preferences(), kScreen);
     slider.show();
     slider.PointerMoved(QPoint(100, 0));  // top: 71, clamped to the slowest
-    EXPECT_EQ(slider.TrackBar1->value(), 70);
+    EXPECT_EQ(slider.SpeedSlider()->value(), 70);
     slider.PointerMoved(QPoint(100, 599));
-    EXPECT_EQ(slider.TrackBar1->value(), 1);
+    EXPECT_EQ(slider.SpeedSlider()->value(), 1);
     slider.PointerMoved(QPoint(790, 300));  // the right edge pauses
     EXPECT_FALSE(slider.TimerActive());
-    EXPECT_FALSE(slider.PlayToolButton->isChecked());
+    EXPECT_FALSE(slider.PlayButton()->isChecked());
     slider.PointerMoved(QPoint(100, 300));
     EXPECT_TRUE(slider.TimerActive());
-    slider.PlayToolButton->click();  // paused by the button: the pointer does not resume it
+    slider.PlayButton()->click();  // paused by the button: the pointer does not resume it
     slider.PointerMoved(QPoint(790, 300));
     slider.PointerMoved(QPoint(100, 300));
     EXPECT_FALSE(slider.TimerActive());
@@ -338,9 +338,9 @@ TEST_F(ReadBookTest, TheCommandAndTheSettingsKeptAcrossARestart) {
     RichEdit(*form)->setPlainText("some text to read");
     script.dialogs.push_back([](QDialog* d) {
         auto* s = static_cast<ReadBookWindow*>(d);
-        s->MouseControl->setChecked(false);
-        s->TrackBar1->setValue(33);
-        s->CloseButton->click();
+        s->MouseControlBox()->setChecked(false);
+        s->SpeedSlider()->setValue(33);
+        s->CloseButton()->click();
         return QDialog::Accepted;
     });
     form->Article().ReadAsBook(form->Preferences());

@@ -48,7 +48,7 @@ WDocument Moons() {
 // Answers the next password dialog with `text`.
 std::function<int(QDialog*)> Typing(const QString& text) {
     return [text](QDialog* d) {
-        static_cast<PasswordDialog*>(d)->Edit->setText(text);
+        static_cast<PasswordDialog*>(d)->PasswordEdit()->setText(text);
         return QDialog::Accepted;
     };
 }

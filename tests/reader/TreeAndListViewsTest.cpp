@@ -129,7 +129,7 @@ TEST_F(TreeAndListViewsTest, SmallIconsBesideTheirNamesAndLargeIconsAtFullSize) 
     view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
     QSizeF shown;
     script.dialogs.push_back([&](QDialog* d) {
-        shown = static_cast<AttachmentPropertiesDialog*>(d)->IconImage->pixmap().deviceIndependentSize();
+        shown = static_cast<AttachmentPropertiesDialog*>(d)->IconImage()->pixmap().deviceIndependentSize();
         return QDialog::Rejected;
     });
     form->UpdateActions();

@@ -103,7 +103,7 @@ TEST_F(WindowLookTest, TheNodeCountShowsAfterAPasswordDocumentOpens) {
     script.fileNames.push_back(Save(doc, "locked.qbx"));
     script.dialogs.push_back([](QDialog* d) {  // the real dialog, typed into
         QTimer::singleShot(50, d, [d] {
-            QTest::keyClicks(static_cast<PasswordDialog*>(d)->Edit, "pw");
+            QTest::keyClicks(static_cast<PasswordDialog*>(d)->PasswordEdit(), "pw");
             QTest::keyClick(d, Qt::Key_Return);
         });
         return d->exec();
@@ -182,8 +182,8 @@ TEST_F(WindowLookTest, TheAttachmentPropertiesGrow) {
 TEST_F(WindowLookTest, ThePasswordBoxShowsStars) {
     PasswordDialog dialog;
     dialog.show();
-    QTest::keyClicks(dialog.Edit, "abc");
-    EXPECT_EQ(dialog.Edit->displayText(), "***");
+    QTest::keyClicks(dialog.PasswordEdit(), "abc");
+    EXPECT_EQ(dialog.PasswordEdit()->displayText(), "***");
 }
 
 // With no settings the window opens at its design size as far as the
