@@ -25,6 +25,10 @@ struct BookInfo {
 struct BookContext {
     const DocumentSession* session = nullptr;
     std::function<void(const PlannedNode&, const QString& why)> damaged;
+    // False once the conversion is cancelled: a writer whose article takes
+    // long (a PDF's pages) asks between steps and stops early; the article
+    // loop then ends the conversion.
+    std::function<bool()> keepGoing;
 };
 
 // The nested table of contents, walked the same way by every book:

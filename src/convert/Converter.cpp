@@ -167,10 +167,17 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
     context.damaged = [&report](const PlannedNode& node, const QString& why) {
         report.damaged.emplace_back(node, why);
     };
-    writer->Begin(InfoOf(session, request.options), plan, context);
     const int total = static_cast<int>(plan.size());
+    int current = 0;
+    bool stopped = false;  // a writer heard the cancel in the middle of an article
+    context.keepGoing = [&progress, &current, &stopped, total] {
+        stopped = stopped || (progress && !progress(current, total));
+        return !stopped;
+    };
+    writer->Begin(InfoOf(session, request.options), plan, context);
     BlockLedger ledger;  // every block goes into the book once
     for (int i = 0; i < total; ++i) {
+        current = i;
         if (progress && !progress(i, total)) {
             report.cancelled = true;
             return report;  // the pending output goes with it
@@ -189,6 +196,10 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
             report.damaged.emplace_back(node, damage);
         }
         writer->Article(node, content ? &*content : nullptr, damage);
+        if (stopped) {
+            report.cancelled = true;
+            return report;
+        }
     }
     writer->Finish();
     output.Commit(request.replace);

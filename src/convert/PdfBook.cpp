@@ -28,8 +28,9 @@ PdfBook::~PdfBook() {
     QFile::remove(draft_);
 }
 
-void PdfBook::Begin(const BookInfo& info, const std::vector<PlannedNode>&, const BookContext&) {
+void PdfBook::Begin(const BookInfo& info, const std::vector<PlannedNode>&, const BookContext& context) {
     info_ = info;
+    keepGoing_ = context.keepGoing;
     writer_ = std::make_unique<QPdfWriter>(draft_);
     writer_->setPageSize(QPageSize(QPageSize::A4));
     writer_->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
@@ -104,6 +105,8 @@ void PdfBook::Article(const PlannedNode& node, const ArticleContent* content, co
     const int count = doc.pageCount();
     outline_.push_back({node.number + u' ' + node.title, node.depth, pages_});
     for (int p = 0; p < count; ++p) {
+        // A long article is many pages: a cancel is heard between them.
+        if (keepGoing_ && !keepGoing_()) return;
         if (pages_ > 0 && !writer_->newPage())
             throw ConversionError::CannotWrite(path_, QStringLiteral("cannot add a page"));
         ++pages_;

@@ -27,6 +27,7 @@ public:
 private:
     QString path_, draft_;
     BookInfo info_;
+    std::function<bool()> keepGoing_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     int pages_ = 0;  // pages begun so far

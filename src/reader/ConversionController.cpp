@@ -71,7 +71,8 @@ void ConversionController::ConvertDocument() {
     if (target.isEmpty()) return;
     index = std::clamp(index, 0, kLastFormat);
     convertFilterIndex_ = index;
-    const BookFormat format = kFormats[index];
+    // An extension typed names the format, whichever filter was left chosen.
+    const BookFormat format = BookFormatOfPath(target).value_or(kFormats[index]);
     if (format != BookFormat::Html && QFileInfo(target).suffix().isEmpty()) target += QLatin1String(kSuffixes[index]);
 
     // A file the save dialog has confirmed may go; a folder is asked for here,

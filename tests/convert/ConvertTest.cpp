@@ -401,6 +401,29 @@ TEST_F(ConvertTest, AnExistingTargetIsKeptUnlessReplacedAndCancellingLeavesNothi
               QStringList());
 }
 
+// A PDF article of many pages hears a cancel between its pages: the one
+// article of this book is not finished, and nothing is left behind.
+TEST_F(ConvertTest, APdfArticleHearsACancelBetweenItsPages) {
+    std::string body;
+    for (int line = 0; line < 3000; ++line) body += "a line of the long article\r\n";
+    WDocument doc;
+    doc.nodes = {WNode{.title = "long", .contentFormat = 3, .body = body}};
+    const auto session = Open(doc);
+    const QString target = Target("long.pdf");
+    int asked = 0;
+    const ConversionReport report =
+        ConvertDocument(*session, {.target = target, .format = BookFormat::Pdf}, [&asked](int, int) {
+            return ++asked < 3;  // the loop's question, then one page, then stop
+        });
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(asked, 3) << "asked again after the cancel";
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(QString::fromStdString(dir.File("")))
+                  .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                  .filter("partial"),
+              QStringList());
+}
+
 // Attachment names longer than a file name may be (120 Chinese characters are
 // 240 stored bytes but 360 in UTF-8) are cut, keep their extension and stay
 // distinct; the article keeps its text, and no local path reaches the site.

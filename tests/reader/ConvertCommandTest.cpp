@@ -65,6 +65,7 @@ TEST_F(ConvertCommandTest, TheChosenFormatIsWrittenAndCanBeOpened) {
         {0, "book", "book.epub", "PK\x03\x04"},  // the extension comes with the format
         {1, "site", "site/index.html", "<?xml"},
         {3, "book", "book.pdf", "%PDF-"},
+        {0, "typed.pdf", "typed.pdf", "%PDF-"},  // the extension typed names the format
         {2, "book.txt", "book.txt", "1 article 0\n\ntext of article 0\n"},
     };
     for (const auto& c : cases) {
