@@ -49,6 +49,20 @@ private:
     std::function<void()> dropped_;
 };
 
+// A stored place as far on the screens as the title bar and a hand's width
+// of the window need, so a place stored on a screen no longer there (or
+// written absurdly) can still be taken hold of.
+QRect OnTheScreens(QRect bounds) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return bounds;
+    const QRect desktop = screen->virtualGeometry();
+    constexpr int kHold = 100, kTitle = 50;
+    const int leftMost = desktop.left() - bounds.width() + kHold, rightMost = desktop.right() - kHold;
+    bounds.moveLeft(std::clamp(bounds.left(), std::min(leftMost, rightMost), rightMost));
+    bounds.moveTop(std::clamp(bounds.top(), desktop.top(), std::max(desktop.top(), desktop.bottom() - kTitle)));
+    return bounds;
+}
+
 }  // namespace
 
 WindowLayout::WindowLayout(QMainWindow& window, WindowCommands& commands, QSplitter& splitter, QWidget& leftPane)
@@ -61,7 +75,7 @@ void WindowLayout::Apply(const Settings& values) {
         window_.winId();  // made now: the platform's window tells the frame it adds, where it knows it
         window_.setGeometry(FirstStartBounds(values));
     } else {
-        window_.setGeometry(StartBounds(values, window_.geometry(), ScreenSizeOf(&window_)));
+        window_.setGeometry(OnTheScreens(StartBounds(values, window_.geometry(), ScreenSizeOf(&window_))));
     }
     if (values.WindowVisible) window_.show();
     // A window manager minimises only a window it already shows (a window

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -448,6 +450,25 @@ TEST_F(MainWindowTest, AbsurdSettingsAreClamped) {
     EXPECT_EQ(form.Search().Kind(), SearchKind::FullText);
     EXPECT_EQ(form.CurrentCommandState().attachmentViewStyle, 0);
     EXPECT_TRUE(form.Action("BigIconAction")->isChecked());
+}
+
+// A stored place far off the screens still leaves the title bar and a part
+// of the window on them, where the user can take hold of it.
+TEST_F(MainWindowTest, AWindowStoredOffTheScreensComesBackOnThem) {
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    for (const char* place : {"Left=99999999\nTop=-99999999", "Left=-99999999\nTop=99999999"}) {
+        SCOPED_TRACE(place);
+        {
+            QFile f(Ini());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[QbxForm]\nQbxFormVisible=1\nWidth=600\nHeight=400\n") + place + "\n");
+        }
+        MainWindow form(Ini());
+        const QRect bounds = form.geometry();
+        EXPECT_GE(bounds.top(), desktop.top());
+        EXPECT_LE(bounds.top(), desktop.bottom() - 50);
+        EXPECT_GE(bounds.intersected(desktop).width(), 100) << bounds.x() << "," << bounds.y();
+    }
 }
 
 TEST_F(MainWindowTest, TheIdleCycleRunsTheUpdateHandlers) {
