@@ -40,16 +40,21 @@ void AttachmentActions::OpenSelected() {
     for (int i = 0; i < list->topLevelItemCount(); ++i) stored.push_back(list->topLevelItem(i)->text(0));
     const std::vector<QString> names = AttachmentFileNames(stored);
     const QString folder = documents_.TemporaryFolder();
+    // One that cannot be written is not opened (a file of that name may be
+    // another node's attachment); the failures are said together.
+    std::vector<std::string> failures;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         if (!list->topLevelItem(i)->isSelected()) continue;
         const QString file = QDir(folder).filePath(names[static_cast<size_t>(i)]);
         try {
             article_.ExtractAttachment(QFile::encodeName(file).toStdString(), i, 0600);
-        } catch (const std::exception&) {
-            // Ignored: an earlier copy may still be there to open.
+        } catch (const std::exception& e) {
+            failures.emplace_back(e.what());
+            continue;
         }
         OpenFile(file);
     }
+    ReportFilesNotWritten(window_, failures);
 }
 
 void AttachmentActions::SaveSelected() {

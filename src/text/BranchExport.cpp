@@ -1,5 +1,7 @@
 #include "BranchExport.h"
 
+#include <set>
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,8 +10,8 @@
 
 #include "Cp936.h"
 #include "document/QbxError.h"
-#include "text/TextEncoding.h"
 #include "document/SafeFile.h"
+#include "text/TextEncoding.h"
 
 namespace qbx {
 
@@ -53,6 +55,17 @@ bool MakeFolder(const std::string& path, std::vector<std::string>& failures) {
     return false;
 }
 
+// A sibling's name, made distinct from those taken in its folder: siblings
+// that share a title get -2, -3 … so none replaces another.
+std::string DistinctName(const std::string& base, const std::string& extension, std::set<std::string>& taken) {
+    std::string name = base + extension;
+    for (int n = 2; !taken.insert(name).second; ++n) {
+        const std::string suffix = "-" + std::to_string(n);
+        name = FitFileName(base, kMaxFileNameBytes - 4 - suffix.size()) + suffix + extension;
+    }
+    return name;
+}
+
 }  // namespace
 
 std::vector<std::string> ExportBranch(const DocumentSession& session, int node, const std::string& folder) {
@@ -66,11 +79,13 @@ std::vector<std::string> ExportBranch(const DocumentSession& session, int node, 
         const auto [parent, dir] = pending.back();
         pending.pop_back();
         std::vector<std::pair<int, std::string>> subfolders;
+        std::set<std::string> taken;
         for (int child = catalog.Nodes[static_cast<size_t>(parent)].FirstChild; child >= 0;
              child = catalog.Nodes[static_cast<size_t>(child)].NextSibling) {
             const CatalogNode& n = catalog.Nodes[static_cast<size_t>(child)];
-            const std::string name = dir + "/" + ExportName(catalog.Title(child), session.Encoding());
+            const std::string base = ExportName(catalog.Title(child), session.Encoding());
             if (n.IconIndex == kFolderIcon) {
+                const std::string name = dir + "/" + DistinctName(base, "", taken);
                 if (MakeFolder(name, failures)) subfolders.emplace_back(child, name);
                 continue;
             }
@@ -84,9 +99,10 @@ std::vector<std::string> ExportBranch(const DocumentSession& session, int node, 
                 continue;
             }
             const Bytes body = doc.ReadBody(record);
+            const std::string name =
+                dir + "/" + DistinctName(base, record.ContentFormat == kFormatRichText ? ".rtf" : ".txt", taken);
             try {
-                WriteFileSafely(name + (record.ContentFormat == kFormatRichText ? ".rtf" : ".txt"), body.data(),
-                                body.size());
+                WriteFileSafely(name, body.data(), body.size());
             } catch (const QbxError& e) {
                 failures.emplace_back(e.what());  // the others are written all the same
             }

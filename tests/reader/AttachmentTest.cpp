@@ -89,6 +89,34 @@ TEST_F(AttachmentTest, OpenExtractsIntoTheDocumentsPrivateFolderAndOpensEach) {
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// An attachment that cannot be written is not opened — a file of its name in
+// the document's folder is another node's — and the failure is said.
+TEST(AttachmentOpenTest, OneThatCannotBeWrittenIsReportedNotOpened) {
+    QTemporaryDir dir;
+    ScriptedInteraction script;
+    WDocument doc;
+    WNode first{.title = "first"};
+    first.attachments = {{.name = "same.txt", .content = "first node's"}};
+    WNode second{.title = "second"};
+    second.attachments = {{.name = "same.txt", .content = "second node's", .rawBlock = std::string("\x78\x9C junk")}};
+    doc.nodes = {first, second};
+    const QString path = dir.filePath("same.qbx");
+    WriteFile(path.toStdString(), BuildDocument(doc));
+    MainWindow form(dir.filePath("qbx.ini"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("temp"));
+    form.Preferences().TempDir = dir.filePath("temp") + "/";
+    form.Documents().Open(path, 0);
+    for (const int node : {0, 1}) {
+        form.Contents().Select(node);
+        ListView(form)->topLevelItem(0)->setSelected(true);
+        form.Action("OpenAttachmentAction")->trigger();
+    }
+    ASSERT_EQ(script.openedUrls.size(), 1u) << "the second node's attachment was opened";
+    EXPECT_EQ(FileBytes(script.openedUrls[0].toLocalFile()), "first node's");
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_TRUE(script.asked[0].text.startsWith(Message(Msg::FilesNotWritten))) << script.asked[0].text.toStdString();
+}
+
 // The item under the pointer is highlighted (hot tracking), and Open is the
 // pop-up menu's default item.
 TEST_F(AttachmentTest, HotTrackingAndTheMenusDefaultItem) {

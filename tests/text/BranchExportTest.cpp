@@ -62,3 +62,36 @@ TEST(BranchExportTest, ABodySharedByManyNodesIsWrittenOnce) {
 
 }  // namespace
 }  // namespace qbx
+
+namespace qbx {
+namespace {
+
+// Siblings that share a title are all written, under distinct names; so are
+// folders that share one, each with its own articles.
+TEST(BranchExportTest, SiblingsThatShareATitleAreAllWritten) {
+    testing::TempDir dir;
+    testing::WDocument doc;
+    doc.nodes = {
+        testing::WNode{.title = "top", .icon = 1},
+        testing::WNode{.title = "same", .depth = 1, .contentFormat = 3, .body = "first"},
+        testing::WNode{.title = "same", .depth = 1, .contentFormat = 3, .body = "second"},
+        testing::WNode{.title = "box", .depth = 1, .icon = 1},
+        testing::WNode{.title = "in", .depth = 2, .contentFormat = 3, .body = "box one"},
+        testing::WNode{.title = "box", .depth = 1, .icon = 1},
+        testing::WNode{.title = "in", .depth = 2, .contentFormat = 3, .body = "box two"},
+    };
+    testing::WriteFile(dir.File("same.qbx"), testing::BuildDocument(doc));
+    const DocumentSession session(QbxDocument::OpenFile(dir.File("same.qbx"), 0));
+    std::filesystem::create_directory(dir.File("out"));
+    EXPECT_TRUE(ExportBranch(session, 0, dir.File("out")).empty());
+    const struct {
+        const char* file;
+        const char* text;
+    } written[] = {
+        {"same.txt", "first"}, {"same-2.txt", "second"}, {"box/in.txt", "box one"}, {"box-2/in.txt", "box two"}};
+    for (const auto& w : written)
+        EXPECT_EQ(testing::ReadFileBytes(dir.File(std::string("out/") + w.file)), w.text) << w.file;
+}
+
+}  // namespace
+}  // namespace qbx
