@@ -234,16 +234,17 @@ void ConversionController::MakeBook() {
         // The program, then the document, into a new file that replaces any
         // old one (or a link there) only once it is complete.
         WaitCursor wait;
-        std::optional<SafeFileWriter> book;
+        // A failure says why (a folder or a FIFO at the name, a full disk) and
+        // leaves no half book; an old one stays as it was.
         try {
-            book.emplace(QFile::encodeName(output).toStdString(), 0777);
-        } catch (const QbxError&) {
-            refuse(Message(Msg::ExeFailed));
+            SafeFileWriter book(QFile::encodeName(output).toStdString(), 0777);
+            book.CopyFrom(program.fd, 0, programSize, programPath.toStdString());
+            book.CopyFrom(document.fd, 0, documentSize, chosen.toStdString());
+            book.Commit();
+        } catch (const QbxError& e) {
+            refuse(Message(Msg::ExeFailed) + u'\n' + LocalizedErrorText(QString::fromLocal8Bit(e.what())));
             return;
         }
-        book->CopyFrom(program.fd, 0, programSize, programPath.toStdString());
-        book->CopyFrom(document.fd, 0, documentSize, chosen.toStdString());
-        book->Commit();
     }
     if (Interaction().Message(parent, Message(Msg::ExeMadeRunNow), Message(Msg::ProgramName), QMessageBox::Information,
                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)

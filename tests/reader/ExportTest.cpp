@@ -320,9 +320,29 @@ TEST_F(ExportTest, ABookThatDoesNotFitLeavesTheOldOne) {
     QMetaObject::invokeMethod(form->Action("MakeExeAction"), "trigger", Qt::QueuedConnection);
     QCoreApplication::processEvents();
     ASSERT_FALSE(script.asked.empty());
-    EXPECT_EQ(script.asked.back().text, "ErrorShowForm");
+    EXPECT_TRUE(script.asked.back().text.startsWith(Message(Msg::ExeFailed) + '\n')) << "with its reason";
     EXPECT_EQ(FileBytes(QString::fromStdString(disk.File("branch.exe"))), "the old book");
     EXPECT_EQ(QDir(QString::fromStdString(disk.Path().string())).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A FIFO or a folder where the book would go is refused with the reason, and left as it is.
+TEST_F(ExportTest, ABookIsNotWrittenOverAFifoOrAFolder) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        const QString document = dir.filePath(fifo ? "piped.qbx" : "boxed.qbx");
+        ASSERT_TRUE(QFile::copy(docPath, document));
+        const QString book = dir.filePath(fifo ? "piped.exe" : "boxed.exe");
+        ASSERT_EQ(fifo ? ::mkfifo(QFile::encodeName(book).constData(), 0600) : ::mkdir(QFile::encodeName(book), 0700),
+                  0);
+        script.asked.clear();
+        script.fileNames.push_back(document);
+        script.buttons = {QMessageBox::Ok};  // replace it
+        form->Action("MakeExeAction")->trigger();
+        ASSERT_FALSE(script.asked.empty());
+        EXPECT_TRUE(script.asked.back().text.startsWith(Message(Msg::ExeFailed) + '\n'))
+            << script.asked.back().text.toStdString();
+        EXPECT_TRUE(fifo ? QFileInfo(book).isFile() == false && QFileInfo::exists(book) : QFileInfo(book).isDir());
+    }
 }
 
 // The program's own open dialog, into which a name is typed and Enter pressed.
