@@ -142,6 +142,13 @@ void RemovePrivateTempDir() {
     QString& dir = RunTempDir();
     if (!dir.isEmpty() && dir != UserTempDir() && IsOwnFolder(dir)) QDir(dir).removeRecursively();
     dir.clear();
+    // A fresh folder made because the usual one was taken (by a link, by
+    // someone else) served this run alone: it goes too.
+    const QString user = UserTempDir();
+    const QString usual = QStringLiteral("quirebox-%1").arg(::getuid());
+    if (QFileInfo(user).fileName().startsWith(QLatin1String("quirebox-")) && QFileInfo(user).fileName() != usual &&
+        IsOwnFolder(user))
+        QDir(user).removeRecursively();
 }
 
 void RemoveStaleTempFolders(const QString& parent) {

@@ -63,6 +63,29 @@ TEST(ShellTest, ThePrivateTempFolderIsThisRunsOwnAndClosed) {
     EXPECT_TRUE(QFileInfo(dir).isDir());
 }
 
+// When the usual folder is taken by a link, the run makes a fresh folder of
+// its own instead — and removes it at exit, so runs leave nothing behind.
+// (In a fresh process: the usual folder is chosen once per process.)
+TEST(ShellTest, AFreshFolderMadeInPlaceOfALinkGoesAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir base, elsewhere;
+    const QString usual = base.filePath(QStringLiteral("quirebox-%1").arg(getuid()));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), usual));
+    EXPECT_EXIT(
+        {
+            qputenv("TMPDIR", QFile::encodeName(base.path()));
+            const QString run = PrivateTempDir();
+            const QString fresh = QFileInfo(run.chopped(1)).path();
+            const bool madeFresh = fresh != usual && QFileInfo(fresh).fileName().startsWith("quirebox-") &&
+                                   QFileInfo(fresh).isDir() && !QFileInfo(fresh).isSymLink();
+            RemovePrivateTempDir();
+            std::exit(madeFresh && !QFileInfo::exists(fresh) && QFileInfo(usual).isSymLink() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(QFileInfo(usual).isSymLink());
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
 pid_t DeadProcess() {
     const pid_t child = fork();
     if (child == 0) _exit(0);
