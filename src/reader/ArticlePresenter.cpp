@@ -20,7 +20,6 @@
 #include "settings/Messages.h"
 #include "shell/Desktop.h"
 #include "text/CodePageText.h"
-#include "text/FindText.h"
 #include "text/ProgressiveLoader.h"
 #include "widgets/EngravedLabel.h"
 #include "widgets/Interaction.h"
@@ -115,10 +114,7 @@ void ArticlePresenter::ShowNode(int absolute) {
     view_.ClearBody();
     if (record.ContentFlag == kContentBody) {
         view_.ShowBody(BodyPiecesOf(session.SharedDocument(), record), session.Encoding(), documents_.Script());
-        if (HighlightPending()) {
-            view_.Loader()->Finish();  // the hit may lie beyond the first screen
-            SelectPendingHighlight();
-        }
+        if (HighlightPending()) SelectPendingHighlight();  // the hit may lie beyond the first screen
     }
     pendingHighlight_.clear();
 
@@ -138,25 +134,11 @@ void ArticlePresenter::ShowNode(int absolute) {
     view_.Title()->setText(contents_.NodeText(absolute));
 }
 
-// The search's hit: the searched text selected in the body.
+// The search's hit: the searched text selected in the body, also where the
+// view shows it in the other Chinese script than was typed.
 void ArticlePresenter::SelectPendingHighlight() {
-    QTextEdit* content = view_.Content();
-    content->setEnabled(true);
-    QTextDocument* doc = content->document();
-    const QString text = doc->toRawText();
-    // The view may show the text in the other Chinese script than was typed.
-    QString needle = pendingHighlight_;
-    qsizetype at = FindText(text, needle, 0, text.size());
-    if (at < 0) {
-        needle = ConvertScript(documents_.Script(), pendingHighlight_);
-        at = FindText(text, needle, 0, text.size());
-    }
-    if (at < 0) return;
-    QTextCursor c(doc);
-    c.setPosition(static_cast<int>(at));
-    c.setPosition(static_cast<int>(at + needle.size()), QTextCursor::KeepAnchor);
-    content->setTextCursor(c);
-    view_.FocusContentIfShown();
+    view_.Content()->setEnabled(true);
+    if (!view_.SelectMatch(pendingHighlight_)) view_.SelectMatch(ConvertScript(documents_.Script(), pendingHighlight_));
 }
 
 QStringList ArticlePresenter::AttachmentNames() const {

@@ -281,6 +281,11 @@ void ArticleView::SetWordWrap(bool wrap) {
     content_->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
+bool ArticleView::SelectMatch(const QString& needle) {
+    content_->moveCursor(QTextCursor::Start);
+    return Find(needle, 0);
+}
+
 bool ArticleView::Find(const QString& needle, int options) {
     loader_->Finish();  // the whole body, not only its first screen
     const QString text = content_->document()->toRawText();

@@ -91,6 +91,8 @@ public:
     // Finds `needle` after the selection (no wrap-around) in the whole body
     // and selects it; false when it is not there.
     bool Find(const QString& needle, int options);
+    // The first match of `needle` in the whole body selected (a search hit).
+    bool SelectMatch(const QString& needle);
 
     // The content view takes the focus when the content page is the one shown.
     void FocusContentIfShown();
