@@ -83,7 +83,8 @@ TEST_F(ExportTest, ABranchBecomesFoldersAndFiles) {
     const QString top = dir.filePath("out/Branch_ what_");
     EXPECT_EQ(FileBytes(top + "/plain.txt"), "plain body\r\n");
     EXPECT_EQ(FileBytes(top + "/rich.rtf"), "{\\rtf1 rich {\\b body}}");  // the stored RTF source
-    EXPECT_EQ(FileBytes(top + "/same.txt"), "second");                    // equal titles: the later wins
+    EXPECT_EQ(FileBytes(top + "/same.txt"), "first");  // equal titles: each is kept
+    EXPECT_EQ(FileBytes(top + "/same-2.txt"), "second");
     EXPECT_FALSE(QFile::exists(top + "/locked.txt"));
     EXPECT_EQ(FileBytes(top + "/sub/inner.txt"), "inner body");
     EXPECT_FALSE(QFile::exists(top + "/no body.txt"));
