@@ -223,6 +223,12 @@ done
 
 step "a toolbar dragged out by its handle follows the pointer and stays where it is let go"
 activate_main
+# The toolbars in their design places first (the control bar menu's Reset, R
+# in both languages), so the third toolbar's handle is where it is sought.
+xdotool mousemove --window "$main" 600 40 click 3
+sleep 0.5
+key r
+sleep 0.5
 position() { xdotool getwindowgeometry "$1" | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
 read -r mx my <<<"$(position "$main")"
 # The third toolbar's handle, then down and to the right in steps, the button held.
