@@ -4,8 +4,9 @@
 # compares COMPREPLY with a table, once with bash-completion's helpers loaded
 # (when installed) and once without them.
 set -euo pipefail
-script=${1:?usage: check-completion.sh COMPLETION_SCRIPT}
+script=${1:?usage: check-completion.sh COMPLETION_SCRIPT [QBXTOOL]}
 script=$(realpath "$script")
+qbxtool=${2:+$(realpath "$2")}
 helpers=/usr/share/bash-completion/bash_completion
 
 work=$(mktemp -d)
@@ -80,6 +81,15 @@ done <<< "$cases"
 exit $((failures > 0))
 DRIVER
 }
+
+# Every option qbxtool's usage names is offered before the command.
+if [ -n "$qbxtool" ]; then
+  all=$(grep '^qbxtool --|' <<< "$cases")
+  usage=$("$qbxtool" --help)
+  for o in $(grep -o -- '--[a-z][a-z-]*' <<< "$usage" | sort -u); do
+    [[ ,${all#*|}, == *,$o,* ]] || { echo "the table's \"qbxtool --\" row lacks $o, which qbxtool --help names"; exit 1; }
+  done
+fi
 
 status=0
 if [ -r "$helpers" ]; then
