@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   unrtf
+  scdoc appstream desktop-file-utils bash-completion
   adwaita-icon-theme libqt6svg6 fonts-noto-cjk fonts-dejavu-core
   xvfb xdotool x11-utils openbox locales libx11-dev time
 )

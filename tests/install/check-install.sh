@@ -6,12 +6,17 @@ build=${1:?usage: check-install.sh BUILD_DIR}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" > /dev/null
-for f in bin/QbxRead bin/qbxtool share/doc/quirebox/quirebox-manual.html share/applications/quirebox.desktop \
+desktop=share/applications/io.github.quirebox.Reader.desktop
+for f in bin/QbxRead bin/qbxtool share/doc/quirebox/quirebox-manual.html $desktop \
+         share/metainfo/io.github.quirebox.Reader.metainfo.xml share/man/man1/QbxRead.1 share/man/man1/qbxtool.1 \
+         share/bash-completion/completions/qbxtool \
          share/mime/packages/quirebox.xml share/icons/hicolor/scalable/apps/quirebox.svg \
          share/icons/hicolor/scalable/mimetypes/application-x-quirebox.svg; do
   [ -e "$prefix/$f" ] || { echo "missing: $f"; exit 1; }
 done
-grep -q '^MimeType=application/x-quirebox;' "$prefix/share/applications/quirebox.desktop"
+grep -q '^MimeType=application/x-quirebox;' "$prefix/$desktop"
+# man finds the installed pages by name.
+MANPATH=$prefix/share/man man -w qbxtool | grep -qx "$prefix/share/man/man1/qbxtool.1"
 grep -q 'pattern="\*.qbx"' "$prefix/share/mime/packages/quirebox.xml"
 "$prefix/bin/qbxtool" --json info "$build/examples/sample.qbx" | grep -q '"nodes":17'
 echo "installed files: ok"
