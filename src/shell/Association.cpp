@@ -130,15 +130,19 @@ bool IsAssociated() {
         handler = IniFile(list).ReadString("Default Applications", kQbxMimeType, QString()).section(u';', 0, 0);
         if (!handler.isEmpty()) break;
     }
+    // The package's entry, and the name older packages gave it.
+    const QStringList packageEntries = {QStringLiteral("io.github.quirebox.Reader.desktop"),
+                                        QStringLiteral("quirebox.desktop")};
     if (handler.isEmpty()) {  // no default named: the only entry that opens the type
         for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
-            if (IniFile(dir + QStringLiteral("/quirebox.desktop"))
-                    .ReadString("Desktop Entry", "MimeType", QString())
-                    .contains(QLatin1String(kQbxMimeType)))
-                return true;
+            for (const QString& entry : packageEntries)
+                if (IniFile(dir + u'/' + entry)
+                        .ReadString("Desktop Entry", "MimeType", QString())
+                        .contains(QLatin1String(kQbxMimeType)))
+                    return true;
         return false;
     }
-    return handler == QLatin1String("quirebox.desktop") || handler == QLatin1String(kDesktopFileName);
+    return packageEntries.contains(handler) || handler == QLatin1String(kDesktopFileName);
 }
 
 QString ShortcutFolder(const QString& folderValue) {

@@ -85,13 +85,17 @@ TEST_F(AssociationTest, ExecQuoting) {
 TEST_F(AssociationTest, ASystemWideInstallCountsWhileItIsTheHandler) {
     EXPECT_FALSE(IsAssociated());
     Write(system.filePath("mime/packages/quirebox.xml"), "<mime-info/>");
-    Write(system.filePath("applications/quirebox.desktop"),
+    Write(system.filePath("applications/io.github.quirebox.Reader.desktop"),
           "[Desktop Entry]\nExec=QbxRead %f\nMimeType=application/x-quirebox;\n");
     EXPECT_TRUE(IsAssociated());  // the only entry for the type
     Write(system.filePath("etc/mimeapps.list"), "[Default Applications]\napplication/x-quirebox=other.desktop;\n");
     EXPECT_FALSE(IsAssociated());  // another program is the handler
-    Write(system.filePath("etc/mimeapps.list"), "[Default Applications]\napplication/x-quirebox=quirebox.desktop;\n");
-    EXPECT_TRUE(IsAssociated());
+    // Our entry as the handler, under its name or the one older packages gave it.
+    for (const char* entry : {"io.github.quirebox.Reader.desktop", "quirebox.desktop"}) {
+        Write(system.filePath("etc/mimeapps.list"),
+              QString("[Default Applications]\napplication/x-quirebox=%1;\n").arg(entry).toUtf8());
+        EXPECT_TRUE(IsAssociated()) << entry;
+    }
 }
 
 TEST_F(AssociationTest, LaunchersInTheMenuAndOnTheDesktop) {
