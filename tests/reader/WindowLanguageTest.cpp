@@ -50,26 +50,11 @@ namespace {
 using testing::ScriptedInteraction;
 using namespace testing;
 
-// Names of a menu's or toolbar's entries: action names, "-" for separators, ">menu" for submenus.
-QStringList Entries(const QList<QAction*>& actions) {
-    QStringList out;
-    for (QAction* a : actions) {
-        if (a->menu())
-            out << ">" + a->menu()->objectName();
-        else if (a->isSeparator())
-            out << "-";
-        else
-            out << a->objectName();
-    }
-    return out;
-}
-
 class WindowLanguageTest : public ::testing::Test {
 protected:
     QString Ini() const { return dir.filePath("qbx.ini"); }
     QTemporaryDir dir;
 };
-
 
 TEST_F(WindowLanguageTest, AboutAndLanguage) {
     ScriptedInteraction script;
