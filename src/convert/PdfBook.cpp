@@ -11,7 +11,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <set>
 
 #include "BookText.h"
 #include "ConversionError.h"
@@ -156,7 +159,7 @@ void PdfBook::Article(const PlannedNode& node, const ArticleContent* content, co
     }
 
     PreferFaces(doc, info_.language);
-    for (const char32_t c : doc.toPlainText().toStdU32String()) shown_.insert(c);
+    shown_.Add(doc.toPlainText());
 
     // Each section starts on a page of its own, laid out into pages by Qt.
     const QRectF page = writer_->pageLayout().paintRectPixels(writer_->resolution());
@@ -285,9 +288,72 @@ QByteArray UnifyRadicals(const QByteArray& cmap, const TextOfGlyph& resolve) {
 
 namespace {
 
+// The glyph codes a font's ToUnicode map names.
+std::set<uint> MappedCodes(const QByteArray& cmap) {
+    std::set<uint> mapped;
+    bool ranges = false, chars = false;
+    for (const QByteArray& line : cmap.split('\n')) {
+        if (line.contains("beginbfrange")) ranges = true;
+        if (line.contains("endbfrange")) ranges = false;
+        if (line.contains("beginbfchar")) chars = true;
+        if (line.contains("endbfchar")) chars = false;
+        if (!(ranges || chars) || !line.startsWith('<')) continue;
+        const QList<QByteArray> codes = HexCodes(line);
+        if (codes.size() < 2) continue;
+        const uint first = codes[0].toUInt(nullptr, 16), last = ranges ? codes[1].toUInt(nullptr, 16) : first;
+        for (uint code = first; code <= last && code <= 0xFFFF; ++code) mapped.insert(code);
+    }
+    return mapped;
+}
+
+// The highest glyph code of a CID font: its embedded TrueType font's glyph
+// count ("maxp") less one; 0 when not known.
+uint HighestCode(QPDFObjectHandle font) {
+    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+    if (!descendants.isArray() || descendants.getArrayNItems() < 1) return 0;
+    QPDFObjectHandle file = descendants.getArrayItem(0).getKey("/FontDescriptor").getKey("/FontFile2");
+    if (!file.isStream()) return 0;
+    const std::shared_ptr<Buffer> data = file.getStreamData(qpdf_dl_generalized);
+    const auto* bytes = data->getBuffer();
+    const size_t size = data->getSize();
+    auto u16 = [&](size_t at) { return at + 2 <= size ? uint(bytes[at]) << 8 | bytes[at + 1] : 0u; };
+    auto u32 = [&](size_t at) { return at + 4 <= size ? u16(at) << 16 | u16(at + 2) : 0u; };
+    for (uint table = 0, tables = u16(4); table < tables; ++table) {
+        const size_t record = 12 + 16 * size_t(table);
+        if (record + 16 > size) break;
+        if (std::memcmp(bytes + record, "maxp", 4) != 0) continue;
+        const uint glyphs = u16(size_t(u32(record + 8)) + 4);
+        return glyphs > 0 ? std::min(glyphs - 1, 0xFFFFu) : 0;
+    }
+    return 0;
+}
+
+// Text for the glyphs Qt's writer left without: it names a glyph only by a
+// character of the first plane, and numbers glyphs as they are first drawn,
+// so the unnamed ones stand for the characters beyond that plane the font
+// draws, in the order they first appear. Only when the counts agree.
+QByteArray NameUnnamed(const QByteArray& cmap, uint highest, const std::vector<char32_t>& beyond) {
+    if (beyond.empty() || highest == 0) return cmap;
+    const std::set<uint> mapped = MappedCodes(cmap);
+    std::vector<uint> unnamed;
+    for (uint code = 1; code <= highest; ++code)
+        if (!mapped.count(code)) unnamed.push_back(code);
+    const qsizetype end = cmap.lastIndexOf("endcmap");
+    if (unnamed.size() != beyond.size() || end < 0) return cmap;
+    QByteArray names = QByteArray::number(qsizetype(unnamed.size())) + " beginbfchar\n";
+    for (size_t i = 0; i < unnamed.size(); ++i) {
+        const QString text = QString::fromUcs4(&beyond[i], 1);
+        names += '<' + QByteArray::number(unnamed[i], 16).rightJustified(4, '0').toUpper() + "> <";
+        for (const QChar unit : text) names += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
+        names += ">\n";
+    }
+    names += "endbfchar\n";
+    return cmap.left(end) + names + cmap.mid(end);
+}
+
 // Text maps name the characters shown (of `shown`, when known), not others
 // their glyphs also draw.
-void UnifyTextMaps(QPDF& pdf, const std::set<char32_t>* shown) {
+void UnifyTextMaps(QPDF& pdf, const ShownText* shown) {
     std::optional<SharedGlyphs> glyphs;
     if (shown) glyphs.emplace(*shown);
     for (QPDFObjectHandle object : pdf.getAllObjects()) {
@@ -300,10 +366,15 @@ void UnifyTextMaps(QPDF& pdf, const std::set<char32_t>* shown) {
             font = QByteArray::fromStdString(object.getKey("/BaseFont").getName()).mid(1);
         if (font.size() > 7 && font[6] == '+') font = font.mid(7);
         TextOfGlyph resolve;
-        if (glyphs) resolve = [&](char32_t code) { return shown->count(code) ? code : glyphs->ShownTwin(font, code); };
+        if (glyphs)
+            resolve = [&](char32_t code) {
+                return shown->characters.count(code) ? code : glyphs->ShownTwin(font, code);
+            };
         const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
         const QByteArray before(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
-        const QByteArray after = UnifyRadicals(before, resolve);
+        QByteArray after = UnifyRadicals(before, resolve);
+        if (glyphs && shown->beyondFirstPlane.size())
+            after = NameUnnamed(after, HighestCode(object), glyphs->BeyondFirstPlane(font));
         if (after != before)
             map.replaceStreamData(after.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
@@ -313,7 +384,7 @@ void UnifyTextMaps(QPDF& pdf, const std::set<char32_t>* shown) {
 
 void FinishPdf(const QString& from, const QString& to,
                const std::vector<std::pair<QString, std::pair<int, int>>>& marks, const BookInfo& info,
-               const std::set<char32_t>& shown) {
+               const ShownText& shown) {
     try {
         // qpdf keeps the names it is given: they live as long as it does.
         const QByteArray fromName = QFile::encodeName(from), toName = QFile::encodeName(to);
@@ -384,8 +455,8 @@ void UnifyPdfText(const QString& path, const QString& shownText) {
         const QByteArray name = QFile::encodeName(path);
         QPDF pdf;
         pdf.processFile(name.constData());
-        const std::u32string codes = shownText.toStdU32String();
-        const std::set<char32_t> shown(codes.begin(), codes.end());
+        ShownText shown;
+        shown.Add(shownText);
         UnifyTextMaps(pdf, &shown);
         QPDFWriter writer(pdf);
         writer.setOutputMemory();

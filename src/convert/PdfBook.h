@@ -8,10 +8,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "BookWriter.h"
+#include "SharedGlyphs.h"
 
 class QPainter;
 class QPdfWriter;
@@ -39,7 +39,7 @@ private:
         int page;
     };
     std::vector<Mark> outline_;
-    std::set<char32_t> shown_;  // every character the pages show
+    ShownText shown_;  // every character the pages show
 };
 
 // The character a glyph's text `code` stands for, or 0 when not known.
@@ -56,10 +56,11 @@ QByteArray UnifyRadicals(const QByteArray& cmap, const TextOfGlyph& resolve = {}
 // Completes the PDF at `from` into `to`: an outline of `marks` (in order,
 // with their depth and 0-based page), the author and language Qt's writer
 // cannot set, and text maps that name the characters of `shown` (every
-// character the pages show). Raises ConversionError.
+// character the pages show), those beyond the first plane too. Raises
+// ConversionError.
 void FinishPdf(const QString& from, const QString& to,
                const std::vector<std::pair<QString, std::pair<int, int>>>& marks, const BookInfo& info,
-               const std::set<char32_t>& shown);
+               const ShownText& shown);
 
 // The same fix-up for a PDF printed through QPrinter, done in place;
 // `shownText` is the text printed. Raises ConversionError.

@@ -1,7 +1,9 @@
 #include "SharedGlyphs.h"
 
 #include <fontconfig/fontconfig.h>
+
 #include <ft2build.h>
+#include <QList>
 #include FT_FREETYPE_H
 
 namespace qbx {
@@ -15,7 +17,12 @@ struct SharedGlyphs::Face {
     }
 };
 
-SharedGlyphs::SharedGlyphs(std::set<char32_t> shown) : shown_(std::move(shown)) {
+void ShownText::Add(QStringView text) {
+    for (const char32_t c : text.toUcs4())
+        if (characters.insert(c).second && c > 0xFFFF) beyondFirstPlane.push_back(c);
+}
+
+SharedGlyphs::SharedGlyphs(const ShownText& shown) : shown_(shown) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) == 0) library_ = library;
 }
@@ -45,18 +52,27 @@ SharedGlyphs::Face* SharedGlyphs::FaceNamed(const QByteArray& font) {
     FcObjectSetDestroy(wanted);
     FcPatternDestroy(pattern);
     if (face->face)
-        for (const char32_t c : shown_)
+        for (const char32_t c : shown_.characters)
             if (const FT_UInt glyph = FT_Get_Char_Index(face->face, c)) face->shownByGlyph.emplace(glyph, c);
     return faces_.emplace(font, std::move(face)).first->second.get();
 }
 
 char32_t SharedGlyphs::ShownTwin(const QByteArray& font, char32_t code) {
-    if (shown_.count(code)) return 0;
+    if (shown_.characters.count(code)) return 0;
     Face* face = FaceNamed(font);
     if (!face->face) return 0;
     const FT_UInt glyph = FT_Get_Char_Index(face->face, code);
     const auto twin = glyph ? face->shownByGlyph.find(glyph) : face->shownByGlyph.end();
     return twin != face->shownByGlyph.end() ? twin->second : 0;
+}
+
+std::vector<char32_t> SharedGlyphs::BeyondFirstPlane(const QByteArray& font) {
+    std::vector<char32_t> drawn;
+    Face* face = FaceNamed(font);
+    if (face->face)
+        for (const char32_t c : shown_.beyondFirstPlane)
+            if (FT_Get_Char_Index(face->face, c)) drawn.push_back(c);
+    return drawn;
 }
 
 }  // namespace qbx

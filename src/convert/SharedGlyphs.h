@@ -10,13 +10,23 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <vector>
+
+#include <QStringView>
 
 namespace qbx {
 
+// Every character a PDF shows; those beyond the first plane also in the
+// order they first appear, as the PDF writer numbers their glyphs.
+struct ShownText {
+    std::set<char32_t> characters;
+    std::vector<char32_t> beyondFirstPlane;
+    void Add(QStringView text);
+};
+
 class SharedGlyphs {
 public:
-    // `shown`: every character the PDF shows.
-    explicit SharedGlyphs(std::set<char32_t> shown);
+    explicit SharedGlyphs(const ShownText& shown);
     ~SharedGlyphs();
     SharedGlyphs(const SharedGlyphs&) = delete;
     SharedGlyphs& operator=(const SharedGlyphs&) = delete;
@@ -25,11 +35,14 @@ public:
     // draws with the glyph of `code`; 0 when `code` is itself shown, or the
     // font or any such character is not found.
     char32_t ShownTwin(const QByteArray& font, char32_t code);
+    // The shown characters beyond the first plane that the font draws, in
+    // the order they first appear: Qt's writer gives their glyphs no text.
+    std::vector<char32_t> BeyondFirstPlane(const QByteArray& font);
 
 private:
     struct Face;
     Face* FaceNamed(const QByteArray& font);
-    std::set<char32_t> shown_;
+    const ShownText& shown_;
     void* library_ = nullptr;  // FreeType's
     std::map<QByteArray, std::unique_ptr<Face>> faces_;
 };

@@ -140,6 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
                      TextEncoding::Big5, "CJKtc", Big5("風大，門直骨令寫")}),
     [](const ::testing::TestParamInfo<CharacterSet>& info) { return std::string(info.param.name); });
 
+// Characters beyond the first plane (Extension B, four bytes in GB18030) are
+// found too: Qt's writer leaves their glyphs without text.
+TEST(PdfBeyondTheFirstPlaneTest, ExtensionBCharactersAreFound) {
+    TempDir dir;
+    const QString shown = QString::fromUtf8("甲𠀋乙𠮟丙𠀋");  // drawn by the Noto CJK faces
+    WDocument doc;
+    doc.nodes = {
+        WNode{.title = Gbk("关于我们的故事"), .body = EncodeDocumentText(TextEncoding::Gb18030, shown).toStdString()}};
+    const std::string document = dir.File("beyond.qbx");
+    WriteFile(document, BuildDocument(doc));
+    auto opening = DocumentSession::Open(document, 0);
+    ASSERT_TRUE(opening.session);
+    const QString book = QString::fromStdString(dir.File("beyond.pdf"));
+    ConvertDocument(*opening.session, {.target = book, .format = BookFormat::Pdf});
+    const QString text = PdfText(book);
+    EXPECT_TRUE(text.contains(shown)) << text.toStdString();
+}
+
 // The text of each map entry is unified, whatever form the entry takes.
 TEST(PdfMapTest, RadicalsOfBothBlocksAndStrokesMapToTheirIdeographs) {
     // ⻛ 风, ⻢ 马 (Supplement); ⽩ 白 (Kangxi); ⺇ 𠘨 beyond the first plane; ㇠ 乙 (a stroke).
