@@ -75,57 +75,84 @@ void PrintTo(const CharacterSet& set, std::ostream* os) { *os << set.name; }
 
 class PdfTextTest : public ::testing::TestWithParam<CharacterSet> {
 protected:
+    // The set's document: all its codes, then the sample.
+    std::string Document() {
+        const CharacterSet& set = GetParam();
+        WDocument doc;
+        doc.nodes = {WNode{.title = set.title, .body = set.codes}, WNode{.title = set.title, .body = set.sample}};
+        const std::string document = dir.File("hanzi.qbx");
+        WriteFile(document, BuildDocument(doc));
+        return document;
+    }
+    // Every hanzi of the set comes back from the book as itself, in order.
+    void ExpectEveryHanzi(const QString& book) {
+        const CharacterSet& set = GetParam();
+        const QString expected = HanOf(DecodeDocumentText(set.encoding, set.codes));
+        ASSERT_EQ(expected.toUcs4().size(), set.hanzi);
+        const QString text = PdfText(book);
+        // A line at a page's foot is also drawn (clipped away) at the next
+        // page's head, so text may come twice, but never in place of other text.
+        const std::u32string found = HanOf(text).toStdU32String(), wanted = expected.toStdU32String();
+        size_t next = 0, matched = 0;
+        for (; matched < wanted.size(); ++matched) {
+            const size_t at = found.find(wanted[matched], next);
+            if (at == std::u32string::npos) break;
+            next = at + 1;
+        }
+        if (matched < wanted.size()) {
+            QString missing, radicals;
+            for (const char32_t c : wanted)
+                if (found.find(c) == std::u32string::npos) missing += QString::fromUcs4(&c, 1);
+            for (const char32_t c : text.toUcs4())
+                if (IsRadicalOrStroke(c)) radicals += QString::fromUcs4(&c, 1);
+            ADD_FAILURE() << "in order up to " << matched << " of " << wanted.size() << "; missing " << missing.size()
+                          << ": " << missing.left(200).toStdString() << "\nradicals " << radicals.size() << ": "
+                          << radicals.left(200).toStdString();
+        }
+        const QString sample = DecodeDocumentText(set.encoding, set.sample);
+        EXPECT_TRUE(QString(text).remove(u'\n').contains(sample)) << sample.toStdString();
+    }
     TempDir dir;
 };
 
 // Every hanzi of the set comes back from the PDF as itself, drawn in the
-// face of the document's language whatever locale the program runs in.
+// face of the document's language (the test runs in no CJK locale).
 TEST_P(PdfTextTest, EveryHanziIsFoundAsItself) {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         << "poppler-utils is needed (scripts/install-deps.sh)";
     const CharacterSet& set = GetParam();
-    const QString expected = HanOf(DecodeDocumentText(set.encoding, set.codes));
-    ASSERT_EQ(expected.toUcs4().size(), set.hanzi);
-
-    WDocument doc;
-    doc.nodes = {WNode{.title = set.title, .body = set.codes}, WNode{.title = set.title, .body = set.sample}};
-    const std::string document = dir.File("hanzi.qbx");
-    WriteFile(document, BuildDocument(doc));
-    auto opening = DocumentSession::Open(document, 0);
+    auto opening = DocumentSession::Open(Document(), 0);
     ASSERT_TRUE(opening.session);
     // Told from the titles, as the window and the command line do.
     opening.session->SetEncoding(ResolveEncoding(EncodingChoice::Auto, opening.session->TitleSample()));
     ASSERT_EQ(opening.session->Encoding(), set.encoding);
     const QString book = QString::fromStdString(dir.File("hanzi.pdf"));
     ConvertDocument(*opening.session, {.target = book, .format = BookFormat::Pdf});
-
-    const QString text = PdfText(book);
-    // Each in order: a line at a page's foot is also drawn (clipped away) at
-    // the next page's head, so text may come twice, but never in place of
-    // other text.
-    const std::u32string found = HanOf(text).toStdU32String(), wanted = expected.toStdU32String();
-    size_t next = 0, matched = 0;
-    for (; matched < wanted.size(); ++matched) {
-        const size_t at = found.find(wanted[matched], next);
-        if (at == std::u32string::npos) break;
-        next = at + 1;
-    }
-    if (matched < wanted.size()) {
-        QString missing, radicals;
-        for (const char32_t c : wanted)
-            if (found.find(c) == std::u32string::npos) missing += QString::fromUcs4(&c, 1);
-        for (const char32_t c : text.toUcs4())
-            if (IsRadicalOrStroke(c)) radicals += QString::fromUcs4(&c, 1);
-        ADD_FAILURE() << "in order up to " << matched << " of " << wanted.size() << "; missing " << missing.size()
-                      << ": " << missing.left(200).toStdString() << "\nradicals " << radicals.size() << ": "
-                      << radicals.left(200).toStdString();
-    }
-    const QString sample = DecodeDocumentText(set.encoding, set.sample);
-    EXPECT_TRUE(QString(text).remove(u'\n').contains(sample)) << sample.toStdString();
-
+    ExpectEveryHanzi(book);
     for (const QString& font : PdfFonts(book))
         if (font.contains(QLatin1String("CJK")))
             EXPECT_TRUE(font.contains(QLatin1String(set.face))) << font.toStdString();
+}
+
+// In a Chinese locale Qt shapes text in that locale's language, and a CJK
+// face of the other script would draw its forms with glyphs no character
+// maps to: the text stays in the PDF all the same.
+TEST_P(PdfTextTest, EveryHanziIsFoundInAChineseLocale) {
+    QProcess locales;
+    locales.start(QStringLiteral("locale"), {QStringLiteral("-a")});
+    locales.waitForFinished(10000);
+    if (!QString::fromUtf8(locales.readAllStandardOutput()).contains(QLatin1String("zh_CN.utf8")))
+        GTEST_SKIP() << "the zh_CN.UTF-8 locale is not installed (scripts/install-deps.sh)";
+    const QString book = QString::fromStdString(dir.File("hanzi.pdf"));
+    QProcess convert;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    convert.setProcessEnvironment(environment);
+    convert.start(QStringLiteral(QBXTOOL_PATH), {QStringLiteral("convert"), QString::fromStdString(Document()), book});
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    ExpectEveryHanzi(book);
 }
 
 INSTANTIATE_TEST_SUITE_P(
