@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <clocale>
 #include <cstring>
-#include <optional>
 #include <set>
 
 #include "BookText.h"
@@ -68,6 +67,7 @@ void PreferFaces(QTextDocument& doc, const QString& language) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
+            if (f.charFormat().isImageFormat()) continue;
             QStringList families = f.charFormat().fontFamilies().toStringList();
             for (const QString& face : faces)
                 if (!families.contains(face)) families << face;
@@ -85,14 +85,17 @@ void PreferFaces(QTextDocument& doc, const QString& language) {
                 i = end;
             }
         }
+    // One edit: the layout hears of the change once, not once a run.
+    QTextCursor c(&doc);
+    c.beginEditBlock();
     for (const Run& r : runs) {
-        QTextCursor c(&doc);
         c.setPosition(r.position);
         c.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
         QTextCharFormat format;
         format.setFontFamilies(r.families);
         c.mergeCharFormat(format);
     }
+    c.endEditBlock();
 }
 
 }  // namespace
@@ -370,11 +373,9 @@ QByteArray NameUnnamed(const QByteArray& cmap, uint highest, const std::vector<c
     return cmap.left(end) + names + cmap.mid(end);
 }
 
-// Text maps name the characters shown (of `shown`, when known), not others
-// their glyphs also draw.
-void UnifyTextMaps(QPDF& pdf, const ShownText* shown) {
-    std::optional<SharedGlyphs> glyphs;
-    if (shown) glyphs.emplace(*shown);
+// Text maps name the characters shown, not others their glyphs also draw.
+void UnifyTextMaps(QPDF& pdf, const ShownText& shown) {
+    SharedGlyphs glyphs(shown);
     for (QPDFObjectHandle object : pdf.getAllObjects()) {
         if (!object.isDictionary() || !object.hasKey("/ToUnicode")) continue;
         QPDFObjectHandle map = object.getKey("/ToUnicode");
@@ -384,16 +385,14 @@ void UnifyTextMaps(QPDF& pdf, const ShownText* shown) {
         if (object.getKey("/BaseFont").isName())
             font = QByteArray::fromStdString(object.getKey("/BaseFont").getName()).mid(1);
         if (font.size() > 7 && font[6] == '+') font = font.mid(7);
-        TextOfGlyph resolve;
-        if (glyphs)
-            resolve = [&](char32_t code) {
-                return shown->characters.count(code) ? code : glyphs->ShownTwin(font, code);
-            };
+        const TextOfGlyph resolve = [&](char32_t code) {
+            return shown.characters.count(code) ? code : glyphs.ShownTwin(font, code);
+        };
         const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
         const QByteArray before(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
         QByteArray after = UnifyRadicals(before, resolve);
-        if (glyphs && shown->beyondFirstPlane.size())
-            after = NameUnnamed(after, HighestCode(object), glyphs->BeyondFirstPlane(font));
+        if (!shown.beyondFirstPlane.empty())
+            after = NameUnnamed(after, HighestCode(object), glyphs.BeyondFirstPlane(font));
         if (after != before)
             map.replaceStreamData(after.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
@@ -449,7 +448,7 @@ void FinishPdf(const QString& from, const QString& to,
         WalkContents(
             marks.size(), [&](size_t i) { return marks[i].second.first; }, add, close);
         if (open.back().count > 0) outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(open.back().count));
-        UnifyTextMaps(pdf, &shown);
+        UnifyTextMaps(pdf, shown);
         pdf.getRoot().replaceKey("/Outlines", outlines);
         pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
         pdf.getRoot().replaceKey("/Lang", QPDFObjectHandle::newUnicodeString(info.language.toStdString()));
@@ -476,7 +475,7 @@ void UnifyPdfText(const QString& path, const QString& shownText) {
         pdf.processFile(name.constData());
         ShownText shown;
         shown.Add(shownText);
-        UnifyTextMaps(pdf, &shown);
+        UnifyTextMaps(pdf, shown);
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.write();
