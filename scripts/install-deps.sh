@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev
   qt6-base-dev qt6-webengine-dev qt6-translations-l10n
   zlib1g-dev libdeflate-dev
-  libopencc-dev libwmf-dev libzip-dev libxml2-dev libqpdf-dev epubcheck poppler-utils unzip
+  libopencc-dev libwmf-dev libzip-dev libxml2-dev libqpdf-dev libfontconfig-dev libfreetype-dev epubcheck poppler-utils unzip
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -23,7 +23,9 @@
 #include "BackgroundJob.h"
 #include "DateTexts.h"
 #include "WorkProgress.h"
+#include "convert/ConversionError.h"
 #include "convert/Converter.h"
+#include "convert/PdfBook.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "document/QbxError.h"
 #include "document/SafeFile.h"
@@ -173,7 +175,6 @@ void ConversionController::ExportSelection() {
     WriteFileSafely(QFile::encodeName(name).toStdString(), bytes.constData(), size_t(bytes.size()));
 }
 
-
 void ConversionController::PrintArticle() {
     QPrinter printer;
     printer.setDocName(w_.articleTitle());
@@ -191,6 +192,14 @@ void ConversionController::PrintArticle() {
     article->print(&printer);
     if (printer.printerState() == QPrinter::Error)
         throw QbxError(QbxError::Kind::Io, "printing \"" + w_.articleTitle().toStdString() + "\" failed");
+    // A PDF's text names the characters printed, as a converted book's does.
+    if (!file.isEmpty() && printer.outputFormat() == QPrinter::PdfFormat) {
+        try {
+            UnifyPdfText(file, article->toPlainText());
+        } catch (const ConversionError& e) {
+            throw QbxError(QbxError::Kind::Io, e.what());
+        }
+    }
 }
 
 void ConversionController::MakeBook() {

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -83,7 +84,7 @@ TEST_F(ExportTest, ABranchBecomesFoldersAndFiles) {
     const QString top = dir.filePath("out/Branch_ what_");
     EXPECT_EQ(FileBytes(top + "/plain.txt"), "plain body\r\n");
     EXPECT_EQ(FileBytes(top + "/rich.rtf"), "{\\rtf1 rich {\\b body}}");  // the stored RTF source
-    EXPECT_EQ(FileBytes(top + "/same.txt"), "first");  // equal titles: each is kept
+    EXPECT_EQ(FileBytes(top + "/same.txt"), "first");                     // equal titles: each is kept
     EXPECT_EQ(FileBytes(top + "/same-2.txt"), "second");
     EXPECT_FALSE(QFile::exists(top + "/locked.txt"));
     EXPECT_EQ(FileBytes(top + "/sub/inner.txt"), "inner body");
@@ -305,6 +306,35 @@ TEST_F(ExportTest, APrintThatFailsIsReported) {
     QCoreApplication::processEvents();
     ASSERT_FALSE(script.asked.empty());
     EXPECT_EQ(script.asked.back().text, "ErrorShowForm");
+}
+
+// A PDF printed from the window names the characters printed, not the
+// radicals or other characters the font draws with the same glyphs (文 and
+// ⽂, 风 and ⻛, 户 and 戶): a PDF reader's Find would miss them.
+TEST_F(ExportTest, APdfPrintedFromTheWindowHoldsTheCharactersPrinted) {
+    const QString shown = QString::fromUtf8("纯文本：风大，户外见长青");
+    WDocument doc;
+    doc.nodes = {{.title = Gbk("纯文本"), .body = Gbk(shown.toStdString())}};
+    const QString path = dir.filePath("plain.qbx");
+    WriteFile(path.toStdString(), BuildDocument(doc));
+    form->Documents().Open(path, 0);
+    form->Contents().Select(0);
+    const QString pdf = dir.filePath("printed.pdf");
+    script.prints.push_back([&](QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+    form->show();
+    form->Action("PrintAction")->trigger();
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(60000));
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(shown)) << text.toStdString();
+    ASSERT_FALSE(script.asked.empty());
+    EXPECT_EQ(script.asked.back().kind, "print") << "and nothing after it";
 }
 
 // Make EXE onto a full disk: the failure is reported, the book that was there
