@@ -223,24 +223,37 @@ done
 
 step "a toolbar dragged out by its handle follows the pointer and stays where it is let go"
 activate_main
-# The toolbars in their design places first (the control bar menu's Reset, R
-# in both languages), so the third toolbar's handle is where it is sought.
-xdotool mousemove --window "$main" 600 40 click 3
-sleep 0.5
-key r
-sleep 0.5
 position() { xdotool getwindowgeometry "$1" | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
 read -r mx my <<<"$(position "$main")"
-# The third toolbar's handle, then down and to the right in steps, the button held.
-xdotool mousemove --window "$main" 341 35
-sleep 0.3
-xdotool mousedown 1
-sleep 0.3  # the press is seen before the drag starts, also on a busy machine
-for p in "350 45" "360 60" "400 120" "440 180" "470 230"; do
-  xdotool mousemove --window "$main" $p
-  sleep 0.2
-done
-xdotool mouseup 1
+# The toolbars in their design places (the control bar menu's Reset, R in
+# both languages), then the third toolbar's handle pressed and dragged down
+# and to the right in steps.
+drag_toolbar_out() {
+  xdotool mousemove --window "$main" 600 40 click 3
+  sleep 0.5
+  key r
+  sleep 0.5
+  xdotool mousemove --window "$main" 341 35
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3  # the press is seen before the drag starts, also on a busy machine
+  for p in "350 45" "360 60" "400 120" "440 180" "470 230"; do
+    xdotool mousemove --window "$main" $p
+    sleep 0.2
+  done
+  xdotool mouseup 1
+}
+drag_toolbar_out
+# A synthetic drag is now and then lost on a loaded machine (the toolbar left
+# the row but no window came): seen only in full test runs, never alone. The
+# picture is kept, and the drag tried once more from the design places.
+for _ in $(seq 30); do [ "$(windows | wc -l)" -eq 2 ] && break; sleep 0.1; done
+if [ "$(windows | wc -l)" -ne 2 ]; then
+  shot 11-lost-drag
+  echo "note: the first drag was lost; once more"
+  activate_main
+  drag_toolbar_out
+fi
 wait_windows 2 "letting the toolbar go outside its row"
 toolbar=$(windows | grep -v "^$main\$" | head -1)
 read -r tx ty <<<"$(position "$toolbar")"
