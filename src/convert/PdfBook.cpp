@@ -144,12 +144,14 @@ void PdfBook::Article(const PlannedNode& node, const ArticleContent* content, co
                     const QString shown = ConvertScript(info_.script, f.text());
                     if (shown != f.text()) runs.push_back({f.position(), f.length(), f.charFormat(), shown});
                 }
+            QTextCursor c(&doc);
+            c.beginEditBlock();  // the layout hears of the change once, not once a run
             for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
-                QTextCursor c(&doc);
                 c.setPosition(r->position);
                 c.setPosition(r->position + r->length, QTextCursor::KeepAnchor);
                 c.insertText(r->shown, r->format);
             }
+            c.endEditBlock();
         }
     }
     // The heading and the properties line (or the notice) go first.

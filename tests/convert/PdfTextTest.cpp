@@ -185,6 +185,28 @@ TEST(PdfBeyondTheFirstPlaneTest, ExtensionBCharactersAreFound) {
     EXPECT_TRUE(text.contains(shown)) << text.toStdString();
 }
 
+// A book in the other script: an RTF body's runs change script, keep their
+// formats and all reach the page.
+TEST(PdfScriptTest, ABookInTheOtherScriptShowsEveryRunConverted) {
+    TempDir dir;
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg936 ";
+    for (int run = 0; run < 200; ++run) rtf += run % 2 ? "{\\b \xCD\xBC\xCA\xE9\xB9\xDD} " : "\xB7\xE7\xB4\xF3 ";
+    rtf += "}";
+    WDocument doc;
+    doc.nodes = {WNode{.title = Gbk("图书馆"), .contentFormat = 2, .body = rtf}};
+    const std::string document = dir.File("script.qbx");
+    WriteFile(document, BuildDocument(doc));
+    auto opening = DocumentSession::Open(document, 0);
+    ASSERT_TRUE(opening.session);
+    const QString book = QString::fromStdString(dir.File("script.pdf"));
+    ConvertDocument(*opening.session,
+                    {.target = book, .format = BookFormat::Pdf, .options = {.script = ChineseScript::Traditional}});
+    const QString han = HanOf(PdfText(book));
+    EXPECT_EQ(han.count(QString::fromUtf8("圖書館")), 100 + 1) << "the title and every bold run";
+    EXPECT_EQ(han.count(QString::fromUtf8("風大")), 100);
+    EXPECT_FALSE(han.contains(QString::fromUtf8("图书馆")));
+}
+
 // The text of each map entry is unified, whatever form the entry takes.
 TEST(PdfMapTest, RadicalsOfBothBlocksAndStrokesMapToTheirIdeographs) {
     // ⻛ 风, ⻢ 马 (Supplement); ⽩ 白 (Kangxi); ⺇ 𠘨 beyond the first plane; ㇠ 乙 (a stroke).
