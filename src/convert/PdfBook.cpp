@@ -1,5 +1,10 @@
 #include "PdfBook.h"
 
+#include <QFileInfo>
+
+#include "document/QbxError.h"
+#include "document/SafeFile.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -485,12 +490,15 @@ void UnifyPdfText(const QString& path, const QString& shownText) {
     } catch (const std::exception& e) {
         throw ConversionError::CannotWrite(path, QString::fromLocal8Bit(e.what()));
     }
-    // Written back into the file that was printed (a link stays a link).
-    QFile out(path);
-    const qint64 size = qint64(unified->getSize());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(reinterpret_cast<const char*>(unified->getBuffer()), size) != size || !out.flush())
-        throw ConversionError::CannotWrite(path, out);
+    // In place of the file that was printed, through a link to it (the link
+    // stays a link); on a full disk the print stays as it was.
+    const QString printed = QFileInfo(path).canonicalFilePath();
+    try {
+        WriteFileSafely(QFile::encodeName(printed.isEmpty() ? path : printed).toStdString(), unified->getBuffer(),
+                        unified->getSize());
+    } catch (const QbxError& e) {
+        throw ConversionError::CannotWrite(path, QString::fromLocal8Bit(e.what()));
+    }
 }
 
 }  // namespace qbx

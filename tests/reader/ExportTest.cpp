@@ -337,6 +337,34 @@ TEST_F(ExportTest, APdfPrintedFromTheWindowHoldsTheCharactersPrinted) {
     EXPECT_EQ(script.asked.back().kind, "print") << "and nothing after it";
 }
 
+// Printed through a link to a PDF elsewhere: the link stays a link, and the
+// file it leads to holds the characters printed.
+TEST_F(ExportTest, APdfPrintedThroughALinkKeepsTheLink) {
+    const QString shown = QString::fromUtf8("纯文本：风大");
+    WDocument doc;
+    doc.nodes = {{.title = Gbk("纯文本"), .body = Gbk(shown.toStdString())}};
+    const QString path = dir.filePath("linked.qbx");
+    WriteFile(path.toStdString(), BuildDocument(doc));
+    form->Documents().Open(path, 0);
+    form->Contents().Select(0);
+    QDir(dir.path()).mkdir("elsewhere");
+    const QString target = dir.filePath("elsewhere/real.pdf");
+    WriteFile(target.toStdString(), "old");
+    const QString link = dir.filePath("link.pdf");
+    ASSERT_TRUE(QFile::link(target, link));
+    script.prints.push_back([&](QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(link);
+        return true;
+    });
+    form->Action("PrintAction")->trigger();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), target, "-"});
+    ASSERT_TRUE(extract.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(extract.readAllStandardOutput()).contains(shown));
+}
+
 // Make EXE onto a full disk: the failure is reported, the book that was there
 // keeps its bytes, and no partial file is left.
 TEST_F(ExportTest, ABookThatDoesNotFitLeavesTheOldOne) {
