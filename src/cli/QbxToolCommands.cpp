@@ -11,6 +11,7 @@
 
 #include "Json.h"
 #include "TerminalText.h"
+#include "Thumbnail.h"
 #include "convert/Converter.h"
 #include "document/BodyStream.h"
 #include "document/BookOffset.h"
@@ -403,8 +404,9 @@ void Convert(const ToolOptions& o, std::ostream&) {
 
 void RunToolCommand(const ToolOptions& o, std::ostream& out) {
     static const std::map<std::string, std::function<void(const ToolOptions&, std::ostream&)>> commands = {
-        {"info", Info},     {"tree", Tree}, {"body", Body},     {"attachments", Attachments}, {"extract", Extract},
-        {"search", Search}, {"text", Text}, {"export", Export}, {"convert", Convert},         {"library", Library},
+        {"info", Info},       {"tree", Tree},       {"body", Body},           {"attachments", Attachments},
+        {"extract", Extract}, {"search", Search},   {"text", Text},           {"export", Export},
+        {"convert", Convert}, {"library", Library}, {"thumbnail", Thumbnail},
     };
     const auto it = commands.find(o.command);
     if (it == commands.end()) throw UsageError("unknown command \"" + o.command + "\"");

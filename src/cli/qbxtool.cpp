@@ -10,6 +10,7 @@
 
 #include "QbxToolCommands.h"
 #include "TerminalText.h"
+#include "Thumbnail.h"
 #include "document/QbxError.h"
 
 namespace {
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "  library search TEXT          every indexed article holding TEXT, best first: [--index FILE]\n"
     "                               [--limit N]; with --json document, index, title, snippet,\n"
     "                               match_start and match_length\n"
+    "  thumbnail DOC OUT SIZE       a PNG of the first page, at most SIZE pixels high, for file managers\n"
     "INDEX is the node's absolute index (its catalog line). Exit status: 0 done, 1 usage,\n"
     "2 the document cannot be read (or OUT not written), 3 a password is missing or wrong,\n"
     "4 converted with damaged articles left out. --encoding says how the\n"
@@ -119,7 +121,8 @@ int main(int argc, char** argv) {
         // Books lay out text and read pictures: that takes fonts, which take
         // a GUI application (off screen, nothing is shown).
         std::unique_ptr<QGuiApplication> app;
-        if (options.command == "convert") {
+        if (options.command == "thumbnail") qbx::BoundThumbnailWork();
+        if (options.command == "convert" || options.command == "thumbnail") {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
             app = std::make_unique<QGuiApplication>(argc, argv);
         }

@@ -18,15 +18,15 @@ touch a.qbx b.QBX notes.txt lib.sqlite sub/c.qbx "with space/d.qbx"
 # The line typed so far (its last word is the one completed; a trailing space
 # starts an empty word) | the completions expected, separated by commas.
 cases='
-qbxtool |attachments,body,convert,export,extract,info,library,search,text,tree
-qbxtool t|text,tree
-qbxtool --json t|text,tree
+qbxtool |attachments,body,convert,export,extract,info,library,search,text,thumbnail,tree
+qbxtool t|text,thumbnail,tree
+qbxtool --json t|text,thumbnail,tree
 qbxtool --encoding |auto,big5,gb18030,shift_jis,utf-8
 qbxtool --encoding b|big5
 qbxtool --script t|traditional
 qbxtool --offset |auto
 qbxtool --password |
-qbxtool --password tree |attachments,body,convert,export,extract,info,library,search,text,tree
+qbxtool --password tree |attachments,body,convert,export,extract,info,library,search,text,thumbnail,tree
 qbxtool tree |a.qbx,b.QBX,sub,with space
 qbxtool tree s|sub
 qbxtool tree sub/|sub/c.qbx
@@ -54,6 +54,10 @@ qbxtool library search --|--help,--index,--json,--limit
 qbxtool library index --|--help,--index,--json
 qbxtool library search --index |lib.sqlite,sub,with space
 qbxtool library search moon |
+qbxtool thumbnail |a.qbx,b.QBX,sub,with space
+qbxtool thumbnail a.qbx |sub,with space
+qbxtool thumbnail a.qbx out.png |1024,128,256,512
+qbxtool thumbnail a.qbx out.png 1|1024,128
 '
 
 run_cases() {  # $1: "helpers" or "plain"

@@ -9,7 +9,7 @@ cmake --install "$build" --prefix "$prefix" > /dev/null
 desktop=share/applications/io.github.quirebox.Reader.desktop
 for f in bin/QbxRead bin/qbxtool share/doc/quirebox/quirebox-manual.html $desktop \
          share/metainfo/io.github.quirebox.Reader.metainfo.xml share/man/man1/QbxRead.1 share/man/man1/qbxtool.1 \
-         share/bash-completion/completions/qbxtool \
+         share/bash-completion/completions/qbxtool share/thumbnailers/quirebox.thumbnailer \
          share/mime/packages/quirebox.xml share/icons/hicolor/scalable/apps/quirebox.svg \
          share/icons/hicolor/scalable/mimetypes/application-x-quirebox.svg; do
   [ -e "$prefix/$f" ] || { echo "missing: $f"; exit 1; }
