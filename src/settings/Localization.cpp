@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -52,8 +54,18 @@ QString ConfigDir() {
 }
 
 QString GetLanguageFileName(const QLocale& locale) {
-    const bool prc = locale.language() == QLocale::Chinese && locale.territory() == QLocale::China;
-    return QString::fromLatin1(prc ? kChineseLanguageFile : kEnglishLanguageFile);
+    if (locale.language() != QLocale::Chinese) return QString::fromLatin1(kEnglishLanguageFile);
+    switch (locale.territory()) {
+    case QLocale::China:
+        return QString::fromLatin1(kChineseLanguageFile);
+    case QLocale::Taiwan:
+    case QLocale::HongKong:
+    case QLocale::Macao:
+        return QString::fromLatin1(kTraditionalLanguageFile);
+    default:
+        return QString::fromLatin1(locale.script() == QLocale::TraditionalChineseScript ? kTraditionalLanguageFile
+                                                                                        : kEnglishLanguageFile);
+    }
 }
 
 QString BookmarkCaption(const QString& word, int number) {
@@ -211,13 +223,19 @@ void ApplyMainWindowExtras(QWidget* form, LanguageHost* host, const IniFile& ini
 }
 
 // The language table: the carried English one (never a file another instance
-// might remove), or the user's file for any other language. Simplified
-// Chinese is built in: an empty table brings every built-in text back.
+// might remove); for traditional Chinese the user's own file when there is
+// one, else the carried one; the user's file for any other language.
+// Simplified Chinese is built in: an empty table brings every built-in text back.
 IniFile LanguageTable() {
     const Language& language = Language::Current();
     if (language.Is(kEnglishLanguageFile)) return IniFile::FromText(QString::fromUtf8(EnglishLanguageFile()));
     if (language.Is(kChineseLanguageFile)) return IniFile();
-    return IniFile(ConfigDir() + language.FileName());
+    const QString own = ConfigDir() + language.FileName();
+    if (language.Is(kTraditionalLanguageFile) && !QFileInfo::exists(own)) {
+        QFile carried(QStringLiteral(":/quirebox/") + language.FileName());
+        if (carried.open(QIODevice::ReadOnly)) return IniFile::FromText(QString::fromUtf8(carried.readAll()));
+    }
+    return IniFile(own);
 }
 
 }  // namespace

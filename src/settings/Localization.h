@@ -45,7 +45,9 @@ private:
 // and the language files live there (XDG_CONFIG_HOME/quirebox/).
 QString ConfigDir();
 
-// Chinese in China starts in simplified Chinese, every other locale in English.
+// Chinese in China starts in simplified Chinese; in Taiwan, Hong Kong and
+// Macao (or any in the traditional script) in traditional Chinese; every
+// other locale in English.
 QString GetLanguageFileName(const QLocale& locale = QLocale::system());
 
 // The language switch's menu tags: 0 English, 2 traditional Chinese, any other simplified Chinese.

@@ -125,7 +125,7 @@ TEST(FindDialogTest, TheBoxesClickedAreTheFindOptions) {
 }
 
 TEST(AttachmentPropertyTest, CaptionsFitInEitherLanguageAndOnlyACloseBox) {
-    for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile}) {
+    for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile, kTraditionalLanguageFile}) {
         SCOPED_TRACE(language);
         Language::Current().SetFileName(language);
         QAction saveAs(language == kEnglishLanguageFile ? "&Save as..." : "另存为...", nullptr);
@@ -162,10 +162,10 @@ TEST(DialogFlagsTest, FixedDialogsHaveOnlyACloseBox) {
     }
 }
 
-// The laid-out dialogs have room for every caption in either language, and
+// The laid-out dialogs have room for every caption in each language, and
 // a fixed size.
 TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
-    for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile}) {
+    for (const char* language : {kChineseLanguageFile, kEnglishLanguageFile, kTraditionalLanguageFile}) {
         SCOPED_TRACE(language);
         Language::Current().SetFileName(language);
         PasswordDialog password;
@@ -187,6 +187,9 @@ TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
         }
         if (language == kEnglishLanguageFile) {
             EXPECT_EQ(password.CancelButton()->text(), "&Cancel");
+        }
+        if (language == kTraditionalLanguageFile) {
+            EXPECT_EQ(options.findChild<QAbstractButton*>("SpeedButton4")->text(), QString::fromUtf8("使用預設值(&T)"));
         }
     }
     Language::Current().SetFileName(kChineseLanguageFile);

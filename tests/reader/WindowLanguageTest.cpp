@@ -131,8 +131,9 @@ TEST_F(WindowLanguageTest, ALanguageSwitchChangesEveryHintAndKeepsTheArticleFont
     ResetMessageTable();
 }
 
-// A language file that lacks texts, or is missing, leaves the texts the window
-// shows: English, then 繁體中文 chosen in the language menu.
+// A language file of the user's that lacks texts leaves the texts the window
+// shows: English, then 繁體中文 chosen in the language menu. Without a file
+// of the user's, the carried traditional table gives every text.
 TEST_F(WindowLanguageTest, ALanguageWithoutSomeTextsKeepsTheCurrentOnes) {
     const QString document = dir.filePath("doc.qbx");
     WDocument doc;
@@ -164,10 +165,12 @@ TEST_F(WindowLanguageTest, ALanguageWithoutSomeTextsKeepsTheCurrentOnes) {
         QTabWidget* pages = LeftForm(form)->findChild<QTabWidget*>();
         QStringList tabs;
         for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
-        EXPECT_EQ(tabs, QStringList({partial ? QString::fromUtf8("索引") : "Index", "Search", "Library", "Property"}));
-        EXPECT_EQ(Message(Msg::ReadOnlyMark), "(ReadOnly)");
-        EXPECT_TRUE(form.windowTitle().endsWith("(ReadOnly)")) << form.windowTitle().toStdString();
-        EXPECT_EQ(form.Action("OpenAction")->text(), "&Open...");
+        const QString readOnly = partial ? "(ReadOnly)" : QString::fromUtf8("(唯讀)");
+        EXPECT_EQ(tabs, partial ? QStringList({QString::fromUtf8("索引"), "Search", "Library", "Property"})
+                                : QString::fromUtf8("索引 搜尋 書庫 屬性").split(' '));
+        EXPECT_EQ(Message(Msg::ReadOnlyMark), readOnly);
+        EXPECT_TRUE(form.windowTitle().endsWith(readOnly)) << form.windowTitle().toStdString();
+        EXPECT_EQ(form.Action("OpenAction")->text(), partial ? "&Open..." : QString::fromUtf8("開啟(&O)..."));
         form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();  // the built-in texts come back
         EXPECT_EQ(Message(Msg::ReadOnlyMark), QString::fromUtf8("(只读)"));
         EXPECT_EQ(pages->tabText(1), QString::fromUtf8("查询"));
@@ -195,12 +198,12 @@ TEST_F(WindowLanguageTest, ALanguageSwitchKeepsTheCaptionsMark) {
     ResetMessageTable();
 }
 
-// At the default width the left pane's three tabs show whole in either
-// language, without scroll arrows.
+// At the default width the left pane's tabs show whole in every language,
+// without scroll arrows.
 TEST_F(WindowLanguageTest, TheLeftTabsFitInEitherLanguage) {
     MainWindow form(Ini());
     form.show();
-    for (const char* item : {"EnglishMenuItem", "SimpliedChineseMenuitem"}) {
+    for (const char* item : {"EnglishMenuItem", "TraditionalChineseMenuItem", "SimpliedChineseMenuitem"}) {
         SCOPED_TRACE(item);
         form.findChild<QAction*>(item)->trigger();
         QTest::qWait(20);

@@ -122,9 +122,16 @@ protected:
 };
 
 TEST_F(LanguageTest, LocaleChoosesTheLanguageFile) {
-    EXPECT_EQ(GetLanguageFileName(QLocale(QLocale::Chinese, QLocale::China)), "qbxchs.ini");
-    EXPECT_EQ(GetLanguageFileName(QLocale(QLocale::Chinese, QLocale::Taiwan)), "qbxeng.ini");
-    EXPECT_EQ(GetLanguageFileName(QLocale(QLocale::English, QLocale::UnitedStates)), "qbxeng.ini");
+    const struct {
+        const char* locale;
+        const char* file;
+    } cases[] = {
+        {"zh_CN", "qbxchs.ini"}, {"zh_TW", "qbxcht.ini"},      {"zh_HK", "qbxcht.ini"},
+        {"zh_MO", "qbxcht.ini"}, {"zh_Hant_SG", "qbxcht.ini"}, {"zh_SG", "qbxeng.ini"},
+        {"en_US", "qbxeng.ini"}, {"en_TW", "qbxeng.ini"},      {"C", "qbxeng.ini"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetLanguageFileName(QLocale(QString::fromLatin1(c.locale))), c.file) << c.locale;
     EXPECT_EQ(LanguageFileForTag(0), "qbxeng.ini");
     EXPECT_EQ(LanguageFileForTag(1), "qbxchs.ini");
     EXPECT_EQ(LanguageFileForTag(2), "qbxcht.ini");
