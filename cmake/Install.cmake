@@ -1,7 +1,8 @@
 # Installation in the freedesktop places, and a Debian package with CPack.
 include(GNUInstallDirs)
 install(TARGETS QbxRead qbxtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/quirebox-manual.html DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quirebox)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/quirebox-manual.html ${PROJECT_BINARY_DIR}/src/reader/quirebox-manual.zh-TW.html
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quirebox)
 # The desktop entry's name is the software centre's id of the program.
 install(FILES ${PROJECT_SOURCE_DIR}/data/io.github.quirebox.Reader.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,8 +1,8 @@
-// Makes the traditional Chinese language table from the simplified one at
-// build time: every line through OpenCC's s2twp (Taiwan's characters and its
+// Makes the traditional Chinese language table (and the manual's traditional
+// edition) from the simplified one at build time: every line through OpenCC's s2twp (Taiwan's characters and its
 // usual terms), then the reviewed corrections, phrase by phrase. Keys and
 // section names are ASCII and pass unchanged.
-// Usage: make_traditional_table SIMPLIFIED.ini CORRECTIONS.txt OUT.ini
+// Usage: make_traditional_table SIMPLIFIED CORRECTIONS.txt OUT
 #include <opencc/opencc.h>
 
 #include <cstdio>
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         for (const auto& [wrong, right] : corrections) ReplaceAll(traditional, wrong, right);
         ReplaceAll(traditional, "simplified Chinese language file: the built-in texts",
                    "traditional Chinese language file, made from the simplified one");
+        ReplaceAll(traditional, "lang=\"zh-CN\"", "lang=\"zh-TW\"");  // the manual
         std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
         out << traditional;
         if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[3]);

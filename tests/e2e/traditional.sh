@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The real program started under a Taiwan locale with a fresh configuration
+# folder: its window comes up in traditional Chinese, titled as the carried
+# traditional table says.
+# Usage: traditional.sh QBXREAD
+set -euo pipefail
+reader=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+source "$(dirname "$0")/desktop.sh"
+start_scratch_run
+start_x_server 170 189 "$home/xvfb.log"
+start_window_manager
+
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+export XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE="" QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# The program reads the locale's name from the environment: the locale need not be installed.
+LANG=${QBX_LOCALE:-zh_TW.UTF-8} LC_ALL=${QBX_LOCALE:-zh_TW.UTF-8} "$reader" >"$home/reader.log" 2>&1 &
+app=$!
+# The names of the program's visible windows, one per line (xdotool's own
+# name match does not compare multibyte text reliably).
+names() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null || true); do xdotool getwindowname "$w" 2>/dev/null || true; done
+}
+wanted="Quirebox 閱讀器"
+for _ in $(seq 150); do
+  names | grep -qxF "$wanted" && break
+  sleep 0.1
+done
+names | grep -qxF "$wanted" || fail "no window titled \"$wanted\" (windows: $(names | paste -sd,))"
+echo "ok: the window starts in traditional Chinese"
