@@ -25,11 +25,19 @@ ReadingPositions::ReadingPositions(const Settings& settings, DocumentController&
       store_(storePath) {
     connect(&documents_, &DocumentController::Opened, this, &ReadingPositions::DocumentOpened);
     connect(&documents_, &DocumentController::Closing, this, &ReadingPositions::DocumentClosing);
+    // Closing clears the tree's selection before this hears of it: the place
+    // is taken while the article still shows, as the tree moves on.
+    connect(&contents_, &ContentsController::NodeChosen, this, [this](const QModelIndex& node) {
+        if (shown_ >= 0) left_ = {shown_, view_.TopPosition()};
+        shown_ = contents_.Model().AbsoluteIndex(node);
+    });
 }
 
 void ReadingPositions::DocumentOpened() {
     const bool skip = skipRestore_;
     skipRestore_ = false;
+    shown_ = -1;
+    left_ = {-1, 0};
     // A place that cannot be gone back to is reported; the document stays open.
     RunGuarded([&] {
         key_ = ReadingKey(*documents_.Session());
@@ -43,9 +51,9 @@ void ReadingPositions::DocumentOpened() {
 
 void ReadingPositions::DocumentClosing() {
     const QString key = std::exchange(key_, QString());
-    const int article = contents_.CurrentNode();
-    if (key.isEmpty() || article < 0 || !settings_.RememberReadingPlace) return;
-    Written(store_.SavePosition(key, article, view_.TopPosition()));
+    const Place place = shown_ >= 0 ? Place{shown_, view_.TopPosition()} : left_;
+    if (key.isEmpty() || place.article < 0 || !settings_.RememberReadingPlace) return;
+    Written(store_.SavePosition(key, place.article, place.top));
 }
 
 void ReadingPositions::Written(bool ok) {

@@ -45,6 +45,12 @@ private:
     QWidget* window_;
     ReadingStore store_;
     QString key_;
+    struct Place {
+        int article = -1;
+        int top = 0;
+    };
+    int shown_ = -1;  // the article on show
+    Place left_;      // the article last shown and where it was left
     bool skipRestore_ = false;
     bool failureShown_ = false;
 };

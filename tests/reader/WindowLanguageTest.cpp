@@ -72,7 +72,7 @@ TEST_F(WindowLanguageTest, AboutAndLanguage) {
     EXPECT_EQ(form.findChild<QAction*>("bookmark2")->text(), "Bookmark&2");  // shown as "Bookmark2"
     QStringList menuBar;
     for (const QAction* menu : form.menuBar()->actions()) menuBar << menu->text();
-    EXPECT_EQ(menuBar, QStringList({"&File", "&Edit", "&View", "&Help"}));
+    EXPECT_EQ(menuBar, QStringList({"&File", "&Edit", "&View", "&Go", "&Help"}));
     EXPECT_EQ(form.Menu("EncodingMenuItem")->title(), "&Encoding");
     EXPECT_EQ(form.Menu("ChineseScriptMenuItem")->title(), "&Chinese Characters");
     EXPECT_EQ(form.Action("ScriptTraditionalAction")->text(), "&Traditional");
@@ -164,7 +164,8 @@ TEST_F(WindowLanguageTest, ALanguageWithoutSomeTextsKeepsTheCurrentOnes) {
         QTabWidget* pages = LeftForm(form)->findChild<QTabWidget*>();
         QStringList tabs;
         for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
-        EXPECT_EQ(tabs, QStringList({partial ? QString::fromUtf8("索引") : "Index", "Search", "Library", "Property"}));
+        EXPECT_EQ(tabs, QStringList({partial ? QString::fromUtf8("索引") : "Index", "Search", "Library", "Bookmarks",
+                                     "Property"}));
         EXPECT_EQ(Message(Msg::ReadOnlyMark), "(ReadOnly)");
         EXPECT_TRUE(form.windowTitle().endsWith("(ReadOnly)")) << form.windowTitle().toStdString();
         EXPECT_EQ(form.Action("OpenAction")->text(), "&Open...");
