@@ -20,6 +20,7 @@
 #include "document/QbxError.h"
 #include "document/QbxSearch.h"
 #include "document/QbxText.h"
+#include "settings/ReadingStore.h"
 #include "text/BodyText.h"
 #include "text/BranchExport.h"
 #include "text/Cp936.h"
@@ -400,13 +401,47 @@ void Convert(const ToolOptions& o, std::ostream&) {
     if (!report.damaged.empty()) throw DamagedLeftOut("converted, with damaged articles left out");
 }
 
+// The lasting bookmarks the reader keeps for the document in the user's data
+// folder. A protected article's note shows only with --node-password.
+void Bookmarks(const ToolOptions& o, std::ostream& out) {
+    Expect(o, 1, "DOC");
+    const OpenDoc d = OpenWithPassword(o, o.args[0]);
+    const ReadingRecord record = ReadingStore().Record(ReadingKey(*d.session));
+    std::vector<std::string> rows;
+    for (const StoredBookmark& b : record.bookmarks) {
+        if (b.article >= d.catalog().Count()) continue;  // kept for another version of the document
+        const bool hidden = !b.note.isEmpty() && d.session->Protected(b.article) && Locked(o, d, b.article);
+        const std::string title = d.Shown(d.catalog().Title(b.article));
+        if (!o.json) {
+            out << "[" << b.article << "] " << TerminalText(b.name.toStdString());
+            if (b.name.toStdString() != title) out << "  (" << TerminalText(title) << ")";
+            out << "\n";
+            if (hidden)
+                out << "    (note hidden: give the article's password with --node-password)\n";
+            else if (!b.note.isEmpty())
+                out << "    " << TerminalText(QString(b.note).replace(u'\n', QStringLiteral("\n    ")).toStdString())
+                    << "\n";
+            continue;
+        }
+        JsonObject row;
+        row.Add("index", b.article).Add("title", title).Add("name", b.name.toStdString()).Add("position", b.position);
+        if (hidden)
+            row.AddRaw("note", "null");
+        else
+            row.Add("note", b.note.toStdString());
+        row.Add("note_hidden", hidden).Add("added", static_cast<int64_t>(b.added));
+        rows.push_back(row.Text());
+    }
+    if (o.json) out << JsonArray(rows) << "\n";
+}
+
 }  // namespace
 
 void RunToolCommand(const ToolOptions& o, std::ostream& out) {
     static const std::map<std::string, std::function<void(const ToolOptions&, std::ostream&)>> commands = {
         {"info", Info},       {"tree", Tree},       {"body", Body},           {"attachments", Attachments},
         {"extract", Extract}, {"search", Search},   {"text", Text},           {"export", Export},
-        {"convert", Convert}, {"library", Library}, {"thumbnail", Thumbnail},
+        {"convert", Convert}, {"library", Library}, {"thumbnail", Thumbnail}, {"bookmarks", Bookmarks},
     };
     const auto it = commands.find(o.command);
     if (it == commands.end()) throw UsageError("unknown command \"" + o.command + "\"");

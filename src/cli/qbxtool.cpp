@@ -32,6 +32,8 @@ constexpr const char* kUsage =
     "  library index DIR...         index the documents under the folders (new and changed ones;\n"
     "                               gone ones are removed) into [--index FILE] (default\n"
     "                               $XDG_CACHE_HOME/quirebox/library.sqlite)\n"
+    "  bookmarks DOC                the bookmarks the reader keeps for DOC (name, note); a protected\n"
+    "                               article's note only with --node-password\n"
     "  library search TEXT          every indexed article holding TEXT, best first: [--index FILE]\n"
     "                               [--limit N]; with --json document, index, title, snippet,\n"
     "                               match_start and match_length\n"

@@ -110,6 +110,7 @@ OptionsDialog::OptionsDialog(const Settings& initial, bool associated, const QSt
 
     flags_ = {{recentFilesBox_, "File", "FileListVisible"},
               {reopenOnStartBox_, "File", "LoadNearFile"},
+              {readingPlaceBox_, "File", "RememberReadingPlace"},
               {favouriteBox_, "File", "MyLoveVisible"}};
     colors_ = {{treeColorArea_, "TreeView", "Color"},
                {contentColorArea_, "RichEdit", "Color"},
@@ -164,6 +165,8 @@ QWidget* OptionsDialog::CreateGeneralPage() {
     associationBox_ = Named(new QCheckBox(QStringLiteral("Quirebox文件关联(&A)"), general), "QbxCheckBox");
     recentFilesBox_ = Named(new QCheckBox(QStringLiteral("显示最近打开文件列表(&R)"), general), "FileListCheckBox");
     reopenOnStartBox_ = Named(new QCheckBox(QStringLiteral("启动时装入Quirebox(&I)"), general), "LoadQbxCheckBox");
+    readingPlaceBox_ =
+        Named(new QCheckBox(QStringLiteral("打开文档时回到上次阅读的位置(&K)"), general), "ReadingPlaceCheckBox");
     favouriteBox_ = Named(new QCheckBox(QStringLiteral("显示我的最爱(&F)"), general), "MyLoveCheckBox");
     auto* favouriteLabel = Named(new EngravedLabel(QStringLiteral("我的最爱："), general), "myLabel1");
     favouriteLabel->Transparent = true;
@@ -195,7 +198,8 @@ QWidget* OptionsDialog::CreateGeneralPage() {
     favourite->addWidget(browseFavouriteButton_);
     auto* v = new QVBoxLayout(general);
     v->setContentsMargins(16, 12, 16, 12);
-    for (QCheckBox* box : {associationBox_, recentFilesBox_, reopenOnStartBox_, favouriteBox_}) v->addWidget(box);
+    for (QCheckBox* box : {associationBox_, recentFilesBox_, reopenOnStartBox_, readingPlaceBox_, favouriteBox_})
+        v->addWidget(box);
     v->addLayout(favourite);
     v->addSpacing(8);
     v->addWidget(shortcuts);

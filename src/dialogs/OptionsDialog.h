@@ -47,6 +47,7 @@ public:
     QCheckBox* AssociationBox() const { return associationBox_; }
     QCheckBox* RecentFilesBox() const { return recentFilesBox_; }
     QCheckBox* ReopenOnStartBox() const { return reopenOnStartBox_; }
+    QCheckBox* ReadingPlaceBox() const { return readingPlaceBox_; }
     QLineEdit* FavouriteEdit() const { return favouriteEdit_; }
     QPushButton* BrowseFavouriteButton() const { return browseFavouriteButton_; }
     QCheckBox* StartMenuBox() const { return startMenuBox_; }
@@ -71,7 +72,7 @@ protected:
 
 private:
     QTabWidget* pages_;
-    QCheckBox *associationBox_, *recentFilesBox_, *reopenOnStartBox_, *favouriteBox_;
+    QCheckBox *associationBox_, *recentFilesBox_, *reopenOnStartBox_, *readingPlaceBox_, *favouriteBox_;
     QLineEdit* favouriteEdit_;
     QPushButton* browseFavouriteButton_;
     QCheckBox *startMenuBox_, *programsBox_, *desktopBox_, *quickLaunchBox_;

@@ -2,6 +2,7 @@
 
 #include "ViewLooks.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -183,6 +185,7 @@ void ArticleView::ShowBody(ProgressiveLoader::BodyPieces pieces, TextEncoding en
 }
 
 void ArticleView::ClearBody() {
+    pendingTop_ = -1;
     loader_->Cancel();
     content_->clear();
 }
@@ -300,6 +303,30 @@ bool ArticleView::Find(const QString& needle, int options) {
     return true;
 }
 
+int ArticleView::TopPosition() const {
+    if (pendingTop_ >= 0) return pendingTop_;
+    return content_->cursorForPosition(QPoint(0, 0)).position();
+}
+
+void ArticleView::ScrollToPosition(int position) {
+    pendingTop_ = std::max(0, position);
+    ApplyTopPosition();
+}
+
+void ArticleView::ApplyTopPosition() {
+    if (pendingTop_ < 0) return;
+    QTextDocument* doc = content_->document();
+    if (pendingTop_ >= doc->characterCount()) loader_->Finish();  // the place lies beyond what is in yet
+    const int position = std::min(pendingTop_, doc->characterCount() - 1);
+    const QTextBlock block = doc->findBlock(position);
+    qreal top = doc->documentLayout()->blockBoundingRect(block).top();  // lays the text out up to there
+    if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (line.isValid()) top += line.y();
+    }
+    content_->verticalScrollBar()->setValue(static_cast<int>(top));
+}
+
 void ArticleView::FocusContentIfShown() {
     if (pages_->currentWidget() == contentPage_) content_->setFocus();
 }
@@ -382,6 +409,14 @@ bool ArticleView::eventFilter(QObject* watched, QEvent* event) {
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(attachments_), static_cast<QAbstractItemView*>(icons_)})
         if (view && (watched == view || watched == view->viewport())) return AttachmentViewEvent(view, event);
+    if (pendingTop_ >= 0 && (watched == content_ || watched == content_->viewport())) {
+        // The reader moves on by hand; until then a new size keeps the place.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::Wheel || type == QEvent::MouseButtonPress)
+            pendingTop_ = -1;
+        else if (type == QEvent::Resize)
+            QMetaObject::invokeMethod(this, &ArticleView::ApplyTopPosition, Qt::QueuedConnection);
+    }
     if (watched == content_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Y && (key->modifiers() & Qt::ControlModifier)) {

@@ -94,6 +94,13 @@ public:
     // The first match of `needle` in the whole body selected (a search hit).
     bool SelectMatch(const QString& needle);
 
+    // The character at the top left of the text (where a reader left off),
+    // and scrolling so that the line holding `position` comes to the top. The
+    // place is kept while the window settles its size, until the reader
+    // scrolls or another body comes.
+    int TopPosition() const;
+    void ScrollToPosition(int position);
+
     // The content view takes the focus when the content page is the one shown.
     void FocusContentIfShown();
 
@@ -118,6 +125,7 @@ private:
     // Enter opens, Shift+F10 and the menu key open the menu, and a double
     // click on one of several selected items opens them all.
     bool AttachmentViewEvent(QAbstractItemView* view, QEvent* event);
+    void ApplyTopPosition();
     QWidget* CreateTitleBar(QAction* webViewAction);
     QWidget* CreateContentPage(const std::function<std::unique_ptr<PageView>(QWidget*)>& makeWebView);
     QWidget* CreatePropertiesPage();
@@ -145,6 +153,7 @@ private:
     QItemSelection pressedSelection_;  // the items selected when a double click began
     QPersistentModelIndex lastPressed_;
     quint64 lastPressTime_ = 0;
+    int pendingTop_ = -1;  // a place to scroll to again when the view's size changes
 };
 
 }  // namespace qbx

@@ -5,6 +5,7 @@
 #include "ContentsController.h"
 #include "DocumentController.h"
 #include "MainWindow.h"
+#include "ReadingHistory.h"
 #include "WindowLayout.h"
 #include "settings/Localization.h"
 
@@ -35,6 +36,8 @@ CommandState ReadCommandState(const MainWindow& window) {
                      : Language::Current().Is(kTraditionalLanguageFile) ? 2
                                                                         : 1;
     state.bookmarkSlotsHeld = window.Bookmarks().HeldSlots();
+    state.canGoBack = window.History().CanGoBack();
+    state.canGoForward = window.History().CanGoForward();
     return state;
 }
 

@@ -8,10 +8,12 @@
 #include "ArticlePresenter.h"
 #include "AttachmentActions.h"
 #include "BookmarkSlots.h"
+#include "BookmarksController.h"
 #include "ConversionController.h"
 #include "DocumentController.h"
 #include "HelpCommands.h"
 #include "MainWindow.h"
+#include "ReadingHistory.h"
 #include "WindowLayout.h"
 #include "settings/Localization.h"
 #include "settings/RecentFiles.h"
@@ -176,6 +178,13 @@ const std::vector<Command>& Commands() {
         // The tree menu's export entry: Export under a caption of its own.
         {"ExporttoNormalMenuitem", "当前节点导出成普通文件(&E)", "", "", "",
          [](W& w) { w.Conversion().ExportSelection(); }, OneNode},
+        // The reading history and the lasting bookmarks.
+        {"BackAction", "后退(&B)", "后退|回到前一篇看过的文章", "Alt+Left", "go-previous",
+         [](W& w) { w.History().Back(); }, [](const S& s) { return s.documentOpen && s.canGoBack; }},
+        {"ForwardAction", "前进(&F)", "前进|去往后一篇看过的文章", "Alt+Right", "go-next",
+         [](W& w) { w.History().Forward(); }, [](const S& s) { return s.documentOpen && s.canGoForward; }},
+        {"AddBookmarkAction", "添加书签(&A)...", "添加书签|为当前文章添加书签和备注", "Ctrl+D", "bookmark-new",
+         [](W& w) { w.BookmarkList().Add(); }, OneNode},
         // The interface language, switched at once.
         {"EnglishMenuItem", "&English", "", "", "",
          [](W& w) { w.UseLanguage(0); }, Always, LanguageIs<0>, 4},

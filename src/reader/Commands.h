@@ -49,6 +49,8 @@ struct CommandState {
     int language = 1;                // the interface: 0 English, 1 simplified, 2 traditional Chinese
     unsigned bookmarkSlotsHeld = 0;  // bit n: slot n + 1 holds a node
     bool contentFocused = false;     // the article's text view has the focus
+    bool canGoBack = false;          // the reading history has an article before or after this one
+    bool canGoForward = false;
 };
 
 struct CommandStatus {

@@ -25,6 +25,8 @@
 #include "ArticleView.h"
 #include "AttachmentActions.h"
 #include "BookmarkSlots.h"
+#include "BookmarksController.h"
+#include "BookmarksPage.h"
 #include "Commands.h"
 #include "ContentsController.h"
 #include "ContentsModel.h"
@@ -35,6 +37,8 @@
 #include "LibraryController.h"
 #include "LibraryPane.h"
 #include "PaneParts.h"
+#include "ReadingHistory.h"
+#include "ReadingPositions.h"
 #include "SearchController.h"
 #include "SearchPane.h"
 #include "StatusPanels.h"
@@ -97,6 +101,12 @@ void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidg
     article_ = new ArticlePresenter(*articleView_, Action(QStringLiteral("HtmlViewAction")), *documents_,
                                     contents_->Model(), this);
     finder_ = new ArticleFinder(*articleView_, this);
+    // Before the article follows the tree: the place left is read while it shows.
+    history_ = new ReadingHistory(*contents_, *articleView_, *documents_, this);
+    places_ = new ReadingPositions(*settings_, *documents_, *contents_, *articleView_, this);
+    bookmarksPage_ = new BookmarksPage;
+    contentsPane_->Pages()->insertTab(contentsPane_->Pages()->count() - 1, bookmarksPage_, QStringLiteral("书签"));
+    bookmarkList_ = new BookmarksController(*bookmarksPage_, *places_, *documents_, *contents_, *articleView_, this);
     conversion_ =
         new ConversionController({.parent = this,
                                   .session = [this] { return documents_->Session(); },
@@ -116,6 +126,7 @@ void MainWindow::CreateParts(const std::function<std::unique_ptr<PageView>(QWidg
                                       .openAt =
                                           [this](const QString& document, int article, const QString& words) {
                                               const DocumentSession* open = documents_->Session();
+                                              places_->SkipNextRestore();  // the hit is the place
                                               if (!(open && QString::fromStdString(open->FileName()) == document) &&
                                                   !documents_->OpenPath(document, true, true))
                                                   return;
@@ -181,6 +192,14 @@ void MainWindow::ConnectParts() {
     connect(contentsPane_->Pages(), &QTabWidget::currentChanged, this, [this, library](int page) {
         if (contentsPane_->Pages()->widget(page) == library) RunGuarded([&] { library_->Search(); });
     });
+
+    connect(bookmarksPage_, &BookmarksPage::AddRequested, this, guarded([this] { bookmarkList_->Add(); }));
+    connect(bookmarksPage_, &BookmarksPage::EditRequested, this,
+            [this](int row) { RunFromEventLoop([&] { bookmarkList_->Edit(row); }); });
+    connect(bookmarksPage_, &BookmarksPage::DeleteRequested, this,
+            [this](int row) { RunFromEventLoop([&] { bookmarkList_->Delete(row); }); });
+    connect(bookmarksPage_, &BookmarksPage::Chosen, this,
+            [this](int row) { RunFromEventLoop([&] { bookmarkList_->Go(row); }); });
 
     connect(articleView_, &ArticleView::PreviousRequested, this, guarded([this] { contents_->Step(-1); }));
     connect(articleView_, &ArticleView::NextRequested, this, guarded([this] { contents_->Step(1); }));

@@ -20,6 +20,8 @@ class ArticlePresenter;
 class ArticleView;
 class AttachmentActions;
 class BookmarkSlots;
+class BookmarksController;
+class BookmarksPage;
 class ContentsController;
 class ContentsModel;
 class ContentsPane;
@@ -28,6 +30,8 @@ class DocumentController;
 class DocumentSession;
 class LibraryController;
 class PageView;
+class ReadingHistory;
+class ReadingPositions;
 class SearchController;
 class StatusPanels;
 class WindowCommands;
@@ -58,6 +62,9 @@ public:
     ConversionController& Conversion() const { return *conversion_; }
     LibraryController& Library() const { return *library_; }
     BookmarkSlots& Bookmarks() const { return *bookmarks_; }
+    ReadingPositions& Places() const { return *places_; }
+    ReadingHistory& History() const { return *history_; }
+    BookmarksController& BookmarkList() const { return *bookmarkList_; }
 
     // Shorthands for the open document, its tree and the command actions.
     DocumentSession* Session() const;
@@ -105,6 +112,10 @@ private:
     AttachmentActions* attachments_ = nullptr;
     SearchController* search_ = nullptr;
     BookmarkSlots* bookmarks_ = nullptr;
+    ReadingPositions* places_ = nullptr;
+    ReadingHistory* history_ = nullptr;
+    BookmarksPage* bookmarksPage_ = nullptr;
+    BookmarksController* bookmarkList_ = nullptr;
     QSplitter* splitter_ = nullptr;
     WindowLayout* layout_ = nullptr;
     StatusPanels* status_ = nullptr;

@@ -14,6 +14,7 @@ const std::vector<MenuRow>& MainMenuTable() {
          {"StatusAction", "TitleAction", ">ToolbarsMenuitem", "WordWrapAction", "BigFontAction", "SmallFontAction", "-",
           ">EncodingMenuItem", ">ChineseScriptMenuItem", "-", "FullScreen", "SliderAction", "-", "OptionAction", "-",
           ">LanguageMenuItem"}},
+        {"GoMenuItem", "转到(&G)", {"BackAction", "ForwardAction", "-", "AddBookmarkAction"}},
         {"HelpMenuItem", "帮助(&H)", {"AboutAction", "ReadMeAction", "-", "HomePageAction", "EMailAction"}},
     };
     return menus;
@@ -61,9 +62,9 @@ const std::vector<ToolbarRow>& ToolbarTable() {
          "查看工具栏",
          346,
          2,
-         169,
-         {"StatusAction", "TitleAction", "WordWrapAction", "-", "BigFontAction", "SmallFontAction", "-",
-          "SliderAction"}},
+         224,
+         {"BackAction", "ForwardAction", "-", "StatusAction", "TitleAction", "WordWrapAction", "-", "BigFontAction",
+          "SmallFontAction", "-", "SliderAction"}},
     };
     return toolbars;
 }
@@ -71,7 +72,7 @@ const std::vector<ToolbarRow>& ToolbarTable() {
 const std::vector<ToolbarReset>& ToolbarResetTable() {
     static const std::vector<ToolbarReset> table = {
         {"OtherToolBar", 128, 30, 205},
-        {"ViewToolBar", 346, 30, 169},
+        {"ViewToolBar", 346, 30, 224},
         {"FileToolBar", 11, 30, 104},
     };
     return table;

@@ -33,12 +33,19 @@ WindowTexts::WindowTexts(QMainWindow& window, ContentsPane& contents, ArticleVie
       bookmarks_(bookmarks) {}
 
 QStringList WindowTexts::CaptionedItems() const {
-    return {QStringLiteral("FileMenuItem"),           QStringLiteral("EditMenuItem"),
-            QStringLiteral("ViewMenuItem"),           QStringLiteral("HelpMenuItem"),
-            QStringLiteral("RecentFileMenuitem"),     QStringLiteral("ToolbarsMenuitem"),
-            QStringLiteral("togglebookmark"),         QStringLiteral("gobookmark"),
-            QStringLiteral("EncodingMenuItem"),       QStringLiteral("ChineseScriptMenuItem"),
-            QStringLiteral("ExporttoNormalMenuitem"), QStringLiteral("ContextTypeRadioGroup")};
+    return {QStringLiteral("FileMenuItem"),
+            QStringLiteral("EditMenuItem"),
+            QStringLiteral("ViewMenuItem"),
+            QStringLiteral("GoMenuItem"),
+            QStringLiteral("HelpMenuItem"),
+            QStringLiteral("RecentFileMenuitem"),
+            QStringLiteral("ToolbarsMenuitem"),
+            QStringLiteral("togglebookmark"),
+            QStringLiteral("gobookmark"),
+            QStringLiteral("EncodingMenuItem"),
+            QStringLiteral("ChineseScriptMenuItem"),
+            QStringLiteral("ExporttoNormalMenuitem"),
+            QStringLiteral("ContextTypeRadioGroup")};
 }
 
 void WindowTexts::SetBookmarkWord(const QString& word) { bookmarks_.Relabel(word); }

@@ -123,4 +123,8 @@
     X(SysIo, "输入/输出错误")                                                                      \
     X(SysQuota, "超出磁盘配额")                                                                    \
     X(SysExists, "文件已存在")                                                                     \
-    X(SysNotPermitted, "不允许的操作")
+    X(SysNotPermitted, "不允许的操作")                                                             \
+    /* the reading store */                                                                        \
+    X(ReadingNotSaved, "无法把阅读位置和书签保存到 %1（%2），原来的文件保持不变。")                \
+    X(BookmarkNoteLocked, "（输入该文章的密码后显示备注）")                                        \
+    X(TooManyBookmarks, "一个文档最多保存 %1 个书签。")

@@ -101,7 +101,8 @@ struct Settings {
     bool LoadNearFile{};
     bool MyLoveVisible{};
     bool FileListVisible{};
-    QString LanguageFile;  // written for the record; the language comes from the locale
+    bool RememberReadingPlace{};  // a document opens at the article and place last read
+    QString LanguageFile;         // written for the record; the language comes from the locale
     // [Encodings]: the encoding chosen for a document ("big5", ...), by its
     // absolute path; documents not named here are Auto. The file keeps the
     // kRememberedEncodings most recently chosen.

@@ -18,7 +18,7 @@ touch a.qbx b.QBX notes.txt lib.sqlite sub/c.qbx "with space/d.qbx"
 # The line typed so far (its last word is the one completed; a trailing space
 # starts an empty word) | the completions expected, separated by commas.
 cases='
-qbxtool |attachments,body,convert,export,extract,info,library,search,text,thumbnail,tree
+qbxtool |attachments,body,bookmarks,convert,export,extract,info,library,search,text,thumbnail,tree
 qbxtool t|text,thumbnail,tree
 qbxtool --json t|text,thumbnail,tree
 qbxtool --encoding |auto,big5,gb18030,shift_jis,utf-8
@@ -26,7 +26,7 @@ qbxtool --encoding b|big5
 qbxtool --script t|traditional
 qbxtool --offset |auto
 qbxtool --password |
-qbxtool --password tree |attachments,body,convert,export,extract,info,library,search,text,thumbnail,tree
+qbxtool --password tree |attachments,body,bookmarks,convert,export,extract,info,library,search,text,thumbnail,tree
 qbxtool tree |a.qbx,b.QBX,sub,with space
 qbxtool tree s|sub
 qbxtool tree sub/|sub/c.qbx

@@ -18,7 +18,7 @@ allowed() {
     readbook) echo "document text settings widgets shell dialogs" ;;
     webview) echo "document text settings widgets shell dialogs readbook" ;;
     convert | library) echo "document text" ;;
-    cli) echo "document text convert library" ;;
+    cli) echo "document text convert library settings" ;; # settings: the Qt Core reading store alone
     reader) echo "document text settings widgets shell dialogs readbook webview convert library" ;;
     *) echo "?" ;;
     esac

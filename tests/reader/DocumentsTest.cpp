@@ -403,7 +403,7 @@ TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
     EXPECT_EQ(form.Contents().CurrentNode(), 5);
     EXPECT_EQ(script.asked.size(), 1u);
 
-    // The recycle bin never asks; reopening asks again.
+    // The recycle bin never asks; reopening goes back to it and asks again for the others.
     form.Contents().Select(7);
     EXPECT_EQ(form.Contents().CurrentNode(), 7);
     EXPECT_EQ(script.asked.size(), 1u);
@@ -412,7 +412,7 @@ TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
     script.asked.clear();
     form.Contents().Select(4);
     EXPECT_EQ(script.asked.size(), 1u);
-    EXPECT_EQ(form.Contents().CurrentNode(), -1);
+    EXPECT_EQ(form.Contents().CurrentNode(), 7);  // refused: the place it reopened at stays
 }
 
 // A click on a protected node's branch mark asks first: its children never

@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -14,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -108,7 +108,9 @@ TEST_F(MainWindowTest, MenusAndToolbarsFollowTheDesign) {
     }
     QStringList top;
     for (QAction* a : form.menuBar()->actions()) top << a->menu()->objectName();
-    EXPECT_EQ(top, (QStringList{"FileMenuItem", "EditMenuItem", "ViewMenuItem", "HelpMenuItem"}));
+    EXPECT_EQ(top, (QStringList{"FileMenuItem", "EditMenuItem", "ViewMenuItem", "GoMenuItem", "HelpMenuItem"}));
+    EXPECT_EQ(Entries(form.Menu("GoMenuItem")->actions()),
+              (QStringList{"BackAction", "ForwardAction", "-", "AddBookmarkAction"}));
 
     const struct {
         const char* toolbar;
@@ -119,8 +121,8 @@ TEST_F(MainWindowTest, MenusAndToolbarsFollowTheDesign) {
          {"CopyAction", "-", "FindAction", "-", "AboutAction", "ReadMeAction", "-", "HomePageAction", "EMailAction",
           "-", "ExitAction"}},
         {"ViewToolBar",
-         {"StatusAction", "TitleAction", "WordWrapAction", "-", "BigFontAction", "SmallFontAction", "-",
-          "SliderAction"}},
+         {"BackAction", "ForwardAction", "-", "StatusAction", "TitleAction", "WordWrapAction", "-", "BigFontAction",
+          "SmallFontAction", "-", "SliderAction"}},
     };
     for (const auto& t : toolbars) EXPECT_EQ(Entries(form.ToolBar(t.toolbar)->actions()), t.entries) << t.toolbar;
     EXPECT_EQ(form.findChild<QMenu*>("togglebookmark")->actions().size(), 10);

@@ -72,7 +72,7 @@ TEST_F(WindowLanguageTest, AboutAndLanguage) {
     EXPECT_EQ(form.findChild<QAction*>("bookmark2")->text(), "Bookmark&2");  // shown as "Bookmark2"
     QStringList menuBar;
     for (const QAction* menu : form.menuBar()->actions()) menuBar << menu->text();
-    EXPECT_EQ(menuBar, QStringList({"&File", "&Edit", "&View", "&Help"}));
+    EXPECT_EQ(menuBar, QStringList({"&File", "&Edit", "&View", "&Go", "&Help"}));
     EXPECT_EQ(form.Menu("EncodingMenuItem")->title(), "&Encoding");
     EXPECT_EQ(form.Menu("ChineseScriptMenuItem")->title(), "&Chinese Characters");
     EXPECT_EQ(form.Action("ScriptTraditionalAction")->text(), "&Traditional");
@@ -166,8 +166,8 @@ TEST_F(WindowLanguageTest, ALanguageWithoutSomeTextsKeepsTheCurrentOnes) {
         QStringList tabs;
         for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
         const QString readOnly = partial ? "(ReadOnly)" : QString::fromUtf8("(唯讀)");
-        EXPECT_EQ(tabs, partial ? QStringList({QString::fromUtf8("索引"), "Search", "Library", "Property"})
-                                : QString::fromUtf8("索引 搜尋 書庫 屬性").split(' '));
+        EXPECT_EQ(tabs, partial ? QStringList({QString::fromUtf8("索引"), "Search", "Library", "Bookmarks", "Property"})
+                                : QString::fromUtf8("索引 搜尋 書庫 書籤 屬性").split(' '));
         EXPECT_EQ(Message(Msg::ReadOnlyMark), readOnly);
         EXPECT_TRUE(form.windowTitle().endsWith(readOnly)) << form.windowTitle().toStdString();
         EXPECT_EQ(form.Action("OpenAction")->text(), partial ? "&Open..." : QString::fromUtf8("開啟(&O)..."));

@@ -388,7 +388,10 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "Input/output error",
         "Disk quota exceeded",
         "File exists",
-        "Operation not permitted"};
+        "Operation not permitted",
+        "The reading places and bookmarks could not be saved to %1 (%2); the old file was left as it was.",
+        "(the note shows after the article's password)",
+        "A document keeps at most %1 bookmarks."};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {

@@ -1,0 +1,68 @@
+// ReadingStore: what the reader remembers of each document in the user's data
+// folder ($XDG_DATA_HOME/quirebox/reading.json): the article last shown with
+// its scroll position, and the bookmarks with their notes. A document is
+// known by its size and a hash of its header and catalog, so a moved or
+// renamed copy is still the same document. The file keeps the most recently
+// used kMaxDocuments documents; every change re-reads it and replaces it
+// whole (a temporary file renamed into place), so another window's changes
+// to other documents stay and a failed write leaves the old file as it was.
+// A store that cannot be read (damaged, not a regular file, a link) is moved
+// aside to "reading.json.damaged" before a new one is written. Qt Core only:
+// qbxtool reads it too.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace qbx {
+
+class DocumentSession;
+
+struct StoredBookmark {
+    int article = 0;   // the article's absolute index
+    int position = 0;  // the character at the top of the view
+    QString name;      // the article's title unless renamed
+    QString note;
+    qint64 added = 0;  // seconds since 1970
+    bool operator==(const StoredBookmark&) const = default;
+};
+
+struct ReadingRecord {
+    int article = -1;  // the article last shown, -1 none
+    int position = 0;
+    QList<StoredBookmark> bookmarks;
+};
+
+class ReadingStore {
+public:
+    static constexpr int kMaxDocuments = 3000;
+    static constexpr int kMaxBookmarks = 1000;        // per document
+    static constexpr int kMaxTextLength = 64 * 1024;  // characters of a name or a note
+    static constexpr qint64 kMaxFileSize = 64 << 20;  // a larger file is taken as damaged
+
+    // The store at `path`; empty: the user's data folder's reading.json.
+    explicit ReadingStore(const QString& path = QString());
+
+    static QString DefaultPath();
+    QString Path() const { return path_; }
+
+    // What the file holds for the document known by `key` (empty when nothing).
+    ReadingRecord Record(const QString& key) const;
+    // Changes the document's record in the file as it is on disk now; false
+    // when the file could not be written (LastError says why; the old file stays).
+    bool SavePosition(const QString& key, int article, int position);
+    bool SaveBookmarks(const QString& key, const QList<StoredBookmark>& bookmarks);
+    QString LastError() const { return error_; }
+
+private:
+    bool Update(const QString& key, const std::function<void(ReadingRecord&)>& change);
+    QString path_;
+    QString error_;
+};
+
+// The key the store knows an open document by: its size and a hash of its
+// header fields and catalog.
+QString ReadingKey(const DocumentSession& session);
+
+}  // namespace qbx

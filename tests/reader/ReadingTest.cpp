@@ -1,0 +1,251 @@
+// What the reader remembers: the place in each document across a real
+// restart (a second process), Back and Forward through real keys and mouse
+// buttons, and lasting bookmarks with notes that survive a restart, a rename
+// of the document and keep a protected article's note behind its password.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dialogs/BookmarkDialog.h"
+#include "dialogs/PasswordDialog.h"
+#include "reader/ArticleView.h"
+#include "reader/BookmarksController.h"
+#include "reader/MainWindow.h"
+#include "settings/Messages.h"
+#include "support/QbxWriter.h"
+#include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+std::string LongBody(const char* word) {
+    std::string body;
+    for (int i = 0; i < 400; ++i) body += std::string(word) + " line " + std::to_string(i) + "\r\n";
+    return body;
+}
+
+class ReadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetMessageTable();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+        WDocument doc;
+        doc.nodes = {{.title = "first", .contentFormat = 0, .body = "short"},
+                     {.title = "long", .contentFormat = 0, .body = LongBody("plain")},
+                     {.title = "other", .contentFormat = 0, .body = LongBody("other")},
+                     {.title = "locked", .contentFormat = 0, .body = LongBody("secret"), .password = "pw"}};
+        WriteFile(path().toStdString(), BuildDocument(doc));
+    }
+    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+    QString path() const { return dir.filePath("doc.qbx"); }
+    QString settings() const { return dir.filePath("qbx.ini"); }
+
+    std::unique_ptr<MainWindow> Window() {
+        auto form = std::make_unique<MainWindow>(settings());
+        form->resize(700, 500);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return form;
+    }
+    // The other process: opens the document, goes down to `row`, pages down
+    // twice, bookmarks with `note` when given; returns the top character.
+    int RunOtherWindow(int row, const QString& note = QString()) {
+        QProcess child;
+        child.start(QStringLiteral(READING_WINDOW), {settings(), path(), QString::number(row), note});
+        EXPECT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        return child.readAllStandardOutput().trimmed().toInt();
+    }
+    void AnswerPassword(const QString& typed) {
+        script.dialogs.push_back([typed](QDialog* d) {
+            if (auto* prompt = qobject_cast<PasswordDialog*>(d)) prompt->PasswordEdit()->setText(typed);
+            return int(QDialog::Accepted);
+        });
+    }
+    void AnswerBookmark(const QString& note) {
+        script.dialogs.push_back([note](QDialog* d) {
+            auto* bookmark = qobject_cast<BookmarkDialog*>(d);
+            if (!bookmark) return int(QDialog::Rejected);
+            QTest::keyClicks(bookmark->NoteEdit(), note);
+            return int(QDialog::Accepted);
+        });
+    }
+    static QListWidget* BookmarkRows(const MainWindow& form) { return Part<QListWidget>(form, "BookmarkList"); }
+    QJsonArray ToolBookmarks(const QStringList& extra = {}) {
+        QProcess tool;
+        tool.start(QStringLiteral(QBXTOOL), QStringList{"--json"} + extra + QStringList{"bookmarks", path()});
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(tool.readAllStandardOutput()).array();
+    }
+
+    QTemporaryDir dir;
+    ScriptedInteraction script;
+};
+
+TEST_F(ReadingTest, TheLastFileOpensAtItsPlaceAfterARestart) {
+    const int top = RunOtherWindow(2);
+    ASSERT_GT(top, 0);
+    {
+        auto form = Window();
+        form->OpenStartupDocument({}, QCoreApplication::applicationFilePath());  // the last file
+        ASSERT_TRUE(form->Session());
+        EXPECT_EQ(form->Contents().CurrentNode(), 2);
+        EXPECT_EQ(TreeView(*form)->currentIndex(), form->Model()->IndexOf(2));
+        QTRY_COMPARE(form->Article().View().TopPosition(), top);
+        EXPECT_TRUE(RichEdit(*form)->toPlainText().startsWith("other line 0"));
+    }
+    // A renamed copy is the same document; with the option off it opens at its start.
+    ASSERT_TRUE(QFile::rename(path(), dir.filePath("renamed.qbx")));
+    {
+        auto form = Window();
+        form->OpenStartupDocument({dir.filePath("renamed.qbx")}, QCoreApplication::applicationFilePath());
+        EXPECT_EQ(form->Contents().CurrentNode(), 2);
+        form->Preferences().RememberReadingPlace = false;
+        form->Documents().OpenPath(dir.filePath("renamed.qbx"), true, true);
+        EXPECT_EQ(form->Contents().CurrentNode(), -1);
+    }
+}
+
+TEST_F(ReadingTest, AProtectedPlaceIsReturnedToOnlyThroughItsPassword) {
+    {
+        auto form = Window();
+        form->Documents().OpenPath(path(), true, true);
+        AnswerPassword("pw");
+        form->Contents().Select(3);
+        ASSERT_EQ(form->Contents().CurrentNode(), 3);
+        form->close();
+    }
+    auto form = Window();
+    AnswerPassword("wrong");
+    form->Documents().OpenPath(path(), true, true);
+    ASSERT_TRUE(form->Session());
+    EXPECT_EQ(form->Contents().CurrentNode(), -1);
+    EXPECT_FALSE(RichEdit(*form)->toPlainText().contains("secret"));
+    AnswerPassword("pw");
+    form->Documents().OpenPath(path(), true, true);
+    EXPECT_EQ(form->Contents().CurrentNode(), 3);
+}
+
+TEST_F(ReadingTest, BackAndForwardByKeysAndMouseButtons) {
+    auto form = Window();
+    form->Documents().OpenPath(path(), true, true);
+    QTreeView* tree = TreeView(*form);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Home);  // 0
+    QTest::keyClick(tree, Qt::Key_Down);  // 1
+    QTest::keyClick(RichEdit(*form), Qt::Key_PageDown);
+    const int placeInLong = form->Article().View().TopPosition();
+    ASSERT_GT(placeInLong, 0);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);  // 2
+    form->UpdateActions();
+    EXPECT_FALSE(form->Action("ForwardAction")->isEnabled());
+
+    QTest::keyClick(form.get(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(form->Contents().CurrentNode(), 1);
+    QTRY_COMPARE(form->Article().View().TopPosition(), placeInLong);
+    QTest::keyClick(form.get(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(form->Contents().CurrentNode(), 0);
+    form->UpdateActions();
+    EXPECT_FALSE(form->Action("BackAction")->isEnabled());
+    QTest::keyClick(form.get(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(form->Contents().CurrentNode(), 1);
+
+    // The mouse's own buttons, over the text and over the tree.
+    const auto press = [](QWidget* w, Qt::MouseButton button) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    press(RichEdit(*form)->viewport(), Qt::BackButton);
+    EXPECT_EQ(form->Contents().CurrentNode(), 0);
+    press(tree->viewport(), Qt::ForwardButton);
+    EXPECT_EQ(form->Contents().CurrentNode(), 1);
+    press(tree->viewport(), Qt::ForwardButton);
+    EXPECT_EQ(form->Contents().CurrentNode(), 2);
+
+    // A new way from the middle drops the old way forward.
+    QTest::keyClick(form.get(), Qt::Key_Left, Qt::AltModifier);
+    form->Contents().Select(0);
+    form->UpdateActions();
+    EXPECT_FALSE(form->Action("ForwardAction")->isEnabled());
+}
+
+TEST_F(ReadingTest, BookmarksLastAcrossARestartARenameAndAPassword) {
+    const int top = RunOtherWindow(1, "a note typed in the other window");
+    ASSERT_TRUE(QFile::rename(path(), dir.filePath("moved.qbx")));
+    ASSERT_TRUE(QFile::rename(dir.filePath("moved.qbx"), path()));
+    auto form = Window();
+    form->Documents().OpenPath(path(), true, true);
+    QListWidget* rows = BookmarkRows(*form);
+    ASSERT_EQ(rows->count(), 1);
+    EXPECT_EQ(rows->item(0)->text(), "long\na note typed in the other window");
+
+    // A protected article's bookmark: its note stays hidden until the password.
+    AnswerPassword("pw");
+    form->Contents().Select(3);
+    AnswerBookmark("behind the password");
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(rows->count(), 2);
+    EXPECT_EQ(rows->item(1)->text(), "locked\nbehind the password");
+    form->Documents().OpenPath(path(), true, true);  // every node locked again
+    ASSERT_EQ(rows->count(), 2);
+    EXPECT_EQ(rows->item(1)->text(), "locked\n" + Message(Msg::BookmarkNoteLocked));
+    EXPECT_FALSE(rows->item(1)->toolTip().contains("behind"));
+
+    const QJsonArray hidden = ToolBookmarks();
+    ASSERT_EQ(hidden.size(), 2);
+    EXPECT_EQ(hidden[0].toObject().value("note").toString(), "a note typed in the other window");
+    EXPECT_EQ(hidden[0].toObject().value("position").toInt(), top);
+    EXPECT_TRUE(hidden[1].toObject().value("note").isNull());
+    EXPECT_TRUE(hidden[1].toObject().value("note_hidden").toBool());
+    EXPECT_EQ(ToolBookmarks({"--node-password", "pw"})[1].toObject().value("note").toString(), "behind the password");
+
+    // Going there asks the password; then the note shows.
+    AnswerPassword("pw");
+    const QRect row = rows->visualItemRect(rows->item(1));
+    LeftPageControl(*form)->setCurrentWidget(Part<QWidget>(*form, "BookmarkTabSheet"));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(form->Contents().CurrentNode(), 3);
+    EXPECT_EQ(rows->item(1)->text(), "locked\nbehind the password");
+
+    // Deleting with the Delete key lasts too.
+    rows->setFocus();
+    rows->setCurrentRow(0);
+    QTest::keyClick(rows, Qt::Key_Delete);
+    form->Documents().OpenPath(path(), true, true);
+    EXPECT_EQ(rows->count(), 1);
+}
+
+TEST(ReadingToolTest, NoBookmarksIsAnEmptyArray) {
+    QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    WDocument doc;
+    doc.nodes = {{.title = "only"}};
+    WriteFile(dir.filePath("d.qbx").toStdString(), BuildDocument(doc));
+    QProcess tool;
+    tool.start(QStringLiteral(QBXTOOL), {"--json", "bookmarks", dir.filePath("d.qbx")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(tool.readAllStandardOutput(), "[]\n");
+    qunsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace qbx

@@ -1,0 +1,160 @@
+// The reading store: documents known by content, not by name; other
+// documents' records kept; bounded; and a store that is damaged, a link, a
+// FIFO or on a full disk never loses what was there.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "SmallDisk.h"
+#include "document/DocumentSession.h"
+#include "settings/ReadingStore.h"
+#include "support/QbxWriter.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+QString KeyOf(const QString& path) {
+    auto opening = DocumentSession::Open(path.toStdString(), 0);
+    EXPECT_TRUE(opening.session);
+    return opening.session ? ReadingKey(*opening.session) : QString();
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class ReadingStoreTest : public ::testing::Test {
+protected:
+    QString store() const { return dir.filePath("quirebox/reading.json"); }
+    QTemporaryDir dir;
+};
+
+TEST_F(ReadingStoreTest, AMovedOrRenamedCopyIsTheSameDocument) {
+    WDocument doc;
+    doc.nodes = {{.title = "one", .body = "text"}, {.title = "two"}};
+    WriteFile(dir.filePath("a.qbx").toStdString(), BuildDocument(doc));
+    QDir(dir.path()).mkpath("elsewhere");
+    ASSERT_TRUE(QFile::copy(dir.filePath("a.qbx"), dir.filePath("elsewhere/renamed.qbx")));
+    doc.nodes[1].title = "tw0";  // the same size, another catalog
+    WriteFile(dir.filePath("b.qbx").toStdString(), BuildDocument(doc));
+
+    const QString key = KeyOf(dir.filePath("a.qbx"));
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(KeyOf(dir.filePath("elsewhere/renamed.qbx")), key);
+    EXPECT_NE(KeyOf(dir.filePath("b.qbx")), key);
+}
+
+TEST_F(ReadingStoreTest, EachChangeKeepsTheOtherRecords) {
+    ReadingStore one(store()), other(store());  // two windows
+    const QList<StoredBookmark> marks = {{3, 120, "name", "a note\nof two lines", 1}};
+    ASSERT_TRUE(one.SavePosition("k1", 5, 700));
+    ASSERT_TRUE(other.SaveBookmarks("k2", marks));
+    ASSERT_TRUE(one.SavePosition("k2", 2, 10));
+    EXPECT_EQ(one.Record("k1").article, 5);
+    EXPECT_EQ(one.Record("k1").position, 700);
+    EXPECT_EQ(other.Record("k2").bookmarks, marks);
+    EXPECT_EQ(other.Record("k2").article, 2);
+    EXPECT_EQ(one.Record("unknown").article, -1);
+    EXPECT_EQ(QFileInfo(store()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
+
+TEST_F(ReadingStoreTest, KeepsTheMostRecentlyUsedDocuments) {
+    QJsonObject documents;
+    for (int i = 0; i < ReadingStore::kMaxDocuments; ++i)
+        documents.insert(QString::number(i), QJsonObject{{"article", 1}, {"position", 0}, {"used", 1000 + i}});
+    QDir().mkpath(dir.filePath("quirebox"));
+    Put(store(), QJsonDocument(QJsonObject{{"format", 1}, {"documents", documents}}).toJson());
+    ReadingStore reading(store());
+    ASSERT_TRUE(reading.SavePosition("new", 4, 0));
+    EXPECT_EQ(reading.Record("new").article, 4);
+    EXPECT_EQ(reading.Record("0").article, -1);  // the least recently used went
+    EXPECT_EQ(reading.Record("1").article, 1);
+    const QJsonObject saved = QJsonDocument::fromJson(Bytes(store())).object();
+    EXPECT_EQ(saved.value("documents").toObject().size(), ReadingStore::kMaxDocuments);
+}
+
+// Whatever stands at the store's name and cannot be read as a store is moved
+// aside whole, and a new store is written in its place.
+TEST_F(ReadingStoreTest, WhatCannotBeReadIsKeptAside) {
+    const QString target = dir.filePath("someone-else.json");
+    const QByteArray valid = R"({"format":1,"documents":{"k":{"article":7,"position":0,"used":1}}})";
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        std::function<void(const QString&)> check;  // on the moved-aside path
+    };
+    const Case cases[] = {
+        {"garbage", [](const QString& p) { Put(p, "\x01{not json"); },
+         [](const QString& p) { EXPECT_EQ(Bytes(p), "\x01{not json"); }},
+        {"another format", [](const QString& p) { Put(p, R"({"format":9,"documents":{}})"); },
+         [](const QString& p) { EXPECT_TRUE(Bytes(p).contains("\"format\":9")); }},
+        {"a link to a valid store",
+         [&](const QString& p) {
+             Put(target, valid);
+             ASSERT_TRUE(QFile::link(target, p));
+         },
+         [&](const QString& p) {
+             EXPECT_EQ(QFileInfo(p).symLinkTarget(), target);
+             EXPECT_EQ(Bytes(target), valid);  // never written through
+         }},
+        {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         [](const QString& p) { EXPECT_FALSE(QFileInfo(p).isFile()); }},
+        {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p + "/inside")); },
+         [](const QString& p) { EXPECT_TRUE(QFileInfo(p + "/inside").isDir()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath("quirebox")).removeRecursively();
+        QFile::remove(target);
+        QDir().mkpath(dir.filePath("quirebox"));
+        c.make(store());
+        ReadingStore reading(store());
+        EXPECT_EQ(reading.Record("k").article, -1);
+        ASSERT_TRUE(reading.SavePosition("k", 2, 0)) << reading.LastError().toStdString();
+        EXPECT_EQ(reading.Record("k").article, 2);
+        EXPECT_TRUE(QFileInfo(store()).isFile() && !QFileInfo(store()).isSymLink());
+        c.check(store() + ".damaged");
+    }
+}
+
+TEST_F(ReadingStoreTest, AFullDiskOrAFolderThatCannotBeMadeKeepsTheOldFile) {
+    SmallDisk disk(dir.filePath("disk"));
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString path = dir.filePath("disk/quirebox/reading.json");
+    ReadingStore reading(path);
+    ASSERT_TRUE(reading.SavePosition("k", 3, 40));
+    const QByteArray before = Bytes(path);
+    QList<StoredBookmark> many;
+    for (int i = 0; i < 200; ++i) many.append({i, i, QString(500, u'名'), QString(), 0});  // far beyond 64 KiB
+    EXPECT_FALSE(reading.SaveBookmarks("k", many));
+    EXPECT_FALSE(reading.LastError().isEmpty());
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(QDir(dir.filePath("disk/quirebox")).entryList(QDir::Files | QDir::Hidden).size(),
+              1);  // no temporary left
+
+    Put(dir.filePath("plain-file"), "x");
+    ReadingStore nowhere(dir.filePath("plain-file/quirebox/reading.json"));
+    EXPECT_FALSE(nowhere.SavePosition("k", 1, 0));
+    EXPECT_FALSE(nowhere.LastError().isEmpty());
+}
+
+}  // namespace
+}  // namespace qbx
