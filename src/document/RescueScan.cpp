@@ -212,7 +212,6 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
     const Bytes start = sample(0, static_cast<size_t>(std::min<int64_t>(available, kSample)));
     const bool rtf = StartsRtf(start.data(), start.size());
     b.evidence = available >= 4 && PlausibleText(start.data(), start.size()) && (rtf || PlausibleFields(r));
-    if (!b.evidence && !fromCatalog) return b;
     bool endReads = true;
     if (available > static_cast<int64_t>(2 * kSample)) {
         const int64_t from = (available - static_cast<int64_t>(kSample)) / 4 * 4;  // whole words from the start
