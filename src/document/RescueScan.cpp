@@ -181,7 +181,9 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         const uint64_t declared = LoadLE<uint32_t>(head);
         // Checked up to what a body may hold whole; longer ones only stream.
         const uint64_t limit = std::min<uint64_t>(declared, kMaxWholeBody);
-        const Inflated z = Inflate(dataPos + 4, available - 4, false, 0, limit);
+        const Inflated z = available == length && declared == limit
+                               ? InflateHeld(dataPos + 4, available - 4, declared)
+                               : Inflate(dataPos + 4, available - 4, false, 0, limit);
         const bool sound = static_cast<uint64_t>(z.produced) == limit && !z.failed;
         const bool text = z.head.empty() || PlausibleText(z.head.data(), z.head.size());
         // A stream the end of the file breaks off may not have made any text
@@ -225,6 +227,27 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         b.damageEnd = dataPos + available;
     }
     return b;
+}
+
+// A whole block that reading the body would hold in memory anyway, inflated
+// the fast way; anything short of a clean, complete stream is judged by
+// zlib piece by piece.
+RescueScan::Inflated RescueScan::InflateHeld(int64_t pos, int64_t stored, uint64_t declared) const {
+    if (declared > kEagerInflateRatio * static_cast<uint64_t>(stored) + kInflateSlack)
+        return Inflate(pos, stored, false, 0, declared);
+    Bytes in(static_cast<size_t>(stored));
+    ReadSome(pos, in.data(), stored);
+    Bytes out(static_cast<size_t>(declared));
+    size_t consumed = 0;
+    if (!InflateWhole(in.data(), in.size(), out.data(), out.size(), consumed))
+        return Inflate(pos, stored, false, 0, declared);
+    Inflated z;
+    z.produced = static_cast<int64_t>(declared);
+    z.consumed = static_cast<int64_t>(consumed);
+    z.streamEnd = true;
+    out.resize(std::min(out.size(), kInflateHead));
+    z.head = std::move(out);
+    return z;
 }
 
 RescueScan::Inflated RescueScan::Inflate(int64_t pos, int64_t stored, bool scrambled, uint32_t key,

@@ -76,6 +76,7 @@ private:
     // Inflates `stored` bytes at `pos` (descrambled with `key` first when
     // `scrambled`), stopping after `limit` bytes of output or at damage.
     Inflated Inflate(int64_t pos, int64_t stored, bool scrambled, uint32_t key, uint64_t limit) const;
+    Inflated InflateHeld(int64_t pos, int64_t stored, uint64_t declared) const;
     void NoteCatalogHead(int64_t pos, const uint8_t* bytes);
 
     const QbxDocument& document_;
