@@ -117,14 +117,20 @@ std::optional<FoundArticle> RescueScan::Check(int64_t position, bool fromCatalog
     BodyCheck body;
     if (r.ContentFlag == kContentBody) {
         body = CheckBody(r, fromCatalog);
-        evidence = body.evidence;
+        // Inside the bytes an earlier article's body may still claim, text
+        // alone proves nothing: a repeated record would find itself again
+        // and again in its neighbour's "body".
+        evidence = body.evidence && (body.strong || position >= weakUntil_);
     }
     const TableCheck* table = nullptr;
     if (r.AttachPos >= kHeaderSize && r.AttachPos < size_) {
         table = &CheckTable(r.AttachPos);
-        evidence = evidence || table->evidence;
+        // Each table proves one record: records written one by one never share one.
+        evidence = evidence || (table->evidence && !tablesUsed_.contains(r.AttachPos));
     }
     if (!evidence && !fromCatalog) return std::nullopt;
+    if (table) tablesUsed_.insert(r.AttachPos);
+    if (r.ContentFlag == kContentBody && body.end < body.damageEnd) weakUntil_ = std::max(weakUntil_, body.damageEnd);
 
     // Accepted: what was read of it is sound, what could not be is noted.
     result_.accounted.push_back({position, kNodeRecordSize});
@@ -189,6 +195,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         // A stream the end of the file breaks off may not have made any text
         // yet: then its record's own fields must read.
         const bool brokenOff = !z.failed && available < length && PlausibleFields(r);
+        b.strong = true;
         b.evidence = text && (z.produced >= std::min<int64_t>(static_cast<int64_t>(declared), 32) ||
                               (sound && z.streamEnd && z.consumed == available - 4) || brokenOff);
         const bool ratioHolds = declared <= kMaxInflateRatio * static_cast<uint64_t>(length - 4) + kInflateSlack;

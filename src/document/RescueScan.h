@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "BlockLedger.h"
@@ -50,6 +51,7 @@ public:
 private:
     struct BodyCheck {
         bool evidence = false;
+        bool strong = false;  // a zlib stream, not text alone
         std::optional<CutBody> cut;
         int64_t damageAt = -1, damageEnd = -1;
         int64_t end = 0;  // where the scan may go on
@@ -86,6 +88,8 @@ private:
     std::unordered_map<int32_t, TableCheck> tables_;
     std::unordered_map<int32_t, bool> data_;  // data blocks checked, by position
     BlockLedger dataLedger_;
+    std::unordered_set<int32_t> tablesUsed_;  // tables that proved a record
+    int64_t weakUntil_ = 0;                   // the end of a body the scan did not jump over
     ScanResult result_;
 };
 

@@ -11,7 +11,7 @@ namespace qbx {
 namespace {
 
 constexpr size_t kMaxTitle = 80;
-constexpr size_t kHeadBytes = 16 * 1024;
+constexpr size_t kHeadBytes = 8 * 1024;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
