@@ -44,9 +44,15 @@ struct LargeDocument {
             if (i % 10 == 0) n.attachments = {{.name = "page.htm", .content = "<title>p</title>" + Text(rng, 20000)}};
             doc.nodes.push_back(std::move(n));
         }
-        WriteFile(path, BuildDocument(doc));
+        const std::string bytes = BuildDocument(doc);
+        WriteFile(path, bytes);
+        WriteFile(cutPath, bytes.substr(0, bytes.size() / 100 * 99));  // the catalog lost: titles guessed
     }
-    ~LargeDocument() { std::filesystem::remove(path); }
+    ~LargeDocument() {
+        std::filesystem::remove(path);
+        std::filesystem::remove(cutPath);
+    }
+    std::string cutPath = path + ".cut";
 };
 
 LargeDocument& Large() {
@@ -61,6 +67,14 @@ void RescueLargeDocument(benchmark::State& state) {
         benchmark::DoNotOptimize(r.report.articles);
     }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(Large().path)) / 1e6;
+}
+
+void RescueCutDocument(benchmark::State& state) {
+    for (auto _ : state) {
+        const RescueOpening r = RescueDocument(Large().cutPath, 0);
+        if (!r.session || r.report.catalogRead) state.SkipWithError("the cut document read whole");
+        benchmark::DoNotOptimize(r.report.articles);
+    }
 }
 
 void RescueBaseline_ReadWhole(benchmark::State& state) {
@@ -80,6 +94,7 @@ void RescueBaseline_ReadWhole(benchmark::State& state) {
 }
 
 BENCHMARK(RescueLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RescueCutDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RescueBaseline_ReadWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
@@ -90,6 +105,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     RunWithRatios(reporter);
     reporter.PrintRatio("rescue a 200 MB document", "RescueLargeDocument", "RescueBaseline_ReadWhole",
+                        "target <= 3x reading it whole");
+    reporter.PrintRatio("rescue it cut at 99% (titles guessed)", "RescueCutDocument", "RescueBaseline_ReadWhole",
                         "target <= 3x reading it whole");
     return 0;
 }

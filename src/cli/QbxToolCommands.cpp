@@ -96,7 +96,7 @@ DocumentSession::Opening Rescue(const ToolOptions& o, const std::string& path, i
                                 const std::optional<std::string>& password) {
     RescueOpening rescued = RescueDocument(path, offset, password);
     if (rescued.result.status == OpenResult::Status::Opened) {
-        std::cerr << TerminalText(rescued.report.Text());
+        std::cerr << TerminalText(rescued.report.Text(), true);
         if (o.rescueOutcome && rescued.report.SomethingLost()) o.rescueOutcome->lost = true;
     }
     return {std::move(rescued.result), std::move(rescued.session)};

@@ -200,7 +200,9 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
                               (sound && z.streamEnd && z.consumed == available - 4) || brokenOff);
         const bool ratioHolds = declared <= kMaxInflateRatio * static_cast<uint64_t>(length - 4) + kInflateSlack;
         if (sound && available == length && ratioHolds) {
-            b.end = z.streamEnd && z.consumed == length - 4 ? dataPos + length : dataPos + 4 + z.consumed;
+            // A body too long to check whole counts whole: it only ever streams.
+            const bool whole = (z.streamEnd && z.consumed == length - 4) || declared > limit;
+            b.end = whole ? dataPos + length : dataPos + 4 + z.consumed;
             return b;
         }
         b.cut = CutBody{available, sound ? static_cast<int64_t>(limit) : z.produced};
