@@ -123,4 +123,6 @@
     X(SysIo, "输入/输出错误")                                                                      \
     X(SysQuota, "超出磁盘配额")                                                                    \
     X(SysExists, "文件已存在")                                                                     \
-    X(SysNotPermitted, "不允许的操作")
+    X(SysNotPermitted, "不允许的操作")                                                             \
+    /* the top node a rescue read lists the articles it cannot place under */                      \
+    X(RecoveredArticles, "恢复的文章")

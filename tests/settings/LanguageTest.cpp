@@ -381,7 +381,8 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "Input/output error",
         "Disk quota exceeded",
         "File exists",
-        "Operation not permitted"};
+        "Operation not permitted",
+        "Recovered articles"};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
