@@ -66,9 +66,10 @@ void BodyStream::Begin(int64_t pos) {
 void BodyStream::BeginCut(int64_t pos, const CutBody& cut) {
     blockPos_ = pos + 4;
     blockLength_ = cut.stored;
-    document_.CheckRange(blockPos_, blockLength_, what_);
     size_ = cut.length;
-    if (!compressed_ || size_ == 0) return;
+    if (size_ == 0) return;  // nothing of it is left, perhaps not even its length
+    document_.CheckRange(blockPos_, blockLength_, what_);
+    if (!compressed_) return;
     if (blockLength_ < 4) ThrowDamaged(what_ + ": compressed block is shorter than its 4-byte length");
     ReadStored(4);
     StartInflate();
