@@ -21,6 +21,7 @@ test: build
 
 bench: build
 	$(BUILD)/bench/bench_document
+	$(BUILD)/bench/bench_rescue
 	$(BUILD)/bench/bench_text
 	$(BUILD)/bench/bench_window
 	$(BUILD)/bench/bench_library

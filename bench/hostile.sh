@@ -35,3 +35,9 @@ measure "extract, 2 MB declaring 1 GiB" extract "$d/lying-length.qbx" 0 0 "$work
 measure "text, 2 MB declaring 1 GiB" text "$d/lying-length.qbx" 0
 measure "text, honest 1 GiB body" text "$d/huge-body.qbx" 0
 measure "body, honest 1 GiB body (streams)" body "$d/huge-body.qbx" 0
+measure "rescue tree, 50 MB of one repeated record" --rescue tree "$d/repeated-records.qbx"
+measure "rescue text, 2 MB declaring 1 GiB, cut" --rescue text "$d/lying-length-cut.qbx" 0
+measure "rescue tree, 50 nodes share one body" --rescue tree "$d/shared-bodies.qbx"
+measure "rescue extract, 60 entries share one block" --rescue extract "$d/shared-attachments.qbx" 0 1 "$work/out/f1"
+measure "rescue tree, honest 1 GiB body" --rescue tree "$d/huge-body.qbx"
+measure "rescue convert txt, honest 1 GiB body" --rescue convert "$d/huge-body.qbx" "$work/out/book.txt"

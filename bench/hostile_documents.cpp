@@ -45,5 +45,17 @@ int main(int argc, char** argv) {
     std::memcpy(elf.data() + 56, &many, 2);  // e_phnum
     elf[32] = 64;                            // e_phoff
     save("elf-header.qbx", elf);
+    // For the rescue: one page's record repeated over 50 MB, each copy
+    // pointing at the same attachment table; and the lying body cut short.
+    WLayout layout;
+    WNode page{.title = "page", .icon = 3};
+    page.attachments = {{.name = "a.htm", .content = "<title>t</title>"}};
+    const std::string one = BuildDocument({.nodes = {page}}, &layout);
+    std::string repeated = one.substr(0, static_cast<size_t>(layout.catalogPos));
+    const std::string record = one.substr(static_cast<size_t>(layout.nodePos[0]), 104);
+    while (repeated.size() < (50u << 20)) repeated += record;
+    save("repeated-records.qbx", repeated);
+    const std::string liar = LyingLengthDocument(1u << 30, 2u << 20);
+    save("lying-length-cut.qbx", liar.substr(0, liar.size() - 1000));
     return 0;
 }

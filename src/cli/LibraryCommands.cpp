@@ -53,7 +53,11 @@ void Index(const ToolOptions& o, std::ostream& out) {
                                .Add("state", StateWord(d.state))
                                .Add("reason", d.reason.toStdString())
                                .Add("articles", int64_t{d.articles})
+                               .Add("rescued", d.rescued)
                                .Text());
+        } else if (d.rescued) {
+            out << "rescued: " << TerminalText(d.reason.toStdString()) << "\t" << TerminalText(d.path.toStdString())
+                << "\n";
         } else if (d.state != LibraryDocument::State::Indexed) {
             out << "not indexed: " << StateWord(d.state)
                 << (d.reason.isEmpty() ? std::string() : " (" + TerminalText(d.reason.toStdString()) + ")") << "\t"
@@ -63,8 +67,9 @@ void Index(const ToolOptions& o, std::ostream& out) {
     if (o.json) {
         out << JsonArray(rows) << "\n";
     } else {
-        std::fprintf(stderr, "%d indexed, %d unchanged, %d removed, %d with a password, %d damaged\n", summary.indexed,
-                     summary.unchanged, summary.removed, summary.passwords, summary.damaged);
+        std::fprintf(
+            stderr, "%d indexed (%d of them rescued), %d unchanged, %d removed, %d with a password, %d damaged\n",
+            summary.indexed, summary.rescued, summary.unchanged, summary.removed, summary.passwords, summary.damaged);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "document/QbxError.h"
 #include "document/QbxSearch.h"
 #include "document/QbxText.h"
+#include "document/RescueRead.h"
 #include "settings/ReadingStore.h"
 #include "text/BodyText.h"
 #include "text/BranchExport.h"
@@ -90,16 +92,33 @@ std::shared_ptr<const QbxDocument> OpenFile(const ToolOptions& o, const std::str
     return doc;
 }
 
+// A rescue read in place of the ordinary one: its report goes to standard
+// error, and a loss makes the command end with status 4.
+DocumentSession::Opening Rescue(const ToolOptions& o, const std::string& path, int64_t offset,
+                                const std::optional<std::string>& password) {
+    RescueOpening rescued = RescueDocument(path, offset, password);
+    if (rescued.result.status == OpenResult::Status::Opened) {
+        std::cerr << TerminalText(rescued.report.Text(), true);
+        if (o.rescueOutcome && rescued.report.SomethingLost()) o.rescueOutcome->lost = true;
+    }
+    return {std::move(rescued.result), std::move(rescued.session)};
+}
+
+DocumentSession::Opening OpenSession(const ToolOptions& o, const std::string& path, int64_t offset,
+                                     const std::optional<std::string>& password = std::nullopt) {
+    return o.rescue ? Rescue(o, path, offset, password) : DocumentSession::Open(path, offset, password);
+}
+
 // Through the window's own open path: the document password first, then the
 // catalog. The password is encoded as the titles are, so their encoding is
 // settled first.
 OpenDoc OpenWithPassword(const ToolOptions& o, const std::string& path) {
     const int64_t offset = DocumentOffset(o, path);
-    DocumentSession::Opening opening = DocumentSession::Open(path, offset);
+    DocumentSession::Opening opening = OpenSession(o, path, offset);
     std::optional<TextEncoding> encoding;
     if (opening.result.status == OpenResult::Status::NeedsPassword && o.password) {
         encoding = ResolveEncoding(o.encoding, opening.result.titleSample);
-        opening = DocumentSession::Open(path, offset, Utf8ToDocumentText(*encoding, *o.password));
+        opening = OpenSession(o, path, offset, Utf8ToDocumentText(*encoding, *o.password));
     }
     switch (opening.result.status) {
     case OpenResult::Status::Opened:
@@ -147,10 +166,12 @@ void Expect(const ToolOptions& o, size_t count, const char* shape) {
 
 void Info(const ToolOptions& o, std::ostream& out) {
     Expect(o, 1, "DOC");
-    const std::shared_ptr<const QbxDocument> doc = OpenFile(o, o.args[0]);
+    // A rescue asks for the document password as reading the articles does.
+    const std::unique_ptr<DocumentSession> rescued = o.rescue ? OpenWithPassword(o, o.args[0]).session : nullptr;
+    const std::shared_ptr<const QbxDocument> doc = rescued ? rescued->SharedDocument() : OpenFile(o, o.args[0]);
     const DocumentHeader& h = doc->Header();
     // The node count needs the catalog, which holds no secret of the password.
-    const DocumentSession session(doc);
+    const DocumentSession session = rescued ? DocumentSession(doc, rescued->Catalog(), false) : DocumentSession(doc);
     const QbxCatalog& catalog = session.Catalog();
     const TextEncoding encoding = ResolveEncoding(o.encoding, session.TitleSample());
     const std::string author = DocumentTextToUtf8(encoding, doc->AuthorText());
@@ -445,7 +466,15 @@ void RunToolCommand(const ToolOptions& o, std::ostream& out) {
     };
     const auto it = commands.find(o.command);
     if (it == commands.end()) throw UsageError("unknown command \"" + o.command + "\"");
-    it->second(o, out);
+    if (o.rescue && o.command == "library") throw UsageError("--rescue reads one document, not the library");
+    ToolOptions run = o;
+    RescueOutcome outcome;
+    run.rescueOutcome = &outcome;
+    it->second(run, out);
+    if (outcome.lost) {
+        out.flush();
+        throw DamagedLeftOut("rescued what survives; the report above says what was lost");
+    }
 }
 
 }  // namespace qbx

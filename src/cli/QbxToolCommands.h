@@ -16,8 +16,15 @@ namespace qbx {
 
 enum ToolExit { kExitDone = 0, kExitUsage = 1, kExitUnreadable = 2, kExitPassword = 3, kExitDamagedLeftOut = 4 };
 
+// Whether a rescue read lost something; set while a command runs.
+struct RescueOutcome {
+    bool lost = false;
+};
+
 struct ToolOptions {
     bool json = false;
+    bool rescue = false;  // read what survives of a damaged document
+    RescueOutcome* rescueOutcome = nullptr;
     std::optional<int64_t> offset;                      // nothing: found from the file
     std::optional<std::string> password, nodePassword;  // UTF-8 as typed
     std::optional<std::string> node;                    // --node INDEX of a local search

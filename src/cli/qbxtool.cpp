@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qbxtool [--json] [--offset N|auto] [--password PW] [--node-password PW]\n"
+    "usage: qbxtool [--json] [--rescue] [--offset N|auto] [--password PW] [--node-password PW]\n"
     "               [--encoding auto|gb18030|big5|utf-8|shift_jis]\n"
     "               [--script stored|simplified|traditional] COMMAND ARGS\n"
     "  info DOC                     the header\n"
@@ -40,7 +40,9 @@ constexpr const char* kUsage =
     "  thumbnail DOC OUT SIZE       a PNG of the first page, at most SIZE pixels high, for file managers\n"
     "INDEX is the node's absolute index (its catalog line). Exit status: 0 done, 1 usage,\n"
     "2 the document cannot be read (or OUT not written), 3 a password is missing or wrong,\n"
-    "4 converted with damaged articles left out. --encoding says how the\n"
+    "4 converted with damaged articles left out, or --rescue lost something. --rescue reads what\n"
+    "survives of a damaged document (articles found by their records; a report on standard error).\n"
+    "--encoding says how the\n"
     "document's text reads; auto (the default) tells Big5 and UTF-8 documents from GB18030 ones.\n"
     "--script shows tree, text and search in simplified or traditional Chinese; a search\n"
     "then finds the text in either script.\n";
@@ -65,6 +67,8 @@ qbx::ToolOptions ParseArguments(int argc, char** argv) {
         };
         if (a == "--json") {
             o.json = true;
+        } else if (a == "--rescue") {
+            o.rescue = true;
         } else if (a == "--offset") {
             const std::string v = value();
             o.offset =

@@ -9,6 +9,7 @@
 #include "InflateStream.h"
 #include "QbxError.h"
 #include "QbxFormat.h"
+#include "RescuedParts.h"
 
 namespace qbx {
 namespace {
@@ -22,6 +23,11 @@ BodyStream::BodyStream(const QbxDocument& document, const NodeRecord& node)
     scrambled_ = IsScrambledFormat(node.ContentFormat);
     compressed_ = IsCompressedFormat(node.ContentFormat);
     key_ = node.Key;
+    const RescuedParts* rescued = document.Rescued();
+    if (rescued && rescued->cutBodies.contains(node.Position)) {
+        BeginCut(int64_t{node.Position} + kNodeRecordSize, rescued->cutBodies.at(node.Position));
+        return;
+    }
     Begin(int64_t{node.Position} + kNodeRecordSize);
 }
 
@@ -52,6 +58,24 @@ void BodyStream::Begin(int64_t pos) {
     if (static_cast<uint64_t>(size_) > kMaxInflateRatio * inLen + kInflateSlack)
         ThrowDamaged(what_ + ": compressed block declares " + std::to_string(size_) + " bytes, more than its " +
                      std::to_string(inLen) + " compressed bytes can hold");
+    StartInflate();
+}
+
+// A rescued body that breaks off: only its stored bytes that exist are read,
+// and only as much body as they were found to give.
+void BodyStream::BeginCut(int64_t pos, const CutBody& cut) {
+    blockPos_ = pos + 4;
+    blockLength_ = cut.stored;
+    size_ = cut.length;
+    if (size_ == 0) return;  // nothing of it is left, perhaps not even its length
+    document_.CheckRange(blockPos_, blockLength_, what_);
+    if (!compressed_) return;
+    if (blockLength_ < 4) ThrowDamaged(what_ + ": compressed block is shorter than its 4-byte length");
+    ReadStored(4);
+    StartInflate();
+}
+
+void BodyStream::StartInflate() {
     zlib_ = std::make_unique<z_stream>();
     if (inflateInit(zlib_.get()) != Z_OK) {
         zlib_.reset();

@@ -3,7 +3,8 @@
 // body is at hand before the rest is read and a body of any size costs only a
 // piece of memory. The pieces joined are exactly what QbxDocument::ReadBody
 // (ReadAttachmentData) returns; damaged data raises the same error when the
-// piece holding it is read.
+// piece holding it is read. A body a rescue read found cut gives what is left
+// of it.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 typedef struct z_stream_s z_stream;
 
 namespace qbx {
+
+struct CutBody;
 
 class BodyStream {
 public:
@@ -36,6 +39,8 @@ public:
 private:
     // Reads the block's length at `pos` and, when compressed, the declared length.
     void Begin(int64_t pos);
+    void BeginCut(int64_t pos, const CutBody& cut);
+    void StartInflate();
     Bytes ReadStored(size_t count);
     Bytes Inflate(size_t maxBytes);
 

@@ -9,9 +9,18 @@ namespace qbx {
 DocumentSession::DocumentSession(std::shared_ptr<const QbxDocument> document) : document_(std::move(document)) {
     RawCatalog raw = document_->ReadCatalog();
     catalog_ = std::make_shared<const QbxCatalog>(BuildCatalog(std::move(raw.Text), raw.Entries));
+    Start(true);
+}
+
+DocumentSession::DocumentSession(std::shared_ptr<const QbxDocument> document, QbxCatalog catalog, bool keepBookmarks)
+    : document_(std::move(document)), catalog_(std::make_shared<const QbxCatalog>(std::move(catalog))) {
+    Start(keepBookmarks);
+}
+
+void DocumentSession::Start(bool keepBookmarks) {
     unlocked_.assign(static_cast<size_t>(catalog_->Count()), false);
     for (int slot = 1; slot <= kBookmarkCount; ++slot) {
-        const int32_t stored = document_->Header().Bookmarks[slot - 1];
+        const int32_t stored = keepBookmarks ? document_->Header().Bookmarks[slot - 1] : -1;
         bookmarks_[static_cast<size_t>(slot - 1)] = stored >= 0 && stored < catalog_->Count() ? stored : -1;
     }
 }

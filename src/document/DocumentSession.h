@@ -19,6 +19,9 @@ class DocumentSession {
 public:
     // Reads and builds the catalog of an opened document; a damaged catalog raises.
     explicit DocumentSession(std::shared_ptr<const QbxDocument> document);
+    // A session over a catalog built elsewhere (a rescue read); the stored
+    // bookmarks count only when `keepBookmarks` (the catalog is the stored one).
+    DocumentSession(std::shared_ptr<const QbxDocument> document, QbxCatalog catalog, bool keepBookmarks);
 
     // Opens `path` with the document at `baseOffset` as QbxDocument::Open
     // does; when it opened, `session` holds it with its catalog read.
@@ -37,6 +40,8 @@ public:
     const std::string& FileName() const { return document_->FileName(); }
     int NodeCount() const { return catalog_->Count(); }
     int RecycleBin() const { return catalog_->RecycleBin; }
+    // Whether a rescue read made this session from a damaged document.
+    bool Rescued() const { return document_->Rescued() != nullptr; }
     bool IsRecycleBin(int node) const { return catalog_->IsRecycleBin(node); }
 
     // The encoding the document's text is read and searched in; GB18030
@@ -66,6 +71,8 @@ public:
     void SetBookmark(int slot, int node);
 
 private:
+    void Start(bool keepBookmarks);
+
     std::shared_ptr<const QbxDocument> document_;
     std::shared_ptr<const QbxCatalog> catalog_;
     std::vector<bool> unlocked_;

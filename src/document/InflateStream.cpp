@@ -72,6 +72,14 @@ void ThrowInflateFailure(int zlibResult, const std::string& zlibMessage, size_t 
                  std::to_string(declared) + " bytes");
 }
 
+bool InflateWhole(const uint8_t* in, size_t inLen, uint8_t* out, size_t outLen, size_t& consumed) {
+    size_t made = 0;
+    consumed = 0;
+    return libdeflate_zlib_decompress_ex(FastDecompressor(), in, inLen, out, outLen, &consumed, &made) ==
+               LIBDEFLATE_SUCCESS &&
+           made == outLen;
+}
+
 void InflateStream(std::vector<uint8_t>& stream, const std::string& what, size_t offset) {
     if (offset > stream.size() || stream.size() - offset < 4)
         ThrowDamaged(what + ": compressed block is shorter than its 4-byte length");

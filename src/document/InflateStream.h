@@ -22,6 +22,10 @@ constexpr uint64_t kEagerInflateRatio = 16;
 // invalid or breaks off, or when the stream ends before producing N bytes.
 void InflateStream(std::vector<uint8_t>& stream, const std::string& what, size_t offset = 0);
 
+// Inflates a whole zlib stream into exactly `outLen` bytes at `out` in one
+// go; false unless that worked. `consumed` is the stream's stored length.
+bool InflateWhole(const uint8_t* in, size_t inLen, uint8_t* out, size_t outLen, size_t& consumed);
+
 // Raises the error for an inflation that stopped after `produced` of
 // `declared` bytes with zlib's result and message.
 [[noreturn]] void ThrowInflateFailure(int zlibResult, const std::string& zlibMessage, size_t produced, size_t declared,

@@ -24,6 +24,9 @@ struct QbxCatalog {
     std::vector<uint8_t> Text;  // the descrambled title text
     std::vector<CatalogNode> Nodes;
     int RecycleBin = -1;  // the last node with a recycle-bin icon
+    // The folder a rescue read lists the articles it could not place under;
+    // -1 in a document read whole.
+    int RecoveredTop = -1;
 
     int Count() const { return static_cast<int>(Nodes.size()); }
     // Every node with a recycle-bin icon is shown by the recycle

@@ -11,6 +11,7 @@
 #include "Descramble.h"
 #include "InflateStream.h"
 #include "QbxError.h"
+#include "RescuedParts.h"
 #include "SafeFile.h"
 
 namespace qbx {
@@ -125,17 +126,17 @@ Bytes QbxDocument::ReadBlock(int64_t pos, const std::string& what) const {
     return block;
 }
 
-RawCatalog QbxDocument::ReadCatalog() const {
+RawCatalog QbxDocument::ReadCatalogAt(int32_t position) const {
     RawCatalog catalog;
     uint8_t raw[kCatalogHeadSize];
-    ReadAt(header_.CatalogPos, raw, kCatalogHeadSize, "catalog");
+    ReadAt(position, raw, kCatalogHeadSize, "catalog");
     catalog.Head = CatalogHeader::Parse(raw);
     const CatalogHeader& head = catalog.Head;
     if (head.TextLength == 0) return catalog;
-    const int64_t textPos = int64_t{header_.CatalogPos} + kCatalogHeadSize;
+    const int64_t textPos = int64_t{position} + kCatalogHeadSize;
     if (head.EntryCount < 0)
-        ThrowDamaged("catalog" + At(header_.CatalogPos) + " has a negative entry count (" +
-                     std::to_string(head.EntryCount) + ")");
+        ThrowDamaged("catalog" + At(position) + " has a negative entry count (" + std::to_string(head.EntryCount) +
+                     ")");
     const int64_t entryBytes = int64_t{head.EntryCount} * kCatalogEntrySize;
     // Both blocks are checked before anything is sized after them.
     CheckRange(textPos, head.TextLength, "catalog text");
@@ -148,17 +149,37 @@ RawCatalog QbxDocument::ReadCatalog() const {
     return catalog;
 }
 
+int64_t QbxDocument::Size() const {
+    struct stat st {};
+    if (::fstat(handle_, &st) == 0) fileSize_ = st.st_size;
+    return fileSize_ - baseOffset_;
+}
+
+void QbxDocument::ApplyLostRecord(NodeRecordFields& node, int32_t position) const {
+    if (!rescued_) return;
+    const auto lost = rescued_->lostRecords.find(position);
+    if (lost == rescued_->lostRecords.end()) return;
+    if (lost->second == LostRecord::Blank) node = NodeRecordFields{};
+    node.ContentFlag = kContentNone;
+    node.AttachPos = 0;
+}
+
 NodeRecord QbxDocument::ReadNode(int32_t position) const {
+    NodeRecord node;
+    node.Position = position;
+    if (rescued_ && rescued_->lostRecords.contains(position) && rescued_->lostRecords.at(position) == LostRecord::Blank)
+        return node;
     uint8_t raw[kNodeRecordSize];
     ReadAt(position, raw, kNodeRecordSize, "node record");
-    NodeRecord node;
     static_cast<NodeRecordFields&>(node) = NodeRecordFields::Parse(raw);
     node.DescrambleFields();
-    node.Position = position;
+    ApplyLostRecord(node, position);
     return node;
 }
 
 std::string QbxDocument::ReadNodePassword(int32_t position) const {
+    if (rescued_ && rescued_->lostRecords.contains(position) && rescued_->lostRecords.at(position) == LostRecord::Blank)
+        return {};
     uint8_t raw[kNodeRecordSize];
     ReadAt(position, raw, kNodeRecordSize, "node record");
     NodeRecordFields record = NodeRecordFields::Parse(raw);
@@ -168,6 +189,8 @@ std::string QbxDocument::ReadNodePassword(int32_t position) const {
 
 StoredBlock QbxDocument::BodyBlock(const NodeRecord& node) const {
     const int64_t pos = int64_t{node.Position} + kNodeRecordSize;
+    if (rescued_ && rescued_->cutBodies.contains(node.Position))
+        return {pos, int64_t{4} + rescued_->cutBodies.at(node.Position).stored};
     uint8_t rawLength[4];
     ReadAt(pos, rawLength, 4, "body of the node" + At(node.Position));
     const int32_t length = LoadLE<int32_t>(rawLength);
@@ -186,6 +209,18 @@ StoredBlock QbxDocument::AttachmentBlock(const AttachmentEntry& item) const {
 
 Bytes QbxDocument::ReadBody(const NodeRecord& node) const {
     const std::string what = "body of the node" + At(node.Position);
+    if (rescued_ && rescued_->cutBodies.contains(node.Position)) {  // what is left of it, piece by piece
+        const int64_t length = rescued_->cutBodies.at(node.Position).length;
+        if (length > kMaxWholeBody) ThrowTooLarge(what, length, kMaxWholeBody);
+        BodyStream stream(*this, node);
+        Bytes body;
+        body.reserve(static_cast<size_t>(length));
+        while (!stream.AtEnd()) {
+            const Bytes piece = stream.Next(1 << 20);
+            body.insert(body.end(), piece.begin(), piece.end());
+        }
+        return body;
+    }
     const StoredBlock block = BodyBlock(node);
     const bool compressed = IsCompressedFormat(node.ContentFormat);
     if (!compressed && block.length - 4 > kMaxWholeBody) ThrowTooLarge(what, block.length - 4, kMaxWholeBody);
@@ -204,6 +239,8 @@ Bytes QbxDocument::ReadBody(const NodeRecord& node) const {
 }
 
 std::vector<AttachmentEntry> QbxDocument::ReadAttachments(int32_t position) const {
+    if (rescued_)
+        if (const auto table = rescued_->tables.find(position); table != rescued_->tables.end()) return table->second;
     const std::string what = "attachment table" + At(position);
     uint8_t rawCount[4];
     ReadAt(position, rawCount, 4, what);

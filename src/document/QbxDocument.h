@@ -59,6 +59,7 @@ struct RawCatalog {
 std::string_view TitleSample(const Bytes& titleText);
 
 class QbxDocument;
+struct RescuedParts;
 
 // What opening a document came to, and the document when it opened.
 struct OpenResult {
@@ -95,7 +96,9 @@ public:
     std::string PasswordText() const { return FieldText(header_.Password); }
     std::string AuthorText() const { return FieldText(header_.Author); }
 
-    RawCatalog ReadCatalog() const;
+    RawCatalog ReadCatalog() const { return ReadCatalogAt(header_.CatalogPos); }
+    // The catalog at `position`, wherever the header says it is.
+    RawCatalog ReadCatalogAt(int32_t position) const;
     NodeRecord ReadNode(int32_t position) const;
     // The node's own password, without the rest of its record.
     std::string ReadNodePassword(int32_t position) const;
@@ -126,8 +129,17 @@ public:
     // damaged data is found, and a failed write ends, with the old file untouched.
     void ExtractAttachment(const std::string& fileName, const AttachmentEntry& item, mode_t mode = 0666) const;
 
+    // The document's size from its header on, as the file is now.
+    int64_t Size() const;
+    // Set once by a rescue read, before the document is shared: from then on
+    // cut bodies read up to their damage, lost records read without body
+    // and attachments, and damaged attachment tables read entry by entry.
+    void SetRescuedParts(std::shared_ptr<const RescuedParts> parts) { rescued_ = std::move(parts); }
+    const RescuedParts* Rescued() const { return rescued_.get(); }
+
 private:
     friend class BodyStream;  // reads a body block piece by piece
+    friend class RescueScan;  // reads the file's bytes in order
     QbxDocument(int handle, const std::string& fileName, int64_t baseOffset, int64_t fileSize);
     // Reads `len` bytes at document position `pos`, or raises naming `what`.
     void ReadAt(int64_t pos, void* buffer, int64_t len, const std::string& what) const;
@@ -141,6 +153,9 @@ private:
     int64_t baseOffset_;
     DocumentHeader header_;
     mutable std::atomic<int64_t> fileSize_;  // grows when the file does
+    std::shared_ptr<const RescuedParts> rescued_;
+    // Applies a rescue's lost record to `node`, read at `position`.
+    void ApplyLostRecord(NodeRecordFields& node, int32_t position) const;
 };
 
 }  // namespace qbx

@@ -20,6 +20,7 @@
 #include "document/BookOffset.h"
 #include "document/DocumentSession.h"
 #include "document/QbxError.h"
+#include "document/RescueRead.h"
 #include "text/BodyText.h"
 #include "text/CodePageText.h"
 #include "text/FindText.h"
@@ -49,7 +50,9 @@ INSERT INTO articles(articles, rank) VALUES('pgsz', 4050);
 PRAGMA user_version = 1;
 )";
 
-const char* StateName(LibraryDocument::State s) {
+// A rescued document is an indexed one stored as "rescued".
+const char* StateName(LibraryDocument::State s, bool rescued) {
+    if (rescued) return "rescued";
     switch (s) {
     case LibraryDocument::State::Password:
         return "password";
@@ -203,6 +206,9 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
             break;
         }
         switch (IndexFile(files[i], false)) {
+        case Outcome::Rescued:
+            ++summary.rescued;
+            [[fallthrough]];
         case Outcome::Indexed:
             ++summary.indexed;
             purged = true;  // an older copy of its text may have gone
@@ -275,8 +281,27 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
     }
     if (!damage.isEmpty() && !named) return Outcome::NotADocument;
 
+    // A damaged document gives what a rescue read finds in it.
+    bool rescued = false;
+    if (!damage.isEmpty()) {
+        RescueOpening rescue = RescueDocument(file, offset);
+        if (rescue.result.status == OpenResult::Status::Opened && rescue.report.articles > 0) {
+            const RescueReport& r = rescue.report;
+            damage = QStringLiteral("rescued: %1 articles found; %2 bodies cut, %3 bad attachments, %4 lost records")
+                         .arg(r.articles)
+                         .arg(r.cutBodies)
+                         .arg(r.badAttachments)
+                         .arg(r.lostRecords);
+            opening = {std::move(rescue.result), std::move(rescue.session)};
+            rescued = true;
+        } else if (rescue.result.status == OpenResult::Status::NeedsPassword) {
+            damage.clear();  // its password keeps it out, as any other's
+            opening.result.status = OpenResult::Status::NeedsPassword;
+        }
+    }
+
     LibraryDocument::State state = LibraryDocument::State::Indexed;
-    if (!damage.isEmpty())
+    if (!damage.isEmpty() && !rescued)
         state = LibraryDocument::State::Damaged;
     else if (opening.result.status != OpenResult::Status::Opened)
         state = LibraryDocument::State::Password;
@@ -309,7 +334,7 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
         save.Bind(1, path)
             .Bind(2, info.size())
             .Bind(3, ModifiedMs(info))
-            .Bind(4, QString::fromLatin1(StateName(state)))
+            .Bind(4, QString::fromLatin1(StateName(state, rescued)))
             .Bind(5, damage);
         save.Step();
         const qint64 document = save.Int(0);
@@ -323,8 +348,11 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
                            "UPDATE documents SET article_count = ?2, reason = ?3, first_row = ?4, last_row = ?5 "
                            "WHERE id = ?1");
             done.Bind(1, document).Bind(2, qint64(rows.count));
-            done.Bind(3, rows.unreadable ? QStringLiteral("articles that could not be read: %1").arg(rows.unreadable)
-                                         : QString());
+            QString reason = rows.unreadable
+                                 ? QStringLiteral("articles that could not be read: %1").arg(rows.unreadable)
+                                 : QString();
+            if (rescued) reason = reason.isEmpty() ? damage : damage + QStringLiteral("; ") + reason;
+            done.Bind(3, reason);
             if (rows.first >= 0) done.Bind(4, rows.first).Bind(5, rows.last);
             done.Run();
         }
@@ -333,6 +361,7 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    if (rescued) return Outcome::Rescued;
     return state == LibraryDocument::State::Indexed    ? Outcome::Indexed
            : state == LibraryDocument::State::Password ? Outcome::Password
                                                        : Outcome::Damaged;
@@ -483,7 +512,9 @@ std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit) con
 std::vector<LibraryDocument> LibraryIndex::Documents() const {
     Statement all(db_, "SELECT path, state, reason, article_count FROM documents ORDER BY path");
     std::vector<LibraryDocument> documents;
-    while (all.Step()) documents.push_back({all.Text(0), StateNamed(all.Text(1)), all.Text(2), int(all.Int(3))});
+    while (all.Step())
+        documents.push_back({all.Text(0), StateNamed(all.Text(1)), all.Text(2), int(all.Int(3)),
+                             all.Text(1) == QLatin1String("rescued")});
     return documents;
 }
 

@@ -43,6 +43,9 @@ struct LibraryDocument {
     State state = State::Indexed;
     QString reason;  // damaged: why; indexed: articles that could not be read, if any
     int articles = 0;
+    // Indexed from what a rescue read found in a damaged document; `reason`
+    // says what was lost.
+    bool rescued = false;
 };
 
 struct IndexProgress {
@@ -53,6 +56,7 @@ struct IndexProgress {
 struct IndexSummary {
     int indexed = 0, unchanged = 0, removed = 0;
     int passwords = 0, damaged = 0;
+    int rescued = 0;  // of the indexed ones, damaged documents read by a rescue
     bool cancelled = false;
 };
 
@@ -93,7 +97,7 @@ public:
     std::function<EncodingChoice(const QString& path)> EncodingOf;
 
 private:
-    enum class Outcome { Indexed, Unchanged, Password, Damaged, NotADocument };
+    enum class Outcome { Indexed, Rescued, Unchanged, Password, Damaged, NotADocument };
     Outcome IndexFile(const QString& path, bool knownDocument);
     // Inside a transaction: the document's articles out of the index; false
     // when it had none.

@@ -127,4 +127,6 @@
     /* the reading store */                                                                        \
     X(ReadingNotSaved, "无法把阅读位置和书签保存到 %1（%2），原来的文件保持不变。")                \
     X(BookmarkNoteLocked, "（输入该文章的密码后显示备注）")                                        \
-    X(TooManyBookmarks, "一个文档最多保存 %1 个书签。")
+    X(TooManyBookmarks, "一个文档最多保存 %1 个书签。")                                            \
+    /* the top node a rescue read lists the articles it cannot place under */                      \
+    X(RecoveredArticles, "恢复的文章")

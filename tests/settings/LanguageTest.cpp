@@ -391,7 +391,8 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "Operation not permitted",
         "The reading places and bookmarks could not be saved to %1 (%2); the old file was left as it was.",
         "(the note shows after the article's password)",
-        "A document keeps at most %1 bookmarks."};
+        "A document keeps at most %1 bookmarks.",
+        "Recovered articles"};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {

@@ -1,0 +1,34 @@
+#include "RescueReport.h"
+
+namespace qbx {
+namespace {
+
+std::string RangeLines(const std::vector<RescueReport::Range>& ranges, size_t most) {
+    std::string s;
+    for (size_t i = 0; i < ranges.size() && i < most; ++i) {
+        const RescueReport::Range& r = ranges[i];
+        s += "  bytes " + std::to_string(r.begin) + "-" + std::to_string(r.end) + " (" +
+             std::to_string(r.end - r.begin) + " bytes): " + r.what + "\n";
+    }
+    if (ranges.size() > most) s += "  ... and " + std::to_string(ranges.size() - most) + " more\n";
+    return s;
+}
+
+}  // namespace
+
+std::string RescueReport::Text(size_t maxRanges) const {
+    std::string s =
+        "rescue: found " + std::to_string(articles) + " articles and " + std::to_string(attachments) + " attachments\n";
+    s += std::string("rescue: header ") + (headerRead ? "read" : "damaged (no document password asked)") + "\n";
+    s += catalogRead ? "rescue: tree and titles from the catalog at position " + std::to_string(catalogPos) + "\n"
+                     : std::string("rescue: catalog lost: articles listed in file order, titles guessed\n");
+    if (!SomethingLost()) return s + "rescue: nothing lost\n";
+    s += "rescue: lost: " + std::to_string(cutBodies) + " bodies cut, " + std::to_string(badAttachments) +
+         " bad attachments, " + std::to_string(lostRecords) + " lost records, " + std::to_string(unplaced) +
+         " articles not placed in the tree\n";
+    if (!losses.empty()) s += "rescue: losses:\n" + RangeLines(losses, maxRanges);
+    if (!damage.empty()) s += "rescue: damaged or unaccounted bytes:\n" + RangeLines(damage, maxRanges);
+    return s;
+}
+
+}  // namespace qbx

@@ -1,0 +1,416 @@
+#include "RescueScan.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "Descramble.h"
+#include "InflateStream.h"
+#include "QbxError.h"
+#include "QbxText.h"
+
+namespace qbx {
+namespace {
+
+constexpr int64_t kWindow = 1 << 20;
+constexpr size_t kSample = 1024;       // bytes of a body judged as text
+constexpr size_t kInflateHead = 4096;  // output kept to judge the text of a compressed body
+constexpr int kMaxCatalogCandidates = 8;
+
+bool IsControl(uint8_t b) { return (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b == 0x7F; }
+
+// A text field before its NUL holds no control characters.
+bool PlausibleField(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n && p[i] != 0; ++i)
+        if (IsControl(p[i])) return false;
+    return true;
+}
+
+bool PlausibleFields(const NodeRecordFields& r) {
+    return PlausibleField(r.Author, sizeof r.Author) && PlausibleField(r.Keyword, sizeof r.Keyword) &&
+           PlausibleField(r.Password, sizeof r.Password);
+}
+
+// CM 8 (deflate), a window of at most 32 KB, no preset dictionary, and the check bits.
+bool ZlibHeader(uint8_t cmf, uint8_t flg) {
+    return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && !(flg & 0x20) && ((cmf << 8) | flg) % 31 == 0;
+}
+
+bool StartsRtf(const uint8_t* p, size_t n) { return n >= 5 && std::memcmp(p, "{\\rtf", 5) == 0; }
+
+}  // namespace
+
+bool PlausibleText(const uint8_t* p, size_t n) {
+    while (n > 0 && p[n - 1] == 0) --n;  // a body may end in NUL padding
+    if (n == 0) return false;
+    size_t control = 0;
+    for (size_t i = 0; i < n; ++i) control += IsControl(p[i]);
+    return control * 64 <= n;
+}
+
+RescueScan::RescueScan(const QbxDocument& document) : document_(document), size_(document.Size()) {}
+
+int64_t RescueScan::ReadSome(int64_t pos, uint8_t* buffer, int64_t len) const {
+    if (pos < 0 || pos >= size_ || len <= 0) return 0;
+    len = std::min(len, size_ - pos);
+    document_.ReadAt(pos, buffer, len, "bytes");
+    return len;
+}
+
+const uint8_t* RescueScan::Window(int64_t pos, int64_t need) {
+    if (pos + need > size_) return nullptr;
+    if (pos < windowPos_ || pos + need > windowPos_ + static_cast<int64_t>(window_.size())) {
+        window_.resize(static_cast<size_t>(std::min(kWindow, size_ - pos)));
+        windowPos_ = pos;
+        ReadSome(pos, window_.data(), static_cast<int64_t>(window_.size()));
+    }
+    return window_.data() + (pos - windowPos_);
+}
+
+void RescueScan::Run() {
+    for (int64_t p = kHeaderSize; p + kCatalogHeadSize <= size_;) {
+        const uint8_t* r = Window(p, std::min<int64_t>(kNodeRecordSize, size_ - p));
+        NoteCatalogHead(p, r);
+        if (p + kNodeRecordSize <= size_) {
+            const int32_t format = LoadLE<int32_t>(r);
+            const int32_t flag = LoadLE<int32_t>(r + 32);
+            const int32_t attachPos = LoadLE<int32_t>(r + 100);
+            const bool attachFits = attachPos == 0 || (attachPos >= kHeaderSize && attachPos < size_);
+            if (format >= 0 && format <= kFormatCompressedAlso && (flag == kContentNone || flag == kContentBody) &&
+                attachFits && (flag == kContentBody || attachPos != 0)) {
+                if (std::optional<FoundArticle> found = Check(p, false)) {
+                    p = std::max(p + 1, found->end);
+                    result_.articles.push_back(std::move(*found));
+                    continue;
+                }
+            }
+        }
+        ++p;
+    }
+}
+
+void RescueScan::NoteCatalogHead(int64_t pos, const uint8_t* r) {
+    if (result_.catalogCandidates.size() >= kMaxCatalogCandidates || pos > INT32_MAX) return;
+    if (LoadLE<uint32_t>(r) != 0 || LoadLE<uint32_t>(r + 16) != 0) return;
+    const int64_t entries = LoadLE<int32_t>(r + 8), text = LoadLE<int32_t>(r + 12);
+    if (entries <= 0 || text <= 0) return;
+    if (pos + kCatalogHeadSize + text + entries * kCatalogEntrySize == size_)
+        result_.catalogCandidates.push_back(static_cast<int32_t>(pos));
+}
+
+std::optional<FoundArticle> RescueScan::Check(int64_t position, bool fromCatalog) {
+    if (position < kHeaderSize || position + kNodeRecordSize > size_ || position > INT32_MAX) return std::nullopt;
+    uint8_t raw[kNodeRecordSize];
+    ReadSome(position, raw, kNodeRecordSize);
+    FoundArticle found;
+    static_cast<NodeRecordFields&>(found.record) = NodeRecordFields::Parse(raw);
+    found.record.DescrambleFields();
+    found.record.Position = static_cast<int32_t>(position);
+    const NodeRecord& r = found.record;
+    if (r.ContentFlag != kContentNone && r.ContentFlag != kContentBody) return std::nullopt;
+    if (r.AttachPos != 0 && (r.AttachPos < kHeaderSize || r.AttachPos >= size_) && !fromCatalog) return std::nullopt;
+
+    bool evidence = false;
+    found.end = position + kNodeRecordSize;
+    BodyCheck body;
+    if (r.ContentFlag == kContentBody) {
+        body = CheckBody(r, fromCatalog);
+        // Inside the bytes an earlier article's body may still claim, text
+        // alone proves nothing: a repeated record would find itself again
+        // and again in its neighbour's "body".
+        evidence = body.evidence && (body.strong || position >= weakUntil_);
+    }
+    const TableCheck* table = nullptr;
+    if (r.AttachPos >= kHeaderSize && r.AttachPos < size_) {
+        table = &CheckTable(r.AttachPos);
+        // Each table proves one record: records written one by one never share one.
+        evidence = evidence || (table->evidence && !tablesUsed_.contains(r.AttachPos));
+    }
+    if (!evidence && !fromCatalog) return std::nullopt;
+    if (table) tablesUsed_.insert(r.AttachPos);
+    if (r.ContentFlag == kContentBody && body.end < body.damageEnd) weakUntil_ = std::max(weakUntil_, body.damageEnd);
+
+    // Accepted: what was read of it is sound, what could not be is noted.
+    result_.accounted.push_back({position, kNodeRecordSize});
+    if (r.ContentFlag == kContentBody) {
+        found.cut = body.cut;
+        found.damageAt = body.damageAt;
+        found.damageEnd = body.damageEnd;
+        found.end = std::max(found.end, body.end);
+        const int64_t soundEnd = body.cut ? body.damageAt : body.end;
+        if (soundEnd > position + kNodeRecordSize)
+            result_.accounted.push_back({position + kNodeRecordSize, soundEnd - position - kNodeRecordSize});
+        if (body.cut) result_.parts.cutBodies[r.Position] = *body.cut;
+    }
+    if (table) {
+        found.attachments = table->good;
+        found.badAttachments = table->bad;
+        result_.accounted.insert(result_.accounted.end(), table->blocks.begin(), table->blocks.end());
+        if (table->damaged) result_.parts.tables[r.AttachPos] = table->entries;
+    } else if (r.AttachPos != 0) {
+        found.badAttachments = 1;  // the table lies outside the document
+        result_.parts.tables[r.AttachPos] = {};
+    }
+    return found;
+}
+
+RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalog) {
+    BodyCheck b;
+    const int64_t lengthPos = int64_t{r.Position} + kNodeRecordSize;
+    const int64_t dataPos = lengthPos + 4;
+    b.end = lengthPos;
+    uint8_t rawLength[4];
+    if (ReadSome(lengthPos, rawLength, 4) < 4) {  // the file ends before the body does
+        b.cut = CutBody{};
+        b.damageAt = b.damageEnd = std::min(lengthPos, size_);
+        return b;
+    }
+    const int64_t length = LoadLE<int32_t>(rawLength);
+    if (length < 0) {
+        b.cut = CutBody{};
+        b.damageAt = lengthPos;
+        b.damageEnd = dataPos;
+        return b;
+    }
+    const int64_t available = std::min(length, size_ - dataPos);
+    b.damageEnd = dataPos + available;
+
+    if (IsCompressedFormat(r.ContentFormat)) {
+        uint8_t head[6];
+        if (available < 6 || ReadSome(dataPos, head, 6) < 6 || !ZlibHeader(head[4], head[5])) {
+            b.cut = CutBody{};
+            b.damageAt = dataPos;
+            return b;
+        }
+        const uint64_t declared = LoadLE<uint32_t>(head);
+        // Checked up to what a body may hold whole; longer ones only stream.
+        const uint64_t limit = std::min<uint64_t>(declared, kMaxWholeBody);
+        const Inflated z = available == length && declared == limit
+                               ? InflateHeld(dataPos + 4, available - 4, declared)
+                               : Inflate(dataPos + 4, available - 4, false, 0, limit);
+        const bool sound = static_cast<uint64_t>(z.produced) == limit && !z.failed;
+        const bool text = z.head.empty() || PlausibleText(z.head.data(), z.head.size());
+        // A stream the end of the file breaks off may not have made any text
+        // yet: then its record's own fields must read.
+        const bool brokenOff = !z.failed && available < length && PlausibleFields(r);
+        b.strong = true;
+        b.evidence = text && (z.produced >= std::min<int64_t>(static_cast<int64_t>(declared), 32) ||
+                              (sound && z.streamEnd && z.consumed == available - 4) || brokenOff);
+        const bool ratioHolds = declared <= kMaxInflateRatio * static_cast<uint64_t>(length - 4) + kInflateSlack;
+        if (sound && available == length && ratioHolds) {
+            // A body too long to check whole counts whole: it only ever streams.
+            const bool whole = (z.streamEnd && z.consumed == length - 4) || declared > limit;
+            b.end = whole ? dataPos + length : dataPos + 4 + z.consumed;
+            return b;
+        }
+        b.cut = CutBody{available, sound ? static_cast<int64_t>(limit) : z.produced};
+        b.damageAt = sound ? dataPos + available : dataPos + 4 + z.consumed;
+        b.end = b.damageAt;
+        return b;
+    }
+
+    // Scrambled or stored as is: judged by its start, and by its end before
+    // the scan jumps over it (a length that lies runs into foreign bytes).
+    const bool scrambled = IsScrambledFormat(r.ContentFormat);
+    auto sample = [&](int64_t from, size_t n) {
+        Bytes bytes(n);
+        bytes.resize(static_cast<size_t>(ReadSome(dataPos + from, bytes.data(), static_cast<int64_t>(n))));
+        if (scrambled) Descramble(r.Key, bytes.data(), static_cast<int64_t>(bytes.size()) / 4);
+        return bytes;
+    };
+    const Bytes start = sample(0, static_cast<size_t>(std::min<int64_t>(available, kSample)));
+    const bool rtf = StartsRtf(start.data(), start.size());
+    b.evidence = available >= 4 && PlausibleText(start.data(), start.size()) && (rtf || PlausibleFields(r));
+    bool endReads = true;
+    if (available > static_cast<int64_t>(2 * kSample)) {
+        const int64_t from = (available - static_cast<int64_t>(kSample)) / 4 * 4;  // whole words from the start
+        const Bytes tail = sample(from, kSample);
+        endReads = PlausibleText(tail.data(), tail.size());
+    }
+    b.end = endReads ? dataPos + available : lengthPos;
+    if (available < length) {
+        b.cut = CutBody{available, available};
+        b.damageAt = dataPos + available;
+        b.damageEnd = dataPos + available;
+    }
+    return b;
+}
+
+// A whole block that reading the body would hold in memory anyway, inflated
+// the fast way; anything short of a clean, complete stream is judged by
+// zlib piece by piece.
+RescueScan::Inflated RescueScan::InflateHeld(int64_t pos, int64_t stored, uint64_t declared) const {
+    if (declared > kEagerInflateRatio * static_cast<uint64_t>(stored) + kInflateSlack)
+        return Inflate(pos, stored, false, 0, declared);
+    Bytes in(static_cast<size_t>(stored));
+    ReadSome(pos, in.data(), stored);
+    Bytes out(static_cast<size_t>(declared));
+    size_t consumed = 0;
+    if (!InflateWhole(in.data(), in.size(), out.data(), out.size(), consumed))
+        return Inflate(pos, stored, false, 0, declared);
+    Inflated z;
+    z.produced = static_cast<int64_t>(declared);
+    z.consumed = static_cast<int64_t>(consumed);
+    z.streamEnd = true;
+    out.resize(std::min(out.size(), kInflateHead));
+    z.head = std::move(out);
+    return z;
+}
+
+RescueScan::Inflated RescueScan::Inflate(int64_t pos, int64_t stored, bool scrambled, uint32_t key,
+                                         uint64_t limit) const {
+    Inflated out;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) throw QbxError(QbxError::Kind::Io, "out of memory inflating");
+    Bytes input(static_cast<size_t>(std::min<int64_t>(stored, 256 * 1024)));
+    Bytes output(64 * 1024);
+    int64_t read = 0;
+    // A scrambled block descrambles in whole words from its start; `pos` is
+    // 4 bytes in (after the declared length), so chunks stay word-aligned.
+    while (static_cast<uint64_t>(out.produced) < limit) {
+        if (z.avail_in == 0) {
+            if (read == stored) break;
+            const int64_t n = ReadSome(pos + read, input.data(), std::min<int64_t>(stored - read, input.size()));
+            if (n <= 0) break;
+            if (scrambled) Descramble(key, input.data(), n / 4);
+            read += n;
+            z.next_in = input.data();
+            z.avail_in = static_cast<uInt>(n);
+        }
+        const uint64_t room = std::min<uint64_t>(output.size(), limit - static_cast<uint64_t>(out.produced));
+        z.next_out = output.data();
+        z.avail_out = static_cast<uInt>(room);
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        const size_t made = room - z.avail_out;
+        if (out.head.size() < kInflateHead)
+            out.head.insert(out.head.end(), output.begin(),
+                            output.begin() + std::min(made, kInflateHead - out.head.size()));
+        out.produced += static_cast<int64_t>(made);
+        if (rc == Z_STREAM_END) {
+            out.streamEnd = true;
+            break;
+        }
+        if (rc != Z_OK && rc != Z_BUF_ERROR) {
+            out.failed = true;
+            break;
+        }
+        if (rc == Z_BUF_ERROR && z.avail_in == 0 && read == stored) break;  // breaks off
+    }
+    // At the declared length, the stream's end (its check value) may still follow.
+    if (!out.streamEnd && !out.failed && static_cast<uint64_t>(out.produced) == limit) {
+        uint8_t one;
+        for (int tries = 0; tries < 4 && !out.streamEnd; ++tries) {
+            if (z.avail_in == 0 && read < stored) {
+                const int64_t n = ReadSome(pos + read, input.data(), std::min<int64_t>(stored - read, 64));
+                if (n <= 0) break;
+                if (scrambled) Descramble(key, input.data(), n / 4);  // 64 keeps the words aligned
+                read += n;
+                z.next_in = input.data();
+                z.avail_in = static_cast<uInt>(n);
+            }
+            z.next_out = &one;
+            z.avail_out = 1;
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END && z.avail_out == 1) out.streamEnd = true;
+            if (rc != Z_OK || z.avail_out == 0) break;
+        }
+    }
+    out.consumed = static_cast<int64_t>(z.total_in);
+    inflateEnd(&z);
+    return out;
+}
+
+const RescueScan::TableCheck& RescueScan::CheckTable(int32_t position) {
+    if (const auto known = tables_.find(position); known != tables_.end()) return known->second;
+    TableCheck& t = tables_[position];
+    uint8_t rawCount[4];
+    if (ReadSome(position, rawCount, 4) < 4) return t;
+    const int64_t count = LoadLE<int32_t>(rawCount);
+    if (count <= 0) {  // no attachments: nothing to prove or lose
+        t.blocks.push_back({position, 4});
+        return t;
+    }
+    int64_t at = int64_t{position} + 4;
+    std::vector<StoredBlock> data;
+    BlockLedger ledger;  // entries of one table never share a data block
+    for (int64_t i = 0; i < count; ++i) {
+        uint8_t e[kAttachmentFixedSize + 255];
+        const int64_t got = ReadSome(at, e, sizeof e);
+        if (got < 1 || got < kAttachmentFixedSize + e[0]) break;
+        const uint8_t n = e[0];
+        AttachmentEntry item;
+        Bytes name(e + 1, e + 1 + n);
+        item.SaveTime = LoadLE<double>(e + 1 + n);
+        item.Key = LoadLE<uint32_t>(e + 1 + n + 8);
+        item.Size = LoadLE<int32_t>(e + 1 + n + 12);
+        item.DataPos = LoadLE<int32_t>(e + 1 + n + 16);
+        Descramble(item.Key, name.data(), n / 4);
+        if (!PlausibleField(name.data(), name.size()) || item.Size < 0 || item.DataPos < kHeaderSize ||
+            item.DataPos >= size_)
+            break;  // the table is damaged from here on
+        item.Name = FieldText(name.data(), name.size());
+        item.SizeText = AttachmentSizeText(item.Size);
+        item.Extension = FileExtension(item.Name);
+        if (CheckData(item, data)) {
+            const std::string what =
+                "data of attachment \"" + item.Name + "\" at position " + std::to_string(item.DataPos);
+            const std::string earlier = ledger.Claim(data.back(), what);
+            if (!earlier.empty())
+                item.Damage = "damaged document: " + what + " shares its stored bytes with the " + earlier;
+        }
+        if (item.Damage.empty())
+            ++t.good;
+        else
+            ++t.bad;
+        t.entries.push_back(std::move(item));
+        at += kAttachmentFixedSize + n;
+    }
+    const int64_t lost = count - static_cast<int64_t>(t.entries.size());
+    t.bad += static_cast<int>(std::min<int64_t>(lost, INT32_MAX - t.bad));
+    t.damaged = t.bad > 0;
+    t.evidence = t.good > 0;
+    t.blocks.push_back({position, at - position});
+    for (const StoredBlock& block : data) t.blocks.push_back(block);
+    if (!t.damaged) t.entries = {};
+    return t;
+}
+
+// Whether the entry's data block descrambles and inflates to its size; marks
+// the entry damaged when not. A block is inflated once however many entries
+// point at it, and a block inside another one is refused without inflating.
+bool RescueScan::CheckData(AttachmentEntry& item, std::vector<StoredBlock>& blocks) {
+    const std::string what = "data of attachment \"" + item.Name + "\" at position " + std::to_string(item.DataPos);
+    uint8_t head[8];
+    const int64_t got = ReadSome(item.DataPos, head, 8);
+    const int64_t length = got >= 4 ? LoadLE<int32_t>(head) : -1;
+    if (got < 8 || length < 6 || length > size_ - item.DataPos - 4) {
+        item.Damage = "damaged document: " + what + " runs past the end of the file";
+        return false;
+    }
+    const StoredBlock block{item.DataPos, 4 + length};
+    auto known = data_.find(item.DataPos);
+    if (known == data_.end()) {
+        bool sound = false;
+        if (dataLedger_.Claim(block, what).empty()) {
+            Descramble(item.Key, head + 4, 1);
+            const uint64_t declared = LoadLE<uint32_t>(head + 4);
+            const uint64_t limit = std::min<uint64_t>(declared, kMaxWholeBody);
+            // The declared length is the block's first word; the zlib stream
+            // follows it, still word-aligned for descrambling.
+            const Inflated z = Inflate(item.DataPos + 8, length - 4, true, item.Key, limit);
+            sound = !z.failed && static_cast<uint64_t>(z.produced) == limit &&
+                    declared <= kMaxInflateRatio * static_cast<uint64_t>(length - 4) + kInflateSlack;
+        }
+        known = data_.emplace(item.DataPos, sound).first;
+    }
+    if (!known->second) {
+        item.Damage = "damaged document: " + what + " does not inflate";
+        return false;
+    }
+    blocks.push_back(block);
+    return true;
+}
+
+}  // namespace qbx

@@ -1,0 +1,36 @@
+// What a rescue read learned about a damaged document: which bodies are cut,
+// which records are lost and which attachment tables hold damaged entries.
+// The reader consults it, so the window, qbxtool, conversion and the library
+// read a rescued document like any other.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "QbxDocument.h"
+
+namespace qbx {
+
+// A body whose block breaks off: `stored` bytes of it exist after its 4-byte
+// length, and `length` bytes of body read from them (the text inflated up
+// to the damage, or the descrambled bytes up to the end of the file).
+struct CutBody {
+    int64_t stored = 0;
+    int64_t length = 0;
+};
+
+// How a record the catalog points at reads when its data is lost: without
+// body and attachments, keeping its stored fields and password, or blank
+// (nothing there looks like a record, or a folder made by the rescue).
+enum class LostRecord { KeepFields, Blank };
+
+struct RescuedParts {
+    std::unordered_map<int32_t, CutBody> cutBodies;  // by record position
+    std::unordered_map<int32_t, LostRecord> lostRecords;
+    // Tables read entry by entry, damaged entries marked, by table position;
+    // only tables with damage are here.
+    std::unordered_map<int32_t, std::vector<AttachmentEntry>> tables;
+};
+
+}  // namespace qbx

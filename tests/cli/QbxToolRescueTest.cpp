@@ -1,0 +1,115 @@
+// qbxtool --rescue on damaged documents: what survives is read, the report
+// goes to standard error and a loss ends with status 4.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "support/QbxWriter.h"
+#include "support/TempDir.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class QbxToolRescueTest : public ::testing::Test {
+protected:
+    Result Run(const std::vector<std::string>& args) {
+        std::string cmd = "timeout -s KILL 60 '" QBXTOOL_PATH "'";
+        for (const std::string& a : args) {
+            cmd += " '";
+            for (char c : a) cmd += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            cmd += "'";
+        }
+        cmd += " 2>'" + dir.File("stderr.txt") + "'";
+        Result r;
+        std::FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        const int raw = pclose(p);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = ReadFileBytes(dir.File("stderr.txt"));
+        return r;
+    }
+    TempDir dir;
+};
+
+// A document cut in its last article: --rescue lists what survives under the
+// top node, reports the loss on standard error (stdout stays valid JSON) and
+// ends with status 4; the node password still guards its article.
+TEST_F(QbxToolRescueTest, RescueReadsWhatSurvivesOfACutDocument) {
+    WDocument doc;
+    WNode a{.title = "first", .contentFormat = 3, .body = "First article\r\ntext"};
+    a.attachments = {{.name = "a.txt", .content = "AAA"}};
+    WNode b{.title = "locked", .contentFormat = 0, .body = "Hidden line\r\n", .password = "np"};
+    WNode c{.title = "last", .contentFormat = 0, .body = "Last words " + std::string(400, 'w')};
+    doc.nodes = {a, b, c};
+    const std::string whole = BuildDocument(doc);
+    const std::string path = dir.File("cut.qbx");
+    WriteFile(path, whole.substr(0, whole.size() - 300));
+
+    const Result plain = Run({"tree", path});
+    EXPECT_EQ(plain.status, 2) << plain.err;  // the ordinary read refuses it whole
+
+    const Result tree = Run({"--rescue", "--json", "tree", path});
+    EXPECT_EQ(tree.status, 4) << tree.err;
+    EXPECT_EQ(tree.out.front(), '[');
+    EXPECT_EQ(tree.out.substr(tree.out.size() - 2), "]\n");
+    EXPECT_NE(tree.out.find(R"("title":"Recovered articles")"), std::string::npos) << tree.out;
+    EXPECT_NE(tree.out.find(R"("title":"First article")"), std::string::npos) << tree.out;
+    EXPECT_NE(tree.out.find(R"("title":"Last words)"), std::string::npos) << tree.out;
+    EXPECT_EQ(tree.out.find("Hidden"), std::string::npos) << tree.out;
+    EXPECT_NE(tree.err.find("rescue: found 3 articles and 1 attachments"), std::string::npos) << tree.err;
+    EXPECT_NE(tree.err.find("bodies cut"), std::string::npos) << tree.err;
+
+    const Result text = Run({"--rescue", "text", path, "1"});
+    EXPECT_EQ(text.status, 4) << text.err;
+    EXPECT_EQ(text.out, "First article\ntext");
+    EXPECT_EQ(Run({"--rescue", "text", path, "2"}).status, 3);  // the node password is asked
+    const Result unlocked = Run({"--rescue", "--node-password", "np", "text", path, "2"});
+    EXPECT_EQ(unlocked.out, "Hidden line\n");
+    const Result cut = Run({"--rescue", "text", path, "3"});
+    EXPECT_EQ(cut.status, 4);
+    EXPECT_EQ(cut.out.substr(0, 15), "Last words wwww");
+
+    EXPECT_EQ(Run({"--rescue", "extract", path, "1", "0", dir.File("a.txt")}).status, 4);
+    EXPECT_EQ(ReadFileBytes(dir.File("a.txt")), "AAA");
+    const Result search = Run({"--rescue", "search", path, "full", "words"});
+    EXPECT_EQ(search.status, 4);
+    EXPECT_EQ(search.out.substr(0, 2), "3\t");
+    const Result info = Run({"--rescue", "info", path});
+    EXPECT_EQ(info.status, 4);
+    EXPECT_NE(info.out.find("Nodes:        4"), std::string::npos) << info.out;
+    EXPECT_EQ(Run({"--rescue", "export", path, "0", dir.Path().string()}).status, 4);
+    EXPECT_EQ(ReadFileBytes(dir.File("Recovered articles/First article.txt")), "First article\r\ntext");
+}
+
+TEST_F(QbxToolRescueTest, RescueOfAnUndamagedDocumentReadsAsUsual) {
+    WDocument doc;
+    WNode folder{.title = "folder", .icon = 1};
+    WNode rtf{.title = "one", .depth = 1, .contentFormat = 2, .body = std::string("{\\rtf1 x}\r\n\0z", 13)};
+    rtf.attachments = {{.name = "a.txt", .content = "AAA"}};
+    WNode locked{.title = "two", .depth = 1, .contentFormat = 3, .body = "secret text\r\n", .password = "np"};
+    doc.nodes = {folder, rtf, locked};
+    const std::string path = dir.File("doc.qbx");
+    WriteFile(path, BuildDocument(doc));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--json", "tree", path}, {"text", path, "1"}, {"search", path, "title", "o"}}) {
+        std::vector<std::string> rescued = args;
+        rescued.insert(rescued.begin(), "--rescue");
+        const Result a = Run(args), b = Run(rescued);
+        EXPECT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(a.out, b.out);
+        EXPECT_NE(b.err.find("rescue: nothing lost"), std::string::npos) << b.err;
+    }
+}
+
+}  // namespace
+}  // namespace qbx

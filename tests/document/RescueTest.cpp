@@ -1,0 +1,254 @@
+// A rescue read finds the articles of a damaged document by their records
+// and gives what survives as an ordinary session; an undamaged document
+// rescues exactly as it reads.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+
+#include "document/BodyStream.h"
+#include "document/QbxError.h"
+#include "document/RescueRead.h"
+#include "document/RescueTitle.h"
+#include "support/HostileDocuments.h"
+#include "support/QbxWriter.h"
+#include "support/TempDir.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+std::string Str(const Bytes& b) { return {b.begin(), b.end()}; }
+
+std::string Noise(size_t n) {
+    std::mt19937 rng(3);
+    std::string s(n, ' ');
+    for (char& c : s) c = static_cast<char>('a' + rng() % 26);
+    return s;
+}
+
+const std::string kRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator x;}\\f0 Rich \\'b1\\'ea title\\par second}";
+
+WDocument Sample() {
+    WDocument doc;
+    doc.author = "someone";
+    doc.bookmarks[0] = 2;
+    WNode folder{.title = "folder", .icon = 1};
+    WNode plain{.title = "plain", .depth = 1, .contentFormat = 0, .body = "\r\n  First line\r\nmore text", .key = 0x11};
+    WNode rich{.title = "rich", .depth = 1, .contentFormat = 2, .body = kRtf, .key = 0x22};
+    WNode zipped{
+        .title = "zipped", .depth = 2, .contentFormat = 3, .body = "Zipped body\r\n" + Noise(6000), .key = 0x33};
+    WNode page{.title = "page", .icon = 3, .key = 0x44};
+    page.attachments = {{.name = "index.htm", .content = "<html><head><TITLE> The\npage </title></head></html>"},
+                        {.name = "pic.png", .content = Noise(3000), .key = 0x99}};
+    WNode locked{.title = "locked", .contentFormat = 3, .body = "Secret first line\r\n", .password = "pw", .key = 0x55};
+    WNode bin{.title = "bin", .icon = 70, .contentFormat = 0, .body = "deleted text", .key = 0x66};
+    doc.nodes = {folder, plain, rich, zipped, page, locked, bin};
+    return doc;
+}
+
+class RescueTest : public ::testing::Test {
+protected:
+    std::string Save(const std::string& bytes) {
+        const std::string path = dir.File("d" + std::to_string(++count) + ".qbx");
+        WriteFile(path, bytes);
+        return path;
+    }
+    RescueOpening Rescue(const std::string& bytes, const std::optional<std::string>& password = std::nullopt) {
+        return RescueDocument(Save(bytes), 0, password);
+    }
+    // The titles of the rescued tree, in pre-order, with their depth.
+    static std::vector<std::string> Titles(const DocumentSession& s) {
+        std::vector<std::string> titles;
+        for (int i = 0; i < s.NodeCount(); ++i)
+            titles.push_back(std::string(static_cast<size_t>(s.Catalog().Nodes[static_cast<size_t>(i)].Level), '-') +
+                             std::string(s.Catalog().Title(i)));
+        return titles;
+    }
+    static std::string Body(const DocumentSession& s, int node) {
+        return Str(s.Document().ReadBody(s.Document().ReadNode(s.RecordPosition(node))));
+    }
+    TempDir dir;
+    int count = 0;
+};
+
+TEST_F(RescueTest, AnUndamagedDocumentRescuesExactlyAsItReads) {
+    const std::string bytes = BuildDocument(Sample());
+    const DocumentSession::Opening normal = DocumentSession::Open(Save(bytes), 0);
+    const RescueOpening rescued = Rescue(bytes);
+    ASSERT_EQ(rescued.result.status, OpenResult::Status::Opened) << rescued.result.message;
+    const DocumentSession& a = *normal.session;
+    const DocumentSession& b = *rescued.session;
+    EXPECT_FALSE(rescued.report.SomethingLost()) << rescued.report.Text();
+    EXPECT_TRUE(rescued.report.damage.empty());
+    EXPECT_FALSE(b.Rescued());
+    EXPECT_EQ(rescued.report.articles, 6);  // every node with a body or attachments
+    EXPECT_EQ(rescued.report.attachments, 2);
+    ASSERT_EQ(a.NodeCount(), b.NodeCount());
+    EXPECT_EQ(a.Catalog().Text, b.Catalog().Text);
+    EXPECT_EQ(b.Catalog().RecoveredTop, -1);
+    EXPECT_EQ(a.RecycleBin(), b.RecycleBin());
+    for (int slot = 1; slot <= 10; ++slot) EXPECT_EQ(a.Bookmark(slot), b.Bookmark(slot));
+    for (int i = 0; i < a.NodeCount(); ++i) {
+        SCOPED_TRACE(i);
+        const CatalogNode &x = a.Catalog().Nodes[static_cast<size_t>(i)],
+                          &y = b.Catalog().Nodes[static_cast<size_t>(i)];
+        EXPECT_EQ(std::tie(x.NodePos, x.IconIndex, x.Level, x.Parent, x.FirstChild, x.NextSibling),
+                  std::tie(y.NodePos, y.IconIndex, y.Level, y.Parent, y.FirstChild, y.NextSibling));
+        const NodeRecord r = b.Document().ReadNode(y.NodePos);
+        if (r.ContentFlag == kContentBody) EXPECT_EQ(Body(a, i), Body(b, i));
+        if (r.AttachPos) EXPECT_EQ(b.Document().ReadAttachments(r.AttachPos).size(), 2u);
+    }
+}
+
+// Cut anywhere after the first article, the articles before the cut are
+// listed in file order under the top node, titled by their bodies; a cut
+// compressed body reads up to the cut.
+TEST_F(RescueTest, ACutDocumentListsTheArticlesBeforeTheCut) {
+    WLayout l;
+    const std::string bytes = BuildDocument(Sample(), &l);
+    const int64_t zippedBody = l.nodePos[3] + 104 + 4;
+    const std::string cut = bytes.substr(0, static_cast<size_t>(zippedBody + 300));
+    const RescueOpening r = Rescue(cut);
+    ASSERT_EQ(r.result.status, OpenResult::Status::Opened) << r.result.message;
+    const DocumentSession& s = *r.session;
+    EXPECT_TRUE(s.Rescued());
+    EXPECT_FALSE(r.report.catalogRead);
+    EXPECT_TRUE(r.report.SomethingLost());
+    EXPECT_EQ(Titles(s),
+              (std::vector<std::string>{"Recovered articles", "-First line", "-Rich \xb1\xea title", "-Zipped body"}));
+    EXPECT_EQ(s.Catalog().RecoveredTop, 0);
+    EXPECT_EQ(r.report.cutBodies, 1);
+    const std::string zipped = Body(s, 3);
+    EXPECT_FALSE(zipped.empty());
+    EXPECT_EQ(zipped, ("Zipped body\r\n" + Noise(6000)).substr(0, zipped.size()));
+    // The stream reads the same cut body, and claiming it does not raise.
+    BodyStream stream(s.Document(), s.Document().ReadNode(s.RecordPosition(3)));
+    EXPECT_EQ(stream.Size(), static_cast<int64_t>(zipped.size()));
+    BlockLedger ledger;
+    EXPECT_NO_THROW(s.Document().ClaimBody(s.Document().ReadNode(s.RecordPosition(3)), ledger));
+    // The damage is where the cut is.
+    ASSERT_FALSE(r.report.losses.empty());
+    EXPECT_EQ(r.report.losses[0].what.find("body of the article at position " + std::to_string(l.nodePos[3])), 0u)
+        << r.report.Text();
+    EXPECT_NE(r.report.Text().find("bodies cut"), std::string::npos);
+    // The top node reads as a folder without record.
+    const NodeRecord top = s.Document().ReadNode(s.RecordPosition(0));
+    EXPECT_EQ(top.ContentFlag, kContentNone);
+    EXPECT_EQ(top.AttachPos, 0);
+    EXPECT_FALSE(s.Protected(0));
+}
+
+TEST_F(RescueTest, WithoutCatalogPagesAreTitledByTheirTitleAndProtectedArticlesKeepTheirSecret) {
+    WLayout l;
+    std::string bytes = BuildDocument(Sample(), &l);
+    std::mt19937 rng(7);
+    for (size_t i = static_cast<size_t>(l.catalogPos); i < bytes.size(); ++i) bytes[i] = static_cast<char>(rng());
+    const RescueOpening r = Rescue(bytes);
+    ASSERT_EQ(r.result.status, OpenResult::Status::Opened) << r.result.message;
+    const DocumentSession& s = *r.session;
+    const std::vector<std::string> titles = Titles(s);
+    ASSERT_EQ(titles.size(), 7u);  // the top node and the six articles; the folder had nothing to prove it
+    EXPECT_EQ(titles[4], "-The page");
+    EXPECT_EQ(titles[5], "-Article at position " + std::to_string(l.nodePos[5]));
+    EXPECT_EQ(titles[6], "-deleted text");
+    EXPECT_TRUE(s.Protected(5));
+    EXPECT_EQ(s.RecycleBin(), -1);
+    for (int slot = 1; slot <= 10; ++slot) EXPECT_EQ(s.Bookmark(slot), -1);
+    EXPECT_EQ(r.report.damage.size(), 2u) << r.report.Text();  // the folder's record, and the catalog
+}
+
+TEST_F(RescueTest, AZeroedHeaderAsksNoPasswordAndTheCatalogIsFoundAtTheEnd) {
+    WDocument doc = Sample();
+    doc.password = "secret";
+    WLayout l;
+    std::string bytes = BuildDocument(doc, &l);
+    std::memset(bytes.data(), 0, 120);
+    const RescueOpening r = Rescue(bytes);
+    ASSERT_EQ(r.result.status, OpenResult::Status::Opened) << r.result.message;
+    EXPECT_TRUE(r.report.catalogRead);
+    EXPECT_EQ(r.report.catalogPos, l.catalogPos);
+    EXPECT_EQ(r.session->NodeCount(), 7);
+    EXPECT_EQ(r.session->Catalog().Title(3), "zipped");
+}
+
+TEST_F(RescueTest, ADocumentPasswordIsAskedWhenTheHeaderSurvives) {
+    WDocument doc = Sample();
+    doc.password = "secret";
+    const std::string bytes = BuildDocument(doc);
+    const std::string cut = bytes.substr(0, bytes.size() / 2);
+    EXPECT_EQ(Rescue(cut).result.status, OpenResult::Status::NeedsPassword);
+    EXPECT_EQ(Rescue(cut, "Secret").result.status, OpenResult::Status::WrongPassword);
+    const RescueOpening r = Rescue(cut, "secret");
+    ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
+    EXPECT_TRUE(r.report.headerRead);
+    EXPECT_GT(r.session->NodeCount(), 1);
+}
+
+// A damaged attachment is marked and refused; the others of its table read.
+TEST_F(RescueTest, ADamagedAttachmentIsMarkedAndTheOthersRead) {
+    WLayout l;
+    std::string bytes = BuildDocument(Sample(), &l);
+    bytes[static_cast<size_t>(l.dataPos[4][1] + 40)] ^= 0x10;  // inside pic.png's zlib data
+    const RescueOpening r = Rescue(bytes);
+    ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
+    EXPECT_TRUE(r.report.catalogRead);
+    EXPECT_EQ(r.report.badAttachments, 1) << r.report.Text();
+    const DocumentSession& s = *r.session;
+    const std::vector<AttachmentEntry> items = s.Document().ReadAttachments(l.attachPos[4]);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[0].Damage.empty());
+    EXPECT_FALSE(items[1].Damage.empty());
+    EXPECT_NO_THROW(s.Document().ExtractAttachment(dir.File("a.htm"), items[0]));
+    EXPECT_THROW(s.Document().ExtractAttachment(dir.File("b.png"), items[1]), QbxError);
+}
+
+// A catalog entry pointing where no record is reads as a blank node; a cut
+// in the catalog's text leaves the rest under the top node.
+TEST_F(RescueTest, NodesTheCatalogPlacesBadlyAreReportedAndTheRestListed) {
+    WLayout l;
+    std::string bytes = BuildDocument(Sample(), &l);
+    const size_t entries = bytes.size() - 7 * 8;
+    const int32_t nowhere = 7;  // inside the header
+    std::memcpy(bytes.data() + entries + 8 * 2, &nowhere, 4);
+    const RescueOpening r = Rescue(bytes);
+    ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
+    const DocumentSession& s = *r.session;
+    EXPECT_EQ(r.report.lostRecords, 1);
+    EXPECT_EQ(s.Document().ReadNode(nowhere).ContentFlag, kContentNone);
+    // The rich article is no longer placed by the catalog: it is listed under the top node.
+    EXPECT_EQ(r.report.unplaced, 1);
+    const std::vector<std::string> titles = Titles(s);
+    EXPECT_EQ(titles.back(), "-Rich \xb1\xea title");
+    EXPECT_EQ(titles[titles.size() - 2], "Recovered articles");
+}
+
+TEST(RescueTitleTest, TitlesComeFromTheFirstLineOfText) {
+    const struct {
+        const char* text;
+        std::string (*guess)(std::string_view);
+        const char* title;
+    } cases[] = {
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0;}\\pard First\\tab line\\par next}", RtfFirstLine,
+         "First line"},
+        {"{\\rtf1\\par\\par{\\*\\x hidden} \\{braces\\}\\line two}", RtfFirstLine, "{braces}"},
+        {"{\\rtf1 {\\pict 0a0b0c}\\'c4\\'e3\\par}", RtfFirstLine, "\xc4\xe3"},
+        {"\r\n   \r\n  Hello there \r\nsecond", TextFirstLine, "Hello there"},
+        {"", TextFirstLine, ""},
+        {"<html><head><title>A &amp;\r\n B</title>", HtmlTitle, "A &amp;   B"},
+        {"<html><body>no title</body></html>", HtmlTitle, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.guess(c.text), c.title) << c.text;
+    // A long line is cut without splitting a double-byte character.
+    const std::string longLine = "a" + std::string(200, '\xb1');
+    const std::string cut = TextFirstLine(longLine);
+    EXPECT_EQ(cut.size() % 2, 1u);
+    EXPECT_LE(cut.size(), 80u);
+}
+
+}  // namespace
+}  // namespace qbx
