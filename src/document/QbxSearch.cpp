@@ -29,40 +29,79 @@ size_t BytePattern::CharLength(std::string_view bytes, size_t at) const {
     return 1;
 }
 
-BytePattern::BytePattern(std::string_view text, TextEncoding encoding) : lower_(text), encoding_(encoding) {
-    folds_.assign(lower_.size(), false);
-    for (size_t i = 0; i < lower_.size();) {
-        const size_t n = CharLength(lower_, i);
-        if (n == 1) {
-            lower_[i] = Lower(lower_[i]);
-            folds_[i] = true;
-        }
+BytePattern::BytePattern(std::string_view text, TextEncoding encoding) : encoding_(encoding) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = CharLength(text, i);
+        units_.push_back({{std::string(text.substr(i, n))}, false});
         i += n;
     }
+    for (Unit& u : units_)
+        if (u.forms[0].size() == 1) {
+            u.forms[0][0] = Lower(u.forms[0][0]);
+            u.folds = true;
+        }
+}
+
+BytePattern::BytePattern(std::vector<std::vector<std::string>> characters, TextEncoding encoding)
+    : encoding_(encoding) {
+    for (std::vector<std::string>& forms : characters) {
+        if (forms.empty()) forms.emplace_back();  // a character the encoding lacks matches nothing
+        Unit u{std::move(forms), false};
+        if (u.forms.size() == 1 && u.forms[0].size() == 1) {
+            u.forms[0][0] = Lower(u.forms[0][0]);
+            u.folds = true;
+        }
+        units_.push_back(std::move(u));
+    }
+}
+
+// Depth first, the typed form of each character before its other forms, so
+// the match as typed is the first one tried from each start.
+Found BytePattern::MatchAt(std::string_view haystack, size_t at, size_t unit) const {
+    if (unit == units_.size()) return Found::AsTyped;
+    const Unit& u = units_[unit];
+    for (size_t f = 0; f < u.forms.size(); ++f) {
+        const std::string& form = u.forms[f];
+        if (form.empty() || at + form.size() > haystack.size()) continue;
+        bool same = true;
+        for (size_t k = 0; k < form.size() && same; ++k)
+            same = (u.folds ? Lower(haystack[at + k]) : haystack[at + k]) == form[k];
+        if (!same) continue;
+        const Found rest = MatchAt(haystack, at + form.size(), unit + 1);
+        if (rest != Found::No) return f == 0 ? rest : Found::OtherForm;
+    }
+    return Found::No;
 }
 
 // Compares on the fly: titles are short, and lowering a copy of each costs
 // more than the search itself. Once a match has started on a character's
 // first byte, equal bytes keep both texts on the same character boundaries.
-bool BytePattern::FoundIn(std::string_view haystack) const {
-    const size_t n = haystack.size(), m = lower_.size();
-    if (m == 0) return true;
-    for (size_t i = 0; i + m <= n; i += CharLength(haystack, i)) {
-        size_t k = 0;
-        while (k < m && (folds_[k] ? Lower(haystack[i + k]) : haystack[i + k]) == lower_[k]) ++k;
-        if (k == m) return true;
+Found BytePattern::Find(std::string_view haystack) const {
+    if (units_.empty()) return Found::AsTyped;
+    Found best = Found::No;
+    for (size_t i = 0; i < haystack.size(); i += CharLength(haystack, i)) {
+        const Found here = MatchAt(haystack, i, 0);
+        if (here == Found::AsTyped) return here;
+        if (here == Found::OtherForm) best = here;
     }
-    return false;
+    return best;
+}
+
+std::vector<SearchHit> TitleSearch(const QbxCatalog& catalog, const BytePattern& pattern,
+                                   std::string_view recycleBinName) {
+    std::vector<SearchHit> hits;
+    for (int i = 0; i < catalog.Count(); ++i) {
+        const std::string_view title = catalog.ShowsRecycleBinName(i) ? recycleBinName : catalog.Title(i);
+        if (const Found found = pattern.Find(title); found != Found::No) hits.push_back({i, found == Found::OtherForm});
+    }
+    return hits;
 }
 
 std::vector<int> TitleSearch(const QbxCatalog& catalog, std::string_view text, std::string_view recycleBinName,
                              TextEncoding encoding) {
-    const BytePattern pattern(text, encoding);
     std::vector<int> hits;
-    for (int i = 0; i < catalog.Count(); ++i) {
-        const std::string_view title = catalog.ShowsRecycleBinName(i) ? recycleBinName : catalog.Title(i);
-        if (pattern.FoundIn(title)) hits.push_back(i);
-    }
+    for (const SearchHit& hit : TitleSearch(catalog, BytePattern(text, encoding), recycleBinName))
+        hits.push_back(hit.node);
     return hits;
 }
 

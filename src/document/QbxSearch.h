@@ -13,16 +13,35 @@
 
 namespace qbx {
 
+// A node found, and whether only another form of the text (the other Chinese
+// script) matched it rather than the text as typed.
+struct SearchHit {
+    int node = -1;
+    bool otherForm = false;
+    bool operator==(const SearchHit&) const = default;
+};
+
+// How well a text was found: not at all, only in another form, as typed.
+enum class Found { No, OtherForm, AsTyped };
+
 // A text to look for, prepared once for many titles or keywords.
 class BytePattern {
 public:
     BytePattern(std::string_view text, TextEncoding encoding);
-    bool FoundIn(std::string_view haystack) const;
+    // One entry per character of the text: its bytes as typed first, then
+    // the bytes of each other form it may take (its other script).
+    BytePattern(std::vector<std::vector<std::string>> characters, TextEncoding encoding);
+    bool FoundIn(std::string_view haystack) const { return Find(haystack) != Found::No; }
+    Found Find(std::string_view haystack) const;
 
 private:
+    struct Unit {
+        std::vector<std::string> forms;  // the first as typed; single-byte forms lower-cased
+        bool folds = false;              // a single-byte character: ASCII letters fold
+    };
     size_t CharLength(std::string_view bytes, size_t at) const;
-    std::string lower_;
-    std::vector<bool> folds_;  // the byte is a single-byte character
+    Found MatchAt(std::string_view haystack, size_t at, size_t unit) const;
+    std::vector<Unit> units_;
     TextEncoding encoding_;
 };
 
@@ -31,5 +50,8 @@ private:
 // the document's encoding), not by its stored title.
 std::vector<int> TitleSearch(const QbxCatalog& catalog, std::string_view text, std::string_view recycleBinName,
                              TextEncoding encoding);
+// The same with a prepared pattern, telling which hits only another form found.
+std::vector<SearchHit> TitleSearch(const QbxCatalog& catalog, const BytePattern& pattern,
+                                   std::string_view recycleBinName);
 
 }  // namespace qbx

@@ -123,4 +123,9 @@
     X(SysIo, "输入/输出错误")                                                                      \
     X(SysQuota, "超出磁盘配额")                                                                    \
     X(SysExists, "文件已存在")                                                                     \
-    X(SysNotPermitted, "不允许的操作")
+    X(SysNotPermitted, "不允许的操作")                                                             \
+    /* matching across the two Chinese scripts, the tree filter, the detected encoding */          \
+    X(OtherScriptHit, "%1（繁简转换后找到）")                                                      \
+    X(OtherScriptHitHint, "找到的是另一种字形（简体或繁体）")                                      \
+    X(TreeFilterPlaceholder, "筛选标题 (Ctrl+Shift+F)")                                            \
+    X(EncodingAutoDetected, "%1 (%2)")

@@ -381,7 +381,11 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "Input/output error",
         "Disk quota exceeded",
         "File exists",
-        "Operation not permitted"};
+        "Operation not permitted",
+        "%1 (found in the other script)",
+        "Found in the other Chinese script (simplified or traditional)",
+        "Filter titles (Ctrl+Shift+F)",
+        "%1 (%2)"};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
