@@ -105,4 +105,36 @@ std::vector<int> TitleSearch(const QbxCatalog& catalog, std::string_view text, s
     return hits;
 }
 
+std::vector<uint8_t> FilterTitles(const QbxCatalog& catalog, const BytePattern& pattern,
+                                  std::string_view recycleBinName, const std::function<bool(int)>& closed) {
+    const size_t n = catalog.Nodes.size();
+    std::vector<uint8_t> shown(n, 0);
+    // Whether a node's children may show: unknown, yes (every ancestor open too), no.
+    enum : uint8_t { Unknown, Open, Shut };
+    std::vector<uint8_t> open(n, Unknown);
+    std::vector<int> chain;
+    auto childrenShow = [&](int node) {
+        chain.clear();
+        int x = node;
+        for (; x >= 0 && open[static_cast<size_t>(x)] == Unknown; x = catalog.Nodes[static_cast<size_t>(x)].Parent)
+            chain.push_back(x);
+        bool ok = x < 0 || open[static_cast<size_t>(x)] == Open;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            ok = ok && !(closed && closed(*it));  // asked only where everything above is open
+            open[static_cast<size_t>(*it)] = ok ? Open : Shut;
+        }
+        return ok;
+    };
+    for (int i = 0; i < catalog.Count(); ++i) {
+        const std::string_view title = catalog.ShowsRecycleBinName(i) ? recycleBinName : catalog.Title(i);
+        if (pattern.Find(title) == Found::No) continue;
+        const int parent = catalog.Nodes[static_cast<size_t>(i)].Parent;
+        if (parent >= 0 && !childrenShow(parent)) continue;
+        shown[static_cast<size_t>(i)] = 1;
+        for (int a = parent; a >= 0 && !shown[static_cast<size_t>(a)]; a = catalog.Nodes[static_cast<size_t>(a)].Parent)
+            shown[static_cast<size_t>(a)] = 1;
+    }
+    return shown;
+}
+
 }  // namespace qbx

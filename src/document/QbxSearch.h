@@ -4,6 +4,8 @@
 // the second byte of a double-byte character.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,5 +55,12 @@ std::vector<int> TitleSearch(const QbxCatalog& catalog, std::string_view text, s
 // The same with a prepared pattern, telling which hits only another form found.
 std::vector<SearchHit> TitleSearch(const QbxCatalog& catalog, const BytePattern& pattern,
                                    std::string_view recycleBinName);
+
+// The contents tree filtered by title: 1 for each node whose title holds
+// the pattern and for each of its ancestors, 0 for the rest. Below a node for
+// which `closed` is true (a protected node whose password was not given)
+// nothing shows, and `closed` is asked only of the ancestors of matches.
+std::vector<uint8_t> FilterTitles(const QbxCatalog& catalog, const BytePattern& pattern,
+                                  std::string_view recycleBinName, const std::function<bool(int)>& closed);
 
 }  // namespace qbx
