@@ -40,6 +40,15 @@ BytePattern::BytePattern(std::string_view text, TextEncoding encoding) : encodin
             u.forms[0][0] = Lower(u.forms[0][0]);
             u.folds = true;
         }
+    Prepare();
+}
+
+void BytePattern::Prepare() {
+    for (const Unit& u : units_) {
+        single_ = single_ && u.forms.size() == 1 && !u.forms[0].empty();
+        typed_ += u.forms[0];
+        folds_.insert(folds_.end(), u.forms[0].size(), u.folds);
+    }
 }
 
 BytePattern::BytePattern(std::vector<std::vector<std::string>> characters, TextEncoding encoding)
@@ -53,6 +62,7 @@ BytePattern::BytePattern(std::vector<std::vector<std::string>> characters, TextE
         }
         units_.push_back(std::move(u));
     }
+    Prepare();
 }
 
 // Depth first, the typed form of each character before its other forms, so
@@ -76,8 +86,19 @@ Found BytePattern::MatchAt(std::string_view haystack, size_t at, size_t unit) co
 // Compares on the fly: titles are short, and lowering a copy of each costs
 // more than the search itself. Once a match has started on a character's
 // first byte, equal bytes keep both texts on the same character boundaries.
+bool BytePattern::FoundAsTyped(std::string_view haystack) const {
+    const size_t n = haystack.size(), m = typed_.size();
+    for (size_t i = 0; i + m <= n; i += CharLength(haystack, i)) {
+        size_t k = 0;
+        while (k < m && (folds_[k] ? Lower(haystack[i + k]) : haystack[i + k]) == typed_[k]) ++k;
+        if (k == m) return true;
+    }
+    return false;
+}
+
 Found BytePattern::Find(std::string_view haystack) const {
     if (units_.empty()) return Found::AsTyped;
+    if (single_) return FoundAsTyped(haystack) ? Found::AsTyped : Found::No;
     Found best = Found::No;
     for (size_t i = 0; i < haystack.size(); i += CharLength(haystack, i)) {
         const Found here = MatchAt(haystack, i, 0);

@@ -43,7 +43,13 @@ private:
     };
     size_t CharLength(std::string_view bytes, size_t at) const;
     Found MatchAt(std::string_view haystack, size_t at, size_t unit) const;
+    bool FoundAsTyped(std::string_view haystack) const;
+    void Prepare();
     std::vector<Unit> units_;
+    // When no character has another form: the typed bytes in one piece.
+    bool single_ = true;
+    std::string typed_;
+    std::vector<bool> folds_;  // per byte of typed_: a single-byte character
     TextEncoding encoding_;
 };
 

@@ -14,6 +14,7 @@
 #include "dialogs/PasswordDialog.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
+#include "text/ScriptFold.h"
 #include "text/TextSearch.h"
 #include "widgets/Interaction.h"
 
@@ -133,6 +134,7 @@ bool ContentsController::ClosedToFilter(int absolute) {
 }
 
 void ContentsController::DocumentOpened() {
+    WarmScriptFold();  // searches and the filter match both scripts
     protected_.assign(static_cast<size_t>(documents_.Session()->NodeCount()), -1);
     pane_.ClearFilter();
     pane_.SetDocumentOpen(true);

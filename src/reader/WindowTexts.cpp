@@ -1,5 +1,6 @@
 #include "WindowTexts.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
@@ -74,6 +75,8 @@ void WindowTexts::NameViews() {
     articleView_.Content()->setAccessibleName(pageCaption(articleView_.Pages(), "DrawTabSheet"));
     articleView_.Attachments()->setAccessibleName(Message(Msg::Attachments));
     articleView_.AttachmentIcons()->setAccessibleName(Message(Msg::Attachments));
+    contents_.Filter()->setPlaceholderText(Message(Msg::TreeFilterPlaceholder));
+    contents_.Filter()->setAccessibleName(Message(Msg::TreeFilterPlaceholder));
     search_.Relabel();
 }
 

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <algorithm>
-#include <mutex>
+#include <future>
 
 #include "FindText.h"
 
@@ -66,12 +66,17 @@ FoldTables Build() {
     return t;
 }
 
-const FoldTables& Tables() {
-    static const FoldTables tables = Build();  // thread-safe, built on first use
-    return tables;
+// Built once, on a worker from WarmScriptFold or on first use.
+const std::shared_future<FoldTables>& Future() {
+    static const std::shared_future<FoldTables> future = std::async(std::launch::async, Build).share();
+    return future;
 }
 
+const FoldTables& Tables() { return Future().get(); }
+
 }  // namespace
+
+void WarmScriptFold() { Future(); }
 
 char32_t FoldScript(char32_t c) {
     if (c < 0x2E80) return c;

@@ -13,6 +13,10 @@
 
 namespace qbx {
 
+// Starts reading OpenCC's table on a worker (a quarter of a second), so the
+// first search or filter does not wait for it.
+void WarmScriptFold();
+
 // The simplified form of one character (itself when it has none).
 char32_t FoldScript(char32_t c);
 // `text` with every character folded; same length, same positions.
