@@ -145,7 +145,12 @@ bool SameInEitherScript(QStringView shown, QStringView typed) {
 // match), and each is checked character by character.
 qsizetype FindInEitherScript(QStringView text, QStringView needle, qsizetype from, int options) {
     if (needle.isEmpty() || from < 0 || from >= text.size()) return -1;
-    const QString shown = FoldScript(text), typed = FoldScript(needle);
+    return FindInEitherScript(text, FoldScript(text), needle, from, options);
+}
+
+qsizetype FindInEitherScript(QStringView text, QStringView shown, QStringView needle, qsizetype from, int options) {
+    if (needle.isEmpty() || from < 0 || from >= text.size()) return -1;
+    const QString typed = FoldScript(needle);
     for (qsizetype at = from; at < text.size(); ++at) {
         at = FindText(shown, typed, at, shown.size() - at, options);
         if (at < 0) return -1;

@@ -31,5 +31,7 @@ bool HasScriptVariants(QStringView text);
 // `options` asks otherwise (FindOption), in any letter case; or -1. A match
 // in the other script has the same position and length as the text shown.
 qsizetype FindInEitherScript(QStringView text, QStringView needle, qsizetype from = 0, int options = 0);
+// The same for many searches in one text, given `folded` = FoldScript(text).
+qsizetype FindInEitherScript(QStringView text, QStringView folded, QStringView needle, qsizetype from, int options = 0);
 
 }  // namespace qbx
