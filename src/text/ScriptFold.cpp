@@ -22,13 +22,14 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += s.toStdString();
 }
 
-// The blocks that hold Han characters and radicals.
+// The blocks of the first plane that hold Han characters and radicals. The
+// extensions beyond it would cost seven times as long to read (a quarter of
+// a second in every qbxtool run) for a few hundred rare pairs.
 constexpr std::pair<char32_t, char32_t> kHanBlocks[] = {
-    {0x2E80, 0x2FDF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0x20000, 0x2FA1F}, {0x30000, 0x3134F},
-};
+    {0x2E80, 0x2FDF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}};
 
 // Every Han character converted alone in one call (a line each, so no phrase
-// spans two of them): about 100,000 characters in a quarter of a second, once.
+// spans two of them): about 28,000 characters in some 40 ms, once.
 FoldTables Build() {
     FoldTables t;
     opencc_t handle = opencc_open("t2s.json");

@@ -2,9 +2,9 @@
 // OpenCC's character table. A typed character matches itself, its simplified
 // form, and, when it is simplified, every traditional character it stands
 // for: 图书馆 finds 圖書館 and the reverse; 发 finds 发, 發 and 髮; 髮 finds
-// 髮 and 发 but not 發. Folding keeps the text's length: a character whose
-// other form lies in another Unicode plane (a few rare ones of extension A)
-// is left as it is.
+// 髮 and 发 but not 發. Folding keeps the text's length: the characters of
+// the first plane are folded, and one whose other form lies in another plane
+// (a few rare ones of extension A) is left as it is.
 #pragma once
 
 #include <QString>
@@ -13,7 +13,7 @@
 
 namespace qbx {
 
-// Starts reading OpenCC's table on a worker (a quarter of a second), so the
+// Starts reading OpenCC's table on a worker (some 40 ms), so the
 // first search or filter does not wait for it.
 void WarmScriptFold();
 
