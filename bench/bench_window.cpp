@@ -171,6 +171,27 @@ void TitleSearchInWindow1MNodes(benchmark::State& state) {
     form.Documents().Close();
 }
 
+// The contents filter over the same million titles: the filter's text as the
+// box hands it over after typing, until the tree is drawn, then emptied.
+void FilterTree1MNodes(benchmark::State& state, const char* text) {
+    MainWindow form(folder->filePath("qbx.ini"));
+    form.resize(800, 600);
+    form.show();
+    form.Documents().Open(QString::fromStdString(BigDocument()), 0);
+    for (auto _ : state) {
+        form.Contents().ApplyFilter(QString::fromLatin1(text));
+        TreeView(form)->viewport()->repaint();
+        state.PauseTiming();
+        form.Contents().ApplyFilter(QString());
+        state.ResumeTiming();
+    }
+    form.Documents().Close();
+}
+
+void FilterTreeInWindow1MNodes(benchmark::State& state) { FilterTree1MNodes(state, "NUMBER 99999"); }
+// One title in nine matches: 111,111 nodes open their ancestors.
+void FilterTreeBroad1MNodes(benchmark::State& state) { FilterTree1MNodes(state, "number 9"); }
+
 // The full-text search of the text engine's benchmark, through the window's search.
 bench::SearchDocument& Corpus() {
     static bench::SearchDocument d;
@@ -245,6 +266,8 @@ BENCHMARK(FullTextSearchEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FullTextSearchInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TitleSearchBaseline_Memmem)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TitleSearchInWindow1MNodes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterTreeInWindow1MNodes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilterTreeBroad1MNodes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenBare1MNodes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenInWindow1MNodes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RtfToText5MB)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -299,6 +322,10 @@ int main(int argc, char** argv) {
                         "target <= 1.5x");
     reporter.PrintRatio("title search over 1,000,000 titles", "TitleSearchInWindow1MNodes",
                         "TitleSearchBaseline_Memmem", "target <= 1.5x");
+    reporter.PrintRatio("tree filter over 1,000,000 titles", "FilterTreeInWindow1MNodes", "TitleSearchInWindow1MNodes",
+                        "target <= 2x");
+    reporter.PrintRatio("the same, 111,111 matches shown", "FilterTreeBroad1MNodes", "TitleSearchInWindow1MNodes",
+                        "no target: each match opens its branch");
     std::printf("%-44s %6.3fx the bare open's peak memory (%ld KiB vs %ld KiB; target <= 2x)\n",
                 "peak memory of the window's open", static_cast<double>(window) / static_cast<double>(bare), window,
                 bare);

@@ -335,7 +335,6 @@ void Search(const ToolOptions& o, std::ostream& out) {
     request.text = QString::fromStdString(o.args[2]);
     request.recycleBinName = Utf8ToDocumentText(d.encoding(), RecycleBinName().toStdString());
     request.encoding = d.encoding();
-    request.otherScriptText = OtherScriptNeedle(o.script, request.text).value_or(QString());
     request.kind = kind == "title"     ? SearchKind::Title
                    : kind == "keyword" ? SearchKind::Keyword
                    : kind == "local"   ? SearchKind::Local
@@ -348,14 +347,20 @@ void Search(const ToolOptions& o, std::ostream& out) {
         request.first = index + 1;
         request.end = d.catalog().SubtreeEnd(index);
     }
-    const std::vector<int> hits = RunSearch(d.doc(), d.catalog(), request);
+    // A hit found only in the other Chinese script is marked: "other script" in
+    // a third column, "other_script": true in JSON.
+    const std::vector<SearchHit> hits = RunSearch(d.doc(), d.catalog(), request);
     std::vector<std::string> rows;
-    for (int i : hits) {
+    for (const SearchHit& hit : hits) {
+        const int i = hit.node;
         const std::string title = d.Shown(d.catalog().Title(i));
-        if (o.json)
-            rows.push_back(JsonObject().Add("index", i).Add("title", title).Text());
-        else
-            out << i << "\t" << TerminalText(title) << "\n";
+        if (o.json) {
+            JsonObject row;
+            row.Add("index", i).Add("title", title);
+            if (hit.otherForm) row.Add("other_script", true);
+            rows.push_back(row.Text());
+        } else
+            out << i << "\t" << TerminalText(title) << (hit.otherForm ? "\tother script" : "") << "\n";
     }
     if (o.json) out << JsonArray(rows) << "\n";
 }

@@ -24,6 +24,7 @@
 #include "text/BodyText.h"
 #include "text/CodePageText.h"
 #include "text/FindText.h"
+#include "text/ScriptFold.h"
 
 namespace qbx {
 
@@ -47,7 +48,7 @@ CREATE VIRTUAL TABLE articles USING fts5(
 INSERT INTO articles(articles, rank) VALUES('hashsize', 67108864);
 INSERT INTO articles(articles, rank) VALUES('automerge', 0);
 INSERT INTO articles(articles, rank) VALUES('pgsz', 4050);
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 )";
 
 // A rescued document is an indexed one stored as "rescued".
@@ -169,12 +170,16 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
         UseRollbackJournal(db_);
         // Made once, by whichever process comes first.
         Execute(db_, "BEGIN IMMEDIATE");
-        bool made = false;
+        int64_t version = 0;
         {
-            Statement version(db_, "PRAGMA user_version");
-            made = version.Step() && version.Int(0) > 0;
+            Statement read(db_, "PRAGMA user_version");
+            if (read.Step()) version = read.Int(0);
         }
-        if (!made) Execute(db_, kSchema);
+        // Version 1 kept each script as it was: its pairs cannot answer a
+        // query folded to one script, so it is made again (and filled by the
+        // next run).
+        if (version == 1) Execute(db_, "DROP TABLE IF EXISTS articles; DROP TABLE IF EXISTS documents;");
+        if (version < 2) Execute(db_, kSchema);
         Execute(db_, "COMMIT");
     } catch (const LibraryError& e) {
         sqlite3_close(db_);
@@ -483,12 +488,14 @@ std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit) con
     std::vector<Ranked> found;
     while (candidates.Step()) {
         const QString title = candidates.Text(2), body = candidates.Text(3);
-        // The pairs were all there; is the text?
-        const qsizetype inTitle = FindText(title, text, 0, title.size());
-        const qsizetype inBody = FindText(body, text, 0, body.size());
+        // The pairs were all there; is the text, in either script?
+        const QString foldedBody = FoldScript(body);
+        const qsizetype inTitle = FindInEitherScript(title, text);
+        const qsizetype inBody = FindInEitherScript(body, foldedBody, text, 0);
         if (inTitle < 0 && inBody < 0) continue;
         Ranked r{{candidates.Text(0), int(candidates.Int(1)), title, {}, 0, 0}, inTitle >= 0, 0};
-        for (qsizetype at = inBody; at >= 0 && r.count < 100; at = FindText(body, text, at + 1, body.size())) ++r.count;
+        for (qsizetype at = inBody; at >= 0 && r.count < 100; at = FindInEitherScript(body, foldedBody, text, at + 1))
+            ++r.count;
         if (inBody >= 0)
             MakeSnippet(body, inBody, text.size(), r.hit);
         else

@@ -4,13 +4,17 @@
 
 #include <vector>
 
+#include "text/ScriptFold.h"
+
 namespace qbx {
 
 namespace {
 
+// Letter case and the Chinese script folded: 圖書館 is indexed as 图书馆,
+// and a query in either script looks for the same pairs.
 char32_t Folded(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    return QChar::toCaseFolded(c);
+    return FoldScript(QChar::toCaseFolded(c));
 }
 
 // Appends `c` as UTF-8.

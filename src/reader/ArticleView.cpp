@@ -35,6 +35,7 @@
 #include "text/CodePageText.h"
 #include "text/FindText.h"
 #include "text/ProgressiveLoader.h"
+#include "text/ScriptFold.h"
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {
@@ -293,7 +294,10 @@ bool ArticleView::Find(const QString& needle, int options) {
     loader_->Finish();  // the whole body, not only its first screen
     const QString text = content_->document()->toRawText();
     const qsizetype start = content_->textCursor().selectionEnd();
-    const qsizetype found = FindText(text, needle, start, text.size() - start, options);
+    // Either Chinese script: folding keeps positions, so the match selected is the one shown.
+    const bool both = HasScriptVariants(needle);
+    const qsizetype found = both ? FindInEitherScript(text, needle, start, options)
+                                 : FindText(text, needle, start, text.size() - start, options);
     if (found < 0) return false;
     FocusContentIfShown();
     QTextCursor c(content_->document());

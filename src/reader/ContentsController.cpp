@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTreeView>
+#include <algorithm>
 
 #include "ContentsModel.h"
 #include "ContentsPane.h"
@@ -13,6 +14,8 @@
 #include "dialogs/PasswordDialog.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
+#include "text/ScriptFold.h"
+#include "text/TextSearch.h"
 #include "widgets/Interaction.h"
 
 namespace qbx {
@@ -40,6 +43,8 @@ ContentsController::ContentsController(ContentsPane& pane, DocumentController& d
         // An expansion the password check refused is taken back.
         if (!pane_.AllowExpand(node)) pane_.Tree()->collapse(node);
     });
+    connect(&pane_, &ContentsPane::FilterRequested, this,
+            [this](const QString& text) { RunGuarded([&] { ApplyFilter(text); }); });
     connect(&documents_, &DocumentController::Opened, this, &ContentsController::DocumentOpened);
     connect(&documents_, &DocumentController::Closing, this, &ContentsController::DocumentClosing);
     connect(&documents_, &DocumentController::Closed, this, [this] { pane_.SetDocumentOpen(false); });
@@ -101,7 +106,37 @@ bool ContentsController::NodeOpensFreely(const QModelIndex& node) const {
     }
 }
 
+void ContentsController::ApplyFilter(const QString& text) {
+    const DocumentSession* session = documents_.Session();
+    if (!session || text.isEmpty()) return pane_.ShowFiltered({}, QString());
+    const TextEncoding encoding = session->Encoding();
+    const std::string recycleBin = EncodeDocumentText(encoding, Message(Msg::RecycleBin)).toStdString();
+    std::vector<uint8_t> shown = FilterTitles(session->Catalog(), ScriptPattern(text, encoding), recycleBin,
+                                              [this](int node) { return ClosedToFilter(node); });
+    pane_.ShowFiltered(std::move(shown), text);
+}
+
+// A protected node the user has not opened keeps its branch to itself: the
+// filter neither opens it nor shows what lies below. A record that cannot be
+// read counts as protected. Passwords are read once per opening.
+bool ContentsController::ClosedToFilter(int absolute) {
+    const DocumentSession* session = documents_.Session();
+    if (!session || session->Unlocked(absolute)) return false;
+    int8_t& known = protected_[static_cast<size_t>(absolute)];
+    if (known < 0) {
+        try {
+            known = session->Protected(absolute) ? 1 : 0;
+        } catch (const std::exception&) {
+            known = 1;
+        }
+    }
+    return known == 1;
+}
+
 void ContentsController::DocumentOpened() {
+    WarmScriptFold();  // searches and the filter match both scripts
+    protected_.assign(static_cast<size_t>(documents_.Session()->NodeCount()), -1);
+    pane_.ClearFilter();
     pane_.SetDocumentOpen(true);
     Model().SetSession(documents_.Session());
     ShowDocumentProperties();
@@ -111,6 +146,8 @@ void ContentsController::DocumentOpened() {
 // The views let go of the session before it goes: clearing the selection
 // makes the tree ask the model for titles again.
 void ContentsController::DocumentClosing() {
+    pane_.ClearFilter();
+    protected_.clear();
     pane_.Tree()->selectionModel()->clear();
     Model().Clear();
     pane_.ClearDocumentProperties();
@@ -129,6 +166,7 @@ void ContentsController::TextsChanged() {
     Model().SetScript(documents_.Script());
     if (!documents_.Session()) return;
     Model().TextsChanged();
+    if (!pane_.Filter()->text().isEmpty()) ApplyFilter(pane_.Filter()->text());  // titles read in another encoding
     ShowDocumentProperties();
     const QModelIndex current = pane_.Tree()->currentIndex();
     if (current.isValid()) emit NodeChosen(current);

@@ -6,6 +6,8 @@
 
 #include <QModelIndex>
 #include <QObject>
+#include <cstdint>
+#include <vector>
 
 #include "settings/ViewLook.h"
 
@@ -42,6 +44,10 @@ public:
     // Asks for a node's password once per opening; true when it may open.
     bool PasswordGiven(int absolute);
 
+    // Filters the tree by `text` in the titles (either script, any letter
+    // case); empty shows the whole tree.
+    void ApplyFilter(const QString& text);
+
     ViewLook Look() const { return look_; }
     void SetLook(const ViewLook& look);
 
@@ -59,7 +65,10 @@ private:
     ContentsPane& pane_;
     DocumentController& documents_;
     QWidget* window_;
+    bool ClosedToFilter(int absolute);
+
     ViewLook look_;
+    std::vector<int8_t> protected_;  // per node: -1 not read yet, else whether it has a password
 };
 
 }  // namespace qbx

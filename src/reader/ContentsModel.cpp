@@ -1,11 +1,13 @@
 #include "ContentsModel.h"
 
 #include <QPainter>
+#include <QPoint>
 
 #include "TreeIcons.h"
 #include "document/DocumentSession.h"
 #include "settings/Messages.h"
 #include "text/CodePageText.h"
+#include "text/ScriptFold.h"
 
 namespace qbx {
 
@@ -17,25 +19,47 @@ void ContentsModel::SetSession(const DocumentSession* session) {
     beginResetModel();
     session_ = session;
     catalog_ = session ? session->SharedCatalog() : std::make_shared<const QbxCatalog>();
+    shown_.clear();
+    filterText_.clear();
+    BuildRows();
+    marked_.assign(catalog_->Nodes.size(), false);
+    endResetModel();
+}
+
+void ContentsModel::SetFilter(std::vector<uint8_t> shown, const QString& text) {
+    beginResetModel();
+    shown_ = shown.size() == catalog_->Nodes.size() ? std::move(shown) : std::vector<uint8_t>();
+    filterText_ = Filtered() ? text : QString();
+    BuildRows();
+    endResetModel();
+}
+
+bool ContentsModel::IsShown(int absolute) const {
+    if (absolute < 0 || absolute >= Count()) return false;
+    return !Filtered() || shown_[static_cast<size_t>(absolute)];
+}
+
+// Children in order, grouped by parent (the root, -1, counts as node n); a
+// node the filter hides has no row.
+void ContentsModel::BuildRows() {
     const size_t n = catalog_->Nodes.size();
-    // Children in order, grouped by parent (the root, -1, counts as node n).
     std::vector<int32_t> counts(n + 1, 0);
-    row_.assign(n, 0);
+    row_.assign(n, -1);
     for (size_t i = 0; i < n; ++i) {
+        if (Filtered() && !shown_[i]) continue;
         const int32_t p = catalog_->Nodes[i].Parent;
         const size_t slot = p < 0 ? n : static_cast<size_t>(p);
         row_[i] = counts[slot]++;
     }
     childStart_.assign(n + 2, 0);
     for (size_t i = 0; i <= n; ++i) childStart_[i + 1] = childStart_[i] + counts[i];
-    children_.assign(n, 0);
+    children_.assign(static_cast<size_t>(childStart_[n + 1]), 0);
     for (size_t i = 0; i < n; ++i) {
+        if (row_[i] < 0) continue;
         const int32_t p = catalog_->Nodes[i].Parent;
         const size_t slot = p < 0 ? n : static_cast<size_t>(p);
         children_[static_cast<size_t>(childStart_[slot] + row_[i])] = static_cast<int32_t>(i);
     }
-    marked_.assign(n, false);
-    endResetModel();
 }
 
 int ContentsModel::NodeOf(const QModelIndex& index) const {
@@ -44,7 +68,7 @@ int ContentsModel::NodeOf(const QModelIndex& index) const {
 }
 
 QModelIndex ContentsModel::Make(int node) const {
-    if (node < 0 || node >= Count()) return {};
+    if (node < 0 || node >= Count() || row_[static_cast<size_t>(node)] < 0) return {};
     return createIndex(row_[static_cast<size_t>(node)], 0,
                        const_cast<CatalogNode*>(&catalog_->Nodes[static_cast<size_t>(node)]));
 }
@@ -61,8 +85,7 @@ uint32_t ContentsModel::DataValue(int absolute) const {
 void ContentsModel::SetBookmarkMark(int absolute, bool on) {
     if (absolute < 0 || absolute >= Count()) return;
     marked_[static_cast<size_t>(absolute)] = on;
-    const QModelIndex i = Make(absolute);
-    emit dataChanged(i, i, {Qt::DecorationRole});
+    if (const QModelIndex i = Make(absolute); i.isValid()) emit dataChanged(i, i, {Qt::DecorationRole});
 }
 
 void ContentsModel::SetScript(ChineseScript script) {
@@ -105,7 +128,8 @@ int ContentsModel::rowCount(const QModelIndex& parent) const {
 int ContentsModel::columnCount(const QModelIndex&) const { return 1; }
 
 bool ContentsModel::hasChildren(const QModelIndex& parent) const {
-    if (!parent.isValid()) return Count() > 0;
+    if (!parent.isValid()) return childStart_.back() > 0;
+    if (Filtered()) return rowCount(parent) > 0;
     return catalog_->Nodes[static_cast<size_t>(NodeOf(parent))].FirstChild >= 0;
 }
 
@@ -119,6 +143,11 @@ QVariant ContentsModel::data(const QModelIndex& index, int role) const {
         return TreeIcon(catalog_->Nodes[static_cast<size_t>(node)].IconIndex, marked_[static_cast<size_t>(node)]);
     case Qt::UserRole:
         return DataValue(node);
+    case MatchRole: {
+        if (filterText_.isEmpty()) return {};
+        const qsizetype at = FindInEitherScript(NodeText(node), filterText_);
+        return at < 0 ? QVariant() : QVariant(QPoint(static_cast<int>(at), static_cast<int>(filterText_.size())));
+    }
     default:
         return {};
     }

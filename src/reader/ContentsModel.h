@@ -22,6 +22,10 @@ class ContentsModel : public QAbstractItemModel {
 public:
     explicit ContentsModel(QObject* parent = nullptr);
 
+    // Where a filtered title holds the filter text: a QPoint (start, length)
+    // in the text shown, or nothing.
+    static constexpr int MatchRole = Qt::UserRole + 1;
+
     // Shows the session's catalog in one go, nothing marked; the session
     // outlives the model's use of it (Clear before it goes).
     void SetSession(const DocumentSession* session);
@@ -30,6 +34,12 @@ public:
     void TextsChanged();
     // Titles are shown converted to `script`.
     void SetScript(ChineseScript script);
+    // Shows only the nodes marked in `shown` (one byte per node), with the
+    // places holding `text` highlighted; an empty `shown` shows every node.
+    void SetFilter(std::vector<uint8_t> shown, const QString& text);
+    bool Filtered() const { return !shown_.empty(); }
+    // Whether the node has a row under the filter (always, without one).
+    bool IsShown(int absolute) const;
     const QbxCatalog& Catalog() const { return *catalog_; }
     // The same catalog, kept alive for work that outlives a close.
     std::shared_ptr<const QbxCatalog> SharedCatalog() const { return catalog_; }
@@ -60,6 +70,7 @@ private:
     int NodeOf(const QModelIndex& index) const;
     QModelIndex Make(int node) const;
     QIcon IconFor(int32_t iconIndex, bool marked) const;
+    void BuildRows();
 
     std::shared_ptr<const QbxCatalog> catalog_;
     std::vector<int32_t> row_;  // position among its siblings
@@ -67,6 +78,8 @@ private:
         childStart_;  // children of node i: children_[childStart_[i] .. childStart_[i+1]); the root last
     std::vector<int32_t> children_;
     std::vector<bool> marked_;
+    std::vector<uint8_t> shown_;  // empty: no filter
+    QString filterText_;
     const DocumentSession* session_ = nullptr;
     ChineseScript script_ = ChineseScript::Stored;
 };

@@ -1,11 +1,14 @@
 #include "ContentsPane.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <vector>
@@ -15,8 +18,10 @@
 #include "GuardedSelection.h"
 #include "HotTrackDelegate.h"
 #include "LibraryPane.h"
+#include "MatchHighlightDelegate.h"
 #include "PaneParts.h"
 #include "SearchPane.h"
+#include "settings/Messages.h"
 #include "widgets/EngravedLabel.h"
 
 namespace qbx {
@@ -45,9 +50,12 @@ ContentsPane::ContentsPane(QWidget* parent) : QWidget(parent) {
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     EnableHotTracking(tree_, false);  // the node under the pointer is highlighted, never selected by it
-    connect(guarded, &QItemSelectionModel::currentChanged, this, &ContentsPane::CurrentChanged);
+    tree_->setItemDelegate(new MatchHighlightDelegate(ContentsModel::MatchRole, tree_));
+    connect(guarded, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!refiltering_) emit CurrentChanged(current);
+    });
     connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& node) {
-        if (!selecting_) emit Expanded(node);
+        if (!selecting_ && !refiltering_) emit Expanded(node);
     });
     connect(tree_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { emit TreeMenuRequested(tree_->viewport()->mapToGlobal(p)); });
@@ -55,7 +63,32 @@ ContentsPane::ContentsPane(QWidget* parent) : QWidget(parent) {
     index->setObjectName(QStringLiteral("IndexTabSheet"));
     auto* iv = new QVBoxLayout(index);
     iv->setContentsMargins(0, 0, 0, 0);
+    iv->setSpacing(0);
+    filter_ = new QLineEdit(index);
+    filter_->setObjectName(QStringLiteral("TreeFilterEdit"));
+    filter_->setPlaceholderText(Message(Msg::TreeFilterPlaceholder));
+    filter_->setAccessibleName(Message(Msg::TreeFilterPlaceholder));
+    filter_->setClearButtonEnabled(true);
+    filter_->installEventFilter(this);
+    iv->addWidget(filter_);
     iv->addWidget(tree_);
+    QWidget::setTabOrder(tree_, filter_);  // Tab reaches the tree first, as before the box was there
+    // Typing settles before the tree is filtered: a million titles take a
+    // moment, and each key need not wait for the one before.
+    filterDelay_ = new QTimer(this);
+    filterDelay_->setSingleShot(true);
+    filterDelay_->setInterval(120);
+    connect(filterDelay_, &QTimer::timeout, this, [this] { emit FilterRequested(filter_->text()); });
+    connect(filter_, &QLineEdit::textEdited, this, [this] { filterDelay_->start(); });
+    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty()) {  // the clear button, or emptied by hand: at once
+            filterDelay_->stop();
+            emit FilterRequested(QString());
+        }
+    });
+    auto* focusFilter = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")), this);
+    focusFilter->setContext(Qt::WindowShortcut);
+    connect(focusFilter, &QShortcut::activated, this, &ContentsPane::FocusFilter);
     pages_->addTab(index, QStringLiteral("索引"));
 
     search_ = new SearchPane;
@@ -92,11 +125,60 @@ ContentsPane::ContentsPane(QWidget* parent) : QWidget(parent) {
     v->addWidget(bottom);
 }
 
+void ContentsPane::FocusFilter() {
+    pages_->setCurrentWidget(filter_->parentWidget());
+    filter_->setFocus(Qt::ShortcutFocusReason);
+    filter_->selectAll();
+}
+
+bool ContentsPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == filter_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        ClearFilter();
+        tree_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ContentsPane::ClearFilter() {
+    filterDelay_->stop();
+    if (filter_->text().isEmpty() && !model_->Filtered()) return;
+    filter_->clear();  // asks for the whole tree at once
+    if (model_->Filtered()) ShowFiltered({}, QString());
+}
+
+void ContentsPane::ShowFiltered(std::vector<uint8_t> shown, const QString& text) {
+    // The node current before the filter hid it comes back once shown again.
+    if (const int now = CurrentNode(); now >= 0 || !model_->Filtered()) keptCurrent_ = now;
+    const int current = keptCurrent_;
+    const bool filtered = !shown.empty();
+    const QScopedValueRollback quiet(refiltering_, true);
+    model_->SetFilter(std::move(shown), text);
+    if (filtered) {
+        // Every shown node with shown children opens; a protected branch has
+        // none, so it stays closed.
+        for (int node = 0; node < model_->Count(); ++node)
+            if (const QModelIndex index = model_->IndexOf(node); index.isValid() && model_->rowCount(index) > 0)
+                tree_->expand(index);
+    }
+    if (current < 0 || !model_->IsShown(current)) return;
+    if (filtered) {
+        tree_->selectionModel()->setCurrentIndex(model_->IndexOf(current), QItemSelectionModel::ClearAndSelect);
+        tree_->scrollTo(model_->IndexOf(current));
+    } else {
+        keptCurrent_ = -1;
+        Select(current);
+    }
+}
+
 int ContentsPane::CurrentNode() const { return model_->AbsoluteIndex(tree_->selectionModel()->currentIndex()); }
 
 int ContentsPane::SelectedRows() const { return static_cast<int>(tree_->selectionModel()->selectedRows().size()); }
 
 void ContentsPane::Select(int node) {
+    if (model_->Filtered() && !model_->IsShown(node))
+        ClearFilter();  // a node the filter hides is shown in the whole tree
     const QModelIndex index = model_->IndexOf(node);
     if (!index.isValid()) return;
     // A node chosen directly asks only its own password. The view would open
@@ -126,7 +208,9 @@ void ContentsPane::Step(int step) {
     if (page == QLatin1String("IndexTabSheet")) {
         const int node = CurrentNode();
         if (node < 0) return;
-        if (node + step >= 0 && node + step < model_->Count()) Select(node + step);  // catalog order is pre-order
+        int next = node + step;  // catalog order is pre-order; a filter skips what it hides
+        while (next >= 0 && next < model_->Count() && !model_->IsShown(next)) next += step;
+        if (next >= 0 && next < model_->Count()) Select(next);
         return;
     }
     if (page != QLatin1String("SearchTabSheet")) return;
@@ -145,6 +229,7 @@ void ContentsPane::Step(int step) {
 
 void ContentsPane::SetDocumentOpen(bool open) {
     tree_->setEnabled(open);
+    filter_->setEnabled(open);
     search_->SearchBox()->setEnabled(open);
     search_->GoButton()->setEnabled(open);
 }

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 class QModelIndex;
 class QTabWidget;
+class QTimer;
 class QTreeView;
 
 namespace qbx {
@@ -31,6 +34,8 @@ public:
     std::function<bool(const QModelIndex&)> OpensFreely;
 
     ContentsModel* Model() const { return model_; }
+    // The filter box above the tree (Ctrl+Shift+F; Escape empties it).
+    QLineEdit* Filter() const { return filter_; }
     QTreeView* Tree() const { return tree_; }
     QTabWidget* Pages() const { return pages_; }
     SearchPane* Search() const { return search_; }
@@ -50,6 +55,13 @@ public:
     // How many rows are selected (the current one among them).
     int SelectedRows() const;
 
+    // Shows only the nodes marked in `shown` (all when empty), with `text`
+    // marked in their titles, keeping the current node where it stays shown;
+    // without a filter the current node's branch is opened again.
+    void ShowFiltered(std::vector<uint8_t> shown, const QString& text);
+    // Empties the filter box and shows the whole tree at once.
+    void ClearFilter();
+
     // The tree and the search box and button work with a document only.
     void SetDocumentOpen(bool open);
 
@@ -59,11 +71,22 @@ public:
 
 signals:
     void CurrentChanged(const QModelIndex& current);
+    // The filter text after typing settled (empty: no filter).
+    void FilterRequested(const QString& text);
     void Expanded(const QModelIndex& node);
     void TreeMenuRequested(const QPoint& globalPosition);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void FocusFilter();
+
     QTabWidget* pages_;
+    QLineEdit* filter_;
+    QTimer* filterDelay_;
+    bool refiltering_ = false;
+    int keptCurrent_ = -1;  // the model is rebuilt: the current node stays as it was
     QTreeView* tree_;
     ContentsModel* model_;
     SearchPane* search_;

@@ -89,13 +89,8 @@ void SearchController::Start() {
     }
 
     const TextEncoding encoding = session->Encoding();
-    const SearchRequest request{lastKind_,
-                                text,
-                                first,
-                                end,
-                                EncodeDocumentText(encoding, Message(Msg::RecycleBin)).toStdString(),
-                                encoding,
-                                OtherScriptNeedle(documents_.Script(), text).value_or(QString())};
+    const SearchRequest request{
+        lastKind_, text, first, end, EncodeDocumentText(encoding, Message(Msg::RecycleBin)).toStdString(), encoding};
     // The model is cleared when the document closes; the search may still name a node then.
     pane_.Run(session->SharedDocument(), session->SharedCatalog(), request, [this](int node) {
         const ContentsModel& m = contents_.Model();

@@ -91,7 +91,7 @@ void SearchPane::Run(std::shared_ptr<const QbxDocument> document, std::shared_pt
     if (request.kind == SearchKind::Title) {  // over the catalog in memory: at once
         QString error;
         try {
-            for (int node : RunSearch(*document, *catalog, request)) AddHit(node, nodeText_(node));
+            for (const SearchHit& hit : RunSearch(*document, *catalog, request)) AddHit(hit, nodeText_(hit.node));
         } catch (const std::exception& e) {
             error = ErrorText(e.what());
         }
@@ -108,7 +108,9 @@ void SearchPane::Run(std::shared_ptr<const QbxDocument> document, std::shared_pt
                 RunSearch(
                     *document, *catalog, request,
                     [&control, total = request.end](int node) { return control.Report(node, total); },
-                    [this, &control](int node) { control.Post([this, node] { AddHit(node, nodeText_(node)); }); });
+                    [this, &control](const SearchHit& hit) {
+                        control.Post([this, hit] { AddHit(hit, nodeText_(hit.node)); });
+                    });
             } catch (const std::exception& e) {
                 *error = ErrorText(e.what());
             }
@@ -135,9 +137,11 @@ void SearchPane::Stop() {
     job_->Wait();
 }
 
-void SearchPane::AddHit(int node, const QString& text) {
-    auto* item = new QListWidgetItem(text, results_);
-    item->setData(Qt::UserRole, node);
+void SearchPane::AddHit(const SearchHit& hit, const QString& text) {
+    auto* item = new QListWidgetItem(hit.otherForm ? Message(Msg::OtherScriptHit).arg(text) : text, results_);
+    item->setData(Qt::UserRole, hit.node);
+    item->setData(OtherFormRole, hit.otherForm);
+    if (hit.otherForm) item->setToolTip(Message(Msg::OtherScriptHitHint));
 }
 
 void SearchPane::End(bool abandoned, const QString& error) {

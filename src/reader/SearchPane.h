@@ -19,12 +19,17 @@ class BackgroundJob;
 class EngravedLabel;
 class QbxDocument;
 struct QbxCatalog;
+struct SearchHit;
 struct SearchRequest;
 
 class SearchPane : public QWidget {
     Q_OBJECT
 public:
     explicit SearchPane(QWidget* parent = nullptr);
+
+    // A result's node is its Qt::UserRole; this role is true for a hit found
+    // only in the other Chinese script.
+    static constexpr int OtherFormRole = Qt::UserRole + 1;
 
     QComboBox* SearchBox() const { return edit_; }
     QToolButton* GoButton() const { return go_; }
@@ -69,7 +74,8 @@ private:
     bool pressingResult_ = false;
     bool resultChangedByPress_ = false;
 
-    void AddHit(int node, const QString& text);
+    // A hit found only in the other Chinese script says so beside its title.
+    void AddHit(const SearchHit& hit, const QString& text);
     void End(bool abandoned, const QString& error);
     bool searching_ = false;
     QPointer<BackgroundJob> job_;

@@ -129,4 +129,9 @@
     X(BookmarkNoteLocked, "（输入该文章的密码后显示备注）")                                        \
     X(TooManyBookmarks, "一个文档最多保存 %1 个书签。")                                            \
     /* the top node a rescue read lists the articles it cannot place under */                      \
-    X(RecoveredArticles, "恢复的文章")
+    X(RecoveredArticles, "恢复的文章")                                                             \
+    /* matching across the two Chinese scripts, the tree filter, the detected encoding */          \
+    X(OtherScriptHit, "%1（繁简转换后找到）")                                                      \
+    X(OtherScriptHitHint, "找到的是另一种字形（简体或繁体）")                                      \
+    X(TreeFilterPlaceholder, "筛选标题 (Ctrl+Shift+F)")                                            \
+    X(EncodingAutoDetected, "%1 (%2)")

@@ -1,61 +1,71 @@
 #include "TextSearch.h"
 
+#include <QList>
 #include <algorithm>
-#include <iterator>
 
 #include "BodyText.h"
 #include "CodePageText.h"
 #include "FindText.h"
-#include "document/QbxSearch.h"
+#include "ScriptFold.h"
 
 namespace qbx {
 
-bool BodyMatches(std::string_view body, QStringView text, TextEncoding encoding, QStringView otherText) {
-    const QString shown = BodyDisplayedText(body, encoding);
-    if (FindText(shown, text, 0, shown.size()) >= 0) return true;
-    return !otherText.isEmpty() && FindText(shown, otherText, 0, shown.size()) >= 0;
+BytePattern ScriptPattern(QStringView text, TextEncoding encoding) {
+    std::vector<std::vector<std::string>> characters;
+    for (char32_t c : text.toUcs4()) {
+        const QString typed = QString::fromUcs4(&c, 1);
+        std::vector<std::string> forms{EncodeDocumentText(encoding, typed).toStdString()};
+        for (char32_t v : ScriptVariants(c)) {
+            if (v == c) continue;
+            const QString other = QString::fromUcs4(&v, 1);
+            const QByteArray bytes = EncodeDocumentText(encoding, other);
+            // Only a form the encoding holds: a lost one would come back as '?'.
+            if (DecodeDocumentText(encoding, bytes.toStdString()) == other) forms.push_back(bytes.toStdString());
+        }
+        characters.push_back(std::move(forms));
+    }
+    return BytePattern(std::move(characters), encoding);
 }
 
-std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, const SearchRequest& request,
-                           const std::function<bool(int)>& beforeNode, const std::function<void(int)>& onHit) {
-    std::vector<int> hits;
-    auto hit = [&](int node) {
-        hits.push_back(node);
-        if (onHit) onHit(node);
+Found BodyMatches(std::string_view body, QStringView text, TextEncoding encoding) {
+    const QString shown = BodyDisplayedText(body, encoding);
+    if (FindText(shown, text, 0, shown.size()) >= 0) return Found::AsTyped;
+    if (HasScriptVariants(text) && FindInEitherScript(shown, text) >= 0) return Found::OtherForm;
+    return Found::No;
+}
+
+std::vector<SearchHit> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, const SearchRequest& request,
+                                 const std::function<bool(int)>& beforeNode,
+                                 const std::function<void(const SearchHit&)>& onHit) {
+    std::vector<SearchHit> hits;
+    auto hit = [&](int node, Found found) {
+        hits.push_back({node, found == Found::OtherForm});
+        if (onHit) onHit(hits.back());
     };
-    const std::string bytes = EncodeDocumentText(request.encoding, request.text).toStdString();
-    const bool both = !request.otherScriptText.isEmpty();
-    const std::string otherBytes =
-        both ? EncodeDocumentText(request.encoding, request.otherScriptText).toStdString() : std::string();
     if (request.kind == SearchKind::Title) {
-        std::vector<int> found = TitleSearch(catalog, bytes, request.recycleBinName, request.encoding);
-        if (both) {  // either script, in tree order
-            const std::vector<int> other = TitleSearch(catalog, otherBytes, request.recycleBinName, request.encoding);
-            std::vector<int> merged;
-            std::set_union(found.begin(), found.end(), other.begin(), other.end(), std::back_inserter(merged));
-            found = std::move(merged);
-        }
-        for (int node : found) hit(node);
+        const BytePattern pattern = ScriptPattern(request.text, request.encoding);
+        for (const SearchHit& h : TitleSearch(catalog, pattern, request.recycleBinName))
+            if (h.node >= request.first && h.node < request.end)
+                hit(h.node, h.otherForm ? Found::OtherForm : Found::AsTyped);
         return hits;
     }
-    const BytePattern keyword(bytes, request.encoding);
-    const BytePattern otherKeyword(otherBytes, request.encoding);
+    const BytePattern keyword = ScriptPattern(request.text, request.encoding);
     const int end = std::min(request.end, catalog.Count());
     BlockLedger ledger;  // a body that several nodes point at is searched once
     for (int i = std::max(request.first, 0); i < end; ++i) {
         if (beforeNode && !beforeNode(i)) break;
         const NodeRecord node = doc.ReadNode(catalog.Nodes[static_cast<size_t>(i)].NodePos);
         if (request.kind == SearchKind::Keyword) {
-            const std::string field = FieldText(node.Keyword);
-            if (keyword.FoundIn(field) || (both && otherKeyword.FoundIn(field))) hit(i);
+            if (const Found found = keyword.Find(FieldText(node.Keyword)); found != Found::No) hit(i, found);
             continue;
         }
         if (node.ContentFlag != kContentBody) continue;  // titles are not tested here
         if (!ledger.Claim(doc.BodyBlock(node), std::to_string(i)).empty()) continue;
         const Bytes body = doc.ReadBody(node);
-        if (BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text, request.encoding,
-                        request.otherScriptText))
-            hit(i);
+        if (const Found found =
+                BodyMatches({reinterpret_cast<const char*>(body.data()), body.size()}, request.text, request.encoding);
+            found != Found::No)
+            hit(i, found);
     }
     return hits;
 }

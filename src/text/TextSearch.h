@@ -2,7 +2,9 @@
 // below a node (local) or in the whole text. Titles and keywords compare bytes
 // in the document's encoding with only ASCII letters folded; bodies match when their text,
 // loaded as the content view would load it, contains the text in any letter
-// case. Results are absolute node indexes in tree order.
+// case. Every kind matches the text in both Chinese scripts, whatever the
+// document stores: 图书馆 finds 圖書館 and the reverse. Results are absolute
+// node indexes in tree order.
 #pragma once
 
 #include <QString>
@@ -14,6 +16,7 @@
 
 #include "document/QbxCatalog.h"
 #include "document/QbxDocument.h"
+#include "document/QbxSearch.h"
 #include "text/TextEncoding.h"
 
 namespace qbx {
@@ -28,19 +31,22 @@ struct SearchRequest {
     int first = 0;
     int end = INT_MAX;
     // The recycle bin's title as shown (in the document's encoding): titles match on it.
-    std::string recycleBinName;
+    std::string recycleBinName = {};
     TextEncoding encoding = TextEncoding::Gb18030;
-    // In a view converted to one Chinese script: the text in the other
-    // script, also looked for (empty: none).
-    QString otherScriptText;
 };
 
 // `beforeNode(index)` is asked before each node is read and stops the search
-// by returning false (the window's cancel button); `onHit(index)` hears of each
+// by returning false (the window's cancel button); `onHit` hears of each
 // hit as it is found. Damaged data raises QbxError.
-std::vector<int> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, const SearchRequest& request,
-                           const std::function<bool(int)>& beforeNode = {}, const std::function<void(int)>& onHit = {});
+std::vector<SearchHit> RunSearch(const QbxDocument& doc, const QbxCatalog& catalog, const SearchRequest& request,
+                                 const std::function<bool(int)>& beforeNode = {},
+                                 const std::function<void(const SearchHit&)>& onHit = {});
 
-bool BodyMatches(std::string_view body, QStringView text, TextEncoding encoding, QStringView otherText = {});
+// `text` as a pattern over titles or keywords in `encoding`: each character
+// as typed and in its forms of the other script that the encoding holds.
+BytePattern ScriptPattern(QStringView text, TextEncoding encoding);
+
+// Whether a body holds `text`, as typed or in the other script.
+Found BodyMatches(std::string_view body, QStringView text, TextEncoding encoding);
 
 }  // namespace qbx

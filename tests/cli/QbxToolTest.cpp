@@ -410,13 +410,16 @@ TEST_F(QbxToolTest, ChineseScripts) {
         {{"--script", "simplified", "tree", path}, "学习笔记  [0]\n学习笔记  [1]\n"},
         {{"--script", "traditional", "text", path, "0"}, "頭髮和發展"},
         {{"--script", "stored", "text", path, "0"}, "头发和发展"},
-        // As stored, each script finds only itself; converted, either.
-        {{"search", path, "title", "学习"}, "0\t学习笔记\n"},
-        {{"--script", "simplified", "search", path, "title", "学习"}, "0\t学习笔记\n1\t学习笔记\n"},
-        {{"--script", "traditional", "search", path, "title", "學習"}, "0\t學習筆記\n1\t學習筆記\n"},
-        {{"search", path, "full", "内容"}, ""},
-        {{"--script", "simplified", "search", path, "full", "内容"}, "1\t学习笔记\n"},
-        {{"--script", "traditional", "search", path, "keyword", "歷史"}, "0\t學習筆記\n"},
+        // Shown as stored or converted, a search finds either script and
+        // marks what only the other one found.
+        {{"search", path, "title", "学习"}, "0\t学习笔记\n1\t學習筆記\tother script\n"},
+        {{"--script", "simplified", "search", path, "title", "学习"}, "0\t学习笔记\n1\t学习笔记\tother script\n"},
+        {{"--script", "traditional", "search", path, "title", "學習"}, "0\t學習筆記\tother script\n1\t學習筆記\n"},
+        {{"search", path, "full", "内容"}, "1\t學習筆記\tother script\n"},
+        {{"--script", "simplified", "search", path, "full", "内容"}, "1\t学习笔记\tother script\n"},
+        {{"search", path, "keyword", "歷史"}, "0\t学习笔记\tother script\n"},
+        {{"--json", "search", path, "title", "學習"},
+         "[\n{\"index\":0,\"title\":\"学习笔记\",\"other_script\":true},\n{\"index\":1,\"title\":\"學習筆記\"}\n]\n"},
     };
     for (const auto& c : cases) {
         const Result r = Run(c.args);

@@ -1,6 +1,7 @@
 // The library index: exact hits against a scan of the same text, what never
 // reaches the index file, and documents that change between runs.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -21,6 +22,7 @@
 #include "support/TempDir.h"
 #include "text/BodyText.h"
 #include "text/CodePageText.h"
+#include "text/ScriptFold.h"
 
 namespace qbx {
 namespace {
@@ -135,6 +137,58 @@ TEST_F(LibraryTest, OneTwoAndThreeCharacterQueriesFindExactlyWhatAScanFinds) {
         EXPECT_EQ(Found(index, q), expected) << "query \"" << q.toStdString() << "\"";
     }
     EXPECT_GT(withHits, int(queries.size()) / 2);  // the queries are not all misses
+}
+
+// A query in either Chinese script finds both: the index holds the text
+// folded to simplified and the query is folded the same way; each candidate
+// is then checked character by character, so 髮 (hair) does not find 發展,
+// though it finds 发展, where 发 may stand for it.
+TEST_F(LibraryTest, QueriesFindBothChineseScriptsExactly) {
+    // Code page 936 holds both scripts.
+    Write("simplified.qbx", Plain({{"图书馆", "欢迎来到图书馆"}, {"头发", "洗头发"}, {"发展", "经济发展"}}));
+    Write("traditional.qbx", Plain({{"圖書館", "歡迎來到圖書館"}, {"頭髮", "洗頭髮"}, {"發展", "經濟發展"}}));
+    LibraryIndex index(Index());
+    index.Update({Folder()});
+    const QString simplified = QFileInfo(QString::fromStdString(Book("simplified.qbx"))).absoluteFilePath();
+    const QString traditional = QFileInfo(QString::fromStdString(Book("traditional.qbx"))).absoluteFilePath();
+    const struct {
+        const char* text;
+        std::set<Hit> hits;
+    } cases[] = {
+        {"图书馆", {{simplified, 0}, {traditional, 0}}},
+        {"圖書館", {{simplified, 0}, {traditional, 0}}},
+        {"书", {{simplified, 0}, {traditional, 0}}},    // one character, looked up as a prefix
+        {"图書", {{simplified, 0}, {traditional, 0}}},  // mixed
+        {"发", {{simplified, 1}, {simplified, 2}, {traditional, 1}, {traditional, 2}}},
+        {"髮", {{simplified, 1}, {simplified, 2}, {traditional, 1}}},  // 发 may be 髮; 發 is not
+        {"發展", {{simplified, 2}, {traditional, 2}}},
+        {"髮展", {{simplified, 2}}},
+        {"经濟", {{simplified, 2}, {traditional, 2}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Found(index, QString::fromUtf8(c.text)), c.hits) << c.text;
+    const std::vector<LibraryHit> hits = index.Search(QString::fromUtf8("图书馆"));
+    ASSERT_EQ(hits.size(), 2u);
+    for (const LibraryHit& h : hits)  // the snippet marks the characters as the document has them
+        EXPECT_EQ(FoldScript(h.snippet.mid(h.matchStart, h.matchLength)), QString::fromUtf8("图书馆"));
+}
+
+// An index made before the scripts were folded is made again and filled anew.
+TEST_F(LibraryTest, AnIndexOfTheEarlierVersionIsMadeAgain) {
+    Write("traditional.qbx", Plain({{"圖書館", "歡迎"}}));
+    {
+        LibraryIndex index(Index());
+        index.Update({Folder()});
+    }
+    {  // as the earlier version left it: pairs of the stored script
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Index().toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    LibraryIndex index(Index());
+    EXPECT_TRUE(index.Documents().empty());
+    index.Update({Folder()});
+    EXPECT_EQ(Found(index, QString::fromUtf8("图书馆")).size(), 1u);
 }
 
 TEST_F(LibraryTest, HitsAreRankedAndCarryASnippetWithTheMatchMarked) {

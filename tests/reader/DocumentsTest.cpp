@@ -373,6 +373,30 @@ TEST_F(DocumentsTest, Big5DocumentsAndTheEncodingMenu) {
     EXPECT_FALSE(QString::fromStdString(ReadFileBytes(Ini().toStdString())).contains(path + "="));
 }
 
+// View > Encoding > Automatic names the encoding told from the open
+// document's titles, in the language shown, and nothing without a document.
+TEST_F(DocumentsTest, AutomaticNamesTheDetectedEncoding) {
+    WDocument traditional;
+    traditional.nodes = {{.title = Big5("學習筆記")}, {.title = Big5("關於我們的故事")}};
+    const QString big5 = Save(traditional, "big5.qbx");
+    const QString gbk = Save(Library());
+    MainWindow form(Ini());
+    QAction* automatic = form.Action("EncodingAutoAction");
+    const QString plain = automatic->text();
+    form.Documents().Open(big5, 0);
+    EXPECT_EQ(automatic->text(), plain + " (Big5)");
+    form.Action("EncodingGb18030Action")->trigger();  // chosen by hand: Automatic still says what it would read
+    EXPECT_EQ(automatic->text(), plain + " (Big5)");
+    form.Documents().Open(gbk, 0);
+    EXPECT_EQ(automatic->text(), plain + " (GB18030)");
+    form.findChild<QAction*>("EnglishMenuItem")->trigger();
+    EXPECT_EQ(automatic->text(), "&Automatic (GB18030)");
+    form.Documents().Close();
+    EXPECT_EQ(automatic->text(), "&Automatic");
+    form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();
+    EXPECT_EQ(automatic->text(), plain);
+}
+
 TEST_F(DocumentsTest, NodePasswordsAskOncePerOpening) {
     const QString path = Save(Library());
     MainWindow form(Ini());

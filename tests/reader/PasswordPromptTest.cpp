@@ -141,7 +141,8 @@ TEST_F(PasswordPromptTest, TheTreeGettingTheFocusChoosesNoNode) {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Search().Searching(); }, 10000));
         QTest::keyClick(LeftPageControl(*form)->tabBar(), Qt::Key_Left);
         ASSERT_EQ(LeftPageControl(*form)->currentIndex(), 0);
-        QTest::keyClick(form.get(), Qt::Key_Tab);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != TreeView(*form); ++i)  // past the filter box
+            QTest::keyClick(form.get(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), TreeView(*form));
         EXPECT_EQ(Prompts(), 0);
         EXPECT_EQ(form->Contents().CurrentNode(), -1);

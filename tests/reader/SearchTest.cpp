@@ -19,6 +19,7 @@
 #include "reader/ContentsModel.h"
 #include "reader/DateTexts.h"
 #include "reader/MainWindow.h"
+#include "reader/SearchPane.h"
 #include "settings/Messages.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
@@ -132,8 +133,9 @@ TEST_F(SearchTest, FourByteCharactersAndTheEuroSign) {
 }
 
 // View › Chinese characters shows the tree, article and properties in one
-// script; searching then finds what is stored in either, and the hit's word
-// is selected as shown.
+// script; searching finds what is stored in either script whatever the view
+// shows, a hit only the other script found is marked, and the hit's word is
+// selected as shown.
 TEST_F(SearchTest, AConvertedViewShowsAndFindsBothScripts) {
     WDocument doc;
     doc.nodes = {
@@ -146,12 +148,19 @@ TEST_F(SearchTest, AConvertedViewShowsAndFindsBothScripts) {
     const struct {
         int kind;
         const char* text;
-        QStringList asStored, converted;
-    } cases[] = {{0, "学习", {"0"}, {"0", "1"}}, {3, "学习", {}, {"1"}}, {1, "歷史", {}, {"0"}}};
+        QStringList hits;
+    } cases[] = {{0, "学习", {"0", "1"}}, {3, "学习", {"1"}}, {1, "歷史", {"0"}}};
     for (const auto& c : cases) {
         Search(c.kind, QString::fromUtf8(c.text));
-        EXPECT_EQ(Results(*form), c.asStored) << c.kind << " " << c.text;
+        EXPECT_EQ(Results(*form), c.hits) << c.kind << " " << c.text;
     }
+    Search(0, QString::fromUtf8("学习"));
+    EXPECT_EQ(SearchListBox(*form)->item(0)->text(), QString::fromUtf8("学习笔记"));
+    EXPECT_EQ(SearchListBox(*form)->item(1)->text(), Message(Msg::OtherScriptHit).arg(QString::fromUtf8("學習筆記")));
+    EXPECT_TRUE(SearchListBox(*form)->item(1)->data(SearchPane::OtherFormRole).toBool());
+    Search(3, QString::fromUtf8("学习"));
+    SearchListBox(*form)->setCurrentRow(0);  // shown as stored: 學習, typed 学习
+    EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), QString::fromUtf8("學習"));
 
     form->Action("ScriptTraditionalAction")->trigger();
     EXPECT_TRUE(form->Action("ScriptTraditionalAction")->isChecked());
@@ -161,7 +170,7 @@ TEST_F(SearchTest, AConvertedViewShowsAndFindsBothScripts) {
     EXPECT_EQ(TitleLabel(*form)->text(), QString::fromUtf8("學習筆記"));
     for (const auto& c : cases) {
         Search(c.kind, QString::fromUtf8(c.text));
-        EXPECT_EQ(Results(*form), c.converted) << c.kind << " " << c.text;
+        EXPECT_EQ(Results(*form), c.hits) << c.kind << " " << c.text;
     }
     Search(3, QString::fromUtf8("学习"));
     SearchListBox(*form)->setCurrentRow(0);  // node 1 shows 學習, typed 学习

@@ -392,7 +392,11 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "The reading places and bookmarks could not be saved to %1 (%2); the old file was left as it was.",
         "(the note shows after the article's password)",
         "A document keeps at most %1 bookmarks.",
-        "Recovered articles"};
+        "Recovered articles",
+        "%1 (found in the other script)",
+        "Found in the other Chinese script (simplified or traditional)",
+        "Filter titles (Ctrl+Shift+F)",
+        "%1 (%2)"};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
