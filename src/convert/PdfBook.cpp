@@ -1,32 +1,25 @@
 #include "PdfBook.h"
 
-#include <QFileInfo>
-
-#include "document/QbxError.h"
-#include "document/SafeFile.h"
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <algorithm>
 #include <clocale>
-#include <cstring>
-#include <set>
 
 #include "BookText.h"
 #include "ConversionError.h"
-#include "RadicalTable.h"
-#include "SharedGlyphs.h"
+#include "SafeHtml.h"
+#include "document/QbxError.h"
 #include "text/CodePageText.h"
 #include "text/ContentLoader.h"
+#include "text/TextEncoding.h"
 
 namespace qbx {
 
@@ -105,6 +98,85 @@ void PreferFaces(QTextDocument& doc, const QString& language) {
 
 }  // namespace
 
+namespace {
+
+// The body's text in the book's script, each run keeping its format; changed
+// from the end, so the places found stay right.
+void ConvertRuns(QTextDocument& doc, ChineseScript script) {
+    if (script == ChineseScript::Stored) return;
+    struct Run {
+        int position, length;
+        QTextCharFormat format;
+        QString shown;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().isImageFormat()) continue;
+            const QString shown = ConvertScript(script, f.text());
+            if (shown != f.text()) runs.push_back({f.position(), f.length(), f.charFormat(), shown});
+        }
+    QTextCursor c(&doc);
+    c.beginEditBlock();  // the layout hears of the change once, not once a run
+    for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
+        c.setPosition(r->position);
+        c.setPosition(r->position + r->length, QTextCursor::KeepAnchor);
+        c.insertText(r->shown, r->format);
+    }
+    c.endEditBlock();
+}
+
+// Tables drawn with one line between cells, as a page shows them, not
+// Qt's default of a frame around every cell.
+void CollapseTableBorders(QTextFrame* frame) {
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            QTextTableFormat format = table->format();
+            format.setBorderCollapse(true);
+            format.setCellSpacing(0);
+            table->setFormat(format);
+        }
+        CollapseTableBorders(child);
+    }
+}
+
+// A paragraph under a picture (its caption) keeps a little space from it.
+void SpaceCaptions(QTextDocument& doc, qreal space) {
+    bool afterPicture = false;
+    QTextCursor c(&doc);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        bool picture = false, text = false;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                picture = true;
+            else if (!it.fragment().text().trimmed().isEmpty())
+                text = true;
+        }
+        if (afterPicture && text && !picture && b.blockFormat().topMargin() < space) {
+            QTextBlockFormat format = b.blockFormat();
+            format.setTopMargin(space);
+            c.setPosition(b.position());
+            c.setBlockFormat(format);
+        }
+        afterPicture = picture && !text;
+    }
+}
+
+// An attachment's bytes when they are few enough to lay out; empty when
+// damaged, too large or unreadable.
+QByteArray SmallAttachment(const BookContext& context, const AttachmentEntry& a, int64_t limit) {
+    if (!context.session || !a.Damage.empty() || a.Size <= 0 || a.Size > limit) return {};
+    try {
+        const Bytes data = context.session->Document().ReadAttachmentData(a);
+        return QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+    } catch (const QbxError&) {
+        return {};
+    }
+}
+
+}  // namespace
+
 PdfBook::PdfBook(const QString& path) : path_(path), draft_(path + QStringLiteral(".draft")) {}
 
 PdfBook::~PdfBook() {
@@ -114,9 +186,11 @@ PdfBook::~PdfBook() {
     QFile::remove(draft_);
 }
 
+qreal PdfBook::Points(qreal points) const { return points * writer_->resolution() / 72.0; }
+
 void PdfBook::Begin(const BookInfo& info, const std::vector<PlannedNode>&, const BookContext& context) {
     info_ = info;
-    keepGoing_ = context.keepGoing;
+    context_ = context;
     writer_ = std::make_unique<QPdfWriter>(draft_);
     writer_->setPageSize(QPageSize(QPageSize::A4));
     writer_->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
@@ -126,379 +200,206 @@ void PdfBook::Begin(const BookInfo& info, const std::vector<PlannedNode>&, const
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(writer_.get()))
         throw ConversionError::CannotWrite(path_, QStringLiteral("cannot start the PDF"));
+    // The text takes the page but for a band at its foot for the page number.
+    const QRectF page = writer_->pageLayout().paintRectPixels(writer_->resolution());
+    text_ = QRectF(page.topLeft(), QSizeF(page.width(), page.height() - Points(24)));
+    TitlePage();
+}
+
+// The first page: the book's title, and under it its author and dates.
+void PdfBook::TitlePage() {
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(writer_.get());
+    QTextCursor c(&doc);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setTopMargin(text_.height() / 4);
+    QTextCharFormat title;
+    title.setFontPointSize(26);
+    title.setFontWeight(QFont::Bold);
+    c.setBlockFormat(centred);
+    c.insertText(info_.title, title);
+    centred.setTopMargin(Points(18));
+    QTextCharFormat small;
+    small.setFontPointSize(12);
+    small.setForeground(QColor(0x55, 0x55, 0x55));
+    const QString dates = info_.built.isEmpty() || info_.edited.isEmpty() || info_.built == info_.edited
+                              ? (info_.edited.isEmpty() ? info_.built : info_.edited)
+                              : info_.built + QStringLiteral(" – ") + info_.edited;
+    for (const QString& line : {info_.author, dates}) {
+        if (line.isEmpty()) continue;
+        c.insertBlock(centred);
+        c.insertText(line, small);
+    }
+    PreferFaces(doc, info_.language);
+    shown_.Add(doc.toPlainText());
+    Paint(doc, false);
 }
 
 void PdfBook::Article(const PlannedNode& node, const ArticleContent* content, const QString& damage) {
+    Heading heading{node.number + u' ' + node.title, QString(), false, node.depth, outline_.size()};
+    if (!damage.isEmpty()) {
+        heading.under = DamageNotice(damage);
+        heading.damaged = true;
+    } else if (!content) {
+        heading.under = Word(info_, BookWord::Protected);
+    } else {
+        heading.under = PropertiesLine(*content);
+    }
+    outline_.push_back({heading.text, node.depth, -1});
+    pending_.push_back(heading);
+    const bool body = content && damage.isEmpty() && content->hasBody;
+    const bool attachments = content && damage.isEmpty() && !content->attachments.empty();
+    // A heading without an article of its own (a folder, a protected or
+    // damaged node) flows into the next article instead of taking a page.
+    if (!body && !attachments) return;
+
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(writer_.get());
-    if (content && content->hasBody && damage.isEmpty()) {
-        LoadBody(doc, content->body, info_.encoding);
-        if (info_.script != ChineseScript::Stored) {
-            // The text in the book's script, each run keeping its format;
-            // changed from the end, so the places found stay right.
-            struct Run {
-                int position, length;
-                QTextCharFormat format;
-                QString shown;
-            };
-            std::vector<Run> runs;
-            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-                for (auto it = b.begin(); !it.atEnd(); ++it) {
-                    const QTextFragment f = it.fragment();
-                    if (f.charFormat().isImageFormat()) continue;
-                    const QString shown = ConvertScript(info_.script, f.text());
-                    if (shown != f.text()) runs.push_back({f.position(), f.length(), f.charFormat(), shown});
-                }
-            QTextCursor c(&doc);
-            c.beginEditBlock();  // the layout hears of the change once, not once a run
-            for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
-                c.setPosition(r->position);
-                c.setPosition(r->position + r->length, QTextCursor::KeepAnchor);
-                c.insertText(r->shown, r->format);
-            }
-            c.endEditBlock();
-        }
-    }
-    // The heading and the properties line (or the notice) go first.
-    QTextCursor top(&doc);
-    top.movePosition(QTextCursor::Start);
-    QTextCharFormat heading;
-    heading.setFontWeight(QFont::Bold);
-    heading.setFontPointSize(16);
-    QTextCharFormat small;
-    small.setFontPointSize(9);
-    small.setForeground(damage.isEmpty() ? QColor(0x66, 0x66, 0x66) : QColor(0xAA, 0, 0));
-    top.insertText(node.number + u' ' + node.title, heading);
-    const QString under = !damage.isEmpty() ? DamageNotice(damage) : content ? PropertiesLine(*content) : QString();
-    if (!under.isEmpty()) {
-        top.insertBlock();
-        top.insertText(under, small);
-    }
-    top.insertBlock();
-    top.setCharFormat(QTextCharFormat());
-    if (content && damage.isEmpty() && !content->attachments.empty()) {
-        QTextCursor end(&doc);
-        end.movePosition(QTextCursor::End);
-        for (const AttachmentEntry& a : content->attachments) {
-            end.insertBlock();
-            end.insertText(Word(info_, BookWord::Attachments) + QStringLiteral("：") +
-                               ConvertScript(info_.script, DecodeDocumentText(info_.encoding, a.Name)),
-                           small);
-        }
-    }
-
+    if (body) LoadBody(doc, content->body, info_.encoding);
+    if (attachments) AddAttachments(doc, node, *content);
+    ConvertRuns(doc, info_.script);
+    CollapseTableBorders(doc.rootFrame());
+    SpaceCaptions(doc, Points(6));
+    PlaceHeadings(doc);
     PreferFaces(doc, info_.language);
     shown_.Add(doc.toPlainText());
+    Paint(doc, true);
+}
 
-    // Each section starts on a page of its own, laid out into pages by Qt.
-    const QRectF page = writer_->pageLayout().paintRectPixels(writer_->resolution());
-    doc.setPageSize(page.size());
+// The node's web page as text with its pictures, then the list of its files.
+void PdfBook::AddAttachments(QTextDocument& doc, const PlannedNode& node, const ArticleContent& content) {
+    std::vector<QString> names;
+    for (const AttachmentEntry& a : content.attachments) names.push_back(DecodeDocumentText(info_.encoding, a.Name));
+    QTextCharFormat small;
+    small.setFontPointSize(9);
+    small.setForeground(QColor(0x66, 0x66, 0x66));
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    if (const int web = WebPageAttachment(names); web >= 0) {
+        const QByteArray html = SmallAttachment(context_, content.attachments[size_t(web)], int64_t{8} << 20);
+        if (!html.isEmpty()) {
+            int pictures = 0;
+            const SafePage page =
+                SanitizeWebPage(html, IconvNameOf(info_.encoding), [&](const QString& href, bool picture) {
+                    const int i = LinkedAttachment(href, names);
+                    if (!picture || i < 0 || i == web) return QString();
+                    QByteArray bytes = SmallAttachment(context_, content.attachments[size_t(i)], int64_t{16} << 20);
+                    QBuffer buffer(&bytes);
+                    QImageReader reader(&buffer);
+                    QImage image = reader.read();
+                    if (image.isNull()) return QString();
+                    // Never wider than the text: the page's own size, else the column.
+                    const qreal scale = writer_->resolution() / 96.0;
+                    if (image.width() * scale > text_.width())
+                        image = image.scaledToWidth(int(text_.width() / scale), Qt::SmoothTransformation);
+                    const QString name = QStringLiteral("page-picture-%1-%2").arg(node.node).arg(++pictures);
+                    doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+                    return name;
+                });
+            QTextCharFormat title;
+            title.setFontWeight(QFont::Bold);
+            title.setFontPointSize(12);
+            QTextBlockFormat spaced;
+            spaced.setTopMargin(Points(12));
+            end.insertBlock(spaced);
+            end.insertText(Word(info_, BookWord::WebPage) + (page.title.isEmpty() ? names[size_t(web)] : page.title),
+                           title);
+            end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            end.insertHtml(page.body);
+        }
+    }
+    for (size_t i = 0; i < content.attachments.size(); ++i) {
+        end.insertBlock(QTextBlockFormat());
+        end.insertText(Word(info_, BookWord::Attachments) + QStringLiteral("：") + names[i], small);
+    }
+}
+
+// The waiting headings go first, each keeping its own place on the line:
+// the body's first paragraph moves down with its format.
+void PdfBook::PlaceHeadings(QTextDocument& doc) {
+    QTextCursor top(&doc);
+    top.movePosition(QTextCursor::Start);
+    top.insertBlock(top.blockFormat(), top.charFormat());
+    top.movePosition(QTextCursor::Start);
+    bool first = true;
+    for (const Heading& h : pending_) {
+        QTextBlockFormat block;
+        block.setAlignment(Qt::AlignLeft);
+        block.setTopMargin(first ? 0 : Points(14));
+        block.setBottomMargin(Points(4));
+        QTextCharFormat title;
+        title.setFontWeight(QFont::Bold);
+        title.setFontPointSize(h.depth == 0 ? 18 : h.depth == 1 ? 15 : 13);
+        if (first)
+            top.setBlockFormat(block);
+        else
+            top.insertBlock(block);
+        top.insertText(h.text, title);
+        first = false;
+        if (h.under.isEmpty()) continue;
+        QTextBlockFormat under;
+        under.setAlignment(Qt::AlignLeft);
+        under.setBottomMargin(Points(6));
+        QTextCharFormat small;
+        small.setFontPointSize(9);
+        small.setForeground(h.damaged ? QColor(0xAA, 0, 0) : QColor(0x66, 0x66, 0x66));
+        top.insertBlock(under);
+        top.insertText(h.under, small);
+    }
+    // The headings begin on the page the article's first page will be.
+    for (const Heading& h : pending_) outline_[h.mark].page = pages_;
+    pending_.clear();
+}
+
+// Lays `doc` out into pages, each with its number at the foot when `numbered`.
+void PdfBook::Paint(QTextDocument& doc, bool numbered) {
+    doc.setPageSize(text_.size());
     const int count = doc.pageCount();
-    outline_.push_back({node.number + u' ' + node.title, node.depth, pages_});
     for (int p = 0; p < count; ++p) {
         // A long article is many pages: a cancel is heard between them.
-        if (keepGoing_ && !keepGoing_()) return;
+        if (context_.keepGoing && !context_.keepGoing()) return;
         if (pages_ > 0 && !writer_->newPage())
             throw ConversionError::CannotWrite(path_, QStringLiteral("cannot add a page"));
         ++pages_;
         painter_->save();
-        painter_->translate(0, -p * page.height());
+        painter_->translate(0, -p * text_.height());
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, p * page.height(), page.width(), page.height());
+        context.clip = QRectF(0, p * text_.height(), text_.width(), text_.height());
         painter_->setClipRect(context.clip);
         doc.documentLayout()->draw(painter_.get(), context);
         painter_->restore();
+        if (numbered) {
+            painter_->save();
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSizeF(9);
+            painter_->setFont(font);
+            painter_->setPen(QColor(0x66, 0x66, 0x66));
+            const QString number = QString::number(pages_);
+            painter_->drawText(QRectF(0, text_.height(), text_.width(), Points(24)), Qt::AlignCenter, number);
+            shown_.Add(number);
+            painter_->restore();
+        }
     }
 }
 
 void PdfBook::Finish() {
-    if (pages_ == 0) ++pages_;  // an empty document is one blank page
+    // Headings at the end, with no article after them, share a page.
+    if (!pending_.empty()) {
+        QTextDocument doc;
+        doc.documentLayout()->setPaintDevice(writer_.get());
+        PlaceHeadings(doc);
+        PreferFaces(doc, info_.language);
+        shown_.Add(doc.toPlainText());
+        Paint(doc, true);
+    }
     painter_->end();
     painter_.reset();
     writer_.reset();
     std::vector<std::pair<QString, std::pair<int, int>>> marks;
-    for (const Mark& m : outline_) marks.push_back({m.title, {m.depth, m.page}});
+    for (const Mark& m : outline_) marks.push_back({m.title, {m.depth, std::max(m.page, 0)}});
     FinishPdf(draft_, path_, marks, info_, shown_);
     QFile::remove(draft_);
-}
-
-namespace {
-
-// A map entry's text (UTF-16 in hex) with its radicals and strokes unified;
-// `changed` tells whether any was.
-QByteArray Unified(const QByteArray& hex, const TextOfGlyph& resolve, bool* changed) {
-    if (hex.isEmpty() || hex.size() % 4) return hex;
-    QString text;
-    for (qsizetype i = 0; i < hex.size(); i += 4) {
-        bool ok = false;
-        const uint unit = hex.mid(i, 4).toUInt(&ok, 16);
-        if (!ok) return hex;
-        text += QChar(char16_t(unit));
-    }
-    QString unified;
-    bool any = false;
-    for (const char32_t code : text.toUcs4()) {
-        char32_t shown = resolve ? resolve(code) : 0;
-        if (!shown) shown = UnifiedIdeograph(code);
-        if (!shown) shown = code;
-        any = any || shown != code;
-        unified += QString::fromUcs4(&shown, 1);
-    }
-    if (!any) return hex;
-    *changed = true;
-    QByteArray out;
-    for (const QChar unit : unified) out += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
-    return out;
-}
-
-// The hex strings of a map line, in order.
-QList<QByteArray> HexCodes(const QByteArray& line) {
-    QList<QByteArray> codes;
-    for (qsizetype open = line.indexOf('<'); open >= 0; open = line.indexOf('<', open + 1)) {
-        const qsizetype close = line.indexOf('>', open);
-        if (close < 0) break;
-        codes << line.mid(open + 1, close - open - 1);
-        open = close;
-    }
-    return codes;
-}
-
-QByteArray Joined(const QList<QByteArray>& codes) {
-    QByteArray out;
-    for (const QByteArray& code : codes) out += (out.isEmpty() ? "<" : " <") + code + '>';
-    return out;
-}
-
-// One line of a bfchar ("<glyph> <text>") or bfrange section ("<first>
-// <last> <text>" for text that counts up with the glyph, or "<first> <last>
-// [<text> ...]"), its text unified; the line as it was when nothing changed.
-QByteArray UnifiedLine(const QByteArray& line, bool range, const TextOfGlyph& resolve) {
-    QList<QByteArray> codes = HexCodes(line);
-    bool changed = false;
-    if (!range) {
-        if (codes.size() != 2) return line;
-        codes[1] = Unified(codes[1], resolve, &changed);
-        return changed ? Joined(codes) : line;
-    }
-    if (codes.size() < 3) return line;
-    const QList<QByteArray> glyphs = codes.mid(0, 2);
-    QList<QByteArray> texts = codes.mid(2);
-    if (!line.contains('[')) {
-        // Counting text becomes a list once any code in it is a radical.
-        bool ok = false, okFirst = false, okLast = false;
-        const uint first = glyphs[0].toUInt(&okFirst, 16), last = glyphs[1].toUInt(&okLast, 16);
-        const uint start = texts[0].toUInt(&ok, 16);
-        if (texts.size() != 1 || texts[0].size() != 4 || !ok || !okFirst || !okLast || last < first ||
-            last - first > 0xFF)
-            return line;
-        texts.clear();
-        for (uint code = start; code <= start + (last - first); ++code)
-            texts << QByteArray::number(code, 16).rightJustified(4, '0').toUpper();
-    }
-    for (QByteArray& text : texts) text = Unified(text, resolve, &changed);
-    return changed ? Joined(glyphs) + " [" + Joined(texts) + ']' : line;
-}
-
-}  // namespace
-
-QByteArray UnifyRadicals(const QByteArray& cmap, const TextOfGlyph& resolve) {
-    QByteArray out;
-    bool ranges = false, chars = false;
-    for (const QByteArray& line : cmap.split('\n')) {
-        if (line.contains("beginbfrange")) ranges = true;
-        if (line.contains("endbfrange")) ranges = false;
-        if (line.contains("beginbfchar")) chars = true;
-        if (line.contains("endbfchar")) chars = false;
-        out += ((ranges || chars) && line.startsWith('<') ? UnifiedLine(line, ranges, resolve) : line) + '\n';
-    }
-    out.chop(1);
-    return out;
-}
-
-namespace {
-
-// The glyph codes a font's ToUnicode map names.
-std::set<uint> MappedCodes(const QByteArray& cmap) {
-    std::set<uint> mapped;
-    bool ranges = false, chars = false;
-    for (const QByteArray& line : cmap.split('\n')) {
-        if (line.contains("beginbfrange")) ranges = true;
-        if (line.contains("endbfrange")) ranges = false;
-        if (line.contains("beginbfchar")) chars = true;
-        if (line.contains("endbfchar")) chars = false;
-        if (!(ranges || chars) || !line.startsWith('<')) continue;
-        const QList<QByteArray> codes = HexCodes(line);
-        if (codes.size() < 2) continue;
-        const uint first = codes[0].toUInt(nullptr, 16), last = ranges ? codes[1].toUInt(nullptr, 16) : first;
-        for (uint code = first; code <= last && code <= 0xFFFF; ++code) mapped.insert(code);
-    }
-    return mapped;
-}
-
-// The highest glyph code of a CID font: its embedded TrueType font's glyph
-// count ("maxp") less one; 0 when not known.
-uint HighestCode(QPDFObjectHandle font) {
-    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-    if (!descendants.isArray() || descendants.getArrayNItems() < 1) return 0;
-    QPDFObjectHandle file = descendants.getArrayItem(0).getKey("/FontDescriptor").getKey("/FontFile2");
-    if (!file.isStream()) return 0;
-    const std::shared_ptr<Buffer> data = file.getStreamData(qpdf_dl_generalized);
-    const auto* bytes = data->getBuffer();
-    const size_t size = data->getSize();
-    auto u16 = [&](size_t at) { return at + 2 <= size ? uint(bytes[at]) << 8 | bytes[at + 1] : 0u; };
-    auto u32 = [&](size_t at) { return at + 4 <= size ? u16(at) << 16 | u16(at + 2) : 0u; };
-    for (uint table = 0, tables = u16(4); table < tables; ++table) {
-        const size_t record = 12 + 16 * size_t(table);
-        if (record + 16 > size) break;
-        if (std::memcmp(bytes + record, "maxp", 4) != 0) continue;
-        const uint glyphs = u16(size_t(u32(record + 8)) + 4);
-        return glyphs > 0 ? std::min(glyphs - 1, 0xFFFFu) : 0;
-    }
-    return 0;
-}
-
-// Text for the glyphs Qt's writer left without: it names a glyph only by a
-// character of the first plane, and numbers glyphs as they are first drawn,
-// so the unnamed ones stand for the characters beyond that plane the font
-// draws, in the order they first appear. Only when the counts agree.
-QByteArray NameUnnamed(const QByteArray& cmap, uint highest, const std::vector<char32_t>& beyond) {
-    if (beyond.empty() || highest == 0) return cmap;
-    const std::set<uint> mapped = MappedCodes(cmap);
-    std::vector<uint> unnamed;
-    for (uint code = 1; code <= highest; ++code)
-        if (!mapped.count(code)) unnamed.push_back(code);
-    const qsizetype end = cmap.lastIndexOf("endcmap");
-    if (unnamed.size() != beyond.size() || end < 0) return cmap;
-    QByteArray names = QByteArray::number(qsizetype(unnamed.size())) + " beginbfchar\n";
-    for (size_t i = 0; i < unnamed.size(); ++i) {
-        const QString text = QString::fromUcs4(&beyond[i], 1);
-        names += '<' + QByteArray::number(unnamed[i], 16).rightJustified(4, '0').toUpper() + "> <";
-        for (const QChar unit : text) names += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
-        names += ">\n";
-    }
-    names += "endbfchar\n";
-    return cmap.left(end) + names + cmap.mid(end);
-}
-
-// Text maps name the characters shown, not others their glyphs also draw.
-void UnifyTextMaps(QPDF& pdf, const ShownText& shown) {
-    SharedGlyphs glyphs(shown);
-    for (QPDFObjectHandle object : pdf.getAllObjects()) {
-        if (!object.isDictionary() || !object.hasKey("/ToUnicode")) continue;
-        QPDFObjectHandle map = object.getKey("/ToUnicode");
-        if (!map.isStream()) continue;
-        // A subset's name starts with a tag ("ABCDEF+") its font does not have.
-        QByteArray font;
-        if (object.getKey("/BaseFont").isName())
-            font = QByteArray::fromStdString(object.getKey("/BaseFont").getName()).mid(1);
-        if (font.size() > 7 && font[6] == '+') font = font.mid(7);
-        const TextOfGlyph resolve = [&](char32_t code) {
-            return shown.characters.count(code) ? code : glyphs.ShownTwin(font, code);
-        };
-        const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-        const QByteArray before(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
-        QByteArray after = UnifyRadicals(before, resolve);
-        if (!shown.beyondFirstPlane.empty())
-            after = NameUnnamed(after, HighestCode(object), glyphs.BeyondFirstPlane(font));
-        if (after != before)
-            map.replaceStreamData(after.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    }
-}
-
-}  // namespace
-
-void FinishPdf(const QString& from, const QString& to,
-               const std::vector<std::pair<QString, std::pair<int, int>>>& marks, const BookInfo& info,
-               const ShownText& shown) {
-    try {
-        // qpdf keeps the names it is given: they live as long as it does.
-        const QByteArray fromName = QFile::encodeName(from), toName = QFile::encodeName(to);
-        QPDF pdf;
-        pdf.processFile(fromName.constData());
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-        // The open branches of the outline, and the last child of each.
-        struct Open {
-            QPDFObjectHandle item, last;
-            int count = 0;
-        };
-        std::vector<Open> open{{outlines, QPDFObjectHandle::newNull(), 0}};
-        auto close = [&] {
-            Open& o = open.back();
-            if (o.count > 0) o.item.replaceKey("/Count", QPDFObjectHandle::newInteger(o.count));
-            open.pop_back();
-        };
-        auto add = [&](size_t i, bool branch) {
-            const auto& [title, where] = marks[i];
-            const int page = where.second;
-            Open& parent = open.back();
-            QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title.toStdString()));
-            item.replaceKey("/Parent", parent.item);
-            if (!pages.empty()) {
-                const size_t p = std::min<size_t>(size_t(std::max(page, 0)), pages.size() - 1);
-                item.replaceKey("/Dest", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                             pages[p].getObjectHandle(), QPDFObjectHandle::newName("/Fit")}));
-            }
-            if (parent.last.isNull()) {
-                parent.item.replaceKey("/First", item);
-            } else {
-                parent.last.replaceKey("/Next", item);
-                item.replaceKey("/Prev", parent.last);
-            }
-            parent.item.replaceKey("/Last", item);
-            parent.last = item;
-            ++parent.count;
-            if (branch) open.push_back({item, QPDFObjectHandle::newNull(), 0});
-        };
-        WalkContents(
-            marks.size(), [&](size_t i) { return marks[i].second.first; }, add, close);
-        if (open.back().count > 0) outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(open.back().count));
-        UnifyTextMaps(pdf, shown);
-        pdf.getRoot().replaceKey("/Outlines", outlines);
-        pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-        pdf.getRoot().replaceKey("/Lang", QPDFObjectHandle::newUnicodeString(info.language.toStdString()));
-        QPDFObjectHandle trailer = pdf.getTrailer();
-        QPDFObjectHandle about = trailer.getKey("/Info");
-        if (!about.isDictionary()) {
-            about = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            trailer.replaceKey("/Info", about);
-        }
-        if (!info.author.isEmpty())
-            about.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(info.author.toStdString()));
-        QPDFWriter writer(pdf, toName.constData());
-        writer.write();
-    } catch (const std::exception& e) {
-        throw ConversionError::CannotWrite(to, QString::fromLocal8Bit(e.what()));
-    }
-}
-
-void UnifyPdfText(const QString& path, const QString& shownText) {
-    std::shared_ptr<Buffer> unified;
-    try {
-        const QByteArray name = QFile::encodeName(path);
-        QPDF pdf;
-        pdf.processFile(name.constData());
-        ShownText shown;
-        shown.Add(shownText);
-        UnifyTextMaps(pdf, shown);
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.write();
-        unified = writer.getBufferSharedPointer();
-    } catch (const std::exception& e) {
-        throw ConversionError::CannotWrite(path, QString::fromLocal8Bit(e.what()));
-    }
-    // In place of the file that was printed, through a link to it (the link
-    // stays a link); on a full disk the print stays as it was.
-    const QString printed = QFileInfo(path).canonicalFilePath();
-    try {
-        WriteFileSafely(QFile::encodeName(printed.isEmpty() ? path : printed).toStdString(), unified->getBuffer(),
-                        unified->getSize());
-    } catch (const QbxError& e) {
-        throw ConversionError::CannotWrite(path, QString::fromLocal8Bit(e.what()));
-    }
 }
 
 }  // namespace qbx
