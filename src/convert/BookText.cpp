@@ -90,10 +90,12 @@ QString DamagedAttachmentItem(const QString& name, const QString& why) {
         .arg(XmlEscaped(name), XmlEscaped(DamageNotice(why)));
 }
 
-QString ArticleHeadXhtml(const PlannedNode& node, const ArticleContent* content, const QString& damage) {
+QString ArticleHeadXhtml(const BookInfo& info, const PlannedNode& node, const ArticleContent* content,
+                         const QString& damage) {
     QString head = QStringLiteral("<h1>%1</h1>\n").arg(XmlEscaped(node.number + u' ' + node.title));
     if (!damage.isEmpty())
         return head + QStringLiteral("<p class=\"notice\">%1</p>\n").arg(XmlEscaped(DamageNotice(damage)));
+    if (node.locked) return head + QStringLiteral("<p class=\"meta\">%1</p>\n").arg(XmlEscaped(Word(info, BookWord::Protected)));
     const QString meta = content ? PropertiesLine(*content) : QString();
     if (!meta.isEmpty()) head += QStringLiteral("<p class=\"meta\">%1</p>\n").arg(XmlEscaped(meta));
     return head;

@@ -33,8 +33,9 @@ QString ExtractForBook(const BookContext& context, const PlannedNode& node, cons
 // A list entry for an attachment that could not be read.
 QString DamagedAttachmentItem(const QString& name, const QString& why);
 
-// An article page's start in XHTML: its heading, then the damage notice or
-// its properties line.
-QString ArticleHeadXhtml(const PlannedNode& node, const ArticleContent* content, const QString& damage);
+// An article page's start in XHTML: its heading, then the damage notice, the
+// word that says it is protected, or its properties line.
+QString ArticleHeadXhtml(const BookInfo& info, const PlannedNode& node, const ArticleContent* content,
+                         const QString& damage);
 
 }  // namespace qbx

@@ -70,7 +70,7 @@ void EpubBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan,
 
 void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, const QString& damage) {
     const QString folder = QString::number(node.node);
-    QString body = ArticleHeadXhtml(node, content, damage);
+    QString body = ArticleHeadXhtml(info_, node, content, damage);
     if (damage.isEmpty() && content) {
         int pictures = 0;
         const PictureStore store = [&](const QByteArray& bytes, const QString& extension) {

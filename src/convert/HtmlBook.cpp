@@ -74,7 +74,7 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
     if (node.locked) return;  // its title in the contents is all
 
     const QString pageName = QStringLiteral("%1").arg(node.node);
-    QString body = ArticleHeadXhtml(node, content, damage);
+    QString body = ArticleHeadXhtml(info_, node, content, damage);
     if (damage.isEmpty() && content) {
         int pictures = 0;
         const PictureStore store = [&](const QByteArray& bytes, const QString& extension) {

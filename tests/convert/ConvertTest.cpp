@@ -245,6 +245,8 @@ TEST_F(ConvertTest, EpubPassesEpubcheckWithTheTreeAsItsContents) {
         nav.contains("<li><a href=\"text/0.xhtml\">1 诗</a><ol><li><a href=\"text/1.xhtml\">1.1 静夜思</a></li>"))
         << nav.toStdString();
     EXPECT_TRUE(nav.contains("2 locked"));
+    // A protected article's page says why it holds nothing.
+    EXPECT_TRUE(QString::fromUtf8(entries.at("OEBPS/text/3.xhtml")).contains("<p class=\"meta\">（受保护）</p>"));
     EXPECT_TRUE(entries.at("OEBPS/toc.ncx").contains("<navPoint id=\"np1\" playOrder=\"2\">"));
     EXPECT_TRUE(QString::fromUtf8(entries.at("OEBPS/text/1.xhtml")).contains("<img src=\"1/picture-1.png\""));
     // The web page is a page of its own after its article, safe, showing the picture that is one.
