@@ -25,6 +25,11 @@ int WebPageAttachment(const std::vector<QString>& names);
 // The attachment a page's relative link names (by its file name, any case); -1 when none.
 int LinkedAttachment(const QString& href, const std::vector<QString>& names);
 
+// A name a browser opens an attachment under as text, when it would run
+// or show it as a page (HTML, SVG, XML, scripts): "page.htm" becomes
+// "page.htm.txt". Other names stay as they are.
+QString InertFileName(const QString& name);
+
 // Writes attachment `a` of `node` to `path`. When its data is damaged, nothing
 // is written, the damage is reported and the result says why (empty on
 // success); a file that cannot be read or written raises ConversionError.

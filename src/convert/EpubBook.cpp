@@ -86,7 +86,9 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
                               {}});
             return name;
         };
-        if (content->hasBody) body += BodyToXhtml(content->body, info_.encoding, info_.script, store) + u'\n';
+        if (content->hasBody)
+            body += QStringLiteral("<div class=\"body\">") +
+                    BodyToXhtml(content->body, info_.encoding, info_.script, store) + QStringLiteral("</div>\n");
         if (!content->attachments.empty()) {
             // Readers open no attachments: they are listed, and travel inside the book.
             QString list =

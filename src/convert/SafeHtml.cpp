@@ -24,8 +24,8 @@ Rule RuleFor(const QString& name) {
         QHash<QString, Rule> r;
         for (const char* n :
              {"script", "style", "iframe",   "frame",  "frameset", "object", "applet", "noscript", "param",
-              "form",   "input", "button",   "select", "textarea", "link",   "meta",  "head",   "title",
-              "svg",    "math",  "template", "audio",  "video",    "canvas", "base",  "map",    "area"})
+              "form",   "input", "button",   "select", "textarea", "link",   "meta",   "head",     "title",
+              "svg",    "math",  "template", "audio",  "video",    "canvas", "base",   "map",      "area"})
             r.insert(QLatin1String(n), {Kind::Drop});
         // Empty elements the parser may take for open ones: the rest of the
         // page would be their content. Browsers show it, and so does a book.
