@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
 #include <clocale>
@@ -141,6 +142,35 @@ void CollapseTableBorders(QTextFrame* frame) {
     }
 }
 
+// Runs of more than `keep` empty paragraphs (outside tables) shortened to
+// `keep`: a few kilobytes of a document can hold a million empty lines,
+// which would make a book of blank pages.
+void CollapseBlankRuns(QTextDocument& doc, int keep) {
+    std::vector<std::pair<int, int>> cuts;  // from the end of the run's last kept paragraph to its last
+    int run = 0, keptEnd = -1, last = -1;
+    auto close = [&] {
+        if (run > keep) cuts.push_back({keptEnd, last});
+        run = 0;
+    };
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.length() != 1 || QTextCursor(b).currentFrame() != doc.rootFrame()) {
+            close();
+            continue;
+        }
+        if (++run == keep) keptEnd = b.position();
+        last = b.position();
+    }
+    close();
+    QTextCursor c(&doc);
+    c.beginEditBlock();
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+        c.setPosition(cut->first);
+        c.setPosition(cut->second, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    c.endEditBlock();
+}
+
 // A paragraph under a picture (its caption) keeps a little space from it.
 void SpaceCaptions(QTextDocument& doc, qreal space) {
     bool afterPicture = false;
@@ -209,7 +239,6 @@ void PdfBook::Begin(const BookInfo& info, const std::vector<PlannedNode>&, const
 // The first page: the book's title, and under it its author and dates.
 void PdfBook::TitlePage() {
     QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(writer_.get());
     QTextCursor c(&doc);
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
@@ -255,9 +284,9 @@ void PdfBook::Article(const PlannedNode& node, const ArticleContent* content, co
     if (!body && !attachments) return;
 
     QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(writer_.get());
     if (body) LoadBody(doc, content->body, info_.encoding);
     if (attachments) AddAttachments(doc, node, *content);
+    CollapseBlankRuns(doc, 3);
     ConvertRuns(doc, info_.script);
     CollapseTableBorders(doc.rootFrame());
     SpaceCaptions(doc, Points(6));
@@ -354,6 +383,12 @@ void PdfBook::PlaceHeadings(QTextDocument& doc) {
 
 // Lays `doc` out into pages, each with its number at the foot when `numbered`.
 void PdfBook::Paint(QTextDocument& doc, bool numbered) {
+    // The layout is made only now: every change to a document that has one
+    // lays it out again, and an article takes many changes to put together.
+    // Each line is shaped once: drawing uses what the layout shaped (a
+    // block's layout otherwise drops its glyphs when laid out).
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) b.layout()->setCacheEnabled(true);
+    doc.documentLayout()->setPaintDevice(writer_.get());
     doc.setPageSize(text_.size());
     const int count = doc.pageCount();
     for (int p = 0; p < count; ++p) {
@@ -387,7 +422,6 @@ void PdfBook::Finish() {
     // Headings at the end, with no article after them, share a page.
     if (!pending_.empty()) {
         QTextDocument doc;
-        doc.documentLayout()->setPaintDevice(writer_.get());
         PlaceHeadings(doc);
         PreferFaces(doc, info_.language);
         shown_.Add(doc.toPlainText());

@@ -191,5 +191,30 @@ TEST_F(PdfBookTest, AHeadingKeepsItsOwnAlignmentWhateverTheBodyStartsWith) {
     EXPECT_GT(left["CENTRED"], left["LEFT"] + 150);     // the body's centred line stays centred
 }
 
+// A few kilobytes that inflate to a million empty lines make a short book,
+// not twenty thousand blank pages; blank lines between text stay.
+TEST_F(PdfBookTest, AMillionEmptyLinesMakeNoBlankPages) {
+    std::string blank, pars;
+    for (int i = 0; i < 1'000'000; ++i) blank += "\r\n", pars += "\\par ";
+    WDocument doc;
+    doc.nodes = {{.title = "blank", .contentFormat = 3, .body = "TOP" + blank + "BOTTOM"},
+                 {.title = "rtf", .contentFormat = 3, .body = "{\\rtf1 TOP " + pars + "BOTTOM}"},
+                 {.title = "spaced", .body = "one\r\n\r\ntwo\r\n\r\n\r\n\r\nthree"}};
+    const QString pdf = Book(doc);
+    const std::vector<QStringList> pages = Pages(pdf);
+    ASSERT_EQ(pages.size(), 4u) << Run("pdftotext", {"-layout", pdf, "-"}).left(3000).toStdString();
+    for (int p : {1, 2}) EXPECT_TRUE(pages[p].contains("TOP") && pages[p].contains("BOTTOM")) << p;
+    // Up to three blank lines between paragraphs are kept as they are.
+    const QString boxes = Run("pdftotext", {"-bbox", "-f", "4", "-l", "4", pdf, "-"});
+    std::map<QString, double> top;
+    const QRegularExpression word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const auto match = m.next();
+        top.emplace(match.captured(2), match.captured(1).toDouble());
+    }
+    const double line = (top["two"] - top["one"]) / 2;
+    EXPECT_NEAR(top["three"] - top["two"], line * 4, 1.0) << boxes.toStdString();
+}
+
 }  // namespace
 }  // namespace qbx
