@@ -214,6 +214,10 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
         }
     }
     writer->Finish();
+    if (stopped) {  // heard while the writer finished its last pages
+        report.cancelled = true;
+        return report;
+    }
     output.Commit(request.replace);
     if (progress) progress(total, total);
     return report;

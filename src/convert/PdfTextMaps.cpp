@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include <qpdf/QPDF.hh>
@@ -183,10 +185,30 @@ QByteArray NameUnnamed(const QByteArray& cmap, uint highest, const std::vector<c
 }
 
 // Text maps name the characters shown, not others their glyphs also draw.
+// The fonts the pages use, each once: read through the pages' resources,
+// which pages share, instead of parsing every object of a large file.
+std::vector<QPDFObjectHandle> PageFonts(QPDF& pdf) {
+    std::vector<QPDFObjectHandle> fonts;
+    std::set<QPDFObjGen> seenResources, seenFonts;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+        if (!resources.isDictionary()) continue;
+        if (resources.isIndirect() && !seenResources.insert(resources.getObjGen()).second) continue;
+        QPDFObjectHandle dictionary = resources.getKey("/Font");
+        if (!dictionary.isDictionary()) continue;
+        for (const std::string& key : dictionary.getKeys()) {
+            QPDFObjectHandle font = dictionary.getKey(key);
+            if (!font.isDictionary() || (font.isIndirect() && !seenFonts.insert(font.getObjGen()).second)) continue;
+            fonts.push_back(font);
+        }
+    }
+    return fonts;
+}
+
 void UnifyTextMaps(QPDF& pdf, const ShownText& shown) {
     SharedGlyphs glyphs(shown);
-    for (QPDFObjectHandle object : pdf.getAllObjects()) {
-        if (!object.isDictionary() || !object.hasKey("/ToUnicode")) continue;
+    for (QPDFObjectHandle object : PageFonts(pdf)) {
+        if (!object.hasKey("/ToUnicode")) continue;
         QPDFObjectHandle map = object.getKey("/ToUnicode");
         if (!map.isStream()) continue;
         // A subset's name starts with a tag ("ABCDEF+") its font does not have.
@@ -209,66 +231,136 @@ void UnifyTextMaps(QPDF& pdf, const ShownText& shown) {
 
 }  // namespace
 
-void FinishPdf(const QString& from, const QString& to,
-               const std::vector<std::pair<QString, std::pair<int, int>>>& marks, const BookInfo& info,
-               const ShownText& shown) {
+namespace {
+
+// The outline: one entry per mark, nested by depth, each leading to its page.
+void AddOutline(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const std::vector<PdfMark>& marks,
+                const std::vector<int>& firstPageOfRun) {
+    QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    // The open branches of the outline, and the last child of each.
+    struct Open {
+        QPDFObjectHandle item, last;
+        int count = 0;
+    };
+    std::vector<Open> open{{outlines, QPDFObjectHandle::newNull(), 0}};
+    auto close = [&] {
+        Open& o = open.back();
+        if (o.count > 0) o.item.replaceKey("/Count", QPDFObjectHandle::newInteger(o.count));
+        open.pop_back();
+    };
+    auto add = [&](size_t i, bool branch) {
+        const PdfMark& mark = marks[i];
+        const int page = mark.run < firstPageOfRun.size() ? firstPageOfRun[mark.run] : int(pages.size()) - 1;
+        Open& parent = open.back();
+        QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(mark.title.toStdString()));
+        item.replaceKey("/Parent", parent.item);
+        if (!pages.empty()) {
+            const size_t p = std::min<size_t>(size_t(std::max(page, 0)), pages.size() - 1);
+            item.replaceKey("/Dest", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                         pages[p].getObjectHandle(), QPDFObjectHandle::newName("/Fit")}));
+        }
+        if (parent.last.isNull()) {
+            parent.item.replaceKey("/First", item);
+        } else {
+            parent.last.replaceKey("/Next", item);
+            item.replaceKey("/Prev", parent.last);
+        }
+        parent.item.replaceKey("/Last", item);
+        parent.last = item;
+        ++parent.count;
+        if (branch) open.push_back({item, QPDFObjectHandle::newNull(), 0});
+    };
+    WalkContents(
+        marks.size(), [&](size_t i) { return marks[i].depth; }, add, close);
+    if (open.back().count > 0) outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(open.back().count));
+    pdf.getRoot().replaceKey("/Outlines", outlines);
+    pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+}
+
+// Each page after the title page gets its number, centred in the band at
+// its foot: the lanes cannot know where their pages will fall.
+void NumberPages(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages) {
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    for (size_t i = 1; i < pages.size(); ++i) {
+        QPDFPageObjectHelper page = pages[i];
+        const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+        const std::string number = std::to_string(i + 1);
+        const double size = 9, width = 0.556 * size * double(number.size());  // Helvetica's digits
+        // The band is the 24 points above the 20 mm margin at the foot.
+        const double x = (box.llx + box.urx - width) / 2, y = box.lly + 20 / 25.4 * 72 + 9;
+        char content[160];
+        // The page's own drawing leaves its coordinates changed: it goes inside q ... Q.
+        std::snprintf(content, sizeof content, "Q q BT /QbxPageNumber %g Tf 0.4 g %.2f %.2f Td (%s) Tj ET Q", size, x,
+                      y, number.c_str());
+        page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
+        page.addPageContents(QPDFObjectHandle::newStream(&pdf, content), false);
+        // Pages share their resources: the font goes in once, not into a copy for each page.
+        QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+        if (!resources.isDictionary()) {
+            resources = QPDFObjectHandle::newDictionary();
+            page.getObjectHandle().replaceKey("/Resources", resources);
+        }
+        QPDFObjectHandle fonts = resources.getKey("/Font");
+        if (!fonts.isDictionary()) {
+            fonts = QPDFObjectHandle::newDictionary();
+            resources.replaceKey("/Font", fonts);
+        }
+        fonts.replaceKey("/QbxPageNumber", font);
+    }
+}
+
+}  // namespace
+
+void FinishPdf(const std::vector<PdfLaneFile>& lanes, const std::vector<PdfRun>& runs, const QString& to,
+               const std::vector<PdfMark>& marks, const BookInfo& info) {
     try {
         // qpdf keeps the names it is given: they live as long as it does.
-        const QByteArray fromName = QFile::encodeName(from), toName = QFile::encodeName(to);
-        QPDF pdf;
-        pdf.processFile(fromName.constData());
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-        // The open branches of the outline, and the last child of each.
-        struct Open {
-            QPDFObjectHandle item, last;
-            int count = 0;
-        };
-        std::vector<Open> open{{outlines, QPDFObjectHandle::newNull(), 0}};
-        auto close = [&] {
-            Open& o = open.back();
-            if (o.count > 0) o.item.replaceKey("/Count", QPDFObjectHandle::newInteger(o.count));
-            open.pop_back();
-        };
-        auto add = [&](size_t i, bool branch) {
-            const auto& [title, where] = marks[i];
-            const int page = where.second;
-            Open& parent = open.back();
-            QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title.toStdString()));
-            item.replaceKey("/Parent", parent.item);
-            if (!pages.empty()) {
-                const size_t p = std::min<size_t>(size_t(std::max(page, 0)), pages.size() - 1);
-                item.replaceKey("/Dest", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                             pages[p].getObjectHandle(), QPDFObjectHandle::newName("/Fit")}));
-            }
-            if (parent.last.isNull()) {
-                parent.item.replaceKey("/First", item);
-            } else {
-                parent.last.replaceKey("/Next", item);
-                item.replaceKey("/Prev", parent.last);
-            }
-            parent.item.replaceKey("/Last", item);
-            parent.last = item;
-            ++parent.count;
-            if (branch) open.push_back({item, QPDFObjectHandle::newNull(), 0});
-        };
-        WalkContents(
-            marks.size(), [&](size_t i) { return marks[i].second.first; }, add, close);
-        if (open.back().count > 0) outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(open.back().count));
-        UnifyTextMaps(pdf, shown);
-        pdf.getRoot().replaceKey("/Outlines", outlines);
-        pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-        pdf.getRoot().replaceKey("/Lang", QPDFObjectHandle::newUnicodeString(info.language.toStdString()));
-        QPDFObjectHandle trailer = pdf.getTrailer();
-        QPDFObjectHandle about = trailer.getKey("/Info");
-        if (!about.isDictionary()) {
-            about = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            trailer.replaceKey("/Info", about);
+        std::vector<QByteArray> names;
+        std::vector<std::unique_ptr<QPDF>> sources;
+        std::vector<std::vector<QPDFPageObjectHelper>> lanePages;
+        for (const PdfLaneFile& lane : lanes) {
+            names.push_back(QFile::encodeName(lane.path));
+            sources.push_back(std::make_unique<QPDF>());
+            sources.back()->processFile(names.back().constData());
+            // Each lane's fonts are its own subsets, numbered as its pages drew them.
+            UnifyTextMaps(*sources.back(), *lane.shown);
+            lanePages.push_back(QPDFPageDocumentHelper(*sources.back()).getAllPages());
         }
+        // The first lane's file becomes the book: only the other lanes'
+        // pages are copied into it, then the page tree lists all in order.
+        QPDF& pdf = *sources.front();
+        std::vector<QPDFObjectHandle> order;
+        std::vector<int> firstPageOfRun;
+        for (const PdfRun& run : runs) {
+            firstPageOfRun.push_back(int(order.size()));
+            if (run.lane < 0 || size_t(run.lane) >= lanePages.size()) continue;
+            const auto& pages = lanePages[size_t(run.lane)];
+            for (int p = run.first; p < run.first + run.count && p < int(pages.size()); ++p) {
+                QPDFObjectHandle page = pages[size_t(p)].getObjectHandle();
+                order.push_back(run.lane == 0 ? page : pdf.copyForeignObject(page));
+            }
+        }
+        if (order.empty()) order.push_back(lanePages.front().front().getObjectHandle());  // at least a page
+        QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+        for (QPDFObjectHandle& page : order) page.replaceKey("/Parent", tree);
+        tree.replaceKey("/Kids", QPDFObjectHandle::newArray(order));
+        tree.replaceKey("/Count", QPDFObjectHandle::newInteger(int64_t(order.size())));
+        pdf.updateAllPagesCache();
+        QPDFPageDocumentHelper book(pdf);
+        const std::vector<QPDFPageObjectHelper> pages = book.getAllPages();
+        NumberPages(pdf, pages);
+        AddOutline(pdf, pages, marks, firstPageOfRun);
+        pdf.getRoot().replaceKey("/Lang", QPDFObjectHandle::newUnicodeString(info.language.toStdString()));
+        QPDFObjectHandle about = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        pdf.getTrailer().replaceKey("/Info", about);
+        about.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(info.title.toStdString()));
+        about.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Quirebox"));
         if (!info.author.isEmpty())
             about.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(info.author.toStdString()));
+        const QByteArray toName = QFile::encodeName(to);
         QPDFWriter writer(pdf, toName.constData());
         writer.write();
     } catch (const std::exception& e) {

@@ -25,14 +25,29 @@ using TextOfGlyph = std::function<char32_t(char32_t code)>;
 // leaves becomes the ideograph it looks the same as.
 QByteArray UnifyRadicals(const QByteArray& cmap, const TextOfGlyph& resolve = {});
 
-// Completes the PDF at `from` into `to`: an outline of `marks` (in order,
-// with their depth and 0-based page), the author and language Qt's writer
-// cannot set, and text maps that name the characters of `shown` (every
-// character the pages show), those beyond the first plane too. Raises
-// ConversionError.
-void FinishPdf(const QString& from, const QString& to,
-               const std::vector<std::pair<QString, std::pair<int, int>>>& marks, const BookInfo& info,
-               const ShownText& shown);
+// A heading in the outline: its depth, and the run of pages it begins.
+struct PdfMark {
+    QString title;
+    int depth = 0;
+    size_t run = 0;
+};
+// A lane's file and every character its pages show.
+struct PdfLaneFile {
+    QString path;
+    const ShownText* shown = nullptr;
+};
+// Where a run of the book's pages is: its lane, first page there and count.
+struct PdfRun {
+    int lane = -1;
+    int first = 0, count = 0;
+};
+
+// Puts the book together at `to`: the runs' pages in order from the lanes'
+// files, numbered after the first; an outline of `marks`; the title, author
+// and language Qt's writer cannot set; and text maps that name the
+// characters shown, those beyond the first plane too. Raises ConversionError.
+void FinishPdf(const std::vector<PdfLaneFile>& lanes, const std::vector<PdfRun>& runs, const QString& to,
+               const std::vector<PdfMark>& marks, const BookInfo& info);
 
 // The same fix-up for a PDF printed through QPrinter, done in place;
 // `shownText` is the text printed. Raises ConversionError.

@@ -422,7 +422,7 @@ TEST_F(ConvertTest, AnExistingTargetIsKeptUnlessReplacedAndCancellingLeavesNothi
 // article of this book is not finished, and nothing is left behind.
 TEST_F(ConvertTest, APdfArticleHearsACancelBetweenItsPages) {
     std::string body;
-    for (int line = 0; line < 3000; ++line) body += "a line of the long article\r\n";
+    for (int line = 0; line < 30000; ++line) body += "a line of the long article\r\n";
     WDocument doc;
     doc.nodes = {WNode{.title = "long", .contentFormat = 3, .body = body}};
     const auto session = Open(doc);

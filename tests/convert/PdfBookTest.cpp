@@ -105,8 +105,11 @@ TEST_F(PdfBookTest, HeadingsWithoutAnArticleFlowIntoTheNextAndPagesAreNumbered) 
             EXPECT_TRUE(QString(all).remove(u' ').contains(QString(shown).remove(u' ')))
                 << "page " << p + 1 << " lacks " << shown.toStdString() << ":\n"
                 << all.toStdString();
-        // Every page after the title page ends with its number.
-        if (p > 0) EXPECT_EQ(pages[p].back(), QString::number(p + 1)) << all.toStdString();
+        // Every page after the title page has its number at its foot.
+        if (p == 0) continue;
+        const QString laidOut =
+            Run("pdftotext", {"-layout", "-f", QString::number(p + 1), "-l", QString::number(p + 1), pdf, "-"});
+        EXPECT_EQ(laidOut.trimmed().split(u'\n').back().trimmed(), QString::number(p + 1)) << laidOut.toStdString();
     }
     EXPECT_FALSE(Run("pdftotext", {pdf, "-"}).contains("SECRET"));
     const std::map<std::string, int> outline = OutlinePages(pdf);
