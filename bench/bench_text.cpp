@@ -174,14 +174,16 @@ int main(int argc, char** argv) {
                         "target <= 4x");
     reporter.PrintRatio("... to an HTML site", "ConvertToHtml200MB", "FullTextSearch200MB", "no target");
     reporter.PrintRatio("... to text", "ConvertToText200MB", "FullTextSearch200MB", "no target");
-    reporter.PrintRatio("convert a 20 MB tenth of it to PDF", "ConvertToPdf20MB", "FullTextSearch20MB", "no target");
+    reporter.PrintRatio("convert a 20 MB tenth of it to PDF", "ConvertToPdf20MB", "FullTextSearch20MB",
+                        "target <= 150x; two lanes, so it needs two free cores");
     // Its largest body is 100 KB: the target is 2 x that + 64 MB.
     const long limit = 2 * 100 + 64 * 1024;
     for (const char* format : {"epub", "html", "txt"})
         std::printf("%-44s %6ld KiB peak (target <= %ld KiB)\n",
                     (std::string("peak memory of qbxtool convert --format ") + format).c_str(),
                     ConvertPeakKiB(format, Search().path), limit);
-    std::printf("%-44s %6ld KiB peak (no target)\n", "... --format pdf, of the 20 MB tenth",
+    // Before the book was laid out on two threads it peaked at 74 MB.
+    std::printf("%-44s %6ld KiB peak (target <= 75,000 KiB)\n", "... --format pdf, of the 20 MB tenth",
                 ConvertPeakKiB("pdf", SmallSearch().path));
     benchmark::Shutdown();
     return 0;

@@ -412,6 +412,7 @@ void Convert(const ToolOptions& o, std::ostream&) {
     }
     request.options.includeRecycleBin = o.includeRecycleBin;
     request.options.script = o.script;
+    if (o.title) request.options.title = QString::fromStdString(*o.title);
     request.replace = o.force;
     const OpenDoc d = OpenWithPassword(o, o.args[0]);
     const bool terminal = ::isatty(STDERR_FILENO) != 0;

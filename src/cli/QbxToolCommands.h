@@ -32,6 +32,7 @@ struct ToolOptions {
     ChineseScript script = ChineseScript::Stored;       // the script titles and text are shown in
     std::optional<std::string> format;                  // convert: txt, html, epub
     bool includeRecycleBin = false;                     // convert
+    std::optional<std::string> title;                   // convert: the book's title
     bool force = false;                                 // convert: replace an existing target
     std::optional<std::string> index;                   // library: the index file
     std::optional<int> limit;                           // library search: at most this many hits

@@ -28,7 +28,8 @@ constexpr const char* kUsage =
     "  export DOC INDEX DIR         the branch below INDEX into DIR/<title>, as the window exports it\n"
     "  search DOC KIND TEXT         KIND is title, keyword, full, or local with --node INDEX\n"
     "  convert DOC OUT              the whole document as a book: [--format txt|html|epub|pdf] (else by\n"
-    "                               OUT's extension), [--include-recycle-bin], [--force] to replace OUT\n"
+    "                               OUT's extension), [--include-recycle-bin], [--force] to replace OUT,\n"
+    "                               [--title TEXT] (else the one top article's title or the file name)\n"
     "  library index DIR...         index the documents under the folders (new and changed ones;\n"
     "                               gone ones are removed) into [--index FILE] (default\n"
     "                               $XDG_CACHE_HOME/quirebox/library.sqlite)\n"
@@ -89,6 +90,8 @@ qbx::ToolOptions ParseArguments(int argc, char** argv) {
             o.encoding = *choice;
         } else if (a == "--format") {
             o.format = value();
+        } else if (a == "--title") {
+            o.title = value();
         } else if (a == "--include-recycle-bin") {
             o.includeRecycleBin = true;
         } else if (a == "--force") {

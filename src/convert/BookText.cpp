@@ -44,6 +44,15 @@ QString Word(const BookInfo& info, BookWord word) {
     return {};
 }
 
+QString InertFileName(const QString& name) {
+    static const QStringList active = {"htm", "html", "shtml", "xhtml", "xht", "svg",   "svgz", "xml",
+                                       "xsl", "xslt", "js",    "mjs",   "mht", "mhtml", "hta",  "php"};
+    const qsizetype dot = name.lastIndexOf(u'.');
+    // A name without an extension is sniffed by its content: it goes as text too.
+    if (dot < 0) return name + QStringLiteral(".txt");
+    return active.contains(name.mid(dot + 1).toLower()) ? name + QStringLiteral(".txt") : name;
+}
+
 int WebPageAttachment(const std::vector<QString>& names) {
     for (size_t i = 0; i < names.size(); ++i) {
         const QString lower = names[i].toLower();
@@ -90,10 +99,13 @@ QString DamagedAttachmentItem(const QString& name, const QString& why) {
         .arg(XmlEscaped(name), XmlEscaped(DamageNotice(why)));
 }
 
-QString ArticleHeadXhtml(const PlannedNode& node, const ArticleContent* content, const QString& damage) {
+QString ArticleHeadXhtml(const BookInfo& info, const PlannedNode& node, const ArticleContent* content,
+                         const QString& damage) {
     QString head = QStringLiteral("<h1>%1</h1>\n").arg(XmlEscaped(node.number + u' ' + node.title));
     if (!damage.isEmpty())
         return head + QStringLiteral("<p class=\"notice\">%1</p>\n").arg(XmlEscaped(DamageNotice(damage)));
+    if (node.locked)
+        return head + QStringLiteral("<p class=\"meta\">%1</p>\n").arg(XmlEscaped(Word(info, BookWord::Protected)));
     const QString meta = content ? PropertiesLine(*content) : QString();
     if (!meta.isEmpty()) head += QStringLiteral("<p class=\"meta\">%1</p>\n").arg(XmlEscaped(meta));
     return head;

@@ -25,6 +25,11 @@ int WebPageAttachment(const std::vector<QString>& names);
 // The attachment a page's relative link names (by its file name, any case); -1 when none.
 int LinkedAttachment(const QString& href, const std::vector<QString>& names);
 
+// A name a browser opens an attachment under as text, when it would run
+// or show it as a page (HTML, SVG, XML, scripts): "page.htm" becomes
+// "page.htm.txt". Other names stay as they are.
+QString InertFileName(const QString& name);
+
 // Writes attachment `a` of `node` to `path`. When its data is damaged, nothing
 // is written, the damage is reported and the result says why (empty on
 // success); a file that cannot be read or written raises ConversionError.
@@ -33,8 +38,9 @@ QString ExtractForBook(const BookContext& context, const PlannedNode& node, cons
 // A list entry for an attachment that could not be read.
 QString DamagedAttachmentItem(const QString& name, const QString& why);
 
-// An article page's start in XHTML: its heading, then the damage notice or
-// its properties line.
-QString ArticleHeadXhtml(const PlannedNode& node, const ArticleContent* content, const QString& damage);
+// An article page's start in XHTML: its heading, then the damage notice, the
+// word that says it is protected, or its properties line.
+QString ArticleHeadXhtml(const BookInfo& info, const PlannedNode& node, const ArticleContent* content,
+                         const QString& damage);
 
 }  // namespace qbx

@@ -12,7 +12,7 @@
 namespace qbx {
 
 struct BookInfo {
-    QString title;          // the document's file name without ".qbx"
+    QString title;          // asked for, the one top node's, or the file name without ".qbx"
     QString author;         // the document's author
     QString built, edited;  // yyyy-MM-dd, empty when unset
     QString language;       // "zh-CN" or "zh-TW"

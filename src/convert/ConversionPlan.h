@@ -16,6 +16,7 @@ namespace qbx {
 struct ConversionOptions {
     bool includeRecycleBin = false;
     ChineseScript script = ChineseScript::Stored;
+    QString title;  // the book's title; empty: the document's own
 };
 
 struct PlannedNode {

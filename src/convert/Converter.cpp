@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 
 #include "BookWriter.h"
@@ -41,11 +42,22 @@ std::optional<BookFormat> BookFormatOfPath(const QString& path) {
 
 namespace {
 
-BookInfo InfoOf(const DocumentSession& session, const ConversionOptions& options) {
-    BookInfo info;
+// The title asked for; else the title of the one node at the top, which
+// names a document that is a single book; else the file's name.
+QString TitleOf(const DocumentSession& session, const ConversionOptions& options,
+                const std::vector<PlannedNode>& plan) {
+    if (!options.title.trimmed().isEmpty()) return options.title.trimmed();
+    const auto top = std::count_if(plan.begin(), plan.end(), [](const PlannedNode& n) { return n.depth == 0; });
+    if (top == 1 && !plan.front().title.trimmed().isEmpty()) return plan.front().title.trimmed();
     QString name = QFileInfo(QString::fromStdString(session.FileName())).fileName();
     if (name.endsWith(QLatin1String(".qbx"), Qt::CaseInsensitive)) name.chop(4);
-    info.title = name;
+    return name;
+}
+
+BookInfo InfoOf(const DocumentSession& session, const ConversionOptions& options,
+                const std::vector<PlannedNode>& plan) {
+    BookInfo info;
+    info.title = TitleOf(session, options, plan);
     info.author =
         ConvertScript(options.script, DecodeDocumentText(session.Encoding(), session.Document().AuthorText()));
     info.built = QString::fromStdString(OleDateToIso(session.Document().Header().BuildDate)).left(10);
@@ -174,7 +186,7 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
         stopped = stopped || (progress && !progress(current, total));
         return !stopped;
     };
-    writer->Begin(InfoOf(session, request.options), plan, context);
+    writer->Begin(InfoOf(session, request.options, plan), plan, context);
     BlockLedger ledger;  // every block goes into the book once
     for (int i = 0; i < total; ++i) {
         current = i;
@@ -202,6 +214,10 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
         }
     }
     writer->Finish();
+    if (stopped) {  // heard while the writer finished its last pages
+        report.cancelled = true;
+        return report;
+    }
     output.Commit(request.replace);
     if (progress) progress(total, total);
     return report;

@@ -70,7 +70,7 @@ void EpubBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan,
 
 void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, const QString& damage) {
     const QString folder = QString::number(node.node);
-    QString body = ArticleHeadXhtml(node, content, damage);
+    QString body = ArticleHeadXhtml(info_, node, content, damage);
     if (damage.isEmpty() && content) {
         int pictures = 0;
         const PictureStore store = [&](const QByteArray& bytes, const QString& extension) {
@@ -86,7 +86,9 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
                               {}});
             return name;
         };
-        if (content->hasBody) body += BodyToXhtml(content->body, info_.encoding, info_.script, store) + u'\n';
+        if (content->hasBody)
+            body += QStringLiteral("<div class=\"body\">") +
+                    BodyToXhtml(content->body, info_.encoding, info_.script, store) + QStringLiteral("</div>\n");
         if (!content->attachments.empty()) {
             // Readers open no attachments: they are listed, and travel inside the book.
             QString list =

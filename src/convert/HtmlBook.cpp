@@ -74,7 +74,7 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
     if (node.locked) return;  // its title in the contents is all
 
     const QString pageName = QStringLiteral("%1").arg(node.node);
-    QString body = ArticleHeadXhtml(node, content, damage);
+    QString body = ArticleHeadXhtml(info_, node, content, damage);
     if (damage.isEmpty() && content) {
         int pictures = 0;
         const PictureStore store = [&](const QByteArray& bytes, const QString& extension) {
@@ -82,12 +82,17 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
             WriteFile(QStringLiteral("articles/") + name, bytes);
             return name;
         };
-        if (content->hasBody) body += BodyToXhtml(content->body, info_.encoding, info_.script, store) + u'\n';
+        if (content->hasBody)
+            body += QStringLiteral("<div class=\"body\">") +
+                    BodyToXhtml(content->body, info_.encoding, info_.script, store) + QStringLiteral("</div>\n");
         if (!content->attachments.empty()) {
-            std::vector<QString> names;
-            for (const AttachmentEntry& a : content->attachments)
+            std::vector<QString> names, inert;
+            for (const AttachmentEntry& a : content->attachments) {
                 names.push_back(DecodeDocumentText(info_.encoding, a.Name));
-            const std::vector<QString> files = AttachmentFileNames(names);
+                inert.push_back(InertFileName(names.back()));
+            }
+            // The raw files are downloads: none runs when opened from the site.
+            const std::vector<QString> files = AttachmentFileNames(inert);
             std::vector<bool> extracted(names.size(), false);
             QString list =
                 QStringLiteral("<h2 class=\"attachments\">%1</h2>\n<ul>").arg(Word(info_, BookWord::Attachments));

@@ -1,504 +1,110 @@
 #include "PdfBook.h"
 
-#include <QFileInfo>
-
-#include "document/QbxError.h"
-#include "document/SafeFile.h"
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <QAbstractTextDocumentLayout>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QPageLayout>
+#include <QRectF>
+#include <QThread>
 #include <algorithm>
-#include <clocale>
-#include <cstring>
-#include <set>
 
 #include "BookText.h"
 #include "ConversionError.h"
-#include "RadicalTable.h"
-#include "SharedGlyphs.h"
-#include "text/CodePageText.h"
-#include "text/ContentLoader.h"
+#include "PdfLane.h"
 
 namespace qbx {
 
 namespace {
 
-// The Noto CJK face whose forms the text shaper imposes: Qt shapes all text
-// in the language of the locale the program started in, and a CJK face
-// turns its characters into that language's forms by glyphs no character
-// maps to, whose text the PDF then lacks. None for other locales.
-QString ImposedFace() {
-    const QByteArray locale = QByteArray(std::setlocale(LC_CTYPE, nullptr)).toLower();
-    if (locale.startsWith("zh_tw")) return QStringLiteral("Noto Sans CJK TC");
-    if (locale.startsWith("zh_hk") || locale.startsWith("zh_mo")) return QStringLiteral("Noto Sans CJK HK");
-    if (locale.startsWith("zh")) return QStringLiteral("Noto Sans CJK SC");
-    if (locale.startsWith("ja")) return QStringLiteral("Noto Sans CJK JP");
-    if (locale.startsWith("ko")) return QStringLiteral("Noto Sans CJK KR");
-    return QString();
-}
-
-// Han characters take the forms of the book's language, not the fallback of
-// the locale (under LANG=C a Japanese face, with other forms of 门 直 骨 令
-// 写 and a centred "："): its Noto CJK face, then the other Chinese one. In a
-// CJK locale the shaper's forms win, so that the text stays in the PDF. Each
-// run of CJK text names them itself (after its own face, if it has one): Qt
-// keeps one fallback list per first family, and a Latin face keeps Latin
-// text, whose digits a CJK face shapes into glyphs no character maps to.
-void PreferFaces(QTextDocument& doc, const QString& language) {
-    const QString simplified = QStringLiteral("Noto Sans CJK SC"), traditional = QStringLiteral("Noto Sans CJK TC");
-    QStringList faces = language == QLatin1String("zh-TW") ? QStringList{traditional, simplified}
-                                                           : QStringList{simplified, traditional};
-    if (const QString imposed = ImposedFace(); !imposed.isEmpty()) {
-        faces.removeAll(imposed);
-        faces.prepend(imposed);
-    }
-    QFont font = doc.defaultFont();
-    font.setFamilies(QStringList{QStringLiteral("DejaVu Sans")} + faces);
-    doc.setDefaultFont(font);
-    struct Run {
-        int position, length;
-        QStringList families;
-    };
-    std::vector<Run> runs;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            if (f.charFormat().isImageFormat()) continue;
-            QStringList families = f.charFormat().fontFamilies().toStringList();
-            for (const QString& face : faces)
-                if (!families.contains(face)) families << face;
-            const QString text = f.text();
-            for (qsizetype i = 0; i < text.size();) {
-                // CJK text: the radicals' block and all above it (surrogates too).
-                auto cjk = [&](qsizetype at) { return text[at].unicode() >= 0x2E80; };
-                if (!cjk(i)) {
-                    ++i;
-                    continue;
-                }
-                qsizetype end = i;
-                while (end < text.size() && cjk(end)) ++end;
-                runs.push_back({f.position() + int(i), int(end - i), families});
-                i = end;
-            }
-        }
-    // One edit: the layout hears of the change once, not once a run.
-    QTextCursor c(&doc);
-    c.beginEditBlock();
-    for (const Run& r : runs) {
-        c.setPosition(r.position);
-        c.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
-        QTextCharFormat format;
-        format.setFontFamilies(r.families);
-        c.mergeCharFormat(format);
-    }
-    c.endEditBlock();
-}
+// How many runs of pages a lane may have queued: enough to keep it busy,
+// few enough that the bodies waiting stay a small part of memory.
+constexpr size_t kQueuedPerLane = 2;
 
 }  // namespace
 
-PdfBook::PdfBook(const QString& path) : path_(path), draft_(path + QStringLiteral(".draft")) {}
+PdfBook::PdfBook(const QString& path) : path_(path) {}
 
 PdfBook::~PdfBook() {
-    if (painter_ && painter_->isActive()) painter_->end();
-    painter_.reset();
-    writer_.reset();
-    QFile::remove(draft_);
+    stop_ = true;
+    std::vector<QString> files;
+    for (const auto& lane : lanes_) files.push_back(lane->File());
+    lanes_.clear();  // each waits for its thread
+    for (const QString& file : files) QFile::remove(file);
 }
 
 void PdfBook::Begin(const BookInfo& info, const std::vector<PlannedNode>&, const BookContext& context) {
     info_ = info;
-    keepGoing_ = context.keepGoing;
-    writer_ = std::make_unique<QPdfWriter>(draft_);
-    writer_->setPageSize(QPageSize(QPageSize::A4));
-    writer_->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    writer_->setResolution(300);
-    writer_->setTitle(info.title);
-    writer_->setCreator(QStringLiteral("Quirebox"));
-    painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(writer_.get()))
-        throw ConversionError::CannotWrite(path_, QStringLiteral("cannot start the PDF"));
+    context_ = context;
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                             QPageLayout::Millimeter);
+    page_.resolution = 300;
+    // The text takes the page but for a band at its foot for the page number.
+    const QRectF area = layout.paintRectPixels(int(page_.resolution));
+    page_.text = QSizeF(area.width(), area.height() - page_.Points(24));
+    // Two lanes where there are two cores: each more copies the fonts again
+    // for a smaller gain.
+    for (int i = 0; i < std::clamp(QThread::idealThreadCount(), 1, 2); ++i)
+        lanes_.push_back(
+            std::make_unique<PdfLane>(path_ + QStringLiteral(".lane%1").arg(i), info_, context_, page_, stop_));
+    Post(PdfArticle{.titlePage = true});
+}
+
+bool PdfBook::Cancelled() {
+    if (!stop_ && context_.keepGoing && !context_.keepGoing()) stop_ = true;
+    return stop_;
+}
+
+bool PdfBook::Post(PdfArticle article) {
+    PdfLane* lane = lanes_.front().get();
+    for (const auto& l : lanes_)
+        if (l->Load() < lane->Load()) lane = l.get();
+    while (!lane->WaitBelow(kQueuedPerLane, 50))
+        if (Cancelled()) return false;
+    lane->Post(runs_++, std::move(article));
+    return true;
 }
 
 void PdfBook::Article(const PlannedNode& node, const ArticleContent* content, const QString& damage) {
-    QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(writer_.get());
-    if (content && content->hasBody && damage.isEmpty()) {
-        LoadBody(doc, content->body, info_.encoding);
-        if (info_.script != ChineseScript::Stored) {
-            // The text in the book's script, each run keeping its format;
-            // changed from the end, so the places found stay right.
-            struct Run {
-                int position, length;
-                QTextCharFormat format;
-                QString shown;
-            };
-            std::vector<Run> runs;
-            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-                for (auto it = b.begin(); !it.atEnd(); ++it) {
-                    const QTextFragment f = it.fragment();
-                    if (f.charFormat().isImageFormat()) continue;
-                    const QString shown = ConvertScript(info_.script, f.text());
-                    if (shown != f.text()) runs.push_back({f.position(), f.length(), f.charFormat(), shown});
-                }
-            QTextCursor c(&doc);
-            c.beginEditBlock();  // the layout hears of the change once, not once a run
-            for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
-                c.setPosition(r->position);
-                c.setPosition(r->position + r->length, QTextCursor::KeepAnchor);
-                c.insertText(r->shown, r->format);
-            }
-            c.endEditBlock();
-        }
+    PdfHeading heading{node.number + u' ' + node.title, QString(), false, node.depth};
+    if (!damage.isEmpty()) {
+        heading.under = DamageNotice(damage);
+        heading.damaged = true;
+    } else if (!content) {
+        heading.under = Word(info_, BookWord::Protected);
+    } else {
+        heading.under = PropertiesLine(*content);
     }
-    // The heading and the properties line (or the notice) go first.
-    QTextCursor top(&doc);
-    top.movePosition(QTextCursor::Start);
-    QTextCharFormat heading;
-    heading.setFontWeight(QFont::Bold);
-    heading.setFontPointSize(16);
-    QTextCharFormat small;
-    small.setFontPointSize(9);
-    small.setForeground(damage.isEmpty() ? QColor(0x66, 0x66, 0x66) : QColor(0xAA, 0, 0));
-    top.insertText(node.number + u' ' + node.title, heading);
-    const QString under = !damage.isEmpty() ? DamageNotice(damage) : content ? PropertiesLine(*content) : QString();
-    if (!under.isEmpty()) {
-        top.insertBlock();
-        top.insertText(under, small);
-    }
-    top.insertBlock();
-    top.setCharFormat(QTextCharFormat());
-    if (content && damage.isEmpty() && !content->attachments.empty()) {
-        QTextCursor end(&doc);
-        end.movePosition(QTextCursor::End);
-        for (const AttachmentEntry& a : content->attachments) {
-            end.insertBlock();
-            end.insertText(Word(info_, BookWord::Attachments) + QStringLiteral("：") +
-                               ConvertScript(info_.script, DecodeDocumentText(info_.encoding, a.Name)),
-                           small);
-        }
-    }
-
-    PreferFaces(doc, info_.language);
-    shown_.Add(doc.toPlainText());
-
-    // Each section starts on a page of its own, laid out into pages by Qt.
-    const QRectF page = writer_->pageLayout().paintRectPixels(writer_->resolution());
-    doc.setPageSize(page.size());
-    const int count = doc.pageCount();
-    outline_.push_back({node.number + u' ' + node.title, node.depth, pages_});
-    for (int p = 0; p < count; ++p) {
-        // A long article is many pages: a cancel is heard between them.
-        if (keepGoing_ && !keepGoing_()) return;
-        if (pages_ > 0 && !writer_->newPage())
-            throw ConversionError::CannotWrite(path_, QStringLiteral("cannot add a page"));
-        ++pages_;
-        painter_->save();
-        painter_->translate(0, -p * page.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, p * page.height(), page.width(), page.height());
-        painter_->setClipRect(context.clip);
-        doc.documentLayout()->draw(painter_.get(), context);
-        painter_->restore();
-    }
+    // The heading begins the run of pages the next article makes.
+    outline_.push_back({heading.text, node.depth, runs_});
+    pending_.push_back(heading);
+    const bool body = content && damage.isEmpty() && content->hasBody;
+    const bool attachments = content && damage.isEmpty() && !content->attachments.empty();
+    // A heading without an article of its own (a folder, a protected or
+    // damaged node) flows into the next article instead of taking a page.
+    if (!body && !attachments) return;
+    PdfArticle article{.headings = std::move(pending_), .node = node, .content = *content};
+    pending_.clear();
+    Post(std::move(article));
 }
 
 void PdfBook::Finish() {
-    if (pages_ == 0) ++pages_;  // an empty document is one blank page
-    painter_->end();
-    painter_.reset();
-    writer_.reset();
-    std::vector<std::pair<QString, std::pair<int, int>>> marks;
-    for (const Mark& m : outline_) marks.push_back({m.title, {m.depth, m.page}});
-    FinishPdf(draft_, path_, marks, info_, shown_);
-    QFile::remove(draft_);
-}
-
-namespace {
-
-// A map entry's text (UTF-16 in hex) with its radicals and strokes unified;
-// `changed` tells whether any was.
-QByteArray Unified(const QByteArray& hex, const TextOfGlyph& resolve, bool* changed) {
-    if (hex.isEmpty() || hex.size() % 4) return hex;
-    QString text;
-    for (qsizetype i = 0; i < hex.size(); i += 4) {
-        bool ok = false;
-        const uint unit = hex.mid(i, 4).toUInt(&ok, 16);
-        if (!ok) return hex;
-        text += QChar(char16_t(unit));
+    // Headings at the end, with no article after them, share a page.
+    if (!pending_.empty()) {
+        PdfArticle last{.headings = std::move(pending_)};
+        pending_.clear();
+        if (!Post(std::move(last))) return;
     }
-    QString unified;
-    bool any = false;
-    for (const char32_t code : text.toUcs4()) {
-        char32_t shown = resolve ? resolve(code) : 0;
-        if (!shown) shown = UnifiedIdeograph(code);
-        if (!shown) shown = code;
-        any = any || shown != code;
-        unified += QString::fromUcs4(&shown, 1);
+    for (const auto& lane : lanes_) {
+        while (!lane->WaitIdle(50))
+            if (Cancelled()) return;
     }
-    if (!any) return hex;
-    *changed = true;
-    QByteArray out;
-    for (const QChar unit : unified) out += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
-    return out;
-}
-
-// The hex strings of a map line, in order.
-QList<QByteArray> HexCodes(const QByteArray& line) {
-    QList<QByteArray> codes;
-    for (qsizetype open = line.indexOf('<'); open >= 0; open = line.indexOf('<', open + 1)) {
-        const qsizetype close = line.indexOf('>', open);
-        if (close < 0) break;
-        codes << line.mid(open + 1, close - open - 1);
-        open = close;
+    for (const auto& lane : lanes_) lane->Finish();
+    if (Cancelled()) return;
+    std::vector<PdfLaneFile> files;
+    std::vector<PdfRun> runs(runs_);
+    for (size_t i = 0; i < lanes_.size(); ++i) {
+        files.push_back({lanes_[i]->File(), &lanes_[i]->Shown()});
+        for (const PdfLane::Run& r : lanes_[i]->Runs()) runs[r.index] = {int(i), r.first, r.count};
     }
-    return codes;
-}
-
-QByteArray Joined(const QList<QByteArray>& codes) {
-    QByteArray out;
-    for (const QByteArray& code : codes) out += (out.isEmpty() ? "<" : " <") + code + '>';
-    return out;
-}
-
-// One line of a bfchar ("<glyph> <text>") or bfrange section ("<first>
-// <last> <text>" for text that counts up with the glyph, or "<first> <last>
-// [<text> ...]"), its text unified; the line as it was when nothing changed.
-QByteArray UnifiedLine(const QByteArray& line, bool range, const TextOfGlyph& resolve) {
-    QList<QByteArray> codes = HexCodes(line);
-    bool changed = false;
-    if (!range) {
-        if (codes.size() != 2) return line;
-        codes[1] = Unified(codes[1], resolve, &changed);
-        return changed ? Joined(codes) : line;
-    }
-    if (codes.size() < 3) return line;
-    const QList<QByteArray> glyphs = codes.mid(0, 2);
-    QList<QByteArray> texts = codes.mid(2);
-    if (!line.contains('[')) {
-        // Counting text becomes a list once any code in it is a radical.
-        bool ok = false, okFirst = false, okLast = false;
-        const uint first = glyphs[0].toUInt(&okFirst, 16), last = glyphs[1].toUInt(&okLast, 16);
-        const uint start = texts[0].toUInt(&ok, 16);
-        if (texts.size() != 1 || texts[0].size() != 4 || !ok || !okFirst || !okLast || last < first ||
-            last - first > 0xFF)
-            return line;
-        texts.clear();
-        for (uint code = start; code <= start + (last - first); ++code)
-            texts << QByteArray::number(code, 16).rightJustified(4, '0').toUpper();
-    }
-    for (QByteArray& text : texts) text = Unified(text, resolve, &changed);
-    return changed ? Joined(glyphs) + " [" + Joined(texts) + ']' : line;
-}
-
-}  // namespace
-
-QByteArray UnifyRadicals(const QByteArray& cmap, const TextOfGlyph& resolve) {
-    QByteArray out;
-    bool ranges = false, chars = false;
-    for (const QByteArray& line : cmap.split('\n')) {
-        if (line.contains("beginbfrange")) ranges = true;
-        if (line.contains("endbfrange")) ranges = false;
-        if (line.contains("beginbfchar")) chars = true;
-        if (line.contains("endbfchar")) chars = false;
-        out += ((ranges || chars) && line.startsWith('<') ? UnifiedLine(line, ranges, resolve) : line) + '\n';
-    }
-    out.chop(1);
-    return out;
-}
-
-namespace {
-
-// The glyph codes a font's ToUnicode map names.
-std::set<uint> MappedCodes(const QByteArray& cmap) {
-    std::set<uint> mapped;
-    bool ranges = false, chars = false;
-    for (const QByteArray& line : cmap.split('\n')) {
-        if (line.contains("beginbfrange")) ranges = true;
-        if (line.contains("endbfrange")) ranges = false;
-        if (line.contains("beginbfchar")) chars = true;
-        if (line.contains("endbfchar")) chars = false;
-        if (!(ranges || chars) || !line.startsWith('<')) continue;
-        const QList<QByteArray> codes = HexCodes(line);
-        if (codes.size() < 2) continue;
-        const uint first = codes[0].toUInt(nullptr, 16), last = ranges ? codes[1].toUInt(nullptr, 16) : first;
-        for (uint code = first; code <= last && code <= 0xFFFF; ++code) mapped.insert(code);
-    }
-    return mapped;
-}
-
-// The highest glyph code of a CID font: its embedded TrueType font's glyph
-// count ("maxp") less one; 0 when not known.
-uint HighestCode(QPDFObjectHandle font) {
-    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-    if (!descendants.isArray() || descendants.getArrayNItems() < 1) return 0;
-    QPDFObjectHandle file = descendants.getArrayItem(0).getKey("/FontDescriptor").getKey("/FontFile2");
-    if (!file.isStream()) return 0;
-    const std::shared_ptr<Buffer> data = file.getStreamData(qpdf_dl_generalized);
-    const auto* bytes = data->getBuffer();
-    const size_t size = data->getSize();
-    auto u16 = [&](size_t at) { return at + 2 <= size ? uint(bytes[at]) << 8 | bytes[at + 1] : 0u; };
-    auto u32 = [&](size_t at) { return at + 4 <= size ? u16(at) << 16 | u16(at + 2) : 0u; };
-    for (uint table = 0, tables = u16(4); table < tables; ++table) {
-        const size_t record = 12 + 16 * size_t(table);
-        if (record + 16 > size) break;
-        if (std::memcmp(bytes + record, "maxp", 4) != 0) continue;
-        const uint glyphs = u16(size_t(u32(record + 8)) + 4);
-        return glyphs > 0 ? std::min(glyphs - 1, 0xFFFFu) : 0;
-    }
-    return 0;
-}
-
-// Text for the glyphs Qt's writer left without: it names a glyph only by a
-// character of the first plane, and numbers glyphs as they are first drawn,
-// so the unnamed ones stand for the characters beyond that plane the font
-// draws, in the order they first appear. Only when the counts agree.
-QByteArray NameUnnamed(const QByteArray& cmap, uint highest, const std::vector<char32_t>& beyond) {
-    if (beyond.empty() || highest == 0) return cmap;
-    const std::set<uint> mapped = MappedCodes(cmap);
-    std::vector<uint> unnamed;
-    for (uint code = 1; code <= highest; ++code)
-        if (!mapped.count(code)) unnamed.push_back(code);
-    const qsizetype end = cmap.lastIndexOf("endcmap");
-    if (unnamed.size() != beyond.size() || end < 0) return cmap;
-    QByteArray names = QByteArray::number(qsizetype(unnamed.size())) + " beginbfchar\n";
-    for (size_t i = 0; i < unnamed.size(); ++i) {
-        const QString text = QString::fromUcs4(&beyond[i], 1);
-        names += '<' + QByteArray::number(unnamed[i], 16).rightJustified(4, '0').toUpper() + "> <";
-        for (const QChar unit : text) names += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
-        names += ">\n";
-    }
-    names += "endbfchar\n";
-    return cmap.left(end) + names + cmap.mid(end);
-}
-
-// Text maps name the characters shown, not others their glyphs also draw.
-void UnifyTextMaps(QPDF& pdf, const ShownText& shown) {
-    SharedGlyphs glyphs(shown);
-    for (QPDFObjectHandle object : pdf.getAllObjects()) {
-        if (!object.isDictionary() || !object.hasKey("/ToUnicode")) continue;
-        QPDFObjectHandle map = object.getKey("/ToUnicode");
-        if (!map.isStream()) continue;
-        // A subset's name starts with a tag ("ABCDEF+") its font does not have.
-        QByteArray font;
-        if (object.getKey("/BaseFont").isName())
-            font = QByteArray::fromStdString(object.getKey("/BaseFont").getName()).mid(1);
-        if (font.size() > 7 && font[6] == '+') font = font.mid(7);
-        const TextOfGlyph resolve = [&](char32_t code) {
-            return shown.characters.count(code) ? code : glyphs.ShownTwin(font, code);
-        };
-        const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-        const QByteArray before(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
-        QByteArray after = UnifyRadicals(before, resolve);
-        if (!shown.beyondFirstPlane.empty())
-            after = NameUnnamed(after, HighestCode(object), glyphs.BeyondFirstPlane(font));
-        if (after != before)
-            map.replaceStreamData(after.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    }
-}
-
-}  // namespace
-
-void FinishPdf(const QString& from, const QString& to,
-               const std::vector<std::pair<QString, std::pair<int, int>>>& marks, const BookInfo& info,
-               const ShownText& shown) {
-    try {
-        // qpdf keeps the names it is given: they live as long as it does.
-        const QByteArray fromName = QFile::encodeName(from), toName = QFile::encodeName(to);
-        QPDF pdf;
-        pdf.processFile(fromName.constData());
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-        // The open branches of the outline, and the last child of each.
-        struct Open {
-            QPDFObjectHandle item, last;
-            int count = 0;
-        };
-        std::vector<Open> open{{outlines, QPDFObjectHandle::newNull(), 0}};
-        auto close = [&] {
-            Open& o = open.back();
-            if (o.count > 0) o.item.replaceKey("/Count", QPDFObjectHandle::newInteger(o.count));
-            open.pop_back();
-        };
-        auto add = [&](size_t i, bool branch) {
-            const auto& [title, where] = marks[i];
-            const int page = where.second;
-            Open& parent = open.back();
-            QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title.toStdString()));
-            item.replaceKey("/Parent", parent.item);
-            if (!pages.empty()) {
-                const size_t p = std::min<size_t>(size_t(std::max(page, 0)), pages.size() - 1);
-                item.replaceKey("/Dest", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                             pages[p].getObjectHandle(), QPDFObjectHandle::newName("/Fit")}));
-            }
-            if (parent.last.isNull()) {
-                parent.item.replaceKey("/First", item);
-            } else {
-                parent.last.replaceKey("/Next", item);
-                item.replaceKey("/Prev", parent.last);
-            }
-            parent.item.replaceKey("/Last", item);
-            parent.last = item;
-            ++parent.count;
-            if (branch) open.push_back({item, QPDFObjectHandle::newNull(), 0});
-        };
-        WalkContents(
-            marks.size(), [&](size_t i) { return marks[i].second.first; }, add, close);
-        if (open.back().count > 0) outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(open.back().count));
-        UnifyTextMaps(pdf, shown);
-        pdf.getRoot().replaceKey("/Outlines", outlines);
-        pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-        pdf.getRoot().replaceKey("/Lang", QPDFObjectHandle::newUnicodeString(info.language.toStdString()));
-        QPDFObjectHandle trailer = pdf.getTrailer();
-        QPDFObjectHandle about = trailer.getKey("/Info");
-        if (!about.isDictionary()) {
-            about = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            trailer.replaceKey("/Info", about);
-        }
-        if (!info.author.isEmpty())
-            about.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(info.author.toStdString()));
-        QPDFWriter writer(pdf, toName.constData());
-        writer.write();
-    } catch (const std::exception& e) {
-        throw ConversionError::CannotWrite(to, QString::fromLocal8Bit(e.what()));
-    }
-}
-
-void UnifyPdfText(const QString& path, const QString& shownText) {
-    std::shared_ptr<Buffer> unified;
-    try {
-        const QByteArray name = QFile::encodeName(path);
-        QPDF pdf;
-        pdf.processFile(name.constData());
-        ShownText shown;
-        shown.Add(shownText);
-        UnifyTextMaps(pdf, shown);
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.write();
-        unified = writer.getBufferSharedPointer();
-    } catch (const std::exception& e) {
-        throw ConversionError::CannotWrite(path, QString::fromLocal8Bit(e.what()));
-    }
-    // In place of the file that was printed, through a link to it (the link
-    // stays a link); on a full disk the print stays as it was.
-    const QString printed = QFileInfo(path).canonicalFilePath();
-    try {
-        WriteFileSafely(QFile::encodeName(printed.isEmpty() ? path : printed).toStdString(), unified->getBuffer(),
-                        unified->getSize());
-    } catch (const QbxError& e) {
-        throw ConversionError::CannotWrite(path, QString::fromLocal8Bit(e.what()));
-    }
+    FinishPdf(files, runs, path_, outline_, info_);
 }
 
 }  // namespace qbx

@@ -23,10 +23,13 @@ Rule RuleFor(const QString& name) {
     static const QHash<QString, Rule> rules = [] {
         QHash<QString, Rule> r;
         for (const char* n :
-             {"script", "style", "iframe",   "frame",  "frameset", "object", "embed", "applet", "noscript",
-              "form",   "input", "button",   "select", "textarea", "link",   "meta",  "head",   "title",
-              "svg",    "math",  "template", "audio",  "video",    "canvas", "base",  "map",    "area"})
+             {"script", "style", "iframe",   "frame",  "frameset", "object", "applet", "noscript", "param",
+              "form",   "input", "button",   "select", "textarea", "link",   "meta",   "head",     "title",
+              "svg",    "math",  "template", "audio",  "video",    "canvas", "base",   "map",      "area"})
             r.insert(QLatin1String(n), {Kind::Drop});
+        // Empty elements the parser may take for open ones: the rest of the
+        // page would be their content. Browsers show it, and so does a book.
+        for (const char* n : {"embed", "bgsound"}) r.insert(QLatin1String(n), {Kind::Unwrap});
         for (const char* n : {"div", "blockquote", "center", "section", "article", "nav", "header", "footer", "main",
                               "aside", "figure", "figcaption", "address"})
             r.insert(QLatin1String(n), {Kind::Block, std::strcmp(n, "blockquote") == 0 ? "blockquote" : "div"});

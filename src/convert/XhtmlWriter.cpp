@@ -70,6 +70,9 @@ const char* const kBookStyle =
     ".notice{color:#a00}\n"
     "nav.steps{margin:2em 0;display:flex;justify-content:space-between}\n"
     "table{border-collapse:collapse}td{border:1px solid #bbb;padding:.2em .5em;vertical-align:top}\n"
+    // An article's body spaces its paragraphs as the document does: RTF
+    // gives each paragraph its own spacing, and an empty one is a blank line.
+    "div.body{line-height:1.4}div.body p{margin:0}\n"
     "ul.tree{list-style:none;padding-left:1.2em}summary{cursor:pointer}\n";
 
 namespace {
@@ -82,20 +85,19 @@ public:
     XhtmlSink(ChineseScript script, const PictureStore& store) : script_(script), store_(store) {}
 
     void Text(const QString& text, const RtfCharFormat& chr, const RtfParaFormat& para) override {
-        // The first size set is the body's own, written once around it.
-        if (baseSize_ < 0 && chr.fontSize > 0) baseSize_ = chr.fontSize;
-        Open(para);
+        lastSize_ = SizeOf(chr);
+        Open(para, lastSize_);
         const QString style = CharStyle(chr);
         const QString escaped = XmlEscaped(ConvertScript(script_, text));
         out_ += style.isEmpty() ? escaped : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, escaped);
     }
-    void LineBreak(const RtfCharFormat&, const RtfParaFormat& para) override {
-        Open(para);
+    void LineBreak(const RtfCharFormat& chr, const RtfParaFormat& para) override {
+        Open(para, SizeOf(chr));
         out_ += QLatin1String("<br/>");
     }
     void ParagraphEnd(const RtfParaFormat& para) override {
         if (!paraOpen_) {
-            Open(para);
+            Open(para, lastSize_);
             out_ += QLatin1String("&#160;");  // an empty paragraph keeps its line
         }
         CloseParagraph();
@@ -103,7 +105,7 @@ public:
     void CellEnd(const RtfParaFormat& para) override {
         RtfParaFormat inCell = para;
         inCell.inTable = true;
-        if (!cellOpen_) Open(inCell);
+        if (!cellOpen_) Open(inCell, lastSize_);
         CloseParagraph();
         out_ += QLatin1String("</td>");
         cellOpen_ = false;
@@ -115,8 +117,8 @@ public:
         out_ += QLatin1String("</tr>");
         rowOpen_ = cellOpen_ = false;
     }
-    void Picture(const RtfPicture& picture, const RtfCharFormat&, const RtfParaFormat& para) override {
-        Open(para);
+    void Picture(const RtfPicture& picture, const RtfCharFormat& chr, const RtfParaFormat& para) override {
+        Open(para, SizeOf(chr));
         const int w = picture.widthTwips / 15, h = picture.heightTwips / 15;
         QByteArray bytes;
         QString extension;
@@ -148,17 +150,17 @@ public:
         CloseParagraph();
         CloseTable();
     }
-    // The body, inside an element that sets its usual size.
-    QString Result() const {
-        if (baseSize_ < 0) return out_;
-        return QStringLiteral("<div style=\"font-size:%1pt\">%2</div>").arg(baseSize_ / 2.0).arg(out_);
-    }
     QString out_;
 
 private:
+    // A run's size in half-points: one with no size set has RTF's 12 points.
+    static int SizeOf(const RtfCharFormat& chr) { return chr.fontSize > 0 ? chr.fontSize : 24; }
+
     // Everything between the start of a paragraph (or cell) and its end
-    // stays inside one <p>, so the XML nests whatever the RTF did.
-    void Open(const RtfParaFormat& para) {
+    // stays inside one <p>, so the XML nests whatever the RTF did. The
+    // paragraph takes the size of the run it starts with, so its line
+    // height and margins are its own; other runs in it state theirs.
+    void Open(const RtfParaFormat& para, int size) {
         if (paraOpen_) return;
         if (para.inTable) {
             if (!tableOpen_) out_ += QLatin1String("<table>");
@@ -170,7 +172,10 @@ private:
         } else {
             CloseTable();
         }
-        const QString style = ParaStyle(para);
+        paraSize_ = size;
+        QString style = ParaStyle(para);
+        if (size != 24)
+            style += QLatin1String(style.isEmpty() ? "" : ";") + QStringLiteral("font-size:%1pt").arg(size / 2.0);
         out_ += style.isEmpty() ? QStringLiteral("<p>") : QStringLiteral("<p style=\"%1\">").arg(style);
         paraOpen_ = true;
         if (!link_.isEmpty()) OpenLink();
@@ -212,10 +217,8 @@ private:
                           chr.strike ? QStringLiteral("line-through") : QString());
         if (chr.vertical == 1) s << QStringLiteral("vertical-align:super;font-size:smaller");
         if (chr.vertical == 2) s << QStringLiteral("vertical-align:sub;font-size:smaller");
-        // Runs in the body's usual size say nothing; a run with no size set
-        // has RTF's 12 points.
-        const int size = chr.fontSize > 0 ? chr.fontSize : 24;
-        if (baseSize_ > 0 ? size != baseSize_ : chr.fontSize > 0) s << QStringLiteral("font-size:%1pt").arg(size / 2.0);
+        // Runs in their paragraph's size say nothing.
+        if (const int size = SizeOf(chr); size != paraSize_) s << QStringLiteral("font-size:%1pt").arg(size / 2.0);
         if (tables_) {
             if (const auto c = tables_->Color(chr.foreground)) s << QStringLiteral("color:") + Rgb(*c);
             if (const auto c = tables_->Color(chr.background)) s << QStringLiteral("background-color:") + Rgb(*c);
@@ -239,7 +242,7 @@ private:
     QString link_;
     bool paraOpen_ = false, linkOpen_ = false;
     bool tableOpen_ = false, rowOpen_ = false, cellOpen_ = false;
-    int baseSize_ = -1;  // half-points
+    int paraSize_ = 24, lastSize_ = 24;  // half-points
 };
 
 }  // namespace
@@ -248,7 +251,7 @@ QString BodyToXhtml(std::string_view body, TextEncoding encoding, ChineseScript 
     if (LooksLikeRtf(body)) {
         XhtmlSink sink(script, store);
         ReadRtf(body, sink, CodePageOf(encoding));
-        return sink.Result();
+        return sink.out_;
     }
     QString out;
     const QStringList lines = ConvertScript(script, PlainBodyText(body, encoding)).split(u'\n');

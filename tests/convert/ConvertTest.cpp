@@ -163,7 +163,12 @@ TEST_F(ConvertTest, NothingProtectedReachesAnyFormat) {
 
 // Every page parses as XML, and every relative link leads to a file of the book.
 TEST_F(ConvertTest, HtmlSitePagesParseAndLink) {
-    const auto session = Open(Library());
+    WDocument doc = Library();
+    doc.nodes[2].attachments.push_back(
+        {.name = "page.htm", .content = "<title>P</title><script>fetch('http://a.org')</script><p>PAGE-TEXT</p>"});
+    doc.nodes[2].attachments.push_back({.name = "drawing.svg", .content = "<svg onload=\"fetch('x')\"/>"});
+    doc.nodes[2].attachments.push_back({.name = "README", .content = "<html>sniffed</html>"});
+    const auto session = Open(doc);
     const QString site = Target("site");
     ConvertDocument(*session, {.target = site, .format = BookFormat::Html});
     int pages = 0;
@@ -185,7 +190,7 @@ TEST_F(ConvertTest, HtmlSitePagesParseAndLink) {
         }
         EXPECT_FALSE(xml.hasError()) << page.toStdString() << ": " << xml.errorString().toStdString();
     }
-    EXPECT_EQ(pages, 5);  // the index and the four unprotected nodes
+    EXPECT_EQ(pages, 6);  // the index, the four unprotected nodes and the web page
     const QString index = QString::fromUtf8(AllBytes(site + "/index.html"));
     EXPECT_TRUE(index.contains("<a href=\"articles/1.html\">1.1 静夜思</a>"));
     EXPECT_TRUE(index.contains("2 locked"));
@@ -197,6 +202,16 @@ TEST_F(ConvertTest, HtmlSitePagesParseAndLink) {
     // Two attachments of one name both go in, under names of their own.
     EXPECT_EQ(AllBytes(site + "/articles/2/files/notes.txt"), "attached");
     EXPECT_EQ(AllBytes(site + "/articles/2/files/notes-2.txt"), "again");
+    // The article links the safe page; the raw files a browser would run go as text.
+    const QString plain = QString::fromUtf8(AllBytes(site + "/articles/2.html"));
+    EXPECT_TRUE(plain.contains("<a href=\"2/page.html\">")) << plain.toStdString();
+    EXPECT_TRUE(AllBytes(site + "/articles/2/page.html").contains("PAGE-TEXT"));
+    EXPECT_FALSE(AllBytes(site + "/articles/2/page.html").contains("fetch"));
+    for (const char* raw : {"page.htm", "drawing.svg", "README"}) {
+        EXPECT_FALSE(QFileInfo::exists(site + "/articles/2/files/" + raw)) << raw;
+        EXPECT_TRUE(QFileInfo::exists(site + "/articles/2/files/" + raw + ".txt")) << raw;
+        EXPECT_TRUE(plain.contains(QStringLiteral("<a href=\"2/files/%1.txt\">%1</a>").arg(raw))) << raw;
+    }
 }
 
 // The book passes Debian's epubcheck (a Java program scripts/install-deps.sh installs).
@@ -245,6 +260,8 @@ TEST_F(ConvertTest, EpubPassesEpubcheckWithTheTreeAsItsContents) {
         nav.contains("<li><a href=\"text/0.xhtml\">1 诗</a><ol><li><a href=\"text/1.xhtml\">1.1 静夜思</a></li>"))
         << nav.toStdString();
     EXPECT_TRUE(nav.contains("2 locked"));
+    // A protected article's page says why it holds nothing.
+    EXPECT_TRUE(QString::fromUtf8(entries.at("OEBPS/text/3.xhtml")).contains("<p class=\"meta\">（受保护）</p>"));
     EXPECT_TRUE(entries.at("OEBPS/toc.ncx").contains("<navPoint id=\"np1\" playOrder=\"2\">"));
     EXPECT_TRUE(QString::fromUtf8(entries.at("OEBPS/text/1.xhtml")).contains("<img src=\"1/picture-1.png\""));
     // The web page is a page of its own after its article, safe, showing the picture that is one.
@@ -405,7 +422,7 @@ TEST_F(ConvertTest, AnExistingTargetIsKeptUnlessReplacedAndCancellingLeavesNothi
 // article of this book is not finished, and nothing is left behind.
 TEST_F(ConvertTest, APdfArticleHearsACancelBetweenItsPages) {
     std::string body;
-    for (int line = 0; line < 3000; ++line) body += "a line of the long article\r\n";
+    for (int line = 0; line < 30000; ++line) body += "a line of the long article\r\n";
     WDocument doc;
     doc.nodes = {WNode{.title = "long", .contentFormat = 3, .body = body}};
     const auto session = Open(doc);

@@ -202,7 +202,7 @@ TEST(PdfScriptTest, ABookInTheOtherScriptShowsEveryRunConverted) {
     ConvertDocument(*opening.session,
                     {.target = book, .format = BookFormat::Pdf, .options = {.script = ChineseScript::Traditional}});
     const QString han = HanOf(PdfText(book));
-    EXPECT_EQ(han.count(QString::fromUtf8("圖書館")), 100 + 1) << "the title and every bold run";
+    EXPECT_EQ(han.count(QString::fromUtf8("圖書館")), 100 + 2) << "the title page, the heading and every bold run";
     EXPECT_EQ(han.count(QString::fromUtf8("風大")), 100);
     EXPECT_FALSE(han.contains(QString::fromUtf8("图书馆")));
 }

@@ -49,6 +49,10 @@ TEST(SafeHtmlTest, KeepsStructureAndDropsWhatRuns) {
          "<div><span>r</span></div>"},
         {"unknown elements keep their content", "<marquee>moving</marquee><blink>b</blink>", "movingb"},
         {"markup in text stays text", "<p>&lt;script&gt;</p>", "<p>&lt;script&gt;</p>"},
+        {"an embed left open keeps the page after it",
+         "<p>a</p><embed src=\"m.swf\" width=\"9\"><p>after embed</p><bgsound src=\"m.mid\"><p>after sound</p>",
+         "<p>a</p><p>after embed</p><p>after sound</p>"},
+        {"an embed is empty, as browsers take it", "<embed src=\"m.swf\">shown</embed><p>b</p>", "shown<p>b</p>"},
         {"a link inside a link", "<a href=\"http://a.org\">x<a href=\"http://b.org\">y</a></a>",
          "<a href=\"http://a.org\">x</a><a href=\"http://b.org\">y</a>"},
     };

@@ -33,10 +33,11 @@ TEST(XhtmlTest, RtfBecomesStructuredXhtml) {
          "<p><span style=\"font-weight:bold\">b</span><span style=\"font-style:italic\">i</span>"
          "<span style=\"text-decoration:underline\">u</span><span style=\"text-decoration:line-through\">s</span>"
          "<span style=\"color:#c00000\">red</span></p>"},
-        {"the body's usual size is set once, other sizes on their runs",
-         "{\\rtf1\\fs20 ten {\\fs32 big} ten\\par\\plain twelve\\par}",
-         "<div style=\"font-size:10pt\"><p>ten <span style=\"font-size:16pt\">big</span> ten</p>"
-         "<p><span style=\"font-size:12pt\">twelve</span></p></div>"},
+        {"a paragraph takes its first run's size, other runs say theirs",
+         "{\\rtf1\\fs36 Title\\par\\fs20 ten {\\fs32 big} ten\\par\\plain twelve\\par}",
+         "<p style=\"font-size:18pt\">Title</p><p style=\"font-size:10pt\">ten <span "
+         "style=\"font-size:16pt\">big</span> "
+         "ten</p><p>twelve</p>"},
         {"alignment and indents", "{\\rtf1\\qc\\li720\\fi-360 centred\\par}",
          "<p style=\"text-align:center;margin-left:36.0pt;text-indent:-18.0pt\">centred</p>"},
         {"Chinese in code page 936", "{\\rtf1\\ansicpg936 \\'d6\\'d0\\'ce\\'c4\\par}", "<p>中文</p>"},

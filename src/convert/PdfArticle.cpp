@@ -1,0 +1,331 @@
+#include "PdfArticle.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <clocale>
+
+#include "BookText.h"
+#include "SafeHtml.h"
+#include "document/QbxError.h"
+#include "text/CodePageText.h"
+#include "text/ContentLoader.h"
+#include "text/TextEncoding.h"
+
+namespace qbx {
+
+namespace {
+
+// The Noto CJK face whose forms the text shaper imposes: Qt shapes all text
+// in the language of the locale the program started in, and a CJK face
+// turns its characters into that language's forms by glyphs no character
+// maps to, whose text the PDF then lacks. None for other locales.
+QString ImposedFace() {
+    const QByteArray locale = QByteArray(std::setlocale(LC_CTYPE, nullptr)).toLower();
+    if (locale.startsWith("zh_tw")) return QStringLiteral("Noto Sans CJK TC");
+    if (locale.startsWith("zh_hk") || locale.startsWith("zh_mo")) return QStringLiteral("Noto Sans CJK HK");
+    if (locale.startsWith("zh")) return QStringLiteral("Noto Sans CJK SC");
+    if (locale.startsWith("ja")) return QStringLiteral("Noto Sans CJK JP");
+    if (locale.startsWith("ko")) return QStringLiteral("Noto Sans CJK KR");
+    return QString();
+}
+
+// Han characters take the forms of the book's language, not the fallback of
+// the locale (under LANG=C a Japanese face, with other forms of 门 直 骨 令
+// 写 and a centred "："): its Noto CJK face, then the other Chinese one. In a
+// CJK locale the shaper's forms win, so that the text stays in the PDF. Each
+// run of CJK text names them itself (after its own face, if it has one): Qt
+// keeps one fallback list per first family, and a Latin face keeps Latin
+// text, whose digits a CJK face shapes into glyphs no character maps to.
+void PreferFaces(QTextDocument& doc, const QString& language) {
+    const QString simplified = QStringLiteral("Noto Sans CJK SC"), traditional = QStringLiteral("Noto Sans CJK TC");
+    QStringList faces = language == QLatin1String("zh-TW") ? QStringList{traditional, simplified}
+                                                           : QStringList{simplified, traditional};
+    if (const QString imposed = ImposedFace(); !imposed.isEmpty()) {
+        faces.removeAll(imposed);
+        faces.prepend(imposed);
+    }
+    QFont font = doc.defaultFont();
+    font.setFamilies(QStringList{QStringLiteral("DejaVu Sans")} + faces);
+    doc.setDefaultFont(font);
+    struct Run {
+        int position, length;
+        QStringList families;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().isImageFormat()) continue;
+            QStringList families = f.charFormat().fontFamilies().toStringList();
+            for (const QString& face : faces)
+                if (!families.contains(face)) families << face;
+            const QString text = f.text();
+            for (qsizetype i = 0; i < text.size();) {
+                // CJK text: the radicals' block and all above it (surrogates too).
+                auto cjk = [&](qsizetype at) { return text[at].unicode() >= 0x2E80; };
+                if (!cjk(i)) {
+                    ++i;
+                    continue;
+                }
+                qsizetype end = i;
+                while (end < text.size() && cjk(end)) ++end;
+                runs.push_back({f.position() + int(i), int(end - i), families});
+                i = end;
+            }
+        }
+    // One edit: the layout hears of the change once, not once a run.
+    QTextCursor c(&doc);
+    c.beginEditBlock();
+    for (const Run& r : runs) {
+        c.setPosition(r.position);
+        c.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontFamilies(r.families);
+        c.mergeCharFormat(format);
+    }
+    c.endEditBlock();
+}
+
+// The body's text in the book's script, each run keeping its format; changed
+// from the end, so the places found stay right.
+void ConvertRuns(QTextDocument& doc, ChineseScript script) {
+    if (script == ChineseScript::Stored) return;
+    struct Run {
+        int position, length;
+        QTextCharFormat format;
+        QString shown;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().isImageFormat()) continue;
+            const QString shown = ConvertScript(script, f.text());
+            if (shown != f.text()) runs.push_back({f.position(), f.length(), f.charFormat(), shown});
+        }
+    QTextCursor c(&doc);
+    c.beginEditBlock();  // the layout hears of the change once, not once a run
+    for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
+        c.setPosition(r->position);
+        c.setPosition(r->position + r->length, QTextCursor::KeepAnchor);
+        c.insertText(r->shown, r->format);
+    }
+    c.endEditBlock();
+}
+
+// Tables drawn with one line between cells, as a page shows them, not
+// Qt's default of a frame around every cell.
+void CollapseTableBorders(QTextFrame* frame) {
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            QTextTableFormat format = table->format();
+            format.setBorderCollapse(true);
+            format.setCellSpacing(0);
+            table->setFormat(format);
+        }
+        CollapseTableBorders(child);
+    }
+}
+
+// Runs of more than `keep` empty paragraphs (outside tables) shortened to
+// `keep`: a few kilobytes of a document can hold a million empty lines,
+// which would make a book of blank pages.
+void CollapseBlankRuns(QTextDocument& doc, int keep) {
+    std::vector<std::pair<int, int>> cuts;  // from the end of the run's last kept paragraph to its last
+    int run = 0, keptEnd = -1, last = -1;
+    auto close = [&] {
+        if (run > keep) cuts.push_back({keptEnd, last});
+        run = 0;
+    };
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.length() != 1 || QTextCursor(b).currentFrame() != doc.rootFrame()) {
+            close();
+            continue;
+        }
+        if (++run == keep) keptEnd = b.position();
+        last = b.position();
+    }
+    close();
+    QTextCursor c(&doc);
+    c.beginEditBlock();
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+        c.setPosition(cut->first);
+        c.setPosition(cut->second, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    c.endEditBlock();
+}
+
+// A paragraph under a picture (its caption) keeps a little space from it.
+void SpaceCaptions(QTextDocument& doc, qreal space) {
+    bool afterPicture = false;
+    QTextCursor c(&doc);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        bool picture = false, text = false;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                picture = true;
+            else if (!it.fragment().text().trimmed().isEmpty())
+                text = true;
+        }
+        if (afterPicture && text && !picture && b.blockFormat().topMargin() < space) {
+            QTextBlockFormat format = b.blockFormat();
+            format.setTopMargin(space);
+            c.setPosition(b.position());
+            c.setBlockFormat(format);
+        }
+        afterPicture = picture && !text;
+    }
+}
+
+// An attachment's bytes when they are few enough to lay out; empty when
+// damaged, too large or unreadable.
+QByteArray SmallAttachment(const BookContext& context, const AttachmentEntry& a, int64_t limit) {
+    if (!context.session || !a.Damage.empty() || a.Size <= 0 || a.Size > limit) return {};
+    try {
+        const Bytes data = context.session->Document().ReadAttachmentData(a);
+        return QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+    } catch (const QbxError&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The first page: the book's title, and under it its author and dates.
+void TitlePage(QTextDocument& doc, const BookInfo& info, const PdfPageGeometry& page) {
+    QTextCursor c(&doc);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setTopMargin(page.text.height() / 4);
+    QTextCharFormat title;
+    title.setFontPointSize(26);
+    title.setFontWeight(QFont::Bold);
+    c.setBlockFormat(centred);
+    c.insertText(info.title, title);
+    centred.setTopMargin(page.Points(18));
+    QTextCharFormat small;
+    small.setFontPointSize(12);
+    small.setForeground(QColor(0x55, 0x55, 0x55));
+    const QString dates = info.built.isEmpty() || info.edited.isEmpty() || info.built == info.edited
+                              ? (info.edited.isEmpty() ? info.built : info.edited)
+                              : info.built + QStringLiteral(" – ") + info.edited;
+    for (const QString& line : {info.author, dates}) {
+        if (line.isEmpty()) continue;
+        c.insertBlock(centred);
+        c.insertText(line, small);
+    }
+}
+
+// The node's web page as text with its pictures, then the list of its files.
+void AddAttachments(QTextDocument& doc, const PdfArticle& article, const BookInfo& info, const BookContext& context,
+                    const PdfPageGeometry& page) {
+    const ArticleContent& content = *article.content;
+    std::vector<QString> names;
+    for (const AttachmentEntry& a : content.attachments) names.push_back(DecodeDocumentText(info.encoding, a.Name));
+    QTextCharFormat small;
+    small.setFontPointSize(9);
+    small.setForeground(QColor(0x66, 0x66, 0x66));
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    if (const int web = WebPageAttachment(names); web >= 0) {
+        const QByteArray html = SmallAttachment(context, content.attachments[size_t(web)], int64_t{8} << 20);
+        if (!html.isEmpty()) {
+            int pictures = 0;
+            const SafePage safe =
+                SanitizeWebPage(html, IconvNameOf(info.encoding), [&](const QString& href, bool picture) {
+                    const int i = LinkedAttachment(href, names);
+                    if (!picture || i < 0 || i == web) return QString();
+                    QByteArray bytes = SmallAttachment(context, content.attachments[size_t(i)], int64_t{16} << 20);
+                    QBuffer buffer(&bytes);
+                    QImageReader reader(&buffer);
+                    QImage image = reader.read();
+                    if (image.isNull()) return QString();
+                    // Never wider than the text: the page's own size, else the column.
+                    const qreal scale = page.resolution / 96.0;
+                    if (image.width() * scale > page.text.width())
+                        image = image.scaledToWidth(int(page.text.width() / scale), Qt::SmoothTransformation);
+                    const QString name = QStringLiteral("page-picture-%1-%2").arg(article.node.node).arg(++pictures);
+                    doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+                    return name;
+                });
+            QTextCharFormat title;
+            title.setFontWeight(QFont::Bold);
+            title.setFontPointSize(12);
+            QTextBlockFormat spaced;
+            spaced.setTopMargin(page.Points(12));
+            end.insertBlock(spaced);
+            end.insertText(Word(info, BookWord::WebPage) + (safe.title.isEmpty() ? names[size_t(web)] : safe.title),
+                           title);
+            end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            end.insertHtml(safe.body);
+        }
+    }
+    for (size_t i = 0; i < content.attachments.size(); ++i) {
+        end.insertBlock(QTextBlockFormat());
+        end.insertText(Word(info, BookWord::Attachments) + QStringLiteral("：") + names[i], small);
+    }
+}
+
+// The headings go first, each keeping its own place on the line: the
+// body's first paragraph moves down with its format.
+void PlaceHeadings(QTextDocument& doc, const std::vector<PdfHeading>& headings, const PdfPageGeometry& page) {
+    QTextCursor top(&doc);
+    top.movePosition(QTextCursor::Start);
+    top.insertBlock(top.blockFormat(), top.charFormat());
+    top.movePosition(QTextCursor::Start);
+    bool first = true;
+    for (const PdfHeading& h : headings) {
+        QTextBlockFormat block;
+        block.setAlignment(Qt::AlignLeft);
+        block.setTopMargin(first ? 0 : page.Points(14));
+        block.setBottomMargin(page.Points(4));
+        QTextCharFormat title;
+        title.setFontWeight(QFont::Bold);
+        title.setFontPointSize(h.depth == 0 ? 18 : h.depth == 1 ? 15 : 13);
+        if (first)
+            top.setBlockFormat(block);
+        else
+            top.insertBlock(block);
+        top.insertText(h.text, title);
+        first = false;
+        if (h.under.isEmpty()) continue;
+        QTextBlockFormat under;
+        under.setAlignment(Qt::AlignLeft);
+        under.setBottomMargin(page.Points(6));
+        QTextCharFormat small;
+        small.setFontPointSize(9);
+        small.setForeground(h.damaged ? QColor(0xAA, 0, 0) : QColor(0x66, 0x66, 0x66));
+        top.insertBlock(under);
+        top.insertText(h.under, small);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> ArticleDocument(const PdfArticle& article, const BookInfo& info,
+                                               const BookContext& context, const PdfPageGeometry& page) {
+    auto doc = std::make_unique<QTextDocument>();
+    if (article.titlePage) {
+        TitlePage(*doc, info, page);
+    } else {
+        if (article.content && article.content->hasBody) LoadBody(*doc, article.content->body, info.encoding);
+        if (article.content && !article.content->attachments.empty())
+            AddAttachments(*doc, article, info, context, page);
+        CollapseBlankRuns(*doc, 3);
+        ConvertRuns(*doc, info.script);
+        CollapseTableBorders(doc->rootFrame());
+        SpaceCaptions(*doc, page.Points(6));
+        PlaceHeadings(*doc, article.headings, page);
+    }
+    PreferFaces(*doc, info.language);
+    return doc;
+}
+
+}  // namespace qbx

@@ -1,0 +1,84 @@
+// One thread a PDF book is laid out on. Text layout is most of a book's
+// time, so articles go to two lanes, each with its own writer and file;
+// the book is put together from the lanes' pages when all are done.
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "PdfArticle.h"
+#include "SharedGlyphs.h"
+
+class QPainter;
+class QPdfWriter;
+class QTextDocument;
+
+namespace qbx {
+
+class PdfLane {
+public:
+    // Lays out into `file`; `stop` set ends the work between pages.
+    PdfLane(const QString& file, const BookInfo& info, const BookContext& context, const PdfPageGeometry& page,
+            std::atomic<bool>& stop);
+    ~PdfLane();  // waits for the thread
+    PdfLane(const PdfLane&) = delete;
+    PdfLane& operator=(const PdfLane&) = delete;
+
+    // The work queued and in hand, in bytes of body: the next article goes
+    // to the lane with the least.
+    size_t Load() const;
+    size_t Waiting() const;  // articles queued, not begun
+    // Queues the book's `index`th run of pages.
+    void Post(size_t index, PdfArticle article);
+    // Waits up to `ms` for the queue to fall below `most`; true when it did.
+    bool WaitBelow(size_t most, int ms);
+    // Waits up to `ms` for every article posted to be laid out; true when they are.
+    bool WaitIdle(int ms);
+    // No more articles: waits until all are laid out and the file is
+    // complete; a failure on the lane is raised here.
+    void Finish();
+
+    const QString& File() const { return file_; }
+    // Where each run of pages went in the lane's file: (index, first page, pages).
+    struct Run {
+        size_t index;
+        int first, count;
+    };
+    const std::vector<Run>& Runs() const { return runs_; }
+    const ShownText& Shown() const { return shown_; }
+
+private:
+    void Work();
+    void Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer);
+
+    QString file_;
+    BookInfo info_;
+    BookContext context_;
+    PdfPageGeometry page_;
+    std::atomic<bool>& stop_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    struct Job {
+        size_t index;
+        PdfArticle article;
+        size_t load;
+    };
+    std::deque<Job> queue_;
+    size_t load_ = 0;
+    bool closed_ = false, done_ = false;
+    std::exception_ptr failure_;
+
+    int pages_ = 0;
+    std::vector<Run> runs_;
+    ShownText shown_;
+    std::thread thread_;  // last: starts once everything above is made
+};
+
+}  // namespace qbx

@@ -1,0 +1,223 @@
+// A PDF book laid out like a book: a title page, numbered pages, headings
+// that flow into the article after them, web pages printed with their pictures.
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "convert/Converter.h"
+#include "support/QbxWriter.h"
+#include "support/TempDir.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+class PdfBookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            << "poppler-utils is needed (scripts/install-deps.sh)";
+    }
+    // Converts `doc`, written as `name`, to a PDF and returns its path.
+    QString Book(const WDocument& doc, const std::string& name = "book.qbx", const QString& title = {}) {
+        const std::string path = dir.File(name);
+        WriteFile(path, BuildDocument(doc));
+        auto opening = DocumentSession::Open(path, 0);
+        EXPECT_TRUE(opening.session);
+        if (!opening.session) return {};
+        const QString book = QString::fromStdString(dir.File(name + ".pdf"));
+        ConversionRequest request{.target = book, .format = BookFormat::Pdf, .replace = true};
+        request.options.title = title;
+        ConvertDocument(*opening.session, request);
+        return book;
+    }
+    static QString Run(const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.start(program, arguments);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // Each page's text, its lines trimmed and the empty ones left out.
+    static std::vector<QStringList> Pages(const QString& pdf) {
+        std::vector<QStringList> pages;
+        QStringList text = Run("pdftotext", {"-enc", "UTF-8", pdf, "-"}).split(u'\f');
+        if (!text.isEmpty() && text.back().trimmed().isEmpty()) text.removeLast();
+        for (const QString& page : text) {
+            QStringList lines;
+            for (const QString& line : page.split(u'\n'))
+                if (!line.trimmed().isEmpty()) lines << line.trimmed();
+            pages.push_back(lines);
+        }
+        return pages;
+    }
+    // The 0-based page each outline entry leads to, by its title.
+    static std::map<std::string, int> OutlinePages(const QString& pdf) {
+        QPDF file;
+        file.processFile(pdf.toUtf8().constData());
+        std::vector<QPDFObjGen> pages;
+        for (auto& page : QPDFPageDocumentHelper(file).getAllPages())
+            pages.push_back(page.getObjectHandle().getObjGen());
+        std::map<std::string, int> result;
+        std::function<void(QPDFObjectHandle)> walk = [&](QPDFObjectHandle item) {
+            for (; item.isDictionary(); item = item.getKey("/Next")) {
+                const QPDFObjGen target = item.getKey("/Dest").getArrayItem(0).getObjGen();
+                result[item.getKey("/Title").getUTF8Value()] =
+                    int(std::find(pages.begin(), pages.end(), target) - pages.begin());
+                walk(item.getKey("/First"));
+            }
+        };
+        walk(file.getRoot().getKey("/Outlines").getKey("/First"));
+        return result;
+    }
+    TempDir dir;
+};
+
+TEST_F(PdfBookTest, HeadingsWithoutAnArticleFlowIntoTheNextAndPagesAreNumbered) {
+    WDocument doc;
+    doc.nodes = {{.title = Gbk("诗"), .icon = 1},
+                 {.title = "first", .depth = 1, .body = "ALPHA"},
+                 {.title = "folder", .icon = 1},
+                 {.title = "inner", .depth = 1, .icon = 1},
+                 {.title = "second", .depth = 2, .body = "BETA"},
+                 {.title = "locked", .body = "SECRET", .password = "pw"},
+                 {.title = "third", .body = "GAMMA"},
+                 {.title = "last folder", .icon = 1}};
+    const QString pdf = Book(doc);
+    const std::vector<QStringList> pages = Pages(pdf);
+    ASSERT_EQ(pages.size(), 5u) << Run("pdftotext", {"-layout", pdf, "-"}).toStdString();
+    const std::vector<std::vector<QString>> expected = {
+        {"book"},
+        {QString::fromUtf8("1 诗"), "1.1 first", "ALPHA"},
+        {"2 folder", "2.1 inner", "2.1.1 second", "BETA"},
+        {"3 locked", QString::fromUtf8("（受保护）"), "4 third", "GAMMA"},
+        {"5 last folder"}};
+    for (size_t p = 0; p < pages.size(); ++p) {
+        // pdftotext may see no space between a number and a CJK title.
+        const QString all = pages[p].join(u'\n');
+        for (const QString& shown : expected[p])
+            EXPECT_TRUE(QString(all).remove(u' ').contains(QString(shown).remove(u' ')))
+                << "page " << p + 1 << " lacks " << shown.toStdString() << ":\n"
+                << all.toStdString();
+        // Every page after the title page has its number at its foot.
+        if (p == 0) continue;
+        const QString laidOut =
+            Run("pdftotext", {"-layout", "-f", QString::number(p + 1), "-l", QString::number(p + 1), pdf, "-"});
+        EXPECT_EQ(laidOut.trimmed().split(u'\n').back().trimmed(), QString::number(p + 1)) << laidOut.toStdString();
+    }
+    EXPECT_FALSE(Run("pdftotext", {pdf, "-"}).contains("SECRET"));
+    const std::map<std::string, int> outline = OutlinePages(pdf);
+    const std::map<std::string, int> wanted = {{"1 诗", 1},      {"1.1 first", 1},    {"2 folder", 2},
+                                               {"2.1 inner", 2}, {"2.1.1 second", 2}, {"3 locked", 3},
+                                               {"4 third", 3},   {"5 last folder", 4}};
+    EXPECT_EQ(outline, wanted);
+}
+
+TEST_F(PdfBookTest, TheTitleIsTheOnlyTopArticlesElseTheFileNameUnlessOneIsGiven) {
+    const WNode top{.title = Gbk("红楼梦"), .body = "text"};
+    const WNode chapter{.title = "chapter", .depth = 1, .body = "text"};
+    const WNode other{.title = "other", .body = "text"};
+    const struct {
+        std::vector<WNode> nodes;
+        std::string file;
+        QString given, title;
+    } cases[] = {
+        {{top, chapter}, "one-top.qbx", {}, QString::fromUtf8("红楼梦")},
+        {{top, chapter, other}, "two-tops.qbx", {}, "two-tops"},
+        {{top, chapter}, "given.qbx", " My own title ", "My own title"},
+    };
+    for (const auto& c : cases) {
+        WDocument doc;
+        doc.nodes = c.nodes;
+        const QString pdf = Book(doc, c.file, c.given);
+        const QString info = Run("pdfinfo", {pdf});
+        EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(c.title) + "\n")))
+            << c.file << ":\n"
+            << info.toStdString();
+        const std::vector<QStringList> pages = Pages(pdf);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages[0].value(0), c.title) << c.file;
+    }
+}
+
+TEST_F(PdfBookTest, AWebPageIsPrintedAsTextWithItsPicturesAndNoScript) {
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    WNode node{.title = "page", .body = "INTRO"};
+    node.attachments = {
+        {.name = "page.htm",
+         .content = Gbk("<html><head><title>网页标题</title><script>document.write('SCRIPT-TEXT')</script></head>"
+                        "<body><p>WEB-TEXT 网页文字</p><img src=\"pic.png\" alt=\"PIC-ALT\">"
+                        "<p>CAPTION</p><img src=\"broken.png\" alt=\"BROKEN-ALT\"></body></html>")},
+        {.name = "pic.png", .content = png.toStdString()},
+        {.name = "broken.png", .content = "not a picture"}};
+    WDocument doc;
+    doc.nodes = {node};
+    const QString pdf = Book(doc);
+    const QString text = Run("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    for (const char* shown : {"INTRO", "网页标题", "WEB-TEXT 网页文字", "CAPTION", "BROKEN-ALT", "pic.png"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << " in:\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("SCRIPT-TEXT"));
+    EXPECT_FALSE(text.contains("PIC-ALT"));  // the picture itself is drawn
+    // One picture on the page: the one that reads as a picture.
+    const QStringList images = Run("pdfimages", {"-list", pdf}).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(images.size(), 3) << images.join(u'\n').toStdString();  // two header lines, one picture
+    EXPECT_TRUE(images[2].simplified().contains(" 120 80 ")) << images[2].toStdString();
+}
+
+TEST_F(PdfBookTest, AHeadingKeepsItsOwnAlignmentWhateverTheBodyStartsWith) {
+    WDocument doc;
+    doc.nodes = {{.title = "Leftmost", .contentFormat = 3, .body = "{\\rtf1\\qc CENTRED\\par\\pard LEFT\\par}"},
+                 {.title = "Another", .body = "x"}};
+    const QString pdf = Book(doc);
+    // Each word's left edge on the article's page, in points.
+    const QString boxes = Run("pdftotext", {"-bbox", "-f", "2", "-l", "2", pdf, "-"});
+    std::map<QString, double> left;
+    const QRegularExpression word("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const auto match = m.next();
+        left.emplace(match.captured(2), match.captured(1).toDouble());
+    }
+    ASSERT_TRUE(left.count("Leftmost") && left.count("CENTRED") && left.count("LEFT")) << boxes.toStdString();
+    EXPECT_NEAR(left["Leftmost"], left["1"] + 12, 12);  // just after its number
+    EXPECT_NEAR(left["1"], left["LEFT"], 1.0);          // at the margin, as the body's left text
+    EXPECT_GT(left["CENTRED"], left["LEFT"] + 150);     // the body's centred line stays centred
+}
+
+// A few kilobytes that inflate to a million empty lines make a short book,
+// not twenty thousand blank pages; blank lines between text stay.
+TEST_F(PdfBookTest, AMillionEmptyLinesMakeNoBlankPages) {
+    std::string blank, pars;
+    for (int i = 0; i < 1'000'000; ++i) blank += "\r\n", pars += "\\par ";
+    WDocument doc;
+    doc.nodes = {{.title = "blank", .contentFormat = 3, .body = "TOP" + blank + "BOTTOM"},
+                 {.title = "rtf", .contentFormat = 3, .body = "{\\rtf1 TOP " + pars + "BOTTOM}"},
+                 {.title = "spaced", .body = "one\r\n\r\ntwo\r\n\r\n\r\n\r\nthree"}};
+    const QString pdf = Book(doc);
+    const std::vector<QStringList> pages = Pages(pdf);
+    ASSERT_EQ(pages.size(), 4u) << Run("pdftotext", {"-layout", pdf, "-"}).left(3000).toStdString();
+    for (int p : {1, 2}) EXPECT_TRUE(pages[p].contains("TOP") && pages[p].contains("BOTTOM")) << p;
+    // Up to three blank lines between paragraphs are kept as they are.
+    const QString boxes = Run("pdftotext", {"-bbox", "-f", "4", "-l", "4", pdf, "-"});
+    std::map<QString, double> top;
+    const QRegularExpression word("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const auto match = m.next();
+        top.emplace(match.captured(2), match.captured(1).toDouble());
+    }
+    const double line = (top["two"] - top["one"]) / 2;
+    EXPECT_NEAR(top["three"] - top["two"], line * 4, 1.0) << boxes.toStdString();
+}
+
+}  // namespace
+}  // namespace qbx
