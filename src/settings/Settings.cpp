@@ -208,9 +208,10 @@ const std::vector<SettingKey>& SettingKeys() {
         flag("File", "LoadNearFile", &Settings::LoadNearFile, true);
         flag("File", "MyLoveVisible", &Settings::MyLoveVisible, true, SettingChange::FavouriteShown);
         flag("File", "FileListVisible", &Settings::FileListVisible, true, SettingChange::RecentFilesShown);
-        flag("File", "RememberReadingPlace", &Settings::RememberReadingPlace, true);
         number("File", "ListViewStyle", &Settings::ListViewStyle, 0, {0, 3});
         text("File", "LanguageIniFile", &Settings::LanguageFile);
+        // Keys of this reader's own come after the ones older readers know.
+        flag("File", "RememberReadingPlace", &Settings::RememberReadingPlace, true);
         list("Library");
         return k;
     }();

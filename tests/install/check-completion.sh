@@ -46,8 +46,8 @@ qbxtool convert --format |epub,html,pdf,txt
 qbxtool convert --format e|epub
 qbxtool convert --in|--include-recycle-bin
 qbxtool tree --f|
-qbxtool --|--encoding,--force,--format,--help,--include-recycle-bin,--index,--json,--limit,--node,--node-password,--offset,--password,--rescue,--script
-qbxtool --rescue t|text,tree
+qbxtool --|--encoding,--force,--format,--help,--include-recycle-bin,--index,--json,--limit,--node,--node-password,--offset,--password,--rescue,--script,--title
+qbxtool --rescue t|text,thumbnail,tree
 qbxtool library |index,search
 qbxtool library index |sub,with space
 qbxtool library index sub |sub,with space

@@ -13,6 +13,7 @@
 
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
+#include "dialogs/BookmarkDialog.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PasswordDialog.h"
@@ -80,7 +81,9 @@ QString BuiltInTable() {
     ProgressWindow progress;
     OptionsDialog options(Settings{}, false, QStringLiteral("/x"));
     ErrorReportDialog report;
-    const QList<QWidget*> windows{&form, &slider, &property, &password, &about, &progress, &options, &report};
+    BookmarkDialog bookmark{QString(), QString()};
+    const QList<QWidget*> windows{&form,     &slider,  &property, &password, &about,
+                                  &progress, &options, &bookmark, &report};
     QString table = QStringLiteral(
         "; Quirebox Viewer simplified Chinese language file: the built-in texts.\n"
         "; The build turns it into the traditional Chinese file (qbxcht.ini).\n");
@@ -96,10 +99,13 @@ QString BuiltInTable() {
             continue;
         }
         const QString key = line.left(line.indexOf(u'='));
-        if (const auto text = BuiltInText(window, section, key); text && window)
-            table += key + u'=' + *text + u'\n';
-        else if (!window && section.compare(QLatin1String("strings"), Qt::CaseInsensitive) == 0)
+        if (window) {
+            if (const auto text = BuiltInText(window, section, key)) table += key + u'=' + *text + u'\n';
+        } else if (section.compare(QLatin1String("strings"), Qt::CaseInsensitive) == 0) {
             table += key + u'=' + *BuiltInText(nullptr, section, key) + u'\n';
+        } else {
+            ADD_FAILURE() << "no window of the test makes section " << section.toStdString();
+        }
     }
     Language::Current().SetFileName(kChineseLanguageFile);
     ResetMessageTable();

@@ -255,7 +255,8 @@ TEST_F(SettingsTest, ANewFileHasTheKeysInTheirOrder) {
               QStringList({"OtherToolBarVisible", "ViewToolBarVisible", "FileToolBarVisible"}));
     EXPECT_EQ(keys["File"],
               QStringList({"MyLoveFile", "NearFile", "FileList0", "FileList1", "FileList2", "FileList3", "FileList4",
-                           "LoadNearFile", "MyLoveVisible", "FileListVisible", "ListViewStyle", "LanguageIniFile"}));
+                           "LoadNearFile", "MyLoveVisible", "FileListVisible", "ListViewStyle", "LanguageIniFile",
+                           "RememberReadingPlace"}));
 }
 
 // Two windows on one file, each loaded at its start: each save writes what
