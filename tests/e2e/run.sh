@@ -126,10 +126,10 @@ wait_windows 1 "closing the find dialog"
 
 step "a web page article shows in the web view"
 activate_main
-# Find left the focus in the article it searched: a click on the current
-# title takes it back to the tree.
-xdotool mousemove --window "$main" 110 127 click 1
-sleep 0.3
+# Find left the focus in the article it searched: Ctrl+Shift+F goes to the
+# tree's filter box and Escape from there back to the tree.
+key ctrl+shift+f
+key Escape
 for k in Down Down; do key "$k"; done
 sleep 2
 shot 5-web-page
