@@ -133,11 +133,15 @@ TEST(LibraryInterruptTest, AKilledRunLeavesNoProtectedTextBehind) {
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
     int removedBeforeTheKill = 0;
-    constexpr int kTrials = 12;
-    for (int trial = 0; trial < kTrials; ++trial) {
+    // Kills spread over the run, each at a random point of its share; on a
+    // busy machine a run takes longer than the one measured, so rounds go on
+    // (later and later) until enough kills came after the diary was done.
+    constexpr int kTrials = 12, kEnough = kTrials / 4, kRounds = 3;
+    for (int trial = 0; trial < kTrials * kRounds && removedBeforeTheKill < 2 * kEnough; ++trial) {
         restore();
-        // Spread over the run, each at a random point of its share.
-        const auto delay = whole * (trial + std::uniform_real_distribution<double>(0, 1)(random)) / kTrials;
+        const double stretch = 1.0 + 0.5 * (trial / kTrials);
+        const auto delay = std::chrono::duration_cast<Clock::duration>(
+            whole * stretch * ((trial % kTrials) + std::uniform_real_distribution<double>(0, 1)(random)) / kTrials);
         const pid_t pid = StartIndexing(run);
         std::this_thread::sleep_for(delay);
         kill(pid, SIGKILL);
@@ -150,7 +154,7 @@ TEST(LibraryInterruptTest, AKilledRunLeavesNoProtectedTextBehind) {
         for (const char* c : kRare) EXPECT_EQ(bytes.find(c), std::string::npos) << c;
     }
     // Starting the program and taking the diary's text out take about half of the run.
-    EXPECT_GE(removedBeforeTheKill, kTrials / 4) << "the kills came too early to test anything";
+    EXPECT_GE(removedBeforeTheKill, kEnough) << "the kills came too early to test anything";
 }
 
 }  // namespace
