@@ -7,11 +7,13 @@
 #include <QPdfWriter>
 
 #include "convert/PdfBook.h"
+#include "convert/PdfLane.h"
 
 namespace qbx {
 
 PdfBook::PdfBook(const QString& path) : path_(path) {}
 PdfBook::~PdfBook() = default;
+PdfLane::~PdfLane() = default;  // never made: the book aborts first
 void PdfBook::Begin(const BookInfo&, const std::vector<PlannedNode>&, const BookContext&) { std::abort(); }
 void PdfBook::Article(const PlannedNode&, const ArticleContent*, const QString&) { std::abort(); }
 void PdfBook::Finish() { std::abort(); }
