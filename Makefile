@@ -26,9 +26,17 @@ bench: build
 	$(BUILD)/bench/bench_window
 	$(BUILD)/bench/bench_library
 
-# A Debian package of the program (build/quirebox_*.deb).
-package: build
-	@cd $(BUILD) && cpack
+# The Debian package, built from debian/ as Debian builds it (tests included;
+# DEB_BUILD_OPTIONS=nocheck leaves them out), checked by lintian, and moved with
+# its debugging symbols, .buildinfo and .changes into $(BUILD)/package/.
+# CMAKE_FLAGS reach the package's CMake too (a compiler launcher, say).
+PACKAGE_JOBS ?= 2
+package: deps
+	@QBX_CMAKE_FLAGS="$(CMAKE_FLAGS)" dpkg-buildpackage -b -us -uc -j$(PACKAGE_JOBS)
+	@changes=../quirebox_$$(dpkg-parsechangelog -S Version)_$$(dpkg-architecture -qDEB_HOST_ARCH).changes; \
+	  rm -rf $(BUILD)/package && mkdir -p $(BUILD)/package && dcmd mv "$$changes" $(BUILD)/package/
+	lintian --fail-on error,warning $(BUILD)/package/*.changes
+	@ls $(BUILD)/package/*.deb
 
 fuzz: deps
 	fuzz/run.sh fuzz_document 60

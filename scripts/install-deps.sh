@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev
+  debhelper devscripts fakeroot lintian
   qt6-base-dev qt6-webengine-dev qt6-translations-l10n
   zlib1g-dev libdeflate-dev
   libopencc-dev libwmf-dev libzip-dev libxml2-dev libqpdf-dev libfontconfig-dev libfreetype-dev epubcheck poppler-utils unzip
