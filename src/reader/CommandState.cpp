@@ -14,6 +14,7 @@ namespace qbx {
 CommandState ReadCommandState(const MainWindow& window) {
     CommandState state;
     state.documentOpen = window.Documents().IsOpen();
+    state.rescued = window.Documents().Rescue() != nullptr;
     state.selectedNodes = window.Contents().SelectedRows();
     state.contentLength = window.Article().TextLength();
     state.contentSelection = window.Article().SelectionLength();

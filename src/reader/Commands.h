@@ -26,6 +26,7 @@ using CommandRunner = std::function<void(const std::function<void()>&)>;
 // in one go.
 struct CommandState {
     bool documentOpen = false;
+    bool rescued = false;   // the document was opened by a rescue read
     int selectedNodes = 0;  // selected tree rows; 0 when there is no current node
     int contentLength = 0;  // the article's characters
     int contentSelection = 0;

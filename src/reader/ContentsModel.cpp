@@ -101,6 +101,7 @@ void ContentsModel::TextsChanged() {
 
 QString ContentsModel::NodeText(int absolute) const {
     if (catalog_->ShowsRecycleBinName(absolute)) return Message(Msg::RecycleBin);
+    if (absolute == catalog_->RecoveredTop) return Message(Msg::RecoveredArticles);
     const QString title =
         DecodeDocumentText(session_ ? session_->Encoding() : TextEncoding::Gb18030, catalog_->Title(absolute));
     return ConvertScript(script_, title);

@@ -86,9 +86,10 @@ void ConversionController::ConvertDocument() {
         if (!replace) return;
     }
 
-    // The worker reads through a session of its own over the same document,
-    // so closing the document here does not pull it away.
-    auto session = std::make_shared<DocumentSession>(open->SharedDocument());
+    // The worker reads through a session of its own over the same document
+    // and tree (a rescued document's tree is not the stored one), so closing
+    // the document here does not pull it away.
+    auto session = std::make_shared<DocumentSession>(open->SharedDocument(), open->Catalog(), false);
     session->SetEncoding(open->Encoding());
     const ConversionRequest request{target, format, {false, w_.script()}, replace};
     BackgroundJob* job = BackgroundJob::Start(

@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include "dialogs/PasswordDialog.h"
+#include "dialogs/RescueReportDialog.h"
 #include "document/BookOffset.h"
 #include "document/QbxError.h"
+#include "document/RescueRead.h"
 #include "settings/Messages.h"
 #include "settings/RecentFiles.h"
 #include "settings/Settings.h"
@@ -36,12 +38,14 @@ void DocumentController::Open(const QString& fileName, int64_t baseOffset) {
     // encoded as the titles are, so their encoding is settled first.
     const EncodingChoice choice = StoredEncoding(fileName);
     std::optional<TextEncoding> encoding;
+    std::optional<std::string> password;
     OpenResult result = QbxDocument::Open(path, baseOffset);
     if (result.status == OpenResult::Status::NeedsPassword) {
         encoding = ResolveEncoding(choice, result.titleSample);
         PasswordDialog dialog(window_, *encoding);
         if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
-        result = QbxDocument::Open(path, baseOffset, EncodeDocumentText(*encoding, dialog.Password()).toStdString());
+        password = EncodeDocumentText(*encoding, dialog.Password()).toStdString();
+        result = QbxDocument::Open(path, baseOffset, password);
     }
     switch (result.status) {
     case OpenResult::Status::Opened:
@@ -51,7 +55,10 @@ void DocumentController::Open(const QString& fileName, int64_t baseOffset) {
         return;
     case OpenResult::Status::NeedsPassword:
     case OpenResult::Status::CannotRead:
-        if (result.damaged) throw QbxError(QbxError::Kind::Damaged, result.message);  // to the error report
+        if (result.damaged) {
+            if (AskToRescue(fileName)) return OpenRescued(fileName, baseOffset, password);
+            throw QbxError(QbxError::Kind::Damaged, result.message);  // to the error report
+        }
         Interaction().Message(window_, Message(Msg::CannotOpenDocument), Message(Msg::Warning), QMessageBox::Warning);
         return;
     }
@@ -60,16 +67,82 @@ void DocumentController::Open(const QString& fileName, int64_t baseOffset) {
         session_ = std::make_unique<DocumentSession>(result.document);
         session_->SetEncoding(encoding ? *encoding : ResolveEncoding(choice, session_->TitleSample()));
         encodingChoice_ = choice;
-        emit Opened();
-    } catch (...) {
+    } catch (const QbxError& e) {
         Close();  // a damaged catalog leaves no half-open document behind
+        if (e.kind() != QbxError::Kind::Damaged || !AskToRescue(fileName)) throw;
+        return OpenRescued(fileName, baseOffset, password);
+    } catch (...) {
+        Close();
         throw;
     }
+    try {
+        emit Opened();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+bool DocumentController::AskToRescue(const QString& fileName) {
+    return Interaction().Message(window_, Message(Msg::OfferRescue).arg(QFileInfo(fileName).fileName()),
+                                 Message(Msg::ProgramName), QMessageBox::Question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+// Reads what survives; a password already given is not asked again, and one
+// the surviving header asks for is asked once.
+void DocumentController::OpenRescued(const QString& fileName, int64_t baseOffset, std::optional<std::string> password) {
+    const std::string path = fileName.toStdString();
+    const EncodingChoice choice = StoredEncoding(fileName);
+    std::optional<TextEncoding> encoding;
+    RescueOptions options;
+    RescueOpening opening;
+    {
+        WaitCursor wait;
+        opening = RescueDocument(path, baseOffset, password, options);
+    }
+    if (opening.result.status == OpenResult::Status::NeedsPassword) {
+        encoding = ResolveEncoding(choice, opening.result.titleSample);
+        PasswordDialog dialog(window_, *encoding);
+        if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
+        WaitCursor wait;
+        opening =
+            RescueDocument(path, baseOffset, EncodeDocumentText(*encoding, dialog.Password()).toStdString(), options);
+    }
+    switch (opening.result.status) {
+    case OpenResult::Status::Opened:
+        break;
+    case OpenResult::Status::WrongPassword:
+        Interaction().Message(window_, Message(Msg::WrongPassword), Message(Msg::ProgramName), QMessageBox::Critical);
+        return;
+    case OpenResult::Status::NeedsPassword:
+    case OpenResult::Status::CannotRead:
+        Interaction().Message(window_, Message(Msg::CannotOpenDocument), Message(Msg::Warning), QMessageBox::Warning);
+        return;
+    }
+    session_ = std::move(opening.session);
+    session_->SetEncoding(encoding ? *encoding : ResolveEncoding(choice, session_->TitleSample()));
+    encodingChoice_ = choice;
+    rescue_ = std::make_unique<RescueReport>(std::move(opening.report));
+    try {
+        emit Opened();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    ShowRescueReport();
+}
+
+void DocumentController::ShowRescueReport() {
+    if (!rescue_) return;
+    RescueReportDialog dialog(window_, *rescue_);
+    Interaction().Exec(&dialog);
 }
 
 void DocumentController::Close() {
     emit Closing();
     session_.reset();
+    rescue_.reset();
     temporary_.reset();
     SetCaption(QString(), false);
     emit Closed();
@@ -84,7 +157,7 @@ void DocumentController::SetCaption(const QString& path, bool readOnlyMark) {
 QString DocumentController::Caption() const {
     if (captionPath_.isEmpty()) return Message(Msg::ProgramName);
     return Message(Msg::ProgramName) + QStringLiteral(" - ") + captionPath_ +
-           (readOnlyMark_ ? Message(Msg::ReadOnlyMark) : QString());
+           (readOnlyMark_ ? Message(Msg::ReadOnlyMark) : QString()) + (rescue_ ? Message(Msg::RescuedMark) : QString());
 }
 
 bool DocumentController::OpenPath(const QString& path, bool readOnlyMark, bool remember) {

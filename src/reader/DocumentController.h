@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "document/DocumentSession.h"
+#include "document/RescueReport.h"
 #include "text/ChineseScript.h"
 #include "text/TextEncoding.h"
 
@@ -34,9 +35,15 @@ public:
     // The open document, or nothing; only opening and closing change it.
     DocumentSession* Session() const { return session_.get(); }
     bool IsOpen() const { return session_ != nullptr; }
+    // What the rescue read of the open document found and lost; nothing when
+    // it was read whole.
+    const RescueReport* Rescue() const { return rescue_.get(); }
+    // The rescue report of the open document, in a dialog.
+    void ShowRescueReport();
 
     // Opens `fileName` whose document starts at `baseOffset`, asking for its
-    // password; a refusal is said in a message, a damaged catalog throws.
+    // password; a refusal is said in a message. A damaged document is offered
+    // a rescue read; refused, it throws.
     void Open(const QString& fileName, int64_t baseOffset);
     void Close();
     // Opens `path` (made absolute) in place of the open document, at the
@@ -59,7 +66,8 @@ public:
     void SetScript(ChineseScript script);
 
     // The program's name, and with a document " - " its path and, when it was
-    // opened so, the read-only mark, in the current language.
+    // opened so, the read-only mark and the mark of a rescued one, in the
+    // current language.
     QString Caption() const;
     // The document's private temporary folder (with a trailing "/"), made
     // when first asked for and removed with the document. Throws when it
@@ -77,6 +85,8 @@ signals:
 
 private:
     void OpenInstead(const QString& path);
+    bool AskToRescue(const QString& fileName);
+    void OpenRescued(const QString& fileName, int64_t baseOffset, std::optional<std::string> password);
     void SetCaption(const QString& path, bool readOnlyMark);
     EncodingChoice StoredEncoding(const QString& path) const;
 
@@ -84,6 +94,7 @@ private:
     Settings& settings_;
     RecentFiles& recent_;
     std::unique_ptr<DocumentSession> session_;
+    std::unique_ptr<RescueReport> rescue_;
     EncodingChoice encodingChoice_ = EncodingChoice::Auto;
     ChineseScript script_ = ChineseScript::Stored;
     QString captionPath_;

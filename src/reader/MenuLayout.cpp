@@ -6,8 +6,9 @@ const std::vector<MenuRow>& MainMenuTable() {
     static const std::vector<MenuRow> menus = {
         {"FileMenuItem",
          "文件(&F)",
-         {"OpenAction", "CloseAction", "-", "ExportAction", "ConvertAction", "MakeExeAction", "PrintAction", "-",
-          ">RecentFileMenuitem", "-", "MyLoveMenuItem", "-MyLoveNextMenuItem", "ExitAction"}},
+         {"OpenAction", "CloseAction", "-", "ExportAction", "ConvertAction", "MakeExeAction", "PrintAction",
+          "RescueReportAction", "-", ">RecentFileMenuitem", "-", "MyLoveMenuItem", "-MyLoveNextMenuItem",
+          "ExitAction"}},
         {"EditMenuItem", "编辑(&E)", {"CopyAction", "-", "SelAllAction", "FindAction", "FindNextAction"}},
         {"ViewMenuItem",
          "查看(&V)",

@@ -79,8 +79,8 @@ TEST_F(MainWindowTest, MenusAndToolbarsFollowTheDesign) {
         QStringList entries;
     } menus[] = {
         {"FileMenuItem",
-         {"OpenAction", "CloseAction", "-", "ExportAction", "ConvertAction", "MakeExeAction", "PrintAction", "-",
-          ">RecentFileMenuitem", "-", "MyLoveMenuItem", "-", "ExitAction"}},
+         {"OpenAction", "CloseAction", "-", "ExportAction", "ConvertAction", "MakeExeAction", "PrintAction",
+          "RescueReportAction", "-", ">RecentFileMenuitem", "-", "MyLoveMenuItem", "-", "ExitAction"}},
         {"EditMenuItem", {"CopyAction", "-", "SelAllAction", "FindAction", "FindNextAction"}},
         {"ViewMenuItem",
          {"StatusAction", "TitleAction", ">ToolbarsMenuitem", "WordWrapAction", "BigFontAction", "SmallFontAction", "-",

@@ -1,0 +1,71 @@
+#include "RescueReportDialog.h"
+
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "settings/Messages.h"
+
+namespace qbx {
+namespace {
+
+// The document layer names the damage in English; the one kind it reports
+// for bytes nothing was read from reads in the user's language.
+QString RangeWhat(const std::string& what) {
+    if (what == "nothing sound read here") return Message(Msg::RescueNothingSound);
+    return QString::fromStdString(what);
+}
+
+void AddRanges(QStringList& lines, const QString& heading, const std::vector<RescueReport::Range>& ranges, int most) {
+    if (ranges.empty()) return;
+    lines << QString() << heading;
+    const int count = static_cast<int>(ranges.size());
+    for (int i = 0; i < count && i < most; ++i) {
+        const RescueReport::Range& r = ranges[static_cast<size_t>(i)];
+        lines << QStringLiteral("  ") +
+                     Message(Msg::RescueRange).arg(r.begin).arg(r.end).arg(r.end - r.begin).arg(RangeWhat(r.what));
+    }
+    if (count > most) lines << QStringLiteral("  ") + Message(Msg::RescueMore).arg(count - most);
+}
+
+}  // namespace
+
+QString RescueReportText(const RescueReport& report, int maxRanges) {
+    QStringList lines;
+    lines << Message(Msg::RescueFound).arg(report.articles).arg(report.attachments);
+    lines << Message(report.headerRead ? Msg::RescueHeaderRead : Msg::RescueHeaderLost);
+    lines << (report.catalogRead ? Message(Msg::RescueCatalogRead).arg(report.catalogPos)
+                                 : Message(Msg::RescueCatalogLost));
+    if (!report.SomethingLost()) {
+        lines << Message(Msg::RescueNothingLost);
+        return lines.join(u'\n');
+    }
+    lines << Message(Msg::RescueLostCounts)
+                 .arg(report.cutBodies)
+                 .arg(report.badAttachments)
+                 .arg(report.lostRecords)
+                 .arg(report.unplaced);
+    AddRanges(lines, Message(Msg::RescueLosses), report.losses, maxRanges);
+    AddRanges(lines, Message(Msg::RescueDamage), report.damage, maxRanges);
+    return lines.join(u'\n');
+}
+
+RescueReportDialog::RescueReportDialog(QWidget* parent, const RescueReport& report) : QDialog(parent) {
+    setObjectName(QStringLiteral("RescueReportDialog"));
+    setWindowTitle(Message(Msg::RescueReportTitle));
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("RescueReportText"));
+    text_->setReadOnly(true);
+    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text_->setPlainText(RescueReportText(report));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    closeButton_ = buttons->button(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(text_);
+    box->addWidget(buttons);
+    resize(560, 360);
+}
+
+}  // namespace qbx
