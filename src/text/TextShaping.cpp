@@ -17,6 +17,4 @@ void KeepShapingLanguageNeutral() {
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-QString HanFallbackFace() { return QStringLiteral("HanaMinB"); }
-
 }  // namespace qbx

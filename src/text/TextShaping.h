@@ -15,6 +15,6 @@ void KeepShapingLanguageNeutral();
 
 // The face that draws the hanzi beyond the CJK faces (Extension B and the
 // later ones): the last of the families Han text asks for.
-QString HanFallbackFace();
+inline QString HanFallbackFace() { return QStringLiteral("HanaMinB"); }
 
 }  // namespace qbx
