@@ -8,20 +8,22 @@ packages=(
   debhelper devscripts fakeroot lintian
   qt6-base-dev qt6-webengine-dev qt6-translations-l10n
   zlib1g-dev libdeflate-dev
-  libopencc-dev libwmf-dev libzip-dev libxml2-dev libqpdf-dev libfontconfig-dev libfreetype-dev epubcheck poppler-utils unzip
+  libopencc-dev libwmf-dev libzip-dev libxml2-dev libqpdf-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev epubcheck poppler-utils unzip
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   unrtf
   scdoc appstream desktop-file-utils bash-completion
-  adwaita-icon-theme libqt6svg6 fonts-noto-cjk fonts-dejavu-core
+  adwaita-icon-theme libqt6svg6 fonts-noto-cjk fonts-hanazono fonts-dejavu-core
   xvfb xdotool x11-utils openbox locales libx11-dev time
 )
 
-# The end-to-end test runs the program in a Chinese and an English locale.
+# The end-to-end test runs the program in a Chinese and an English locale; the
+# PDF tests convert and print under Chinese and Japanese ones, whose language
+# the text shaper must not take.
 ensure_locales() {
   local wanted=() l
-  for l in zh_CN en_US; do
+  for l in zh_CN zh_TW ja_JP en_US; do
     locale -a 2>/dev/null | grep -qi "^$l\.utf-\?8$" || wanted+=("$l.UTF-8 UTF-8")
   done
   [ ${#wanted[@]} -eq 0 ] && return 0

@@ -12,6 +12,7 @@
 #include "TerminalText.h"
 #include "Thumbnail.h"
 #include "document/QbxError.h"
+#include "text/TextShaping.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
         // Books lay out text and read pictures: that takes fonts, which take
         // a GUI application (off screen, nothing is shown).
         std::unique_ptr<QGuiApplication> app;
+        qbx::KeepShapingLanguageNeutral();  // a book's glyph forms are its language's
         if (options.command == "thumbnail") qbx::BoundThumbnailWork();
         if (options.command == "convert" || options.command == "thumbnail") {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

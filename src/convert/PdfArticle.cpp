@@ -6,7 +6,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
-#include <clocale>
 
 #include "BookText.h"
 #include "SafeHtml.h"
@@ -14,40 +13,24 @@
 #include "text/CodePageText.h"
 #include "text/ContentLoader.h"
 #include "text/TextEncoding.h"
+#include "text/TextShaping.h"
 
 namespace qbx {
 
 namespace {
 
-// The Noto CJK face whose forms the text shaper imposes: Qt shapes all text
-// in the language of the locale the program started in, and a CJK face
-// turns its characters into that language's forms by glyphs no character
-// maps to, whose text the PDF then lacks. None for other locales.
-QString ImposedFace() {
-    const QByteArray locale = QByteArray(std::setlocale(LC_CTYPE, nullptr)).toLower();
-    if (locale.startsWith("zh_tw")) return QStringLiteral("Noto Sans CJK TC");
-    if (locale.startsWith("zh_hk") || locale.startsWith("zh_mo")) return QStringLiteral("Noto Sans CJK HK");
-    if (locale.startsWith("zh")) return QStringLiteral("Noto Sans CJK SC");
-    if (locale.startsWith("ja")) return QStringLiteral("Noto Sans CJK JP");
-    if (locale.startsWith("ko")) return QStringLiteral("Noto Sans CJK KR");
-    return QString();
-}
-
 // Han characters take the forms of the book's language, not the fallback of
 // the locale (under LANG=C a Japanese face, with other forms of 门 直 骨 令
-// 写 and a centred "："): its Noto CJK face, then the other Chinese one. In a
-// CJK locale the shaper's forms win, so that the text stays in the PDF. Each
-// run of CJK text names them itself (after its own face, if it has one): Qt
-// keeps one fallback list per first family, and a Latin face keeps Latin
-// text, whose digits a CJK face shapes into glyphs no character maps to.
+// 写 and a centred "："): its Noto CJK face, then the other Chinese one, then
+// a face for the hanzi neither draws (most of Extension B). Each run of CJK
+// text names them itself (after its own face, if it has one): Qt keeps one
+// fallback list per first family, and a Latin face keeps Latin text, whose
+// digits a CJK face shapes into glyphs no character maps to.
 void PreferFaces(QTextDocument& doc, const QString& language) {
     const QString simplified = QStringLiteral("Noto Sans CJK SC"), traditional = QStringLiteral("Noto Sans CJK TC");
     QStringList faces = language == QLatin1String("zh-TW") ? QStringList{traditional, simplified}
                                                            : QStringList{simplified, traditional};
-    if (const QString imposed = ImposedFace(); !imposed.isEmpty()) {
-        faces.removeAll(imposed);
-        faces.prepend(imposed);
-    }
+    faces << HanFallbackFace();
     QFont font = doc.defaultFont();
     font.setFamilies(QStringList{QStringLiteral("DejaVu Sans")} + faces);
     doc.setDefaultFont(font);

@@ -17,6 +17,7 @@
 #include "RadicalTable.h"
 #include "document/QbxError.h"
 #include "document/SafeFile.h"
+#include "text/TextShaping.h"
 
 namespace qbx {
 
@@ -205,17 +206,28 @@ std::vector<QPDFObjectHandle> PageFonts(QPDF& pdf) {
     return fonts;
 }
 
+// The installed font's PostScript name: a subset's name starts with a tag
+// ("ABCDEF+") its font does not have.
+QByteArray FontName(QPDFObjectHandle font) {
+    QByteArray name;
+    if (font.getKey("/BaseFont").isName()) name = QByteArray::fromStdString(font.getKey("/BaseFont").getName()).mid(1);
+    if (name.size() > 7 && name[6] == '+') name = name.mid(7);
+    return name;
+}
+
 void UnifyTextMaps(QPDF& pdf, const ShownText& shown) {
     SharedGlyphs glyphs(shown);
-    for (QPDFObjectHandle object : PageFonts(pdf)) {
+    const std::vector<QPDFObjectHandle> fonts = PageFonts(pdf);
+    // Han text asks for the fallback face last: it draws only what the
+    // book's other fonts do not.
+    std::vector<QByteArray> names;
+    for (const QPDFObjectHandle& object : fonts) names.push_back(FontName(object));
+    const QByteArray fallback = HanFallbackFace().toLatin1();
+    for (QPDFObjectHandle object : fonts) {
         if (!object.hasKey("/ToUnicode")) continue;
         QPDFObjectHandle map = object.getKey("/ToUnicode");
         if (!map.isStream()) continue;
-        // A subset's name starts with a tag ("ABCDEF+") its font does not have.
-        QByteArray font;
-        if (object.getKey("/BaseFont").isName())
-            font = QByteArray::fromStdString(object.getKey("/BaseFont").getName()).mid(1);
-        if (font.size() > 7 && font[6] == '+') font = font.mid(7);
+        const QByteArray font = FontName(object);
         const TextOfGlyph resolve = [&](char32_t code) {
             return shown.characters.count(code) ? code : glyphs.ShownTwin(font, code);
         };
@@ -223,7 +235,9 @@ void UnifyTextMaps(QPDF& pdf, const ShownText& shown) {
         const QByteArray before(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
         QByteArray after = UnifyRadicals(before, resolve);
         if (!shown.beyondFirstPlane.empty())
-            after = NameUnnamed(after, HighestCode(object), glyphs.BeyondFirstPlane(font));
+            after = NameUnnamed(
+                after, HighestCode(object),
+                glyphs.BeyondFirstPlane(font, font.startsWith(fallback) ? names : std::vector<QByteArray>{}));
         if (after != before)
             map.replaceStreamData(after.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }

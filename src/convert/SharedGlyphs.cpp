@@ -66,12 +66,19 @@ char32_t SharedGlyphs::ShownTwin(const QByteArray& font, char32_t code) {
     return twin != face->shownByGlyph.end() ? twin->second : 0;
 }
 
-std::vector<char32_t> SharedGlyphs::BeyondFirstPlane(const QByteArray& font) {
+std::vector<char32_t> SharedGlyphs::BeyondFirstPlane(const QByteArray& font, const std::vector<QByteArray>& before) {
     std::vector<char32_t> drawn;
     Face* face = FaceNamed(font);
-    if (face->face)
-        for (const char32_t c : shown_.beyondFirstPlane)
-            if (FT_Get_Char_Index(face->face, c)) drawn.push_back(c);
+    if (!face->face) return drawn;
+    std::vector<FT_Face> earlier;
+    for (const QByteArray& name : before)
+        if (Face* other = FaceNamed(name); other->face && other != face) earlier.push_back(other->face);
+    for (const char32_t c : shown_.beyondFirstPlane) {
+        if (!FT_Get_Char_Index(face->face, c)) continue;
+        bool drawnBefore = false;
+        for (FT_Face other : earlier) drawnBefore = drawnBefore || FT_Get_Char_Index(other, c);
+        if (!drawnBefore) drawn.push_back(c);
+    }
     return drawn;
 }
 

@@ -35,9 +35,10 @@ public:
     // draws with the glyph of `code`; 0 when `code` is itself shown, or the
     // font or any such character is not found.
     char32_t ShownTwin(const QByteArray& font, char32_t code);
-    // The shown characters beyond the first plane that the font draws, in
-    // the order they first appear: Qt's writer gives their glyphs no text.
-    std::vector<char32_t> BeyondFirstPlane(const QByteArray& font);
+    // The shown characters beyond the first plane that the font draws and
+    // none of the fonts `before` it does, in the order they first appear:
+    // Qt's writer gives their glyphs no text.
+    std::vector<char32_t> BeyondFirstPlane(const QByteArray& font, const std::vector<QByteArray>& before = {});
 
 private:
     struct Face;

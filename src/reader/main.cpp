@@ -9,6 +9,7 @@
 #include "dialogs/AboutDialog.h"
 #include "settings/FontFaces.h"
 #include "settings/Localization.h"
+#include "text/TextShaping.h"
 #include "webview/WebEngineView.h"
 
 #include <unistd.h>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::getuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qbx::KeepShapingLanguageNeutral();  // a Big5 book keeps its forms under zh_CN
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quirebox"));
     qbx::Language::Current().SetFileName(qbx::GetLanguageFileName());

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include "text/TextShaping.h"
+
 namespace qbx {
 namespace {
 
@@ -33,8 +35,10 @@ void InstallFontSubstitutions() {
         {{"Times New Roman", "Times", "MS Serif", "Georgia"}, kSerif},
         {{"Courier New", "Courier", "Fixedsys", "Lucida Console"}, kMono},
     };
+    // Each ends with the face of the hanzi the CJK faces lack (Extension B).
     for (const FaceRow& row : rows)
-        for (const QString& name : row.windowsNames) QFont::insertSubstitutions(name, row.installed);
+        for (const QString& name : row.windowsNames)
+            QFont::insertSubstitutions(name, row.installed + QStringList{HanFallbackFace()});
 }
 
 }  // namespace qbx

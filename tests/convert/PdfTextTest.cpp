@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "convert/Converter.h"
 #include "convert/PdfBook.h"
@@ -13,6 +14,7 @@
 #include "support/TempDir.h"
 #include "text/CodePageText.h"
 #include "text/TextEncoding.h"
+#include "text/TextShaping.h"
 
 namespace qbx {
 namespace {
@@ -112,6 +114,12 @@ protected:
         const QString sample = DecodeDocumentText(set.encoding, set.sample);
         EXPECT_TRUE(QString(text).remove(u'\n').contains(sample)) << sample.toStdString();
     }
+    // Its hanzi are drawn in the CJK face of the set's language.
+    void ExpectFaces(const QString& book) {
+        for (const QString& font : PdfFonts(book))
+            if (font.contains(QLatin1String("CJK")))
+                EXPECT_TRUE(font.contains(QLatin1String(GetParam().face))) << font.toStdString();
+    }
     TempDir dir;
 };
 
@@ -129,30 +137,35 @@ TEST_P(PdfTextTest, EveryHanziIsFoundAsItself) {
     const QString book = QString::fromStdString(dir.File("hanzi.pdf"));
     ConvertDocument(*opening.session, {.target = book, .format = BookFormat::Pdf});
     ExpectEveryHanzi(book);
-    for (const QString& font : PdfFonts(book))
-        if (font.contains(QLatin1String("CJK")))
-            EXPECT_TRUE(font.contains(QLatin1String(set.face))) << font.toStdString();
+    ExpectFaces(book);
 }
 
-// In a Chinese locale Qt shapes text in that locale's language, and a CJK
-// face of the other script would draw its forms with glyphs no character
-// maps to: the text stays in the PDF all the same.
-TEST_P(PdfTextTest, EveryHanziIsFoundInAChineseLocale) {
+// In a CJK locale Qt would shape text in that locale's language, and a CJK
+// face would draw its forms with glyphs no character maps to: the book
+// keeps the forms of its own language and its text all the same.
+TEST_P(PdfTextTest, EveryHanziIsFoundInACjkLocale) {
     QProcess locales;
     locales.start(QStringLiteral("locale"), {QStringLiteral("-a")});
     locales.waitForFinished(10000);
-    if (!QString::fromUtf8(locales.readAllStandardOutput()).contains(QLatin1String("zh_CN.utf8")))
-        GTEST_SKIP() << "the zh_CN.UTF-8 locale is not installed (scripts/install-deps.sh)";
+    const QString installed = QString::fromUtf8(locales.readAllStandardOutput());
     const QString book = QString::fromStdString(dir.File("hanzi.pdf"));
-    QProcess convert;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    convert.setProcessEnvironment(environment);
-    convert.start(QStringLiteral(QBXTOOL_PATH), {QStringLiteral("convert"), QString::fromStdString(Document()), book});
-    ASSERT_TRUE(convert.waitForFinished(60000));
-    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
-    ExpectEveryHanzi(book);
+    const std::string document = Document();
+    for (const char* locale : {"zh_CN", "zh_TW", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        if (!installed.contains(QLatin1String(locale) + QLatin1String(".utf8")))
+            GTEST_SKIP() << locale << ".UTF-8 is not installed (scripts/install-deps.sh)";
+        QProcess convert;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QLatin1String(locale) + QLatin1String(".UTF-8"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        convert.setProcessEnvironment(environment);
+        convert.start(QStringLiteral(QBXTOOL_PATH),
+                      {QStringLiteral("convert"), QStringLiteral("--force"), QString::fromStdString(document), book});
+        ASSERT_TRUE(convert.waitForFinished(60000));
+        ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+        ExpectEveryHanzi(book);
+        ExpectFaces(book);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,10 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CharacterSet>& info) { return std::string(info.param.name); });
 
 // Characters beyond the first plane (Extension B, four bytes in GB18030) are
-// found too: Qt's writer leaves their glyphs without text.
+// drawn and found too: Qt's writer leaves their glyphs without text. The
+// Noto CJK faces draw 𠀋 and 𠮟; only the fallback face draws 𪚥 𠀀 𠀁 𪘀.
 TEST(PdfBeyondTheFirstPlaneTest, ExtensionBCharactersAreFound) {
     TempDir dir;
-    const QString shown = QString::fromUtf8("甲𠀋乙𠮟丙𠀋");  // drawn by the Noto CJK faces
+    const QString shown = QString::fromUtf8("甲𠀋乙𪚥𠮟丙𠀀𠀋丁𠀁𪚥戊𪘀");
     WDocument doc;
     doc.nodes = {
         WNode{.title = Gbk("关于我们的故事"), .body = EncodeDocumentText(TextEncoding::Gb18030, shown).toStdString()}};
@@ -183,6 +197,9 @@ TEST(PdfBeyondTheFirstPlaneTest, ExtensionBCharactersAreFound) {
     ConvertDocument(*opening.session, {.target = book, .format = BookFormat::Pdf});
     const QString text = PdfText(book);
     EXPECT_TRUE(text.contains(shown)) << text.toStdString();
+    const QStringList fonts = PdfFonts(book);
+    EXPECT_TRUE(std::ranges::any_of(fonts, [](const QString& f) { return f.endsWith(HanFallbackFace()); }))
+        << fonts.join(u' ').toStdString();
 }
 
 // A book in the other script: an RTF body's runs change script, keep their

@@ -5,12 +5,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,6 +31,8 @@
 #include "support/QbxWriter.h"
 #include "support/ScriptedInteraction.h"
 #include "support/WindowParts.h"
+#include "text/CodePageText.h"
+#include "text/TextEncoding.h"
 
 namespace qbx {
 namespace {
@@ -117,6 +123,43 @@ TEST_F(WindowLookTest, TheNodeCountShowsAfterAPasswordDocumentOpens) {
     ASSERT_TRUE(form.Session());
     EXPECT_TRUE(QTest::qWaitFor([&] { return StatusPanelsOf(form)->ShownText(0).endsWith(u'3'); }, 500))
         << StatusPanelsOf(form)->ShownText(0).toStdString();
+}
+
+// Glyphs that draw all of `text` in `font`: none is the box of a missing one.
+QVector<quint32> GlyphsOf(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QVector<quint32> glyphs;
+    for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes();
+    return glyphs;
+}
+
+// Hanzi of Extension B, which no CJK face draws (𪚥 𠀀 𠀁), are drawn in the
+// article and in the tree, not as boxes.
+TEST_F(WindowLookTest, HanziBeyondTheFirstPlaneAreDrawn) {
+    const QString rare = QString::fromUtf8("甲𪚥乙𠀀丙𠀁");
+    WDocument doc;
+    doc.nodes = {{.title = Gbk("关于") + EncodeDocumentText(TextEncoding::Gb18030, rare).toStdString(),
+                  .body = EncodeDocumentText(TextEncoding::Gb18030, rare).toStdString()}};
+    MainWindow form(Ini());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.Documents().Open(Save(doc, "rare.qbx"), 0);
+    ASSERT_TRUE(form.Session());
+    form.Contents().Select(0);
+    ASSERT_EQ(RichEdit(form)->toPlainText(), rare);
+    const QTextBlock block = RichEdit(form)->document()->firstBlock();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QVector<quint32> glyphs = GlyphsOf(fragment.text(), fragment.charFormat().font());
+        EXPECT_EQ(glyphs.size(), fragment.text().toUcs4().size());
+        EXPECT_FALSE(glyphs.contains(0u)) << fragment.text().toStdString();
+    }
+    const QString title = TreeView(form)->model()->index(0, 0).data().toString();
+    ASSERT_TRUE(title.endsWith(rare)) << title.toStdString();
+    EXPECT_FALSE(GlyphsOf(title, TreeView(form)->font()).contains(0u));
 }
 
 // A long hint uses the room right of the third panel's 282 pixels.
