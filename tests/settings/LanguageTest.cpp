@@ -396,7 +396,22 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "%1 (found in the other script)",
         "Found in the other Chinese script (simplified or traditional)",
         "Filter titles (Ctrl+Shift+F)",
-        "%1 (%2)"};
+        "%1 (%2)",
+        "The document \"%1\" is damaged and cannot be read whole. Rescue what survives of it?",
+        " (rescued)",
+        "Rescue Report",
+        "Found %1 articles and %2 attachments.",
+        "The header is intact.",
+        "The header is damaged (no document password was asked).",
+        "Titles and tree come from the catalog at position %1.",
+        "The catalog is lost: the articles are listed in file order under \"Recovered articles\", with guessed titles.",
+        "Nothing was lost.",
+        "Lost: %1 bodies cut, %2 attachments damaged, %3 records lost, %4 articles not placed in the tree.",
+        "Losses:",
+        "Damaged or unaccounted bytes:",
+        "bytes %1-%2 (%3 bytes): %4",
+        "nothing sound read here",
+        "... and %1 more"};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
