@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,10 +16,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "ErrorReportDialog.h"
 #include "ScreenCentred.h"
@@ -60,6 +67,7 @@ OptionsDialog::OptionsDialog(const Settings& initial, bool associated, const QSt
     pages_ = Named(new QTabWidget(this), "PageControl1");
     pages_->addTab(CreateGeneralPage(), QStringLiteral("Quirebox"));
     pages_->addTab(CreateDisplayPage(), QStringLiteral("显示"));
+    pages_->addTab(CreateReadingPage(), QStringLiteral("版面"));
     pages_->addTab(CreateLibraryPage(), QStringLiteral("书库"));
 
     homePageLink_ = Named(new EngravedLabel(QStringLiteral("quirebox.example.org"), this), "ZqLabel7");
@@ -239,6 +247,50 @@ QGroupBox* OptionsDialog::CreatePreviewBox(QWidget* page, const char* name, cons
     return box;
 }
 
+QWidget* OptionsDialog::CreateReadingPage() {
+    auto* page = Named(new QWidget, "TabSheet4");
+    auto* form = new QFormLayout;
+    lineSpacingBox_ = Named(new QDoubleSpinBox(page), "LineSpacingSpinBox");
+    lineSpacingBox_->setRange(1.0, 2.0);
+    lineSpacingBox_->setSingleStep(0.1);
+    lineSpacingBox_->setDecimals(2);
+    pageMarginBox_ = Named(new QSpinBox(page), "PageMarginSpinBox");
+    pageMarginBox_->setRange(0, 200);
+    auto* spacingLabel = Named(new QLabel(QStringLiteral("行距(&S)："), page), "LineSpacingLabel");
+    spacingLabel->setBuddy(lineSpacingBox_);
+    auto* marginLabel = Named(new QLabel(QStringLiteral("页边距(像素)(&M)："), page), "PageMarginLabel");
+    marginLabel->setBuddy(pageMarginBox_);
+    form->addRow(spacingLabel, lineSpacingBox_);
+    form->addRow(marginLabel, pageMarginBox_);
+    pagePreview_ = Named(new QTextEdit(page), "PagePreview");
+    pagePreview_->setReadOnly(true);
+    pagePreview_->setFocusPolicy(Qt::NoFocus);
+    pagePreview_->setFixedSize(320, 180);
+    pagePreview_->setPlainText(
+        QStringLiteral("天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。寒来暑往，秋收冬藏。"
+                       "闰余成岁，律吕调阳。云腾致雨，露结为霜。金生丽水，玉出昆冈。\n"
+                       "The quick brown fox jumps over the lazy dog."));
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(16, 8, 16, 8);
+    v->addLayout(form);
+    v->addWidget(pagePreview_, 0, Qt::AlignHCenter);
+    v->addStretch();
+    connect(lineSpacingBox_, &QDoubleSpinBox::valueChanged, this, &OptionsDialog::UpdatePagePreview);
+    connect(pageMarginBox_, &QSpinBox::valueChanged, this, &OptionsDialog::UpdatePagePreview);
+    return page;
+}
+
+// The sample page set as the article will be.
+void OptionsDialog::UpdatePagePreview() {
+    QTextDocument* doc = pagePreview_->document();
+    doc->setDocumentMargin(pageMarginBox_->value());
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    QTextBlockFormat f;
+    f.setLineHeight(std::round(lineSpacingBox_->value() * 100), QTextBlockFormat::ProportionalHeight);
+    all.mergeBlockFormat(f);
+}
+
 QWidget* OptionsDialog::CreateDisplayPage() {
     auto* display = Named(new QWidget, "TabSheet2");
     auto* v = new QVBoxLayout(display);
@@ -292,6 +344,9 @@ void OptionsDialog::LoadBoundSettings(const Settings& values) {
     for (const FlagBinding& b : flags_) b.box->setChecked(FlagSetting(v, b.section, b.key));
     for (const ColorBinding& b : colors_) SetAreaColor(b.area, NumberSetting(v, b.section, b.key));
     for (const FontBinding& b : fonts_) SetLabelFont(b.sample, FontSetting(v, b.section));
+    lineSpacingBox_->setValue(NumberSetting(v, "RichEdit", "LineSpacing") / 100.0);
+    pageMarginBox_->setValue(NumberSetting(v, "RichEdit", "PageMargin"));
+    UpdatePagePreview();
 }
 
 void OptionsDialog::StoreSettings(Settings& values) const {
@@ -299,6 +354,8 @@ void OptionsDialog::StoreSettings(Settings& values) const {
     for (const ColorBinding& b : colors_) NumberSetting(values, b.section, b.key) = AreaColor(b.area);
     for (const FontBinding& b : fonts_) FontSetting(values, b.section) = LabelFont(b.sample);
     TextSetting(values, "File", "MyLoveFile") = favouriteEdit_->text();
+    NumberSetting(values, "RichEdit", "LineSpacing") = static_cast<int>(std::lround(lineSpacingBox_->value() * 100));
+    NumberSetting(values, "RichEdit", "PageMargin") = pageMarginBox_->value();
     QStringList& folders = ListSetting(values, "Library");
     folders.clear();
     for (int i = 0; i < libraryFolderList_->count(); ++i) folders << libraryFolderList_->item(i)->text();

@@ -10,6 +10,9 @@
 #include "settings/Settings.h"
 
 class QCheckBox;
+class QDoubleSpinBox;
+class QSpinBox;
+class QTextEdit;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
@@ -65,6 +68,11 @@ public:
     EngravedLabel* ReadBookFontSample() const { return readBookFontSample_; }
     EngravedLabel* HomePageLink() const { return homePageLink_; }
     QPushButton* AddFolderButton() const { return addFolderButton_; }
+    // The reading page: line spacing (1.0 to 2.0), margin in pixels, and a
+    // sample page that shows both as they are set.
+    QDoubleSpinBox* LineSpacingBox() const { return lineSpacingBox_; }
+    QSpinBox* PageMarginBox() const { return pageMarginBox_; }
+    QTextEdit* PagePreview() const { return pagePreview_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -83,10 +91,15 @@ private:
     QPushButton *defaultsButton_, *cancelButton_, *okButton_;
     QListWidget* libraryFolderList_;
     QPushButton *addFolderButton_, *removeFolderButton_;
+    QDoubleSpinBox* lineSpacingBox_;
+    QSpinBox* pageMarginBox_;
+    QTextEdit* pagePreview_;
 
     QWidget* CreateGeneralPage();
     QWidget* CreateDisplayPage();
     QWidget* CreateLibraryPage();
+    QWidget* CreateReadingPage();
+    void UpdatePagePreview();
     QGroupBox* CreatePreviewBox(QWidget* page, const char* name, const QString& title, QFrame*& area,
                                 EngravedLabel*& label, const char* areaName, const char* labelName,
                                 const QString& text);

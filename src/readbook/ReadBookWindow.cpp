@@ -109,11 +109,15 @@ ReadBookWindow::ReadBookWindow(const QString& text, Settings& settings, const QS
     speedSlider_->setValue(settings.PlaySpeed);
 
     // Showing: the text column and the slots.
-    const int editorWidth = Round(screen.width() * 0.9);
+    // A page margin beyond the usual narrows the column; a line spacing above
+    // single adds its part of the text's height between the slots.
+    const int extraMargin = std::max(0, settings.PageMargin - 4);
+    const int editorWidth = std::max(1, Round(screen.width() * 0.9) - 2 * extraMargin);
     const QFontMetrics fm(font_);
     const int ones = std::max(1, editorWidth / std::max(1, fm.horizontalAdvance(u'1')));
     margin_ = Round((screen.width() - fm.horizontalAdvance(QString(ones, u'1'))) / 2.0);
     textHeight_ = fm.size(0, QStringLiteral("哈，")).height();
+    spacing_ = 10 + textHeight_ * (std::clamp(settings.LineSpacing, 100, 200) - 100) / 100;
     slots_ = (screen.height() - kBarHeight - 10) / (textHeight_ + spacing_);
     lines_ = WrapLines(text, font_, editorWidth);
     lineScrollBar_->setMaximum(static_cast<int>(lines_.size()));

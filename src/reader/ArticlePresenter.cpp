@@ -261,7 +261,20 @@ void ArticlePresenter::SelectAllText() { view_.Content()->selectAll(); }
 
 void ArticlePresenter::SetLook(const ViewLook& look) {
     look_ = look;
-    view_.SetLook(look);
+    view_.SetLook(ThemedLook(look, "RichEdit", theme_));
+    PageStyle page = view_.Loader()->Style();
+    page.background = PageBackground(look, theme_);
+    view_.Loader()->SetPageStyle(page);
+    view_.WebView()->SetPageBackground(page.background);
+}
+
+void ArticlePresenter::SetReadingPage(ReadingTheme theme, int lineSpacing, int margin) {
+    theme_ = theme;
+    PageStyle page = view_.Loader()->Style();
+    page.lineHeight = lineSpacing;
+    view_.Loader()->SetPageStyle(page);
+    view_.SetPageMargin(margin);
+    SetLook(look_);
 }
 
 void ArticlePresenter::Zoom(int step) {
@@ -283,8 +296,13 @@ void ArticlePresenter::ReadAsBook(Settings& settings) {
         bool& flag;
         ~Done() { flag = false; }
     } done{readingBook_};
-    ReadBookWindow form(text, settings, ScreenSizeOf(window_), window_);
+    // Colours the user left at their defaults follow the theme; the speed
+    // and mouse control the window changes are the user's settings.
+    Settings shown = ThemedBook(settings, theme_);
+    ReadBookWindow form(text, shown, ScreenSizeOf(window_), window_);
     Interaction().Exec(&form);
+    settings.MouseControl = shown.MouseControl;
+    settings.PlaySpeed = shown.PlaySpeed;
 }
 
 }  // namespace qbx

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/QbxDocument.h"
+#include "settings/Theme.h"
 #include "settings/ViewLook.h"
 
 class QAction;
@@ -65,6 +66,11 @@ public:
     void SelectAllText();
     ViewLook Look() const { return look_; }
     void SetLook(const ViewLook& look);
+    // The reading page: the theme (colours the user left at their defaults
+    // follow it), the line height in percent and the margin in pixels. The
+    // shown body keeps its colours until it is shown again.
+    void SetReadingPage(ReadingTheme theme, int lineSpacing, int margin);
+    ReadingTheme Theme() const { return theme_; }
     void Zoom(int step);  // font points; stops at 1
     bool WordWrap() const;
     void SetWordWrap(bool wrap);
@@ -102,6 +108,7 @@ private:
     QString pendingHighlight_;
     std::unique_ptr<TempFolder> pageFiles_;  // the page on show, inside the document's folder
     ViewLook look_;
+    ReadingTheme theme_ = ReadingTheme::Light;
     int attachmentStyle_ = 0;
     bool readingBook_ = false;
 };

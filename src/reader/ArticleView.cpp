@@ -182,6 +182,7 @@ QWidget* ArticleView::CreateAttachmentsPage() {
 void ArticleView::ShowBody(ProgressiveLoader::BodyPieces pieces, TextEncoding encoding, ChineseScript script) {
     // It stops any earlier loading and clears the view.
     loader_->Start(content_->document(), std::move(pieces), encoding, script);
+    content_->document()->setDocumentMargin(pageMargin_);
     content_->moveCursor(QTextCursor::Start);
 }
 
@@ -276,6 +277,11 @@ void ArticleView::SetLook(const ViewLook& look) {
     // switch) resets a text view's document to the view's font.
     ApplyViewLook(content_, look);
     content_->document()->setDefaultFont(content_->font());
+}
+
+void ArticleView::SetPageMargin(int margin) {
+    pageMargin_ = margin;
+    content_->document()->setDocumentMargin(margin);
 }
 
 bool ArticleView::WordWrap() const { return content_->lineWrapMode() != QTextEdit::NoWrap; }

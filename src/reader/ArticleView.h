@@ -86,6 +86,8 @@ public:
 
     // The content view's colours and font, and its line wrapping.
     void SetLook(const ViewLook& look);
+    // Pixels between the view's edge and the text.
+    void SetPageMargin(int margin);
     bool WordWrap() const;
     void SetWordWrap(bool wrap);
     // Finds `needle` after the selection (no wrap-around) in the whole body
@@ -153,6 +155,7 @@ private:
     QItemSelection pressedSelection_;  // the items selected when a double click began
     QPersistentModelIndex lastPressed_;
     quint64 lastPressTime_ = 0;
+    int pageMargin_ = 4;
     int pendingTop_ = -1;  // a place to scroll to again when the view's size changes
 };
 

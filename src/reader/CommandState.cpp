@@ -33,6 +33,7 @@ CommandState ReadCommandState(const MainWindow& window) {
     state.attachmentViewStyle = window.Article().AttachmentStyle();
     state.encodingChoice = window.Documents().Encoding();
     state.chineseScript = window.Documents().Script();
+    state.theme = window.Preferences().Theme;
     state.language = Language::Current().Is(kEnglishLanguageFile)       ? 0
                      : Language::Current().Is(kTraditionalLanguageFile) ? 2
                                                                         : 1;

@@ -15,6 +15,7 @@
 #include "MainWindow.h"
 #include "ReadingHistory.h"
 #include "WindowLayout.h"
+#include "WindowSettings.h"
 #include "settings/Localization.h"
 #include "settings/RecentFiles.h"
 
@@ -44,6 +45,10 @@ bool SlotHeld(const CommandState& s, int position) { return (s.bookmarkSlotsHeld
 template <ChineseScript Script>
 bool ScriptIs(const CommandState& s) {
     return s.chineseScript == Script;
+}
+template <int Theme>
+bool ThemeIs(const CommandState& s) {
+    return s.theme == Theme;
 }
 
 // A toolbar of the View › Toolbar menu follows its item's tick.
@@ -143,6 +148,15 @@ const std::vector<Command>& Commands() {
          [](W& w) { w.Documents().SetScript(ChineseScript::Simplified); }, Always, ScriptIs<ChineseScript::Simplified>, 3},
         {"ScriptTraditionalAction", "繁体(&T)", "以繁体中文显示", "", "",
          [](W& w) { w.Documents().SetScript(ChineseScript::Traditional); }, Always, ScriptIs<ChineseScript::Traditional>, 3},
+        // The reading theme of the article, the tree, web pages and read-book mode.
+        {"ThemeLightAction", "明亮(&L)", "以明亮的默认配色阅读", "", "",
+         [](W& w) { ChooseTheme(w, 0); }, Always, ThemeIs<0>, 5},
+        {"ThemeSepiaAction", "护眼(&S)", "以米黄底色阅读", "", "",
+         [](W& w) { ChooseTheme(w, 1); }, Always, ThemeIs<1>, 5},
+        {"ThemeDarkAction", "深色(&D)", "以深色底色阅读", "", "",
+         [](W& w) { ChooseTheme(w, 2); }, Always, ThemeIs<2>, 5},
+        {"ThemeSystemAction", "跟随系统(&Y)", "按系统的明暗配色阅读", "", "",
+         [](W& w) { ChooseTheme(w, 3); }, Always, ThemeIs<3>, 5},
         {"FullScreen", "全屏(&U)", "全屏幕显示", "F11", "view-fullscreen",
          [](W& w) { w.Layout().SetFullScreen(w.Action(QStringLiteral("FullScreen"))->isChecked()); }, Always, [](const S& s) { return s.fullScreen; }},
         {"SliderAction", "读书模式(&R)", "读书模式|进入读书模式", "F9", "media-playback-start",

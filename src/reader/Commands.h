@@ -47,6 +47,7 @@ struct CommandState {
     int attachmentViewStyle = 0;  // large icons, small icons, list, details
     EncodingChoice encodingChoice = EncodingChoice::Auto;
     ChineseScript chineseScript = ChineseScript::Stored;
+    int theme = 0;                   // the reading theme chosen: light, sepia, dark, the system's
     int language = 1;                // the interface: 0 English, 1 simplified, 2 traditional Chinese
     unsigned bookmarkSlotsHeld = 0;  // bit n: slot n + 1 holds a node
     bool contentFocused = false;     // the article's text view has the focus

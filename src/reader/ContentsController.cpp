@@ -174,7 +174,12 @@ void ContentsController::TextsChanged() {
 
 void ContentsController::SetLook(const ViewLook& look) {
     look_ = look;
-    ApplyViewLook(pane_.Tree(), look);
+    ApplyViewLook(pane_.Tree(), ThemedLook(look, "TreeView", theme_));
+}
+
+void ContentsController::SetTheme(ReadingTheme theme) {
+    theme_ = theme;
+    SetLook(look_);
 }
 
 }  // namespace qbx

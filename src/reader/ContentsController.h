@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "settings/Theme.h"
 #include "settings/ViewLook.h"
 
 class QWidget;
@@ -50,6 +51,8 @@ public:
 
     ViewLook Look() const { return look_; }
     void SetLook(const ViewLook& look);
+    // Colours the user left at their defaults follow `theme`.
+    void SetTheme(ReadingTheme theme);
 
 signals:
     // The node to show: the new current one, or an invalid index for none.
@@ -68,6 +71,7 @@ private:
     bool ClosedToFilter(int absolute);
 
     ViewLook look_;
+    ReadingTheme theme_ = ReadingTheme::Light;
     std::vector<int8_t> protected_;  // per node: -1 not read yet, else whether it has a password
 };
 

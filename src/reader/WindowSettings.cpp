@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "ArticlePresenter.h"
+#include "ArticleView.h"
 #include "ContentsController.h"
 #include "ContentsPane.h"
 #include "DocumentController.h"
@@ -33,6 +34,7 @@ void ApplySettings(MainWindow& window, const Settings& values) {
     window.Contents().SetLook(values.TreeLook);
     window.Article().SetLook(values.ContentLook);
     window.Article().SetWordWrap(values.WordWrap);
+    ApplyReadingPage(window);
     // A script the file names wrongly is shown as stored.
     const int script = values.ChineseScriptShown;
     window.Documents().SetScript(script >= 0 && script <= 2 ? static_cast<ChineseScript>(script)
@@ -58,6 +60,24 @@ void CollectSettings(const MainWindow& window, Settings& values) {
     values.LanguageFile = Language::Current().FileName();
 }
 
+void ApplyReadingPage(MainWindow& window) {
+    const Settings& values = window.Preferences();
+    const ReadingTheme theme = ThemeOf(values.Theme);
+    window.Contents().SetTheme(theme);
+    window.Article().SetReadingPage(theme, values.LineSpacing, values.PageMargin);
+    const int current = window.Contents().CurrentNode();
+    if (current < 0 || !window.Article().View().ShowingText()) return;
+    const int top = window.Article().View().TopPosition();
+    window.Contents().Reselect(current);
+    window.Article().View().ScrollToPosition(top);
+}
+
+void ChooseTheme(MainWindow& window, int theme) {
+    if (window.Preferences().Theme == theme) return;
+    window.Preferences().Theme = theme;
+    ApplyReadingPage(window);
+}
+
 void RunOptionsDialog(MainWindow& window, bool libraryPage) {
     Settings& settings = window.Preferences();
     // The window holds the looks it shows; the settings take them when it closes.
@@ -81,6 +101,9 @@ void RunOptionsDialog(MainWindow& window, bool libraryPage) {
             break;
         case SettingChange::ContentLook:
             window.Article().SetLook(settings.ContentLook);
+            break;
+        case SettingChange::ReadingPage:
+            ApplyReadingPage(window);
             break;
         case SettingChange::FavouriteShown:  // the commands' refresh follows the favourite
         case SettingChange::None:

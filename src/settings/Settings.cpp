@@ -149,9 +149,9 @@ const std::vector<SettingKey>& SettingKeys() {
                          change});
         };
         const auto number = [&k](const char* section, const char* key, int Settings::*member, int initial,
-                                 SettingRange range = {}) {
+                                 SettingRange range = {}, SettingChange change = SettingChange::None) {
             k.push_back({section, QString::fromLatin1(key), IntRef([member](Settings& s) -> int& { return s.*member; }),
-                         initial, range});
+                         initial, range, change});
         };
         const auto text = [&k](const char* section, const char* key, QString Settings::*member) {
             k.push_back({section, QString::fromLatin1(key),
@@ -183,6 +183,10 @@ const std::vector<SettingKey>& SettingKeys() {
         flag("RichEdit", "WordWrap", &Settings::WordWrap, true);
         // A script the file names wrongly is shown as stored.
         number("RichEdit", "ChineseScript", &Settings::ChineseScriptShown, 0, {0, 2, true});
+        // The reading page: its theme, line height (percent) and margin (pixels).
+        number("RichEdit", "Theme", &Settings::Theme, 0, {0, 3, true}, SettingChange::ReadingPage);
+        number("RichEdit", "LineSpacing", &Settings::LineSpacing, 100, {100, 200}, SettingChange::ReadingPage);
+        number("RichEdit", "PageMargin", &Settings::PageMargin, 4, {0, 200}, SettingChange::ReadingPage);
         AddFont(k, "SliderRichedit", {kClWhite, 0, QStringLiteral("MS Sans Serif"), 30, 0}, SettingChange::None);
         // A hidden toolbar's place is not collected, so the one stored earlier stays.
         // (Lambdas capture plain variables, not structured bindings.)

@@ -85,6 +85,9 @@ struct Settings {
     ViewLook TreeLook, ContentLook;
     bool WordWrap{};
     int ChineseScriptShown{};  // 0 as stored, 1 simplified, 2 traditional
+    int Theme{};               // 0 light, 1 sepia, 2 dark, 3 the system's
+    int LineSpacing{};         // the article's line height, percent of the font's
+    int PageMargin{};          // pixels around the article's text
     StoredToolbar FileToolBar, ViewToolBar, OtherToolBar;
     bool StatusBarVisible{};
     int ListViewStyle{};  // 0 large icons, 1 small icons, 2 list, 3 details
@@ -148,7 +151,7 @@ struct SettingRange {
 
 // The part of the main window that follows a setting while the program runs
 // (the options dialog changes it); None where the window reads it only at start.
-enum class SettingChange { None, TreeLook, ContentLook, RecentFilesShown, FavouriteShown };
+enum class SettingChange { None, TreeLook, ContentLook, ReadingPage, RecentFilesShown, FavouriteShown };
 
 // One key of the file: where it lives, which value it holds, its default and
 // its bounds. Integers may be masked when read and when written (a font's

@@ -209,7 +209,7 @@ BodyKind ProgressiveLoader::Start(QTextDocument* doc, BodyPieces pieces, TextEnc
     }
     doc->clear();
     state->doc = doc;
-    state->sink = std::make_unique<DocumentSink>(*doc);
+    state->sink = std::make_unique<DocumentSink>(*doc, page_);
     if (script != ChineseScript::Stored) state->converting = std::make_unique<ScriptSink>(*state->sink, script);
     state->Target().Begin(state->log.ReaderTables());
     state_ = std::move(state);

@@ -14,6 +14,7 @@
 
 #include "ChineseScript.h"
 #include "ContentLoader.h"
+#include "PageStyle.h"
 
 namespace qbx {
 
@@ -36,6 +37,10 @@ public:
     // The same for a body at hand.
     BodyKind Start(QTextDocument* doc, std::string_view body, TextEncoding encoding,
                    ChineseScript script = ChineseScript::Stored);
+    // The page the bodies started from now on go on: text colours kept
+    // readable on its background, lines at its height.
+    void SetPageStyle(const PageStyle& page) { page_ = page; }
+    const PageStyle& Style() const { return page_; }
     // Puts in everything that is still missing.
     void Finish();
     bool Loading() const;
@@ -56,6 +61,7 @@ private:
     bool ReadMore();
     struct State;
     std::unique_ptr<State> state_;
+    PageStyle page_;
 };
 
 }  // namespace qbx

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "LongWords.h"
+#include "PageStyle.h"
+#include "ReadableColor.h"
 #include "RtfCellLimit.h"
 #include "RtfDocument.h"
 #include "RtfReader.h"
@@ -23,7 +25,9 @@ class DocumentSink : public RtfSink {
 public:
     static constexpr double kTwipsPerPixel = 15.0;  // at 96 dots per inch
 
-    explicit DocumentSink(QTextDocument& doc) : doc_(doc), cursor_(&doc) {}
+    explicit DocumentSink(QTextDocument& doc, const PageStyle& page = {}) : doc_(doc), cursor_(&doc), page_(page) {
+        if (page_.lineHeight != 100) cursor_.setBlockFormat(BlockFormat({}));
+    }
 
     void Text(const QString& text, const RtfCharFormat& chr, const RtfParaFormat& para) override {
         if (InRow(para, [=, this] { Text(text, chr, para); })) return;
@@ -221,19 +225,24 @@ private:
             const QString family = tables_->ShownFamily(chr.font);
             if (!family.isEmpty()) f.setFontFamilies({family});
         }
-        if (const auto c = tables_->Color(chr.foreground)) f.setForeground(QColor::fromRgb(*c));
-        if (const auto c = tables_->Color(chr.background)) f.setBackground(QColor::fromRgb(*c));
+        // A run on a background of its own reads as its author chose; on the
+        // page, a colour too close to the page's is made readable.
+        const auto back = tables_->Color(chr.background);
+        if (back) f.setBackground(QColor::fromRgb(*back));
+        const QColor page = back ? QColor() : page_.background;
+        if (const auto c = tables_->Color(chr.foreground)) f.setForeground(ReadableOn(QColor::fromRgb(*c), page));
         if (!link_.isEmpty()) {
             f.setAnchor(true);
             f.setAnchorHref(link_);
-            f.setForeground(QColor(Qt::blue));
+            f.setForeground(ReadableOn(QColor(Qt::blue), page));
             f.setFontUnderline(true);
         }
         return f;
     }
 
-    static QTextBlockFormat BlockFormat(const RtfParaFormat& para) {
+    QTextBlockFormat BlockFormat(const RtfParaFormat& para) const {
         QTextBlockFormat f;
+        if (page_.lineHeight != 100) f.setLineHeight(page_.lineHeight, QTextBlockFormat::ProportionalHeight);
         static const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
         f.setAlignment(aligns[para.align]);
         if (para.leftIndent) f.setLeftMargin(para.leftIndent / kTwipsPerPixel);
@@ -246,6 +255,7 @@ private:
 
     QTextDocument& doc_;
     QTextCursor cursor_;
+    PageStyle page_;
     LongWordBreaker longWords_;  // keeps a run of letters from growing past what layout can take
     RtfCharFormat lastChr_;
     QString lastLink_;

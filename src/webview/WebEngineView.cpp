@@ -91,6 +91,9 @@ public:
     QWidget* Widget() override { return view_; }
     void Navigate(const QUrl& url) override { view_->setUrl(url); }
     void SetPageFolder(const QString& folder) override { interceptor_->folder = folder; }
+    void SetPageBackground(const QColor& color) override {
+        view_->page()->setBackgroundColor(color.isValid() ? color : QColor(Qt::white));
+    }
 
 private:
     QWebEngineView* view_;

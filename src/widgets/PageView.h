@@ -6,6 +6,7 @@
 // nothing else loads.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -23,6 +24,9 @@ public:
     // The folder whose files pages may show and follow links to; nothing
     // else local loads. Empty: none (the blank page only).
     virtual void SetPageFolder(const QString& folder) = 0;
+    // The colour behind a page that sets none of its own (the reading
+    // theme's page); the page's own styles are left alone.
+    virtual void SetPageBackground(const QColor& color) { (void)color; }
 };
 
 // How the main window makes its web view; the program passes the browser

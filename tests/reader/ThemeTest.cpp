@@ -1,0 +1,144 @@
+// Reading themes and the reading page: View › Theme chosen through the menu
+// the user opens, the colours it gives the article and the tree (not those
+// the user chose), kept across a restart; the options' line spacing.
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include "dialogs/OptionsDialog.h"
+#include "reader/MainWindow.h"
+#include "settings/IniFile.h"
+#include "support/QbxWriter.h"
+#include "support/ScriptedInteraction.h"
+#include "support/WindowParts.h"
+#include "text/ReadableColor.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+class ThemeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WDocument doc;
+        std::string lines;
+        for (int i = 0; i < 20; ++i) lines += "line " + std::to_string(i) + "\r\n";
+        doc.nodes = {{.title = "coloured",
+                      .body = "{\\rtf1{\\colortbl;\\red0\\green0\\blue0;\\red255\\green64\\blue64;}"
+                              "\\cf1 black words\\par\\cf2 red words\\par}"},
+                     {.title = "plain", .body = lines}};
+        WriteFile(path().toStdString(), BuildDocument(doc));
+    }
+    QString path() const { return dir.filePath("doc.qbx"); }
+    QString ini() const { return dir.filePath("qbx.ini"); }
+
+    std::unique_ptr<MainWindow> Window(int node) {
+        auto form = std::make_unique<MainWindow>(ini());
+        form->resize(700, 500);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->Documents().OpenPath(path(), true, true);
+        form->Contents().Select(node);
+        return form;
+    }
+    // View › Reading Theme › the item of `key`, by the keys a user presses.
+    static void ChooseTheme(MainWindow& form, Qt::Key key) {
+        QTest::keyClick(&form, Qt::Key_V, Qt::AltModifier);
+        QWidget* view = QApplication::activePopupWidget();
+        ASSERT_TRUE(view);
+        QTest::keyClick(view, Qt::Key_M);
+        QWidget* themes = QApplication::activePopupWidget();
+        ASSERT_TRUE(themes && themes != view);
+        QTest::keyClick(themes, key);
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+    static QColor ColourOf(const QTextEdit& view, const QString& words) {
+        for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().text().contains(words)) return it.fragment().charFormat().foreground().color();
+        return {};
+    }
+    static bool IsDark(const QColor& c) { return c.lightnessF() < 0.3; }
+
+    QTemporaryDir dir;
+    ScriptedInteraction script;
+};
+
+TEST_F(ThemeTest, DarkRecoloursArticleAndTreeAndLasts) {
+    {
+        auto form = Window(0);
+        const QTextEdit& article = *RichEdit(*form);
+        EXPECT_FALSE(IsDark(article.palette().color(QPalette::Base)));
+        EXPECT_EQ(ColourOf(article, "black words"), QColor(Qt::black));  // as authored on the light page
+
+        ChooseTheme(*form, Qt::Key_D);
+        EXPECT_TRUE(form->Action("ThemeDarkAction")->isChecked());
+        const QColor page = article.palette().color(QPalette::Base);
+        EXPECT_TRUE(IsDark(page));
+        EXPECT_FALSE(IsDark(article.palette().color(QPalette::Text)));
+        EXPECT_TRUE(IsDark(TreeView(*form)->palette().color(QPalette::Base)));
+        EXPECT_FALSE(IsDark(TreeView(*form)->palette().color(QPalette::Text)));
+        // The shown article is shown again: its black is lifted, its red reads already.
+        EXPECT_GE(ContrastRatio(ColourOf(article, "black words"), page), kReadableContrast);
+        EXPECT_EQ(ColourOf(article, "red words"), QColor(255, 64, 64));
+        form->close();
+    }
+    EXPECT_EQ(IniFile(ini()).ReadInteger("RichEdit", "Theme", -1), 2);
+    auto again = Window(0);
+    EXPECT_TRUE(again->Action("ThemeDarkAction")->isChecked());
+    EXPECT_TRUE(IsDark(RichEdit(*again)->palette().color(QPalette::Base)));
+
+    ChooseTheme(*again, Qt::Key_L);  // back to the program's own colours
+    EXPECT_FALSE(IsDark(RichEdit(*again)->palette().color(QPalette::Base)));
+    EXPECT_EQ(ColourOf(*RichEdit(*again), "black words"), QColor(Qt::black));
+}
+
+// A colour the user chose in the options stays under any theme; what the
+// user left at its default follows the theme.
+TEST_F(ThemeTest, UserColoursWin) {
+    IniFile file(ini());
+    file.WriteInteger("RichEdit", "Color", 0xC0FFFF);  // a pale yellow page of the user's
+    ASSERT_TRUE(file.Save());
+    auto form = Window(0);
+    ChooseTheme(*form, Qt::Key_D);
+    EXPECT_EQ(RichEdit(*form)->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
+    EXPECT_TRUE(IsDark(TreeView(*form)->palette().color(QPalette::Base)));
+    form->close();
+    EXPECT_EQ(IniFile(ini()).ReadInteger("RichEdit", "Color", -1), 0xC0FFFF);  // not the theme's
+}
+
+// The line spacing typed into the options widens the article's lines.
+TEST_F(ThemeTest, LineSpacingWidensTheArticlesLines) {
+    auto form = Window(1);
+    QTextEdit& article = *RichEdit(*form);
+    const auto lineHeight = [&] {
+        const QTextBlock first = article.document()->begin();
+        return article.document()->documentLayout()->blockBoundingRect(first.next()).top() -
+               article.document()->documentLayout()->blockBoundingRect(first).top();
+    };
+    const qreal before = lineHeight();
+    script.dialogs.push_back([](QDialog* d) {
+        auto* o = static_cast<OptionsDialog*>(d);
+        QDoubleSpinBox* spacing = o->LineSpacingBox();
+        spacing->setFocus();
+        QTest::keyClick(spacing, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spacing, "2");
+        QTest::keyClick(spacing, Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(spacing->value(), 2.0);
+        return QDialog::Accepted;
+    });
+    form->Action("OptionAction")->trigger();
+    EXPECT_NEAR(lineHeight(), 2 * before, 2.0);
+    form->close();
+    EXPECT_EQ(IniFile(ini()).ReadInteger("RichEdit", "LineSpacing", -1), 200);
+}
+
+}  // namespace
+}  // namespace qbx
