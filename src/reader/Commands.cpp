@@ -75,7 +75,7 @@ const std::vector<Command>& Commands() {
          [](W& w) { w.Conversion().ExportSelection(); }, OneNode},
         {"ConvertAction", "转换文档(&V)...", "转换|把整个文档转换为 EPUB 电子书、PDF 文档、HTML 网站或文本文件", "",
          "x-office-document", [](W& w) { w.Conversion().ConvertDocument(); }, WithDocument},
-        {"RescueReportAction", "恢复报告(&R)...", "恢复报告|恢复这个损坏文档时找到和丢失的内容", "", "dialog-information",
+        {"RescueReportAction", "恢复报告(&U)...", "恢复报告|恢复这个损坏文档时找到和丢失的内容", "", "dialog-information",
          [](W& w) { w.Documents().ShowRescueReport(); }, [](const S& s) { return s.rescued; }},
         {"MakeExeAction", "生成EXE文件(&M)...", "", "", "application-x-executable",
          [](W& w) { w.Conversion().MakeBook(); }, Always},
