@@ -134,4 +134,11 @@
     X(OtherScriptHit, "%1（繁简转换后找到）")                                                      \
     X(OtherScriptHitHint, "找到的是另一种字形（简体或繁体）")                                      \
     X(TreeFilterPlaceholder, "筛选标题 (Ctrl+Shift+F)")                                            \
-    X(EncodingAutoDetected, "%1 (%2)")
+    X(EncodingAutoDetected, "%1 (%2)")                                                             \
+    /* the library: what it holds, what it cannot read now, what was rescued */                    \
+    X(LibraryIndexInfo, "书库：%1 个文档，%2 篇文章，索引 %3")                                     \
+    X(LibraryMissing, "无法读取：所在的文件夹不在（保留到文件夹回来或从书库中移除）")              \
+    X(LibraryMissingMark, "（无法读取）")                                                          \
+    X(LibraryRescued, "已抢救（%1）")                                                              \
+    X(ErrRescued, "已抢救：找到 %1 篇文章；%2 个正文被截断，%3 个附件损坏，%4 个记录丢失")         \
+    X(ErrAlsoUnreadable, "%1；有 %2 篇文章无法读取")

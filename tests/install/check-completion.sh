@@ -51,7 +51,7 @@ qbxtool --rescue t|text,thumbnail,tree
 qbxtool library |index,search
 qbxtool library index |sub,with space
 qbxtool library index sub |sub,with space
-qbxtool library search --|--help,--index,--json,--limit
+qbxtool library search --|--help,--index,--json,--limit,--no-refresh
 qbxtool library index --|--help,--index,--json
 qbxtool library search --index |lib.sqlite,sub,with space
 qbxtool library search moon |

@@ -396,7 +396,13 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "%1 (found in the other script)",
         "Found in the other Chinese script (simplified or traditional)",
         "Filter titles (Ctrl+Shift+F)",
-        "%1 (%2)"};
+        "%1 (%2)",
+        "Library: %1 documents, %2 articles, index %3",
+        "Cannot be read: its folder is not there (kept until the folder is back or removed from the library)",
+        " (cannot be read)",
+        "Rescued (%1)",
+        "rescued: %1 articles found; %2 bodies cut, %3 bad attachments, %4 lost records",
+        "%1; %2 articles could not be read"};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
