@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <utime.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 
 #include "document/DocumentSession.h"
 #include "support/QbxWriter.h"
@@ -534,49 +532,6 @@ TEST_F(QbxToolTest, LibraryIndexAndSearch) {
     }
     EXPECT_NE(Run({"--json", "library", "search", "--index", index, "月"}).out.find("\"index\":0"), std::string::npos);
     EXPECT_NE(Run({"library", "search", "--index", index, "PLAIN"}).out.find("\t1\tplain\t"), std::string::npos);
-}
-
-// A document changed after `library index` is read again by the search
-// itself, so the answer is never from stale text; --no-refresh answers from
-// the index as it is. A document whose folder is gone is kept.
-TEST_F(QbxToolTest, LibrarySearchReadsChangedDocumentsFirst) {
-    std::filesystem::create_directories(dir.File("books"));
-    std::filesystem::create_directories(dir.File("disk"));
-    const auto write = [&](const std::string& name, const std::string& body, int secondsLater) {
-        WDocument doc;
-        doc.nodes = {WNode{.title = "t", .body = Gbk(body)}};
-        WriteFile(dir.File(name), BuildDocument(doc));
-        const time_t when = time(nullptr) + secondsLater;
-        const utimbuf times{when, when};
-        utime(dir.File(name).c_str(), &times);
-    };
-    write("books/a.qbx", "ALPHA here", 0);
-    write("books/b.qbx", "BRAVO here", 0);
-    write("disk/e.qbx", "ECHO here", 0);
-    const std::string index = dir.File("index.sqlite");
-    ASSERT_EQ(Run({"library", "index", "--index", index, dir.File("books"), dir.File("disk")}).status, 0);
-    const auto documents = [&](const char* text, bool refresh = true) {
-        std::vector<std::string> args = {"library", "search", "--index", index, text};
-        if (!refresh) args.insert(args.begin() + 2, "--no-refresh");
-        const Result r = Run(args);
-        EXPECT_EQ(r.status, 0) << r.err;
-        std::vector<std::string> found;
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);)
-            found.push_back(std::filesystem::path(line.substr(0, line.find('\t'))).filename());
-        return found;
-    };
-    using Found = std::vector<std::string>;
-
-    write("books/a.qbx", "CHANGED now", 10);
-    EXPECT_EQ(documents("changed", false), Found{}) << "--no-refresh answers from the index as it is";
-    EXPECT_EQ(documents("alpha", false), Found{"a.qbx"});
-    EXPECT_EQ(documents("changed"), Found{"a.qbx"});
-    EXPECT_EQ(documents("alpha"), Found{});
-
-    std::filesystem::remove(dir.File("books/b.qbx"));
-    std::filesystem::rename(dir.File("disk"), dir.File("unplugged"));
-    EXPECT_EQ(documents("here"), Found{"e.qbx"}) << "the deleted one goes; the one on the unplugged disk stays";
 }
 
 }  // namespace

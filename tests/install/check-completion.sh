@@ -46,7 +46,7 @@ qbxtool convert --format |epub,html,pdf,txt
 qbxtool convert --format e|epub
 qbxtool convert --in|--include-recycle-bin
 qbxtool tree --f|
-qbxtool --|--encoding,--force,--format,--help,--include-recycle-bin,--index,--json,--limit,--node,--node-password,--offset,--password,--rescue,--script,--title
+qbxtool --|--encoding,--force,--format,--help,--include-recycle-bin,--index,--json,--limit,--no-refresh,--node,--node-password,--offset,--password,--rescue,--script,--title
 qbxtool --rescue t|text,thumbnail,tree
 qbxtool library |index,search
 qbxtool library index |sub,with space
