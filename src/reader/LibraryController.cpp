@@ -237,6 +237,9 @@ void LibraryController::OpenHit() {
     QString document;
     int article = 0;
     if (!w_.pane->ChosenHit(document, article)) return;
+    // Its folder is away (an unplugged disk): kept as it is, said so.
+    if (Unreachable(document) && !QFileInfo(QFileInfo(document).absolutePath()).isDir())
+        return w_.pane->SetStatus(Message(Msg::LibraryMissing));
     // A document changed since it was indexed is indexed again first: the
     // article may have moved, gone, or gained a password.
     if (!Reader()->IsCurrent(document)) return Index(document);

@@ -201,6 +201,13 @@ TEST_F(LibraryWatchTest, AMissingFolderKeepsItsDocumentsMarked) {
         << Shown().join(u'|').toStdString();
     QTest::qWait(3000);  // the watcher's updates meanwhile drop nothing
     Query(QStringLiteral("echo"));
+    ASSERT_EQ(Shown(), QStringList{marked});
+    // Clicked, it is not opened, nor dropped as a deleted one would be.
+    QListWidget* list = Results();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(Part<QLabel>(*form, "LibraryStatusLabel")->text(), Message(Msg::LibraryMissing));
+    EXPECT_FALSE(form->Library().Indexing());
+    Query(QStringLiteral("echo"));
     EXPECT_EQ(Shown(), QStringList{marked});
     Query(QString());
     bool noted = false;
