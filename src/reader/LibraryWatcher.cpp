@@ -92,7 +92,9 @@ void LibraryWatcher::SetFolders(const QStringList& folders) {
 void LibraryWatcher::Watch(const QString& folder) {
     if (fd_ < 0) return;
     auto add = [this](const QString& dir) {
-        const int wd = inotify_add_watch(fd_, QFile::encodeName(dir).constData(), kEvents);
+        const int wd = limit_ >= 0 && watched_.size() >= limit_
+                           ? -1
+                           : inotify_add_watch(fd_, QFile::encodeName(dir).constData(), kEvents);
         if (wd < 0) {
             complete_ = false;  // ENOSPC: the limit of watches; the periodic rescan covers the rest
             return false;

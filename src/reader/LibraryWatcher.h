@@ -29,6 +29,9 @@ public:
     bool Watching() const { return complete_; }
     // How long the paths must stay quiet, and how often the fallback rescans.
     void SetIntervals(int settleMs, int rescanMs);
+    // At most this many watches, as if the system's limit were reached
+    // there (for tests); the next SetFolders follows it.
+    void SetWatchLimit(int watches) { limit_ = watches; }
     // While paused (a run over all the folders), changes are not reported;
     // those waiting are dropped. Folders that come are still watched.
     void SetPaused(bool paused);
@@ -54,6 +57,7 @@ private:
     QHash<int, QString> watched_;  // watch descriptor -> folder
     bool complete_ = true;
     bool paused_ = false;
+    int limit_ = -1;       // none of our own
     QStringList missing_;  // library folders not there (yet)
     // A changed path -> its size and time when last looked at.
     QHash<QString, std::pair<qint64, qint64>> pending_;

@@ -233,6 +233,24 @@ TEST_F(LibraryWatchTest, AMissingFolderKeepsItsDocumentsMarked) {
     EXPECT_TRUE(ShowsBy({})) << Shown().join(u'|').toStdString();
 }
 
+// Past the system's limit of watches, the folders not watched are walked
+// now and then instead: their changes are found all the same.
+TEST_F(LibraryWatchTest, FoldersBeyondTheWatchLimitAreRescannedNowAndThen) {
+    QDir().mkpath(Path("books/sub"));
+    Write("books/sub/a.qbx", "ALPHA here");
+    Open();
+    LibraryWatcher& watcher = form->Library().Watcher();
+    watcher.SetWatchLimit(1);
+    watcher.SetFolders(form->Preferences().LibraryFolders);  // books is watched; books/sub and disk are not
+    EXPECT_FALSE(watcher.Watching());
+    IndexNow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Refreshing(); }, kSeconds));
+    Query(QStringLiteral("changed"));
+    Write("books/sub/a.qbx", "now CHANGED");
+    Write("disk/e.qbx", "CHANGED too");
+    EXPECT_TRUE(ShowsBy({Path("books/sub/a.qbx"), Path("disk/e.qbx")})) << Shown().join(u'|').toStdString();
+}
+
 TEST_F(LibraryWatchTest, RescuedAndDamagedDocumentsAreToldInTheUsersLanguage) {
     WDocument doc;
     doc.nodes = {{.title = "a", .contentFormat = 3, .body = "Survivingword here"},
