@@ -50,7 +50,7 @@ void Index(const ToolOptions& o, std::ostream& out) {
         if (o.json) {
             rows.push_back(JsonObject()
                                .Add("document", d.path.toStdString())
-                               .Add("state", StateWord(d.state))
+                               .Add("state", d.rescued ? "rescued" : StateWord(d.state))
                                .Add("reason", d.reason.toStdString())
                                .Add("articles", int64_t{d.articles})
                                .Add("rescued", d.rescued)

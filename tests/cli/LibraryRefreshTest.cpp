@@ -79,5 +79,19 @@ TEST(LibraryRefreshTest, SearchReadsChangedDocumentsFirst) {
     EXPECT_EQ(documents("here"), Found{"e.qbx"}) << "the deleted one goes; the one on the unplugged disk stays";
 }
 
+// A document indexed from a rescue read is listed as rescued, not as indexed.
+TEST(LibraryRefreshTest, ARescuedDocumentIsListedAsRescued) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("books"));
+    WDocument doc;
+    doc.nodes = {{.title = "a", .contentFormat = 3, .body = "Survivingword here"},
+                 {.title = "c", .contentFormat = 0, .body = "Lostword " + std::string(500, 'x')}};
+    const std::string whole = BuildDocument(doc);
+    WriteFile(dir.File("books/cut.qbx"), whole.substr(0, whole.size() - 400));
+    const Result r = Tool({"--json", "library", "index", "--index", dir.File("index.sqlite"), dir.File("books")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\"state\":\"rescued\""), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace qbx
