@@ -25,6 +25,12 @@ public:
         std::printf("%-44s %6.3fx the baseline's time   (%s)\n", what, m->second / b->second, target);
     }
 
+    // A benchmark's time per iteration, in its own unit; 0 when it did not run.
+    double Time(const char* name) const {
+        const auto t = times_.find(name);
+        return t == times_.end() ? 0 : t->second;
+    }
+
 private:
     std::map<std::string, double> times_;
 };

@@ -79,23 +79,29 @@ struct LibraryCorpus {
         const int megabytes =
             qEnvironmentVariableIntValue("QBX_LIBRARY_MB") > 0 ? qEnvironmentVariableIntValue("QBX_LIBRARY_MB") : 500;
         std::filesystem::create_directories(folder);
-        const int articlesPerDocument = 250;  // of 100 KB: 25 MB a document
         const int count = (megabytes + 24) / 25;
         for (int d = 0; d < count; ++d) {
-            WDocument doc;
-            for (int i = 0; i < articlesPerDocument; ++i) {
-                const uint32_t seed = uint32_t(d * 1000 + i);
-                std::string text = VariedProse(100 * 1024, seed);
-                if ((d * articlesPerDocument + i) % 200 == 7) text.insert(text.size() / 2, Gbk(kRareWord));
-                textBytes += text.size();
-                WNode n{.title = Gbk("文章") + std::to_string(i)};
-                n.contentFormat = i % 2 ? 4 : 0;  // compressed or scrambled plain text
-                n.body = std::move(text);
-                doc.nodes.push_back(std::move(n));
-            }
+            const WDocument doc = Document(d);
+            for (const WNode& n : doc.nodes) textBytes += n.body->size();
             documents.push_back(folder + "/book" + std::to_string(d) + ".qbx");
             WriteFile(documents.back(), BuildDocument(doc));
         }
+    }
+    // Document `d` of the library; `extra` goes into its fourth article.
+    static WDocument Document(int d, const std::string& extra = {}) {
+        const int articlesPerDocument = 250;  // of 100 KB: 25 MB a document
+        WDocument doc;
+        for (int i = 0; i < articlesPerDocument; ++i) {
+            const uint32_t seed = uint32_t(d * 1000 + i);
+            std::string text = VariedProse(100 * 1024, seed);
+            if ((d * articlesPerDocument + i) % 200 == 7) text.insert(text.size() / 2, Gbk(kRareWord));
+            if (i == 3) text.insert(text.size() / 3, extra);
+            WNode n{.title = Gbk("文章") + std::to_string(i)};
+            n.contentFormat = i % 2 ? 4 : 0;  // compressed or scrambled plain text
+            n.body = std::move(text);
+            doc.nodes.push_back(std::move(n));
+        }
+        return doc;
     }
     ~LibraryCorpus() { std::filesystem::remove_all(folder); }
 };
@@ -131,6 +137,22 @@ void IndexTheLibrary(benchmark::State& state) {
     }
 }
 
+// What the window does once a changed document has settled (the watcher
+// waits for that): the document read again, and a query for its new word.
+void ChangeToFound(benchmark::State& state) {
+    LibraryIndex index(IndexPath());
+    const std::string& path = Corpus().documents.front();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string word = "Changed" + std::to_string(++round) + "Word";
+        WriteFile(path, BuildDocument(LibraryCorpus::Document(0, word)));
+        state.ResumeTiming();
+        index.UpdatePaths({QString::fromStdString(path)});
+        if (index.Search(QString::fromStdString(word)).size() != 1) state.SkipWithError("the new word was not found");
+    }
+}
+
 void QueryTheLibrary(benchmark::State& state) {
     const LibraryIndex index(IndexPath());
     const QString word = QString::fromUtf8(kRareWord);
@@ -147,6 +169,7 @@ void QueryOneCharacter(benchmark::State& state) {
 
 BENCHMARK(LinearSearchOfTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(IndexTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(ChangeToFound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(QueryTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(QueryOneCharacter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -162,6 +185,10 @@ int main(int argc, char** argv) {
                         "target <= 0.02x");
     reporter.PrintRatio("... of one character", "QueryOneCharacter", "LinearSearchOfTheLibrary", "target <= 0.02x");
     reporter.PrintRatio("indexing the library", "IndexTheLibrary", "LinearSearchOfTheLibrary", "target <= 30x");
+    reporter.PrintRatio("a changed 25 MB document found again", "ChangeToFound", "LinearSearchOfTheLibrary",
+                        "one document of the library read again");
+    std::printf("%-44s %6.0f ms after the file settles; the window waits %.1f s for that\n",
+                "... from the change to its new text found", reporter.Time("ChangeToFound"), 1.5);
     qint64 indexBytes = 0;
     for (const char* suffix : {"", "-wal"}) indexBytes += QFileInfo(IndexPath() + QLatin1String(suffix)).size();
     std::printf("%-44s %6.0f MB of index for %.0f MB of article text (code page 936)\n", "index size", indexBytes / 1e6,

@@ -50,7 +50,7 @@ void Index(const ToolOptions& o, std::ostream& out) {
         if (o.json) {
             rows.push_back(JsonObject()
                                .Add("document", d.path.toStdString())
-                               .Add("state", StateWord(d.state))
+                               .Add("state", d.rescued ? "rescued" : StateWord(d.state))
                                .Add("reason", d.reason.toStdString())
                                .Add("articles", int64_t{d.articles})
                                .Add("rescued", d.rescued)
@@ -79,7 +79,10 @@ void Search(const ToolOptions& o, std::ostream& out) {
     if (!QFileInfo(path).isFile())
         throw QbxError(QbxError::Kind::Io,
                        "no library index at \"" + path.toStdString() + "\" (run qbxtool library index DIR first)");
-    const LibraryIndex index(path);
+    LibraryIndex index(path);
+    // Never an answer from stale text: what changed since it was indexed is
+    // read again (a document whose folder is gone is kept as it was).
+    if (o.refresh) index.RefreshChanged();
     const std::vector<LibraryHit> hits = index.Search(QString::fromStdString(o.args[1]), o.limit ? *o.limit : -1);
     std::vector<std::string> rows;
     for (const LibraryHit& h : hits) {

@@ -36,6 +36,7 @@ struct ToolOptions {
     bool force = false;                                 // convert: replace an existing target
     std::optional<std::string> index;                   // library: the index file
     std::optional<int> limit;                           // library search: at most this many hits
+    bool refresh = true;                                // library search: changed documents indexed first
     std::string command;
     std::vector<std::string> args;
 };

@@ -38,7 +38,8 @@ constexpr const char* kUsage =
     "                               article's note only with --node-password\n"
     "  library search TEXT          every indexed article holding TEXT, best first: [--index FILE]\n"
     "                               [--limit N]; with --json document, index, title, snippet,\n"
-    "                               match_start and match_length\n"
+    "                               match_start and match_length. Documents changed since they were\n"
+    "                               indexed are indexed again first, unless --no-refresh\n"
     "  thumbnail DOC OUT SIZE       a PNG of the first page, at most SIZE pixels high, for file managers\n"
     "INDEX is the node's absolute index (its catalog line). Exit status: 0 done, 1 usage,\n"
     "2 the document cannot be read (or OUT not written), 3 a password is missing or wrong,\n"
@@ -99,6 +100,8 @@ qbx::ToolOptions ParseArguments(int argc, char** argv) {
             o.force = true;
         } else if (a == "--index") {
             o.index = value();
+        } else if (a == "--no-refresh") {
+            o.refresh = false;
         } else if (a == "--limit") {
             const std::string v = value();
             o.limit = int(ParseCount(v, INT32_MAX, "--limit takes a number of hits, not \"" + v + "\""));

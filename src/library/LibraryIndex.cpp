@@ -473,6 +473,108 @@ void LibraryIndex::Refresh(const QString& path) {
     Finish(purged);
 }
 
+namespace {
+
+// A document whose file is gone while its folder is still there was deleted
+// or moved away; one whose folder is gone may come back (a disk plugged in).
+bool FolderGone(const QString& path) { return !QFileInfo(QFileInfo(path).absolutePath()).isDir(); }
+
+}  // namespace
+
+IndexSummary LibraryIndex::UpdatePaths(const QStringList& paths) {
+    IndexSummary summary;
+    bool purged = false;
+    auto count = [&](Outcome outcome) {
+        switch (outcome) {
+        case Outcome::Rescued:
+            ++summary.rescued;
+            [[fallthrough]];
+        case Outcome::Indexed:
+            ++summary.indexed;
+            purged = true;
+            break;
+        case Outcome::Unchanged:
+            ++summary.unchanged;
+            break;
+        case Outcome::Password:
+            ++summary.passwords;
+            purged = true;
+            break;
+        case Outcome::Damaged:
+            ++summary.damaged;
+            purged = true;
+            break;
+        case Outcome::NotADocument:
+            break;
+        }
+    };
+    for (const QString& given : paths) {
+        const QString path = QFileInfo(given).absoluteFilePath();
+        const QFileInfo info(path);
+        if (info.isSymLink()) continue;  // links are never followed
+        if (info.isFile()) {
+            count(IndexFile(path, false));
+            continue;
+        }
+        if (info.isDir()) {
+            QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+            while (it.hasNext()) count(IndexFile(it.next(), false));
+            continue;
+        }
+        if (FolderGone(path)) continue;
+        // Gone: the document, or every document under the folder it was.
+        Statement under(db_, "SELECT path FROM documents WHERE path = ?1 OR substr(path, 1, length(?2)) = ?2");
+        under.Bind(1, path).Bind(2, path + u'/');
+        QStringList gone;
+        while (under.Step()) gone << under.Text(0);
+        under.Reset();
+        for (const QString& p : gone) Remove(p);
+        summary.removed += int(gone.size());
+        purged = purged || !gone.empty();
+    }
+    Finish(purged);
+    return summary;
+}
+
+IndexSummary LibraryIndex::RefreshChanged(const std::function<bool()>& keepGoing) {
+    QStringList changed;
+    {
+        Statement all(db_, "SELECT path, size, mtime FROM documents");
+        while (all.Step()) {
+            const QFileInfo info(all.Text(0));
+            if (info.exists() ? info.size() != all.Int(1) || ModifiedMs(info) != all.Int(2)
+                              : !FolderGone(info.filePath()))
+                changed << all.Text(0);
+        }
+    }
+    IndexSummary summary;
+    for (const QString& path : changed) {
+        if (keepGoing && !keepGoing()) {
+            summary.cancelled = true;
+            break;
+        }
+        const IndexSummary one = UpdatePaths({path});
+        summary.indexed += one.indexed;
+        summary.removed += one.removed;
+        summary.passwords += one.passwords;
+        summary.damaged += one.damaged;
+        summary.rescued += one.rescued;
+    }
+    return summary;
+}
+
+void LibraryIndex::RemoveUnder(const QString& folder) {
+    Statement under(db_, "SELECT path FROM documents WHERE substr(path, 1, length(?1)) = ?1");
+    under.Bind(1, QFileInfo(folder).absoluteFilePath() + u'/');
+    QStringList gone;
+    while (under.Step()) gone << under.Text(0);
+    under.Reset();
+    for (const QString& p : gone) Remove(p);
+    Finish(!gone.empty());
+}
+
+qint64 LibraryIndex::FileSize() const { return QFileInfo(path_).size(); }
+
 std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit) const {
     const QString query = CandidateQuery(text);
     if (query.isEmpty()) return {};

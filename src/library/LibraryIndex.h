@@ -83,6 +83,20 @@ public:
     bool IsCurrent(const QString& path) const;
     // Indexes `path` again (or removes it when it is gone).
     void Refresh(const QString& path);
+    // Brings these paths up to date, as a watcher reports them: a file is
+    // indexed when it is a document (new or changed), a folder walked for
+    // its documents, and what is gone removed with the documents under it,
+    // unless its folder is gone too (an unplugged disk, a folder moved away):
+    // those are kept until the folder is back or left out of the library.
+    IndexSummary UpdatePaths(const QStringList& paths);
+    // Every document the index holds whose file changed since it was
+    // indexed is indexed again (a gone one removed, unless its folder is
+    // gone too). `keepGoing` returning false stops between documents.
+    IndexSummary RefreshChanged(const std::function<bool()>& keepGoing = {});
+    // Drops the documents under `folder` (no longer one of the library's).
+    void RemoveUnder(const QString& folder);
+    // The index file's size in bytes.
+    qint64 FileSize() const;
 
     // Every article whose title or displayed text contains `text`, letters
     // compared without case; title hits first, then by the number of matches.

@@ -2,10 +2,16 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
 
 #include "BackgroundJob.h"
 #include "LibraryPane.h"
+#include "LibraryWatcher.h"
 #include "WorkProgress.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "library/LibraryIndex.h"
@@ -21,11 +27,83 @@ namespace {
 // At most this many results are listed; the count says how many there are.
 constexpr int kShownHits = 500;
 
+bool IsUnder(const QString& path, const QStringList& folders) {
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const QString& f) { return path == f || path.startsWith(f + u'/'); });
+}
+
+// A document that cannot be read now: its file (with its folder, an
+// unplugged disk or a folder moved away) is not there.
+bool Unreachable(const QString& path) { return !QFileInfo::exists(path); }
+
 }  // namespace
 
-LibraryController::LibraryController(Window window, QObject* parent) : QObject(parent), w_(std::move(window)) {}
+LibraryController::LibraryController(Window window, QObject* parent) : QObject(parent), w_(std::move(window)) {
+    watcher_ = new LibraryWatcher(this);
+    connect(watcher_, &LibraryWatcher::Changed, this,
+            [this](const QStringList& paths) { RunGuarded([&] { Changed(paths); }); });
+    connect(watcher_, &LibraryWatcher::RescanNeeded, this, [this] {
+        rescan_ = true;
+        RunGuarded([&] { RunPending(); });
+    });
+}
 
 LibraryController::~LibraryController() { Stop(); }
+
+void LibraryController::FollowFolders(const QStringList& previous) {
+    const QStringList folders = w_.settings->LibraryFolders;
+    w_.pane->SetFolders(folders);
+    watcher_->SetFolders(folders);
+    for (const QString& folder : previous)
+        if (!IsUnder(folder, folders)) dropped_ << folder;
+    rescan_ = true;  // what changed while nobody watched
+    RunPending();
+}
+
+void LibraryController::Changed(const QStringList& paths) {
+    for (const QString& path : paths)
+        if (!changed_.contains(path)) changed_ << path;
+    RunPending();
+}
+
+void LibraryController::RunPending() {
+    if (Indexing() || refresh_) return;  // taken up when that job is done
+    if (!QFileInfo::exists(LibraryIndex::DefaultPath())) {
+        // Nothing indexed yet: the first Index now reads everything.
+        changed_.clear();
+        dropped_.clear();
+        rescan_ = false;
+        return;
+    }
+    if (changed_.isEmpty() && dropped_.isEmpty() && !rescan_) return;
+    const QStringList folders = w_.settings->LibraryFolders;
+    const QStringList paths = std::exchange(changed_, {}), dropped = std::exchange(dropped_, {});
+    const bool rescan = std::exchange(rescan_, false);
+    const std::map<QString, QString> encodings = w_.settings->DocumentEncodings;
+    BackgroundJob* job = BackgroundJob::Start(
+        this,
+        [folders, paths, dropped, rescan, encodings](JobControl& control) {
+            LibraryIndex index(LibraryIndex::DefaultPath());
+            index.EncodingOf = [encodings](const QString& path) { return ChosenEncoding(encodings, path); };
+            for (const QString& folder : dropped) index.RemoveUnder(folder);
+            IndexSummary s =
+                rescan ? index.Update(folders,
+                                      [&control](const IndexProgress& p) { return control.Report(p.done, p.total); })
+                       : index.UpdatePaths(paths);
+            s.removed += int(dropped.size());  // the page shows fewer documents
+            return s;
+        },
+        [this](const IndexSummary& s, const std::string& error) {
+            RunGuarded([&] {
+                if (!error.empty())
+                    w_.pane->SetStatus(LocalizedErrorText(QString::fromUtf8(error.c_str())));
+                else if (s.indexed || s.removed || s.passwords || s.damaged)
+                    Search();  // the current query over the index as it is now
+            });
+        });
+    refresh_ = job;
+    connect(job, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { RunPending(); }); });
+}
 
 LibraryIndex* LibraryController::Reader() {
     if (!reader_) reader_ = std::make_unique<LibraryIndex>(LibraryIndex::DefaultPath());
@@ -43,17 +121,25 @@ void LibraryController::Search() {
     }
     try {
         LibraryIndex* index = Reader();
+        const std::vector<LibraryDocument> documents = index->Documents();
+        int articles = 0;
+        for (const LibraryDocument& d : documents) articles += d.articles;
+        pane->SetSummary(Message(Msg::LibraryIndexInfo)
+                             .arg(documents.size())
+                             .arg(articles)
+                             .arg(QLocale().formattedDataSize(index->FileSize())));
         if (text.isEmpty()) {
-            // Without a query: what the index holds, and the documents it left out.
-            const std::vector<LibraryDocument> documents = index->Documents();
+            // Without a query: what the index holds, and the documents it left
+            // out, rescued, or cannot read now.
             QStringList notes;
-            int articles = 0;
             for (const LibraryDocument& d : documents) {
-                articles += d.articles;
+                if (Unreachable(d.path)) notes << Message(Msg::LibraryMissing) + u'\n' + d.path;
                 if (d.state == LibraryDocument::State::Password)
                     notes << Message(Msg::LibraryPassword) + u'\n' + d.path;
-                if (d.state == LibraryDocument::State::Damaged)
+                else if (d.state == LibraryDocument::State::Damaged)
                     notes << Message(Msg::LibraryDamaged).arg(LocalizedErrorText(d.reason)) + u'\n' + d.path;
+                else if (d.rescued)
+                    notes << Message(Msg::LibraryRescued).arg(LocalizedErrorText(d.reason)) + u'\n' + d.path;
             }
             pane->ShowNotes(notes);
             pane->SetStatus(Message(Msg::LibraryArticles).arg(documents.size()).arg(articles));
@@ -62,7 +148,10 @@ void LibraryController::Search() {
         std::vector<LibraryHit> hits = index->Search(text);
         pane->SetStatus(Message(Msg::LibraryHits).arg(hits.size()));
         if (hits.size() > size_t(kShownHits)) hits.resize(kShownHits);
-        pane->ShowHits(hits);
+        QSet<QString> unreachable;
+        for (const LibraryHit& h : hits)
+            if (!unreachable.contains(h.document) && Unreachable(h.document)) unreachable.insert(h.document);
+        pane->ShowHits(hits, unreachable, Message(Msg::LibraryMissingMark));
     } catch (const LibraryError& e) {
         reader_.reset();
         pane->ShowNotes({});
@@ -97,6 +186,9 @@ void LibraryController::Index(const QString& changedDocument) {
                                 [&control](const IndexProgress& p) { return control.Report(p.done, p.total); });
         },
         [this, changedDocument](const IndexSummary& s, const std::string& error) {
+            // What changed while the run walked the folders is looked for by
+            // one more walk (by size and time, quick); a cancelled run leaves it.
+            if (changedDocument.isEmpty() && error.empty() && !s.cancelled) rescan_ = true;
             RunGuarded([&] {
                 if (!error.empty()) {
                     Interaction().Message(w_.parent, LocalizedErrorText(QString::fromUtf8(error.c_str())),
@@ -114,6 +206,13 @@ void LibraryController::Index(const QString& changedDocument) {
             });
         });
     job_ = job;
+    if (changedDocument.isEmpty()) {
+        watcher_->SetPaused(true);  // the run reads them all
+        changed_.clear();
+        connect(job, &BackgroundJob::Finished, watcher_, [this] { watcher_->SetPaused(false); });
+    }
+    // Changes seen meanwhile are taken up once it is done.
+    connect(job, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { RunPending(); }); });
     ShowJobProgress(
         *job, w_.parent, QStringLiteral("LibraryProgress"), Message(Msg::LibraryTitle),
         CountItems([](int current, int total) { return Message(Msg::LibraryIndexing).arg(current).arg(total); }));
@@ -123,15 +222,24 @@ void LibraryController::Index(const QString& changedDocument) {
 }
 
 void LibraryController::Stop() {
-    if (!job_) return;
-    job_->Abandon();
-    job_->Wait();
+    watcher_->SetFolders({});
+    changed_.clear();
+    dropped_.clear();
+    rescan_ = false;
+    for (BackgroundJob* job : {job_.data(), refresh_.data()}) {
+        if (!job) continue;
+        job->Abandon();
+        job->Wait();
+    }
 }
 
 void LibraryController::OpenHit() {
     QString document;
     int article = 0;
     if (!w_.pane->ChosenHit(document, article)) return;
+    // Its folder is away (an unplugged disk): kept as it is, said so.
+    if (Unreachable(document) && !QFileInfo(QFileInfo(document).absolutePath()).isDir())
+        return w_.pane->SetStatus(Message(Msg::LibraryMissing));
     // A document changed since it was indexed is indexed again first: the
     // article may have moved, gone, or gained a password.
     if (!Reader()->IsCurrent(document)) return Index(document);

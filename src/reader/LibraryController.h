@@ -2,7 +2,9 @@
 // searched at once from the index, indexing as a background job with its
 // progress window, and a result opened at its article (a document changed
 // since it was indexed is indexed again first). It owns the page's reading
-// connection to the index and the running job.
+// connection to the index and the running job. While the window runs, its
+// watcher reports the documents that changed, and they are indexed again
+// on a worker without a word.
 #pragma once
 
 #include <QObject>
@@ -18,6 +20,7 @@ namespace qbx {
 class BackgroundJob;
 class LibraryIndex;
 class LibraryPane;
+class LibraryWatcher;
 struct Settings;
 
 class LibraryController : public QObject {
@@ -46,12 +49,27 @@ public:
     void Stop();
     void OpenHit();
     void ChooseFolders();
+    // Watches the library's folders as the settings now have them and
+    // brings the index up to date on a worker (what changed while the window
+    // was closed, and the documents of `previous` folders left out now go).
+    void FollowFolders(const QStringList& previous);
+    // A background update is running or waiting (a watched change, the check
+    // at start); the page refreshes when it is done.
+    bool Refreshing() const { return !refresh_.isNull() || rescan_ || !changed_.isEmpty(); }
+    LibraryWatcher& Watcher() { return *watcher_; }
 
 private:
     LibraryIndex* Reader();  // opened when first used
+    void Changed(const QStringList& paths);
+    // Starts the waiting background update unless a job is running.
+    void RunPending();
 
     Window w_;
     QPointer<BackgroundJob> job_;
+    QPointer<BackgroundJob> refresh_;
+    LibraryWatcher* watcher_;
+    QStringList changed_, dropped_;  // paths to bring up to date; folders whose documents go
+    bool rescan_ = false;            // the folders walked as Index now does
     std::unique_ptr<LibraryIndex> reader_;
 };
 

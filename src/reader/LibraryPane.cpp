@@ -64,7 +64,7 @@ private:
 };
 
 // The hit as rich text: the title and document, then the snippet with its match in bold.
-QString MarkedHit(const LibraryHit& h) {
+QString MarkedHit(const LibraryHit& h, const QString& note) {
     const QList<uint> snippet = h.snippet.toUcs4();
     auto part = [&](qsizetype from, qsizetype length) {
         return QString::fromUcs4(reinterpret_cast<const char32_t*>(snippet.constData()) + from, length).toHtmlEscaped();
@@ -72,7 +72,7 @@ QString MarkedHit(const LibraryHit& h) {
     const qsizetype start = std::clamp<qsizetype>(h.matchStart, 0, snippet.size());
     const qsizetype length = std::clamp<qsizetype>(h.matchLength, 0, snippet.size() - start);
     return QStringLiteral("<b>%1</b> &middot; %2<br/>%3<b><u>%4</u></b>%5")
-        .arg(h.title.toHtmlEscaped(), QFileInfo(h.document).fileName().toHtmlEscaped(), part(0, start),
+        .arg(h.title.toHtmlEscaped(), (QFileInfo(h.document).fileName() + note).toHtmlEscaped(), part(0, start),
              part(start, length), part(start + length, snippet.size() - start - length));
 }
 
@@ -96,6 +96,10 @@ LibraryPane::LibraryPane(QWidget* parent) : QWidget(parent) {
     status_->setObjectName(QStringLiteral("LibraryStatusLabel"));
     status_->setWordWrap(true);
     v->addWidget(status_);
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("LibrarySummaryLabel"));
+    summary_->setWordWrap(true);
+    v->addWidget(summary_);
     folders_ = new QListWidget(this);
     folders_->setObjectName(QStringLiteral("LibraryFolderList"));
     folders_->setMaximumHeight(48);
@@ -132,16 +136,17 @@ void LibraryPane::SetFolders(const QStringList& folders) {
     folders_->addItems(folders);
 }
 
-void LibraryPane::ShowHits(const std::vector<LibraryHit>& hits) {
+void LibraryPane::ShowHits(const std::vector<LibraryHit>& hits, const QSet<QString>& unreachable, const QString& mark) {
     results_->clear();
     for (const LibraryHit& h : hits) {
         // The title and its document, then the text around the match.
-        auto* item = new QListWidgetItem(h.title + QStringLiteral("  ·  ") + QFileInfo(h.document).fileName() + u'\n' +
-                                         h.snippet.trimmed());
-        item->setToolTip(h.document);
+        const QString note = unreachable.contains(h.document) ? mark : QString();
+        auto* item = new QListWidgetItem(h.title + QStringLiteral("  ·  ") + QFileInfo(h.document).fileName() + note +
+                                         u'\n' + h.snippet.trimmed());
+        item->setToolTip(h.document + note);
         item->setData(kDocumentRole, h.document);
         item->setData(kArticleRole, h.index);
-        item->setData(kMarkedRole, MarkedHit(h));
+        item->setData(kMarkedRole, MarkedHit(h, note));
         results_->addItem(item);
     }
 }
@@ -156,6 +161,8 @@ void LibraryPane::ShowNotes(const QStringList& lines) {
 }
 
 void LibraryPane::SetStatus(const QString& text) { status_->setText(text); }
+
+void LibraryPane::SetSummary(const QString& text) { summary_->setText(text); }
 
 bool LibraryPane::ChosenHit(QString& document, int& article) const {
     const QListWidgetItem* item = results_->currentItem();

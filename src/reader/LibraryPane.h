@@ -4,6 +4,7 @@
 // that index now and choose the folders. The window does the work.
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 class QLabel;
@@ -28,10 +29,13 @@ public:
 
     void SetFolders(const QStringList& folders);
     // Results of the text in the box; each knows its document and article.
-    void ShowHits(const std::vector<LibraryHit>& hits);
+    // Those of `unreachable` documents carry `mark` (they cannot be read now).
+    void ShowHits(const std::vector<LibraryHit>& hits, const QSet<QString>& unreachable = {}, const QString& mark = {});
     // Lines that are no hits (documents left out, and why).
     void ShowNotes(const QStringList& lines);
     void SetStatus(const QString& text);
+    // What the index holds: its documents, articles and size.
+    void SetSummary(const QString& text);
 
     // The chosen result's document and article; false when none is chosen.
     bool ChosenHit(QString& document, int& article) const;
@@ -46,6 +50,7 @@ private:
     QLineEdit* edit_;
     QListWidget* results_;
     QLabel* status_;
+    QLabel* summary_;
     QListWidget* folders_;
     QPushButton* index_;
     QPushButton* choose_;

@@ -8,7 +8,7 @@
 #include "ContentsController.h"
 #include "ContentsPane.h"
 #include "DocumentController.h"
-#include "LibraryPane.h"
+#include "LibraryController.h"
 #include "MainWindow.h"
 #include "SearchController.h"
 #include "SearchPane.h"
@@ -28,7 +28,7 @@ const char* const kAttachmentStyleActions[] = {"BigIconAction", "SmallIconAction
 void ApplySettings(MainWindow& window, const Settings& values) {
     ContentsPane& pane = window.Contents().Pane();
     for (const QString& text : values.SearchHistory) pane.Search()->AppendHistory(text);
-    pane.Library()->SetFolders(values.LibraryFolders);
+    window.Library().FollowFolders({});  // and looks for what changed while the window was closed
     window.Layout().Apply(values);
     window.Search().SetKind(static_cast<SearchKind>(values.SearchIndex));
     window.Contents().SetLook(values.TreeLook);
@@ -91,6 +91,7 @@ void RunOptionsDialog(MainWindow& window, bool libraryPage) {
     // Written only when changed: a system-wide install needs nothing of ours.
     if (form.Associated() != associated) SetAssociation(form.Associated(), QCoreApplication::applicationFilePath());
     form.StoreSettings(settings);  // the favourite is taken as it is, without checking
+    if (settings.LibraryFolders != values.LibraryFolders) window.Library().FollowFolders(values.LibraryFolders);
     for (const SettingChange change : SettingChanges(values, settings)) {
         switch (change) {
         case SettingChange::RecentFilesShown:

@@ -150,4 +150,11 @@
     X(RescueDamage, "损坏或未能读出的字节：")                                                               \
     X(RescueRange, "字节 %1–%2（%3 字节）：%4")                                                             \
     X(RescueNothingSound, "这里读不出完好的内容")                                                           \
-    X(RescueMore, "……另有 %1 处")
+    X(RescueMore, "……另有 %1 处")                                                                           \
+    /* the library: what it holds, what it cannot read now, what was rescued */                             \
+    X(LibraryIndexInfo, "书库：%1 个文档，%2 篇文章，索引 %3")                                              \
+    X(LibraryMissing, "无法读取：所在的文件夹不在（保留到文件夹回来或从书库中移除）")                       \
+    X(LibraryMissingMark, "（无法读取）")                                                                   \
+    X(LibraryRescued, "已恢复（%1）")                                                                       \
+    X(ErrRescued, "已恢复：找到 %1 篇文章；%2 个正文被截断，%3 个附件损坏，%4 个记录丢失")                  \
+    X(ErrAlsoUnreadable, "%1；有 %2 篇文章无法读取")

@@ -93,8 +93,9 @@ bool StillFound(const std::string& index, const std::string& copyFolder) {
     const std::string copy = copyFolder + "/index.sqlite";
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         if (fs::exists(index + suffix)) fs::copy_file(index + suffix, copy + suffix);
-    const std::string command =
-        std::string(QBXTOOL_PATH) + " --json library search --index '" + copy + "' " + kSecretWord + " 2>&1";
+    // What the index holds as it is (a search would read the changed diary first).
+    const std::string command = std::string(QBXTOOL_PATH) + " --json library search --no-refresh --index '" + copy +
+                                "' " + kSecretWord + " 2>&1";
     std::string out;
     std::FILE* p = popen(command.c_str(), "r");
     char buffer[4096];

@@ -46,12 +46,12 @@ qbxtool convert --format |epub,html,pdf,txt
 qbxtool convert --format e|epub
 qbxtool convert --in|--include-recycle-bin
 qbxtool tree --f|
-qbxtool --|--encoding,--force,--format,--help,--include-recycle-bin,--index,--json,--limit,--node,--node-password,--offset,--password,--rescue,--script,--title
+qbxtool --|--encoding,--force,--format,--help,--include-recycle-bin,--index,--json,--limit,--no-refresh,--node,--node-password,--offset,--password,--rescue,--script,--title
 qbxtool --rescue t|text,thumbnail,tree
 qbxtool library |index,search
 qbxtool library index |sub,with space
 qbxtool library index sub |sub,with space
-qbxtool library search --|--help,--index,--json,--limit
+qbxtool library search --|--help,--index,--json,--limit,--no-refresh
 qbxtool library index --|--help,--index,--json
 qbxtool library search --index |lib.sqlite,sub,with space
 qbxtool library search moon |

@@ -411,7 +411,13 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "Damaged or unaccounted bytes:",
         "bytes %1-%2 (%3 bytes): %4",
         "nothing sound read here",
-        "... and %1 more"};
+        "... and %1 more",
+        "Library: %1 documents, %2 articles, index %3",
+        "Cannot be read: its folder is not there (kept until the folder is back or removed from the library)",
+        "(cannot be read)",
+        "Rescued (%1)",
+        "rescued: %1 articles found; %2 bodies cut, %3 bad attachments, %4 lost records",
+        "%1; %2 articles could not be read"};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {

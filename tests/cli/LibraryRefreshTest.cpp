@@ -1,0 +1,97 @@
+// `qbxtool library search` never answers from stale text: documents
+// changed since `library index` are read again first (a real qbxtool on real
+// files).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <utime.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+
+#include "support/QbxWriter.h"
+#include "support/TempDir.h"
+
+namespace qbx {
+namespace {
+
+using namespace testing;
+
+struct Result {
+    int status = -1;
+    std::string out;  // standard output; standard error is left to the terminal
+};
+
+Result Tool(const std::vector<std::string>& args) {
+    std::string command = QBXTOOL_PATH;
+    for (const std::string& a : args) command += " '" + a + "'";  // the test's own paths, no quotes in them
+    Result r;
+    std::FILE* p = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) r.out.append(buffer, n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+// A document changed after `library index` is read again by the search
+// itself, so the answer is never from stale text; --no-refresh answers from
+// the index as it is. A document whose folder is gone is kept.
+TEST(LibraryRefreshTest, SearchReadsChangedDocumentsFirst) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("books"));
+    std::filesystem::create_directories(dir.File("disk"));
+    const auto write = [&](const std::string& name, const std::string& body, int secondsLater) {
+        WDocument doc;
+        doc.nodes = {WNode{.title = "t", .body = Gbk(body)}};
+        WriteFile(dir.File(name), BuildDocument(doc));
+        const time_t when = time(nullptr) + secondsLater;
+        const utimbuf times{when, when};
+        utime(dir.File(name).c_str(), &times);
+    };
+    write("books/a.qbx", "ALPHA here", 0);
+    write("books/b.qbx", "BRAVO here", 0);
+    write("disk/e.qbx", "ECHO here", 0);
+    const std::string index = dir.File("index.sqlite");
+    ASSERT_EQ(Tool({"library", "index", "--index", index, dir.File("books"), dir.File("disk")}).status, 0);
+    const auto documents = [&](const char* text, bool refresh = true) {
+        std::vector<std::string> args = {"library", "search", "--index", index, text};
+        if (!refresh) args.insert(args.begin() + 2, "--no-refresh");
+        const Result r = Tool(args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::vector<std::string> found;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            found.push_back(std::filesystem::path(line.substr(0, line.find('\t'))).filename());
+        return found;
+    };
+    using Found = std::vector<std::string>;
+
+    write("books/a.qbx", "CHANGED now", 10);
+    EXPECT_EQ(documents("changed", false), Found{}) << "--no-refresh answers from the index as it is";
+    EXPECT_EQ(documents("alpha", false), Found{"a.qbx"});
+    EXPECT_EQ(documents("changed"), Found{"a.qbx"});
+    EXPECT_EQ(documents("alpha"), Found{});
+
+    std::filesystem::remove(dir.File("books/b.qbx"));
+    std::filesystem::rename(dir.File("disk"), dir.File("unplugged"));
+    EXPECT_EQ(documents("here"), Found{"e.qbx"}) << "the deleted one goes; the one on the unplugged disk stays";
+}
+
+// A document indexed from a rescue read is listed as rescued, not as indexed.
+TEST(LibraryRefreshTest, ARescuedDocumentIsListedAsRescued) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("books"));
+    WDocument doc;
+    doc.nodes = {{.title = "a", .contentFormat = 3, .body = "Survivingword here"},
+                 {.title = "c", .contentFormat = 0, .body = "Lostword " + std::string(500, 'x')}};
+    const std::string whole = BuildDocument(doc);
+    WriteFile(dir.File("books/cut.qbx"), whole.substr(0, whole.size() - 400));
+    const Result r = Tool({"--json", "library", "index", "--index", dir.File("index.sqlite"), dir.File("books")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\"state\":\"rescued\""), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace qbx
