@@ -57,7 +57,7 @@ RescueReportDialog::RescueReportDialog(QWidget* parent, const RescueReport& repo
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("RescueReportText"));
     text_->setReadOnly(true);
-    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // long lines read whole, without scrolling
     text_->setPlainText(RescueReportText(report));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     closeButton_ = buttons->button(QDialogButtonBox::Close);

@@ -50,6 +50,12 @@ OpenResult QbxDocument::Open(const std::string& path, int64_t baseOffset, const 
             result.message = "cannot open the file \"" + path + "\"";
             return result;
         }
+        // The catalog is written after everything else: one the header places
+        // inside the header itself (a zeroed header) is damage, not a
+        // document whose garbled password field would be asked for.
+        if (document->Header().CatalogPos < kHeaderSize)
+            ThrowDamaged("the header places the catalog at " + std::to_string(document->Header().CatalogPos) +
+                         ", inside the header");
         const std::string stored = document->PasswordText();
         if (!stored.empty() && !password) {
             result.status = OpenResult::Status::NeedsPassword;

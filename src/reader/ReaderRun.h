@@ -14,10 +14,13 @@ class MainWindow;
 
 // The start's splash: shown at once, kept above the main window, and taken
 // down by a timer once it has been up `minimumMs` in all, so the window
-// answers meanwhile.
+// answers meanwhile; any dialog shown meanwhile takes it down at once.
 class StartupSplash {
 public:
     explicit StartupSplash(std::unique_ptr<QWidget> splash, int minimumMs = 1000);
+    ~StartupSplash();
+    StartupSplash(const StartupSplash&) = delete;
+    StartupSplash& operator=(const StartupSplash&) = delete;
     // Shows and paints it now; its time starts here, just before the main window is made.
     void Show();
     // The main window is up: the splash goes back on top of it until its time is over.
@@ -26,6 +29,10 @@ public:
 
 private:
     std::unique_ptr<QWidget> splash_;
+    // Hides the splash as soon as a dialog shows (a question about the
+    // start-up document, its password, an error): kept above all, it would
+    // cover the dialog's buttons.
+    std::unique_ptr<QObject> stepAside_;
     QElapsedTimer up_;
     int minimumMs_;
 };

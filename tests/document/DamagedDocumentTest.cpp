@@ -133,6 +133,17 @@ TEST_F(DamagedDocumentTest, FilesTooShortForAHeaderOrAnOffsetBeyondTheEnd) {
     EXPECT_THROW(QbxDocument::OpenFile(Save(std::string(500, '\0')), 501), QbxError);
 }
 
+// A zeroed header garbles the password field into one that looks set: the
+// opening says damaged (so a rescue is offered) instead of asking for it.
+TEST_F(DamagedDocumentTest, AZeroedHeaderIsDamageNotAPassword) {
+    std::string bytes = BuildDocument(Sample());
+    std::fill(bytes.begin(), bytes.begin() + kHeaderSize, '\0');
+    const OpenResult result = QbxDocument::Open(Save(bytes), 0);
+    EXPECT_EQ(result.status, OpenResult::Status::CannotRead);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_NE(result.message.find("inside the header"), std::string::npos) << result.message;
+}
+
 TEST_F(DamagedDocumentTest, RandomByteFlipsNeverCrash) {
     const std::string good = BuildDocument(Sample());
     uint32_t seed = 12345;

@@ -100,6 +100,37 @@ TEST_F(WindowLookTest, TheSplashStaysAboveTheWindowForItsSecond) {
     EXPECT_EQ(splash.Widget(), nullptr);
 }
 
+// A dialog at start-up (here the start-up document's password) takes the
+// splash down at once: kept above everything, it covered the dialog's buttons.
+TEST_F(WindowLookTest, TheSplashStepsAsideForADialogAtStartUp) {
+    WDocument doc;
+    doc.password = "pw";
+    doc.nodes = {{.title = "one"}};
+    const QString locked = Save(doc, "locked.qbx");
+    auto about = std::make_unique<AboutDialog>();
+    about->MakeSplash();
+    StartupSplash splash(std::move(about), 60000);
+    QWidget* shownSplash = splash.Widget();
+    splash.Show();
+    ASSERT_TRUE(shownSplash->isVisible());
+    bool splashUpWithDialog = true;
+    script.dialogs.push_back([&](QDialog* d) {  // the real dialog, shown and typed into
+        QTimer::singleShot(50, d, [&, d] {
+            splashUpWithDialog = shownSplash->isVisible();
+            QTest::keyClicks(static_cast<PasswordDialog*>(d)->PasswordEdit(), "pw");
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        return d->exec();
+    });
+    RunMainWindow([&] { return std::make_unique<MainWindow>(Ini()); }, {locked}, QString(),
+                  [&] {
+                      splash.WindowShown();
+                      QTimer::singleShot(100, qApp, &QCoreApplication::quit);
+                  });
+    ASSERT_EQ(script.asked.size(), 1u);  // the password was asked
+    EXPECT_FALSE(splashUpWithDialog);
+}
+
 // After a document with a password opens, the first panel counts its nodes
 // at once, not only when a hint repaints the bar.
 TEST_F(WindowLookTest, TheNodeCountShowsAfterAPasswordDocumentOpens) {
