@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QUuid>
+#include <map>
 
 #include "BookText.h"
 #include "ConversionError.h"
@@ -144,10 +145,13 @@ QString EpubBook::WebPage(const PlannedNode& node, const std::vector<QString>& n
     if (web < 0 || !parts[size_t(web)]) return {};
     QFile source(parts[size_t(web)]->file);
     source.open(QIODevice::ReadOnly);
+    std::map<int, QString> pictures;  // each picture is checked once, however often the page shows it
     const SafePage page =
         SanitizeWebPage(source.readAll(), IconvNameOf(info_.encoding), [&](const QString& href, bool picture) {
             const int i = LinkedAttachment(href, names);
             if (!picture || i < 0 || i == web || !parts[size_t(i)]) return QString();
+            if (const auto known = pictures.find(i); known != pictures.end()) return known->second;
+            QString& shown = pictures[i];
             Part& part = *parts[size_t(i)];
             QImageReader reader(part.file);
             const QByteArray format = reader.format();
@@ -157,7 +161,8 @@ QString EpubBook::WebPage(const PlannedNode& node, const std::vector<QString>& n
                                                   : nullptr;
             if (!type || reader.read().isNull()) return QString();
             part.mediaType = QLatin1String(type);
-            return part.name.mid(QStringLiteral("OEBPS/text/").size());
+            shown = part.name.mid(QStringLiteral("OEBPS/text/").size());
+            return shown;
         });
     const QString title = page.title.isEmpty() ? node.title : page.title;
     const QString id = QStringLiteral("w%1").arg(node.node);

@@ -206,6 +206,8 @@ void TitlePage(QTextDocument& doc, const BookInfo& info, const PdfPageGeometry& 
     }
 }
 
+constexpr int kMostPictureUses = 100;
+
 // The node's web page as text with its pictures, then the list of its files.
 void AddAttachments(QTextDocument& doc, const PdfArticle& article, const BookInfo& info, const BookContext& context,
                     const PdfPageGeometry& page) {
@@ -220,11 +222,16 @@ void AddAttachments(QTextDocument& doc, const PdfArticle& article, const BookInf
     if (const int web = WebPageAttachment(names); web >= 0) {
         const QByteArray html = SmallAttachment(context, content.attachments[size_t(web)], int64_t{8} << 20);
         if (!html.isEmpty()) {
-            int pictures = 0;
+            // Each picture is read once, however often the page shows it, and
+            // a page showing pictures past a hundred times shows the rest's alt text.
+            std::map<int, QString> pictures;
+            int shown = 0;
             const SafePage safe =
                 SanitizeWebPage(html, IconvNameOf(info.encoding), [&](const QString& href, bool picture) {
                     const int i = LinkedAttachment(href, names);
-                    if (!picture || i < 0 || i == web) return QString();
+                    if (!picture || i < 0 || i == web || ++shown > kMostPictureUses) return QString();
+                    if (const auto known = pictures.find(i); known != pictures.end()) return known->second;
+                    QString& name = pictures[i];
                     QByteArray bytes = SmallAttachment(context, content.attachments[size_t(i)], int64_t{16} << 20);
                     QBuffer buffer(&bytes);
                     QImageReader reader(&buffer);
@@ -234,7 +241,7 @@ void AddAttachments(QTextDocument& doc, const PdfArticle& article, const BookInf
                     const qreal scale = page.resolution / 96.0;
                     if (image.width() * scale > page.text.width())
                         image = image.scaledToWidth(int(page.text.width() / scale), Qt::SmoothTransformation);
-                    const QString name = QStringLiteral("page-picture-%1-%2").arg(article.node.node).arg(++pictures);
+                    name = QStringLiteral("page-picture-%1-%2").arg(article.node.node).arg(i);
                     doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
                     return name;
                 });

@@ -76,6 +76,8 @@ bool Digits(const QString& s) {
     return true;
 }
 
+constexpr int kMostNestedTables = 4;
+
 class Writer {
 public:
     explicit Writer(const PageLinks& link) : link_(link) {}
@@ -153,9 +155,17 @@ private:
             if (where == Context::List) return Element(QStringLiteral("li"), n, Context::Flow, inLink);
             if (where == Context::Flow) return Element(QStringLiteral("p"), n, Context::Phrasing, inLink);
             return Children(n, where, inLink);
-        case Kind::Table:
+        case Kind::Table: {
             if (where != Context::Flow) return Children(n, where, inLink);
-            return Element(QStringLiteral("table"), n, Context::Table, inLink);
+            // Tables nested deeper are opened up: their cells' content stays,
+            // and a page of a few hundred bytes cannot make a layout whose
+            // time doubles with each level.
+            if (tables_ >= kMostNestedTables) return Children(n, Context::Flow, inLink);
+            ++tables_;
+            Element(QStringLiteral("table"), n, Context::Table, inLink);
+            --tables_;
+            return;
+        }
         case Kind::Section:
             if (where != Context::Table) return Children(n, where, inLink);
             return Element(QLatin1String(rule.as), n, Context::Section, inLink);
@@ -196,6 +206,7 @@ private:
     }
 
     const PageLinks& link_;
+    int tables_ = 0;  // tables open around the element being written
 };
 
 xmlNode* Find(xmlNode* from, const char* name) {

@@ -175,6 +175,27 @@ TEST_F(PdfBookTest, AWebPageIsPrintedAsTextWithItsPicturesAndNoScript) {
     EXPECT_TRUE(images[2].simplified().contains(" 120 80 ")) << images[2].toStdString();
 }
 
+// A page showing one picture thousands of times reads it once and shows it
+// a hundred times; the uses past those show their alt text.
+TEST_F(PdfBookTest, APictureShownOverAndOverIsReadOnceAndShownAHundredTimes) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    std::string page = "<html><body>";
+    for (int use = 1; use <= 150; ++use) page += "<img src=\"pic.png\" alt=\"#USE" + std::to_string(use) + "#\">";
+    WNode node{.title = "page", .body = "INTRO"};
+    node.attachments = {{.name = "page.htm", .content = page + "</body></html>"},
+                        {.name = "pic.png", .content = png.toStdString()}};
+    WDocument doc;
+    doc.nodes = {node};
+    const QString text = Run("pdftotext", {"-enc", "UTF-8", Book(doc), "-"});
+    EXPECT_FALSE(text.contains("#USE100#")) << text.toStdString();
+    EXPECT_TRUE(text.contains("#USE101#") && text.contains("#USE150#")) << text.toStdString();
+}
+
 TEST_F(PdfBookTest, AHeadingKeepsItsOwnAlignmentWhateverTheBodyStartsWith) {
     WDocument doc;
     doc.nodes = {{.title = "Leftmost", .contentFormat = 3, .body = "{\\rtf1\\qc CENTRED\\par\\pard LEFT\\par}"},

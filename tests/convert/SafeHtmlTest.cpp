@@ -65,6 +65,21 @@ TEST(SafeHtmlTest, KeepsStructureAndDropsWhatRuns) {
     }
 }
 
+// A few hundred bytes of tables in tables made a layout whose time doubled
+// with each level: past four levels the tables are opened up, their text kept.
+TEST(SafeHtmlTest, TablesNestedPastFourLevelsAreOpenedUp) {
+    QByteArray html;
+    for (int level = 0; level < 40; ++level) html += "<table><tr><td>";
+    html += "deepest";
+    for (int level = 0; level < 40; ++level) html += "</td></tr></table>";
+    const QString safe = Safe(html);
+    EXPECT_EQ(safe.count(QStringLiteral("<table>")), 4) << safe.toStdString();
+    EXPECT_TRUE(safe.contains("deepest"));
+    QXmlStreamReader xml(QStringLiteral("<body>") + safe + QStringLiteral("</body>"));
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << safe.toStdString();
+}
+
 TEST(SafeHtmlTest, ReadsThePageInItsCharsetOrTheDocuments) {
     EXPECT_EQ(
         SanitizeWebPage("<html><head><title>\xC9\xBD</title></head><body>\xCB\xAE</body></html>", "GB18030", {}).body,
