@@ -56,8 +56,8 @@ void Index(const ToolOptions& o, std::ostream& out) {
                                .Add("rescued", d.rescued)
                                .Text());
         } else if (d.rescued) {
-            out << "rescued: " << TerminalText(d.reason.toStdString()) << "\t" << TerminalText(d.path.toStdString())
-                << "\n";
+            // The reason starts with "rescued:" itself.
+            out << TerminalText(d.reason.toStdString()) << "\t" << TerminalText(d.path.toStdString()) << "\n";
         } else if (d.state != LibraryDocument::State::Indexed) {
             out << "not indexed: " << StateWord(d.state)
                 << (d.reason.isEmpty() ? std::string() : " (" + TerminalText(d.reason.toStdString()) + ")") << "\t"
