@@ -94,6 +94,7 @@ QStringList WindowTexts::CaptionedItems() const {
             QStringLiteral("gobookmark"),
             QStringLiteral("EncodingMenuItem"),
             QStringLiteral("ChineseScriptMenuItem"),
+            QStringLiteral("ThemeMenuItem"),
             QStringLiteral("ExporttoNormalMenuitem"),
             QStringLiteral("ContextTypeRadioGroup")};
 }

@@ -75,6 +75,7 @@ TEST_F(WindowLanguageTest, AboutAndLanguage) {
     EXPECT_EQ(menuBar, QStringList({"&File", "&Edit", "&View", "&Go", "&Help"}));
     EXPECT_EQ(form.Menu("EncodingMenuItem")->title(), "&Encoding");
     EXPECT_EQ(form.Menu("ChineseScriptMenuItem")->title(), "&Chinese Characters");
+    EXPECT_EQ(form.Menu("ThemeMenuItem")->title(), "Reading The&me");
     EXPECT_EQ(form.Action("ScriptTraditionalAction")->text(), "&Traditional");
     EXPECT_TRUE(form.findChild<QAction*>("EnglishMenuItem")->isChecked());
     form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();
