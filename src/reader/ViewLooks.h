@@ -12,6 +12,9 @@ inline void ApplyViewLook(QWidget* view, const ViewLook& look) {
     QPalette p = view->palette();
     p.setColor(QPalette::Base, QColorFromStored(look.Color));
     p.setColor(QPalette::Text, QColorFromStored(look.Font.Color));
+    // The style draws a tree's branch arrows in the window text colour: on a
+    // dark page they would vanish.
+    p.setColor(QPalette::WindowText, QColorFromStored(look.Font.Color));
     view->setPalette(p);
     view->setFont(FontFromRecord(look.Font));
 }

@@ -85,6 +85,7 @@ TEST_F(ThemeTest, DarkRecoloursArticleAndTreeAndLasts) {
         EXPECT_FALSE(IsDark(article.palette().color(QPalette::Text)));
         EXPECT_TRUE(IsDark(TreeView(*form)->palette().color(QPalette::Base)));
         EXPECT_FALSE(IsDark(TreeView(*form)->palette().color(QPalette::Text)));
+        EXPECT_FALSE(IsDark(TreeView(*form)->palette().color(QPalette::WindowText)));  // the branch arrows
         // The shown article is shown again: its black is lifted, its red reads already.
         EXPECT_GE(ContrastRatio(ColourOf(article, "black words"), page), kReadableContrast);
         EXPECT_EQ(ColourOf(article, "red words"), QColor(255, 64, 64));
