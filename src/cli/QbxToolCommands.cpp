@@ -407,7 +407,9 @@ void Convert(const ToolOptions& o, std::ostream&) {
     } else {
         const auto format = BookFormatOfPath(request.target);
         if (!format)
-            throw UsageError("give --format: \"" + o.args[1] + "\" ends in no known extension (.txt, .epub, .pdf)");
+            throw UsageError("give --format: \"" + o.args[1] +
+                             "\" ends in no known extension (.txt, .epub, .pdf; an HTML site is a folder, made with "
+                             "--format html)");
         request.format = *format;
     }
     request.options.includeRecycleBin = o.includeRecycleBin;
