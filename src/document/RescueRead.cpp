@@ -193,7 +193,9 @@ RescueOpening RescueDocument(const std::string& path, int64_t baseOffset, const 
                                              " cut here: " + std::to_string(a.cut->length) + " bytes of it read"});
             }
             if (a.badAttachments) {
-                report.badAttachments += a.badAttachments;
+                // Each count is a table's own claim: their sum stays in range.
+                report.badAttachments =
+                    static_cast<int>(std::min<int64_t>(INT32_MAX, int64_t{report.badAttachments} + a.badAttachments));
                 report.losses.push_back(
                     {r.AttachPos, r.AttachPos,
                      std::to_string(a.badAttachments) + " attachment(s) of the article" + At(r.Position) + " damaged"});

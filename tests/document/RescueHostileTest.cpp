@@ -134,5 +134,25 @@ TEST_F(RescueHostileTest, RepeatedRecordBytesMakeNoCrowdOfArticles) {
     }
 }
 
+// Attachment tables each claiming about two billion entries: the report's
+// count of damaged attachments is the tables' claims summed without overflow.
+TEST_F(RescueHostileTest, ClaimedAttachmentCountsSumWithinRange) {
+    WDocument doc;
+    for (const char* title : {"one", "two"}) {
+        WNode node{.title = title, .contentFormat = 3, .body = std::string("body of ") + title};
+        node.attachments = {{.name = "a.txt", .content = "attached"}};
+        doc.nodes.push_back(node);
+    }
+    WLayout layout;
+    std::string bytes = BuildDocument(doc, &layout);
+    for (const int32_t table : layout.attachPos) {
+        const int32_t claim = 0x7FFFFF00;
+        std::memcpy(bytes.data() + table, &claim, sizeof claim);
+    }
+    const RescueOpening rescue = RescueDocument(Save(bytes), 0);
+    ASSERT_TRUE(rescue.session);
+    EXPECT_EQ(rescue.report.badAttachments, INT32_MAX);
+}
+
 }  // namespace
 }  // namespace qbx
