@@ -2,7 +2,7 @@
 # Runs the thumbnailer the way a file manager does: reads the Exec line of
 # quirebox.thumbnailer, substitutes %i, %o and %s, runs it with qbxtool on the
 # PATH, and checks that the PNG lands in the thumbnail cache under the name
-# the freedesktop thumbnail spec gives it (the MD5 of the document's URI).
+# file managers give it (the MD5 of the document's URI).
 set -euo pipefail
 thumbnailer=${1:?usage: check-thumbnailer.sh THUMBNAILER QBXTOOL SAMPLE}
 qbxtool=$(realpath "${2:?}")
