@@ -189,6 +189,29 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
 
 LibraryIndex::~LibraryIndex() { sqlite3_close(db_); }
 
+bool LibraryIndex::Tally(Outcome outcome, IndexSummary& summary) {
+    switch (outcome) {
+    case Outcome::Rescued:
+        ++summary.rescued;
+        [[fallthrough]];
+    case Outcome::Indexed:
+        ++summary.indexed;
+        return true;  // an older copy of its text may have gone
+    case Outcome::Unchanged:
+        ++summary.unchanged;
+        return false;
+    case Outcome::Password:
+        ++summary.passwords;
+        return true;
+    case Outcome::Damaged:
+        ++summary.damaged;
+        return true;
+    case Outcome::NotADocument:
+        break;
+    }
+    return false;
+}
+
 IndexSummary LibraryIndex::Update(const QStringList& folders,
                                   const std::function<bool(const IndexProgress&)>& progress) {
     // The files first, so the progress knows the total.
@@ -210,28 +233,9 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
             summary.cancelled = true;
             break;
         }
-        switch (IndexFile(files[i], false)) {
-        case Outcome::Rescued:
-            ++summary.rescued;
-            [[fallthrough]];
-        case Outcome::Indexed:
-            ++summary.indexed;
-            purged = true;  // an older copy of its text may have gone
-            break;
-        case Outcome::Unchanged:
-            ++summary.unchanged;
-            break;
-        case Outcome::Password:
-            ++summary.passwords;
-            purged = true;
-            break;
-        case Outcome::Damaged:
-            ++summary.damaged;
-            purged = true;
-            break;
-        case Outcome::NotADocument:
-            continue;
-        }
+        const Outcome outcome = IndexFile(files[i], false);
+        if (outcome == Outcome::NotADocument) continue;
+        purged = Tally(outcome, summary) || purged;
         seen.insert(files[i]);
     }
     if (!summary.cancelled) {
@@ -484,30 +488,7 @@ bool FolderGone(const QString& path) { return !QFileInfo(QFileInfo(path).absolut
 IndexSummary LibraryIndex::UpdatePaths(const QStringList& paths) {
     IndexSummary summary;
     bool purged = false;
-    auto count = [&](Outcome outcome) {
-        switch (outcome) {
-        case Outcome::Rescued:
-            ++summary.rescued;
-            [[fallthrough]];
-        case Outcome::Indexed:
-            ++summary.indexed;
-            purged = true;
-            break;
-        case Outcome::Unchanged:
-            ++summary.unchanged;
-            break;
-        case Outcome::Password:
-            ++summary.passwords;
-            purged = true;
-            break;
-        case Outcome::Damaged:
-            ++summary.damaged;
-            purged = true;
-            break;
-        case Outcome::NotADocument:
-            break;
-        }
-    };
+    auto count = [&](Outcome outcome) { purged = Tally(outcome, summary) || purged; };
     for (const QString& given : paths) {
         const QString path = QFileInfo(given).absoluteFilePath();
         const QFileInfo info(path);

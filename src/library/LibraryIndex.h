@@ -113,6 +113,8 @@ public:
 private:
     enum class Outcome { Indexed, Rescued, Unchanged, Password, Damaged, NotADocument };
     Outcome IndexFile(const QString& path, bool knownDocument);
+    // Counts `outcome` in `summary`; whether text may have left the index.
+    static bool Tally(Outcome outcome, IndexSummary& summary);
     // Inside a transaction: the document's articles out of the index; false
     // when it had none.
     bool DropArticlesOf(const QString& path);

@@ -42,9 +42,8 @@ void DocumentController::Open(const QString& fileName, int64_t baseOffset) {
     OpenResult result = QbxDocument::Open(path, baseOffset);
     if (result.status == OpenResult::Status::NeedsPassword) {
         encoding = ResolveEncoding(choice, result.titleSample);
-        PasswordDialog dialog(window_, *encoding);
-        if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
-        password = EncodeDocumentText(*encoding, dialog.Password()).toStdString();
+        password = AskPassword(*encoding);
+        if (!password) return;
         result = QbxDocument::Open(path, baseOffset, password);
     }
     switch (result.status) {
@@ -83,6 +82,13 @@ void DocumentController::Open(const QString& fileName, int64_t baseOffset) {
     }
 }
 
+// The document password typed, encoded as the titles are; nothing when cancelled.
+std::optional<std::string> DocumentController::AskPassword(TextEncoding encoding) {
+    PasswordDialog dialog(window_, encoding);
+    if (Interaction().Exec(&dialog) == QDialog::Rejected) return std::nullopt;
+    return EncodeDocumentText(encoding, dialog.Password()).toStdString();
+}
+
 bool DocumentController::AskToRescue(const QString& fileName) {
     return Interaction().Message(window_, Message(Msg::OfferRescue).arg(QFileInfo(fileName).fileName()),
                                  Message(Msg::ProgramName), QMessageBox::Question,
@@ -103,11 +109,10 @@ void DocumentController::OpenRescued(const QString& fileName, int64_t baseOffset
     }
     if (opening.result.status == OpenResult::Status::NeedsPassword) {
         encoding = ResolveEncoding(choice, opening.result.titleSample);
-        PasswordDialog dialog(window_, *encoding);
-        if (Interaction().Exec(&dialog) == QDialog::Rejected) return;
+        const std::optional<std::string> typed = AskPassword(*encoding);
+        if (!typed) return;
         WaitCursor wait;
-        opening =
-            RescueDocument(path, baseOffset, EncodeDocumentText(*encoding, dialog.Password()).toStdString(), options);
+        opening = RescueDocument(path, baseOffset, typed, options);
     }
     switch (opening.result.status) {
     case OpenResult::Status::Opened:

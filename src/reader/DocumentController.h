@@ -85,6 +85,7 @@ signals:
 
 private:
     void OpenInstead(const QString& path);
+    std::optional<std::string> AskPassword(TextEncoding encoding);
     bool AskToRescue(const QString& fileName);
     void OpenRescued(const QString& fileName, int64_t baseOffset, std::optional<std::string> password);
     void SetCaption(const QString& path, bool readOnlyMark);
