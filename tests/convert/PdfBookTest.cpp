@@ -19,6 +19,17 @@ namespace {
 
 using namespace testing;
 
+// A plain picture of that size and colour, as PNG bytes.
+QByteArray Png(int width, int height, Qt::GlobalColor colour) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
 class PdfBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,12 +158,7 @@ TEST_F(PdfBookTest, TheTitleIsTheOnlyTopArticlesElseTheFileNameUnlessOneIsGiven)
 }
 
 TEST_F(PdfBookTest, AWebPageIsPrintedAsTextWithItsPicturesAndNoScript) {
-    QImage picture(120, 80, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = Png(120, 80, Qt::darkGreen);
     WNode node{.title = "page", .body = "INTRO"};
     node.attachments = {
         {.name = "page.htm",
@@ -178,12 +184,7 @@ TEST_F(PdfBookTest, AWebPageIsPrintedAsTextWithItsPicturesAndNoScript) {
 // A page showing one picture thousands of times reads it once and shows it
 // a hundred times; the uses past those show their alt text.
 TEST_F(PdfBookTest, APictureShownOverAndOverIsReadOnceAndShownAHundredTimes) {
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = Png(40, 30, Qt::darkBlue);
     std::string page = "<html><body>";
     for (int use = 1; use <= 150; ++use) page += "<img src=\"pic.png\" alt=\"#USE" + std::to_string(use) + "#\">";
     WNode node{.title = "page", .body = "INTRO"};
