@@ -19,15 +19,20 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 LANG=${QBX_LOCALE:-zh_TW.UTF-8} LC_ALL=${QBX_LOCALE:-zh_TW.UTF-8} "$reader" >"$home/reader.log" 2>&1 &
 app=$!
 # The names of the program's visible windows, one per line (xdotool's own
-# name match does not compare multibyte text reliably).
+# name match does not compare multibyte text reliably). A listing taken while
+# the program makes or drops a window of its own can come back short (xdotool
+# stops at the first window that vanished under it), so the title counts as
+# seen the first time a listing holds it, and is not asked for again.
 names() {
   local w
   for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null || true); do xdotool getwindowname "$w" 2>/dev/null || true; done
 }
 wanted="Quirebox 閱讀器"
+seen=""
 for _ in $(seq 150); do
-  names | grep -qxF "$wanted" && break
+  listed=$(names)
+  grep -qxF "$wanted" <<<"$listed" && { seen=1; break; }
   sleep 0.1
 done
-names | grep -qxF "$wanted" || fail "no window titled \"$wanted\" (windows: $(names | paste -sd,))"
+[ -n "$seen" ] || fail "no window titled \"$wanted\" (windows: $(paste -sd, <<<"$listed"))"
 echo "ok: the window starts in traditional Chinese"
