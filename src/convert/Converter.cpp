@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "BookFaces.h"
 #include "BookWriter.h"
 #include "ConversionError.h"
 #include "EpubBook.h"
@@ -62,9 +63,7 @@ BookInfo InfoOf(const DocumentSession& session, const ConversionOptions& options
         ConvertScript(options.script, DecodeDocumentText(session.Encoding(), session.Document().AuthorText()));
     info.built = QString::fromStdString(OleDateToIso(session.Document().Header().BuildDate)).left(10);
     info.edited = QString::fromStdString(OleDateToIso(session.Document().Header().EditDate)).left(10);
-    const bool traditional = options.script == ChineseScript::Traditional ||
-                             (options.script == ChineseScript::Stored && session.Encoding() == TextEncoding::Big5);
-    info.language = traditional ? QStringLiteral("zh-TW") : QStringLiteral("zh-CN");
+    info.language = BookLanguage(options.script, session.Encoding());
     info.encoding = session.Encoding();
     info.script = options.script;
     return info;

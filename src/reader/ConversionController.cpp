@@ -23,6 +23,7 @@
 #include "BackgroundJob.h"
 #include "DateTexts.h"
 #include "WorkProgress.h"
+#include "convert/BookFaces.h"
 #include "convert/ConversionError.h"
 #include "convert/Converter.h"
 #include "convert/PdfBook.h"
@@ -190,7 +191,12 @@ void ConversionController::PrintArticle() {
             throw QbxError(QbxError::Kind::Io, "cannot print to \"" + QFile::encodeName(file).toStdString() +
                                                    "\": " + out.errorString().toStdString());
     }
-    article->print(&printer);
+    // Printed from a copy that draws its Chinese in the document's own forms,
+    // as a book does: the locale's fallback face would give another language's.
+    const std::unique_ptr<QTextDocument> printed(article->clone());
+    const DocumentSession* session = w_.session();
+    PreferBookFaces(*printed, BookLanguage(w_.script(), session ? session->Encoding() : TextEncoding::Gb18030));
+    printed->print(&printer);
     if (printer.printerState() == QPrinter::Error)
         throw QbxError(QbxError::Kind::Io, "printing \"" + w_.articleTitle().toStdString() + "\" failed");
     // A PDF's text names the characters printed, as a converted book's does.

@@ -310,31 +310,54 @@ TEST_F(ExportTest, APrintThatFailsIsReported) {
 
 // A PDF printed from the window names the characters printed, not the
 // radicals or other characters the font draws with the same glyphs (文 and
-// ⽂, 风 and ⻛, 户 and 戶): a PDF reader's Find would miss them.
+// ⽂, 风 and ⻛, 户 and 戶): a PDF reader's Find would miss them. And it draws
+// them in the document's own forms, whatever the locale: the fallback face
+// of LANG=C is a Japanese one, of zh_TW a traditional one.
 TEST_F(ExportTest, APdfPrintedFromTheWindowHoldsTheCharactersPrinted) {
-    const QString shown = QString::fromUtf8("纯文本：风大，户外见长青");
-    WDocument doc;
-    doc.nodes = {{.title = Gbk("纯文本"), .body = Gbk(shown.toStdString())}};
-    const QString path = dir.filePath("plain.qbx");
-    WriteFile(path.toStdString(), BuildDocument(doc));
-    form->Documents().Open(path, 0);
-    form->Contents().Select(0);
-    const QString pdf = dir.filePath("printed.pdf");
-    script.prints.push_back([&](QPrinter* printer) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return true;
-    });
-    form->show();
-    form->Action("PrintAction")->trigger();
-    QProcess extract;
-    extract.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(extract.waitForFinished(60000));
-    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(shown)) << text.toStdString();
-    ASSERT_FALSE(script.asked.empty());
-    EXPECT_EQ(script.asked.back().kind, "print") << "and nothing after it";
+    struct Case {
+        const char* name;
+        std::string title, body;
+        QString shown;
+        const char* face;  // the face the PDF embeds
+    };
+    const QString simplified = QString::fromUtf8("纯文本：风大，户外见长青门直骨令写");
+    const QString traditional = QString::fromUtf8("純文字：風大，戶外見長青門直骨令寫");
+    const Case cases[] = {
+        {"simplified", Gbk("纯文本"), Gbk(simplified.toStdString()), simplified, "NotoSansCJKsc"},
+        {"traditional", Big5("純文字"), Big5(traditional.toStdString()), traditional, "NotoSansCJKtc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WDocument doc;
+        doc.nodes = {{.title = c.title, .body = c.body}};
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".qbx");
+        WriteFile(path.toStdString(), BuildDocument(doc));
+        form->Documents().Open(path, 0);
+        form->Contents().Select(0);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.name) + ".pdf");
+        script.prints.push_back([&](QPrinter* printer) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return true;
+        });
+        form->show();
+        form->Action("PrintAction")->trigger();
+        QProcess extract;
+        extract.start(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(extract.waitForFinished(60000));
+        const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(c.shown)) << text.toStdString();
+        ASSERT_FALSE(script.asked.empty());
+        EXPECT_EQ(script.asked.back().kind, "print") << "and nothing after it";
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {pdf});
+        ASSERT_TRUE(fonts.waitForFinished(60000));
+        const QString embedded = QString::fromUtf8(fonts.readAllStandardOutput());
+        const QStringList cjk = embedded.split(u'\n').filter(QStringLiteral("NotoSansCJK"));
+        ASSERT_FALSE(cjk.isEmpty()) << embedded.toStdString();
+        for (const QString& line : cjk) EXPECT_TRUE(line.startsWith(QLatin1String(c.face))) << line.toStdString();
+    }
 }
 
 // Printed through a link to a PDF elsewhere: the link stays a link, and the
