@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThread>
 #include <chrono>
 
 #include "ConversionError.h"
@@ -27,7 +28,11 @@ size_t LoadOf(const PdfArticle& article) {
 
 PdfLane::PdfLane(const QString& file, const BookInfo& info, const BookContext& context, const PdfPageGeometry& page,
                  std::atomic<bool>& stop)
-    : file_(file), info_(info), context_(context), page_(page), stop_(stop), thread_([this] { Work(); }) {}
+    : file_(file), info_(info), context_(context), page_(page), stop_(stop), thread_(QThread::create([this] {
+          Work();
+      })) {
+    thread_->start();
+}
 
 PdfLane::~PdfLane() {
     {
@@ -36,7 +41,7 @@ PdfLane::~PdfLane() {
         queue_.clear();
     }
     changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    thread_->wait();
 }
 
 size_t PdfLane::Load() const {
@@ -78,7 +83,7 @@ void PdfLane::Finish() {
         closed_ = true;
     }
     changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    thread_->wait();
     if (failure_) std::rethrow_exception(failure_);
 }
 

@@ -8,14 +8,15 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "PdfArticle.h"
 #include "SharedGlyphs.h"
 
 class QPainter;
+class QThread;
 class QPdfWriter;
 class QTextDocument;
 
@@ -78,7 +79,9 @@ private:
     int pages_ = 0;
     std::vector<Run> runs_;
     ShownText shown_;
-    std::thread thread_;  // last: starts once everything above is made
+    // A Qt thread: text layout starts timers, which need one (a plain
+    // thread printed a warning for each).
+    std::unique_ptr<QThread> thread_;
 };
 
 }  // namespace qbx

@@ -458,6 +458,24 @@ TEST_F(QbxToolTest, ConvertExitStatuses) {
     EXPECT_TRUE(std::filesystem::exists(dir.File("site/index.html")));
 }
 
+// A PDF book is laid out on threads of its own: what the tool prints is its
+// own report, no warning from the toolkit for each article.
+TEST_F(QbxToolTest, APdfBookSaysOnlyWhatItLeftOut) {
+    WDocument doc;
+    // Long articles: the toolkit lays out a long one part by part, with a timer.
+    std::string longText;
+    for (int line = 0; line < 20000; ++line)
+        longText += "a line of the article, number " + std::to_string(line) + "\r\n";
+    for (int i = 0; i < 4; ++i) doc.nodes.push_back(WNode{.title = "article " + std::to_string(i), .body = longText});
+    doc.nodes.push_back(
+        WNode{.title = "broken", .contentFormat = 3, .rawBodyBlock = std::string("\x78\x9c\xff\xff", 4)});
+    const Result r = Run({"--format", "pdf", "convert", Save(doc), dir.File("book.pdf")});
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("node 4 (broken) left out: "), std::string::npos) << r.err;
+    for (const char* noise : {"QBasicTimer", "QObject", "QThread"})
+        EXPECT_EQ(r.err.find(noise), std::string::npos) << r.err;
+}
+
 TEST_F(QbxToolTest, LocalAndFullTextSearch) {
     const std::string path = Save(MoonFixture());
     const struct {
