@@ -154,14 +154,14 @@ void ChangeToFound(benchmark::State& state) {
 }
 
 void QueryTheLibrary(benchmark::State& state) {
-    const LibraryIndex index(IndexPath());
+    LibraryIndex index(IndexPath());
     const QString word = QString::fromUtf8(kRareWord);
     for (auto _ : state)
         if (index.Search(word).empty()) state.SkipWithError("the word was not found");
 }
 
 void QueryOneCharacter(benchmark::State& state) {
-    const LibraryIndex index(IndexPath());
+    LibraryIndex index(IndexPath());
     const QString word = QString::fromUtf8("鼗");
     for (auto _ : state)
         if (index.Search(word).empty()) state.SkipWithError("the character was not found");
