@@ -46,8 +46,8 @@ CREATE TABLE shards(id INTEGER PRIMARY KEY, stale INTEGER NOT NULL DEFAULT 0, pu
 )";
 
 // A shard's words: contentless, only the pairs and the articles holding them.
-// A document's words are gathered in memory and written at once; the parts
-// are merged at the end of a run, not while it writes.
+// A document's words are gathered in memory and written at once as one part;
+// parts are merged only when many pile up (a search reads them all).
 std::string ShardSchema(int shard) {
     const std::string t = ShardTable(shard);
     return "CREATE VIRTUAL TABLE " + t +
@@ -402,7 +402,6 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
         ++rows.count;
         ++i;
     }
-    if (rows.count > 0) grown_.insert(ShardOf(document));
     return rows;
 }
 
@@ -444,8 +443,6 @@ void LibraryIndex::RebuildShard(int shard) {
     }
     Statement clean(db_, "UPDATE shards SET stale = 0, purge = 0 WHERE id = ?1");
     clean.Bind(1, qint64(shard)).Run();
-    Execute(db_, ("INSERT INTO " + table + "(" + table + ") VALUES('optimize')").c_str());
-    grown_.erase(shard);
 }
 
 void LibraryIndex::Remove(const QString& path) {
@@ -468,8 +465,8 @@ void LibraryIndex::Remove(const QString& path) {
 }
 
 // The words of removed documents go now; those of a document read again
-// (its older version) once they are a quarter of what their shard holds, so
-// a document changed again and again does not make its shard again each time.
+// (its older version) once they outnumber what their shard holds, so a
+// document changed again and again does not make its shard again each time.
 void LibraryIndex::Finish() {
     std::vector<int> rebuild;
     {
@@ -478,7 +475,7 @@ void LibraryIndex::Finish() {
         while (due.Step()) {
             held.Bind(1, qint64(kShards)).Bind(2, due.Int(0));
             held.Step();
-            if (due.Int(2) || due.Int(1) * 4 > held.Int(0)) rebuild.push_back(int(due.Int(0)));
+            if (due.Int(2) || due.Int(1) > held.Int(0)) rebuild.push_back(int(due.Int(0)));
             held.Reset();
         }
     }
@@ -492,11 +489,7 @@ void LibraryIndex::Finish() {
             throw;
         }
     }
-    for (int shard : std::set<int>(grown_)) {
-        const std::string table = ShardTable(shard);
-        Execute(db_, ("INSERT INTO " + table + "(" + table + ") VALUES('optimize')").c_str());
-    }
-    grown_.clear();
+    // The pages the shards no longer need are given back.
     if (!rebuild.empty()) Execute(db_, "PRAGMA incremental_vacuum");
 }
 

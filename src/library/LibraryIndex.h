@@ -17,7 +17,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -141,13 +140,11 @@ private:
     // it holds, read from disk.
     void RebuildShard(int shard);
     void Remove(const QString& path);
-    // At the end of a run: the shards holding removed words made again, the
-    // others that grew merged.
+    // At the end of a run: the shards holding removed words made again.
     void Finish();
 
     QString path_;
     sqlite3* db_ = nullptr;
-    std::set<int> grown_;  // shards written since the last Finish
 };
 
 }  // namespace qbx
