@@ -1,5 +1,6 @@
 // The library index beside the linear full-text search over the same
-// documents: a query, the indexing run, and the index's size.
+// documents: a query (its candidates read from the documents), the indexing
+// run, and the index's size beside the text it covers.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -184,15 +185,15 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("a query of the library index", "QueryTheLibrary", "LinearSearchOfTheLibrary",
                         "target <= 0.02x");
     reporter.PrintRatio("... of one character", "QueryOneCharacter", "LinearSearchOfTheLibrary", "target <= 0.02x");
-    reporter.PrintRatio("indexing the library", "IndexTheLibrary", "LinearSearchOfTheLibrary", "target <= 30x");
+    reporter.PrintRatio("indexing the library", "IndexTheLibrary", "LinearSearchOfTheLibrary", "target <= 20x");
     reporter.PrintRatio("a changed 25 MB document found again", "ChangeToFound", "LinearSearchOfTheLibrary",
                         "one document of the library read again");
     std::printf("%-44s %6.0f ms after the file settles; the window waits %.1f s for that\n",
                 "... from the change to its new text found", reporter.Time("ChangeToFound"), 1.5);
     qint64 indexBytes = 0;
     for (const char* suffix : {"", "-wal"}) indexBytes += QFileInfo(IndexPath() + QLatin1String(suffix)).size();
-    std::printf("%-44s %6.0f MB of index for %.0f MB of article text (code page 936)\n", "index size", indexBytes / 1e6,
-                Corpus().textBytes / 1e6);
+    std::printf("%-44s %6.0f MB of index for %.0f MB of article text (code page 936): %.2fx (target <= 0.35x)\n",
+                "index size", indexBytes / 1e6, Corpus().textBytes / 1e6, double(indexBytes) / Corpus().textBytes);
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(IndexPath() + QLatin1String(suffix));
     benchmark::Shutdown();
     return 0;
