@@ -1,5 +1,6 @@
 // The library index beside the linear full-text search over the same
-// documents: a query, the indexing run, and the index's size.
+// documents: a query (its candidates read from the documents), the indexing
+// run, and the index's size beside the text it covers.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -113,6 +114,14 @@ LibraryCorpus& Corpus() {
 
 QString IndexPath() { return QString::fromStdString(TempPath("library.sqlite")); }
 
+qint64 IndexBytes() {
+    qint64 bytes = 0;
+    for (const char* suffix : {"", "-wal"}) bytes += QFileInfo(IndexPath() + QLatin1String(suffix)).size();
+    return bytes;
+}
+
+qint64 freshIndexBytes = 0;  // as indexing the library left it
+
 void LinearSearchOfTheLibrary(benchmark::State& state) {
     const QString word = QString::fromUtf8(kRareWord);
     for (auto _ : state) {
@@ -134,6 +143,7 @@ void IndexTheLibrary(benchmark::State& state) {
         state.ResumeTiming();
         LibraryIndex index(IndexPath());
         index.Update({QString::fromStdString(Corpus().folder)});
+        freshIndexBytes = IndexBytes();
     }
 }
 
@@ -154,14 +164,14 @@ void ChangeToFound(benchmark::State& state) {
 }
 
 void QueryTheLibrary(benchmark::State& state) {
-    const LibraryIndex index(IndexPath());
+    LibraryIndex index(IndexPath());
     const QString word = QString::fromUtf8(kRareWord);
     for (auto _ : state)
         if (index.Search(word).empty()) state.SkipWithError("the word was not found");
 }
 
 void QueryOneCharacter(benchmark::State& state) {
-    const LibraryIndex index(IndexPath());
+    LibraryIndex index(IndexPath());
     const QString word = QString::fromUtf8("鼗");
     for (auto _ : state)
         if (index.Search(word).empty()) state.SkipWithError("the character was not found");
@@ -184,15 +194,16 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("a query of the library index", "QueryTheLibrary", "LinearSearchOfTheLibrary",
                         "target <= 0.02x");
     reporter.PrintRatio("... of one character", "QueryOneCharacter", "LinearSearchOfTheLibrary", "target <= 0.02x");
-    reporter.PrintRatio("indexing the library", "IndexTheLibrary", "LinearSearchOfTheLibrary", "target <= 30x");
+    reporter.PrintRatio("indexing the library", "IndexTheLibrary", "LinearSearchOfTheLibrary", "target <= 20x");
     reporter.PrintRatio("a changed 25 MB document found again", "ChangeToFound", "LinearSearchOfTheLibrary",
                         "one document of the library read again");
     std::printf("%-44s %6.0f ms after the file settles; the window waits %.1f s for that\n",
                 "... from the change to its new text found", reporter.Time("ChangeToFound"), 1.5);
-    qint64 indexBytes = 0;
-    for (const char* suffix : {"", "-wal"}) indexBytes += QFileInfo(IndexPath() + QLatin1String(suffix)).size();
-    std::printf("%-44s %6.0f MB of index for %.0f MB of article text (code page 936)\n", "index size", indexBytes / 1e6,
-                Corpus().textBytes / 1e6);
+    const double text = double(Corpus().textBytes);
+    std::printf("%-44s %6.0f MB of index for %.0f MB of article text (code page 936): %.2fx (target <= 0.35x)\n",
+                "index size", freshIndexBytes / 1e6, text / 1e6, freshIndexBytes / text);
+    // A changed document's old words stay until they outnumber its shard's.
+    std::printf("%-44s %6.0f MB: %.2fx\n", "... after the changes above", IndexBytes() / 1e6, IndexBytes() / text);
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(IndexPath() + QLatin1String(suffix));
     benchmark::Shutdown();
     return 0;

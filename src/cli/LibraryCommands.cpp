@@ -83,7 +83,9 @@ void Search(const ToolOptions& o, std::ostream& out) {
     // Never an answer from stale text: what changed since it was indexed is
     // read again (a document whose folder is gone is kept as it was).
     if (o.refresh) index.RefreshChanged();
-    const std::vector<LibraryHit> hits = index.Search(QString::fromStdString(o.args[1]), o.limit ? *o.limit : -1);
+    const std::vector<LibraryHit> hits =
+        index.Search(QString::fromStdString(o.args[1]), o.limit ? *o.limit : -1,
+                     o.refresh ? LibraryIndex::Changed::ReadAgain : LibraryIndex::Changed::AsIndexed);
     std::vector<std::string> rows;
     for (const LibraryHit& h : hits) {
         if (o.json)

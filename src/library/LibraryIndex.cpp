@@ -10,46 +10,60 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "LibraryReading.h"
+#include "LibraryShards.h"
 #include "LibraryTokenizer.h"
 #include "Sqlite.h"
-#include "document/BodyStream.h"
-#include "document/BookOffset.h"
 #include "document/DocumentSession.h"
 #include "document/QbxError.h"
-#include "document/RescueRead.h"
-#include "text/BodyText.h"
 #include "text/CodePageText.h"
-#include "text/FindText.h"
-#include "text/ScriptFold.h"
 
 namespace qbx {
 
 namespace {
 
-// The largest body whose text is indexed: indexing takes many times a body's
-// size in memory, and no real article comes near it.
-constexpr int64_t kMaxIndexedBody = int64_t{16} << 20;
+constexpr int kVersion = 3;
 
-constexpr int kSnippetLength = 80;
-
+// The documents, and each article the index holds: where it is (the words'
+// rowid is the article's id) and its title, for a document that cannot be
+// read when it is found. `has_text`: its body's words were indexed (not a
+// body shared with an article before it, nor one that could not be read).
+// A shard counts the articles whose words it still holds though they left
+// (`stale`), and whether those must go at the end of the run (`purge`).
 const char* const kSchema = R"(
 CREATE TABLE documents(
     id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, size INTEGER NOT NULL, mtime INTEGER NOT NULL,
     state TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', article_count INTEGER NOT NULL DEFAULT 0,
-    first_row INTEGER, last_row INTEGER);
-CREATE VIRTUAL TABLE articles USING fts5(
-    title, text, document UNINDEXED, node UNINDEXED, tokenize = 'quirebox', detail = none, columnsize = 0);
--- A document's words are gathered in memory and written at once; the parts
--- are merged at the end of a run, not while it writes.
-INSERT INTO articles(articles, rank) VALUES('hashsize', 67108864);
-INSERT INTO articles(articles, rank) VALUES('automerge', 0);
-INSERT INTO articles(articles, rank) VALUES('pgsz', 4050);
-PRAGMA user_version = 2;
+    encoding INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE articles(
+    id INTEGER PRIMARY KEY AUTOINCREMENT, document INTEGER NOT NULL, node INTEGER NOT NULL,
+    title TEXT NOT NULL, has_text INTEGER NOT NULL);
+CREATE INDEX articles_of_document ON articles(document);
+CREATE TABLE shards(id INTEGER PRIMARY KEY, stale INTEGER NOT NULL DEFAULT 0, purge INTEGER NOT NULL DEFAULT 0);
 )";
+
+// A shard's words: contentless, only the pairs and the articles holding them.
+// A document's words are gathered in memory and written at once as one part;
+// parts are merged only when many pile up (a search reads them all).
+std::string ShardSchema(int shard) {
+    const std::string t = ShardTable(shard);
+    return "CREATE VIRTUAL TABLE " + t +
+           " USING fts5(title, text, content = '', tokenize = 'quirebox', detail = none, columnsize = 0);"
+           "INSERT INTO " +
+           t + "(" + t +
+           ", rank) VALUES('hashsize', 67108864);"
+           "INSERT INTO " +
+           t + "(" + t +
+           ", rank) VALUES('automerge', 0);"
+           "INSERT INTO " +
+           t + "(" + t +
+           ", rank) VALUES('pgsz', 4050);"
+           "INSERT INTO shards(id) VALUES(" +
+           std::to_string(shard) + ");";
+}
 
 // A rescued document is an indexed one stored as "rescued".
 const char* StateName(LibraryDocument::State s, bool rescued) {
@@ -68,38 +82,6 @@ LibraryDocument::State StateNamed(const QString& name) {
     if (name == QLatin1String("password")) return LibraryDocument::State::Password;
     if (name == QLatin1String("damaged")) return LibraryDocument::State::Damaged;
     return LibraryDocument::State::Indexed;
-}
-
-qint64 ModifiedMs(const QFileInfo& info) { return info.lastModified().toMSecsSinceEpoch(); }
-
-bool IsQbxName(const QString& path) { return path.endsWith(QLatin1String(".qbx"), Qt::CaseInsensitive); }
-
-// Newlines and tabs read as spaces in one line of plain text.
-QString OneLine(QString s) {
-    for (QChar& c : s)
-        if (c.unicode() < 0x20 || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u' ';
-    return s;
-}
-
-qsizetype CodePoints(QStringView s) {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (!s[i].isLowSurrogate()) ++n;
-    return n;
-}
-
-// At most 80 characters of `source` around the match at `pos`.
-void MakeSnippet(const QString& source, qsizetype pos, qsizetype length, LibraryHit& hit) {
-    const qsizetype shown = std::min<qsizetype>(length, kSnippetLength);
-    qsizetype from = std::max<qsizetype>(0, pos - (kSnippetLength - shown) / 2);
-    const qsizetype to = std::min<qsizetype>(source.size(), from + kSnippetLength);
-    from = std::max<qsizetype>(0, std::min(from, to - kSnippetLength));
-    qsizetype start = from, end = to;
-    if (start > 0 && source[start].isLowSurrogate()) ++start;  // whole characters only
-    if (end < source.size() && source[end].isLowSurrogate()) --end;
-    hit.snippet = OneLine(source.mid(start, end - start));
-    hit.matchStart = int(CodePoints(QStringView(source).mid(start, pos - start)));
-    hit.matchLength = int(CodePoints(QStringView(source).mid(pos, std::min(pos + length, end) - pos)));
 }
 
 // A rollback journal, deleted at each commit: once a transaction that
@@ -165,8 +147,11 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
     try {
         sqlite3_busy_timeout(db_, 10000);  // the window and qbxtool may both write
         if (!RegisterLibraryTokenizer(db_)) ThrowSqlite(db_, "the library index's tokenizer");
-        // Deleted text is zeroed in place and nothing is spilled to temporary files.
-        Execute(db_, "PRAGMA secure_delete = ON; PRAGMA temp_store = MEMORY; PRAGMA synchronous = NORMAL;");
+        // Deleted text is zeroed in place and nothing is spilled to temporary
+        // files; the pages a shard made again no longer needs are given back.
+        Execute(db_,
+                "PRAGMA secure_delete = ON; PRAGMA temp_store = MEMORY; PRAGMA synchronous = NORMAL; "
+                "PRAGMA auto_vacuum = INCREMENTAL;");
         UseRollbackJournal(db_);
         // Made once, by whichever process comes first.
         Execute(db_, "BEGIN IMMEDIATE");
@@ -175,13 +160,24 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
             Statement read(db_, "PRAGMA user_version");
             if (read.Step()) version = read.Int(0);
         }
-        // Version 1 kept each script as it was: its pairs cannot answer a
-        // query folded to one script, so it is made again (and filled by the
-        // next run).
-        if (version == 1) Execute(db_, "DROP TABLE IF EXISTS articles; DROP TABLE IF EXISTS documents;");
-        if (version < 2) Execute(db_, kSchema);
+        // Version 1 kept each script as it was, version 2 a copy of the text:
+        // made again (and filled by the next run).
+        if (version < kVersion) {
+            std::string drop =
+                "DROP TABLE IF EXISTS articles; DROP TABLE IF EXISTS documents; "
+                "DROP TABLE IF EXISTS shards;";
+            for (int k = 0; k < kShards; ++k) drop += "DROP TABLE IF EXISTS " + ShardTable(k) + ";";
+            Execute(db_, drop.c_str());
+            std::string schema = kSchema;
+            for (int k = 0; k < kShards; ++k) schema += ShardSchema(k);
+            schema += "PRAGMA user_version = " + std::to_string(kVersion) + ";";
+            Execute(db_, schema.c_str());
+        }
         Execute(db_, "COMMIT");
+        // The earlier version's pages are given back (and its auto-vacuum mode changed).
+        if (version > 0 && version < kVersion) Execute(db_, "VACUUM");
     } catch (const LibraryError& e) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(db_);
         throw LibraryError("\"" + path_.toStdString() + "\" is no library index (" + e.what() + ")");
     }
@@ -189,27 +185,26 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
 
 LibraryIndex::~LibraryIndex() { sqlite3_close(db_); }
 
-bool LibraryIndex::Tally(Outcome outcome, IndexSummary& summary) {
+void LibraryIndex::Tally(Outcome outcome, IndexSummary& summary) {
     switch (outcome) {
     case Outcome::Rescued:
         ++summary.rescued;
         [[fallthrough]];
     case Outcome::Indexed:
         ++summary.indexed;
-        return true;  // an older copy of its text may have gone
+        break;
     case Outcome::Unchanged:
         ++summary.unchanged;
-        return false;
+        break;
     case Outcome::Password:
         ++summary.passwords;
-        return true;
+        break;
     case Outcome::Damaged:
         ++summary.damaged;
-        return true;
+        break;
     case Outcome::NotADocument:
         break;
     }
-    return false;
 }
 
 IndexSummary LibraryIndex::Update(const QStringList& folders,
@@ -227,7 +222,6 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
     files.removeDuplicates();  // nested library folders
     IndexSummary summary;
     QSet<QString> seen;
-    bool purged = false;
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (progress && !progress({int(i), int(files.size()), files[i]})) {
             summary.cancelled = true;
@@ -235,7 +229,7 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
         }
         const Outcome outcome = IndexFile(files[i], false);
         if (outcome == Outcome::NotADocument) continue;
-        purged = Tally(outcome, summary) || purged;
+        Tally(outcome, summary);
         seen.insert(files[i]);
     }
     if (!summary.cancelled) {
@@ -250,10 +244,9 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
         }
         for (const QString& path : gone) Remove(path);
         summary.removed = int(gone.size());
-        purged = purged || !gone.empty();
     }
     if (progress) progress({int(files.size()), int(files.size()), {}});
-    Finish(purged);
+    Finish();
     return summary;
 }
 
@@ -265,55 +258,19 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
     if (known && find.Int(0) == info.size() && find.Int(1) == ModifiedMs(info)) return Outcome::Unchanged;
     find.Reset();
 
-    // A stand-alone book is recognised by its content; anything else that is
-    // not named ".qbx" and does not open is no document.
-    const std::string file = QFile::encodeName(path).toStdString();
-    const bool named = IsQbxName(path) || knownDocument || known;
-    int64_t offset = 0;
-    if (IsQbxName(path)) {
-        offset = DocumentBaseOffset(file);
-    } else if (const auto book = BookDocumentOffset(file)) {
-        offset = *book;
-    } else {
+    LibraryOpening opening = OpenForLibrary(path, IsQbxName(path) || knownDocument || known);
+    if (opening.result == LibraryOpening::Result::NotADocument) {
         if (known) Remove(path);
         return Outcome::NotADocument;
     }
-
-    DocumentSession::Opening opening;
-    QString damage;
-    try {
-        opening = DocumentSession::Open(file, offset);
-        if (opening.result.status == OpenResult::Status::CannotRead)
-            damage = QString::fromStdString(opening.result.message);
-    } catch (const QbxError& e) {
-        damage = QString::fromUtf8(e.what());
-    }
-    if (!damage.isEmpty() && !named) return Outcome::NotADocument;
-
-    // A damaged document gives what a rescue read finds in it.
-    bool rescued = false;
-    if (!damage.isEmpty()) {
-        RescueOpening rescue = RescueDocument(file, offset);
-        if (rescue.result.status == OpenResult::Status::Opened && rescue.report.articles > 0) {
-            const RescueReport& r = rescue.report;
-            damage = QStringLiteral("rescued: %1 articles found; %2 bodies cut, %3 bad attachments, %4 lost records")
-                         .arg(r.articles)
-                         .arg(r.cutBodies)
-                         .arg(r.badAttachments)
-                         .arg(r.lostRecords);
-            opening = {std::move(rescue.result), std::move(rescue.session)};
-            rescued = true;
-        } else if (rescue.result.status == OpenResult::Status::NeedsPassword) {
-            damage.clear();  // its password keeps it out, as any other's
-            opening.result.status = OpenResult::Status::NeedsPassword;
-        }
-    }
-
+    const bool rescued = opening.result == LibraryOpening::Result::Rescued;
     LibraryDocument::State state = LibraryDocument::State::Indexed;
-    if (!damage.isEmpty() && !rescued)
+    if (opening.result == LibraryOpening::Result::Damaged)
         state = LibraryDocument::State::Damaged;
-    else if (opening.result.status != OpenResult::Status::Opened)
+    else if (opening.result == LibraryOpening::Result::Password)
         state = LibraryDocument::State::Password;
+    const QString damage = opening.damage;
+    // Text the index may have held and must not keep a moment longer.
     const bool hides = state == LibraryDocument::State::Password ||
                        (state == LibraryDocument::State::Indexed && HidesText(*opening.session));
     Execute(db_, "BEGIN IMMEDIATE");
@@ -323,48 +280,53 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
         // transaction of their own, committed before the new version is
         // read, so a run killed at any point leaves either the old index
         // or one without them. When the new version hides text, the
-        // full-text index's parts are merged in the same transaction: the
-        // words of deleted rows stay in the older parts until then.
-        if (DropArticlesOf(path)) {
-            if (hides) Execute(db_, "INSERT INTO articles(articles) VALUES('optimize')");
-            Statement stale(db_,
-                            "UPDATE documents SET mtime = -1, article_count = 0, first_row = NULL, last_row = NULL "
-                            "WHERE path = ?1");
-            stale.Bind(1, path).Run();  // read again by the next run if this one stops here
+        // document's shard is made again in the same transaction: until
+        // then its words stay there.
+        Statement id(db_, "SELECT id FROM documents WHERE path = ?1");
+        id.Bind(1, path);
+        const qint64 old = id.Step() ? id.Int(0) : -1;
+        id.Reset();
+        const bool dropped = old >= 0 && DropArticlesOf(old) > 0;
+        const bool purge = hides && old >= 0 && ShardHoldsStaleWords(ShardOf(old));
+        if (dropped || purge) {
+            Statement stale(db_, "UPDATE documents SET mtime = -1, article_count = 0 WHERE id = ?1");
+            stale.Bind(1, old).Run();  // read again by the next run if this one stops here
+            if (purge) RebuildShard(ShardOf(old));
             Execute(db_, "COMMIT");
             Execute(db_, "BEGIN IMMEDIATE");
-            DropArticlesOf(path);
+            DropArticlesOf(old);
         }
         Statement save(db_,
-                       "INSERT INTO documents(path, size, mtime, state, reason, article_count, first_row, last_row) "
-                       "VALUES(?1, ?2, ?3, ?4, ?5, 0, NULL, NULL) ON CONFLICT(path) DO UPDATE SET size = ?2, "
-                       "mtime = ?3, state = ?4, reason = ?5, article_count = 0, first_row = NULL, last_row = NULL "
-                       "RETURNING id");
+                       "INSERT INTO documents(path, size, mtime, state, reason, article_count, encoding) "
+                       "VALUES(?1, ?2, ?3, ?4, ?5, 0, ?6) ON CONFLICT(path) DO UPDATE SET size = ?2, "
+                       "mtime = ?3, state = ?4, reason = ?5, article_count = 0, encoding = ?6 RETURNING id");
+        TextEncoding encoding = TextEncoding::Gb18030;
+        if (opening.session) {
+            encoding =
+                ResolveEncoding(EncodingOf ? EncodingOf(path) : EncodingChoice::Auto, opening.session->TitleSample());
+            opening.session->SetEncoding(encoding);
+        }
         save.Bind(1, path)
             .Bind(2, info.size())
             .Bind(3, ModifiedMs(info))
             .Bind(4, QString::fromLatin1(StateName(state, rescued)))
-            .Bind(5, damage);
+            .Bind(5, damage)
+            .Bind(6, qint64(encoding));
         save.Step();
         const qint64 document = save.Int(0);
         save.Reset();
         if (state == LibraryDocument::State::Indexed) {
-            DocumentSession& session = *opening.session;
-            session.SetEncoding(
-                ResolveEncoding(EncodingOf ? EncodingOf(path) : EncodingChoice::Auto, session.TitleSample()));
-            const ArticleRows rows = InsertArticles(session, document);
-            Statement done(db_,
-                           "UPDATE documents SET article_count = ?2, reason = ?3, first_row = ?4, last_row = ?5 "
-                           "WHERE id = ?1");
+            const ArticleRows rows = InsertArticles(*opening.session, document);
+            Statement done(db_, "UPDATE documents SET article_count = ?2, reason = ?3 WHERE id = ?1");
             done.Bind(1, document).Bind(2, qint64(rows.count));
             QString reason = rows.unreadable
                                  ? QStringLiteral("articles that could not be read: %1").arg(rows.unreadable)
                                  : QString();
             if (rescued) reason = reason.isEmpty() ? damage : damage + QStringLiteral("; ") + reason;
-            done.Bind(3, reason);
-            if (rows.first >= 0) done.Bind(4, rows.first).Bind(5, rows.last);
-            done.Run();
+            done.Bind(3, reason).Run();
         }
+        // The words a damaged document held go at the end of the run.
+        if (state == LibraryDocument::State::Damaged) MarkForPurge(ShardOf(document));
         Execute(db_, "COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -376,13 +338,26 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
                                                        : Outcome::Damaged;
 }
 
-bool LibraryIndex::DropArticlesOf(const QString& path) {
-    Statement rows(db_, "SELECT first_row, last_row FROM documents WHERE path = ?1");
-    rows.Bind(1, path);
-    if (!rows.Step() || rows.IsNull(0)) return false;
-    Statement drop(db_, "DELETE FROM articles WHERE rowid BETWEEN ?1 AND ?2");
-    drop.Bind(1, rows.Int(0)).Bind(2, rows.Int(1)).Run();
-    return true;
+bool LibraryIndex::ShardHoldsStaleWords(int shard) const {
+    Statement stale(db_, "SELECT stale FROM shards WHERE id = ?1");
+    stale.Bind(1, qint64(shard));
+    return stale.Step() && stale.Int(0) > 0;
+}
+
+void LibraryIndex::MarkForPurge(int shard) {
+    Statement purge(db_, "UPDATE shards SET purge = 1 WHERE id = ?1 AND stale > 0");
+    purge.Bind(1, qint64(shard)).Run();
+}
+
+int LibraryIndex::DropArticlesOf(qint64 document) {
+    Statement drop(db_, "DELETE FROM articles WHERE document = ?1");
+    drop.Bind(1, document).Run();
+    const int dropped = sqlite3_changes(db_);
+    if (dropped > 0) {
+        Statement stale(db_, "UPDATE shards SET stale = stale + ?2 WHERE id = ?1");
+        stale.Bind(1, qint64(ShardOf(document))).Bind(2, qint64(dropped)).Run();
+    }
+    return dropped;
 }
 
 // Each article in tree order but those left out: the recycle bin's branch, a
@@ -391,7 +366,9 @@ bool LibraryIndex::DropArticlesOf(const QString& path) {
 LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& session, qint64 document) {
     const QbxCatalog& catalog = session.Catalog();
     const QbxDocument& doc = session.Document();
-    Statement insert(db_, "INSERT INTO articles(title, text, document, node) VALUES(?1, ?2, ?3, ?4)");
+    const std::string table = ShardTable(ShardOf(document));
+    Statement article(db_, "INSERT INTO articles(document, node, title, has_text) VALUES(?1, ?2, ?3, ?4)");
+    Statement words(db_, ("INSERT INTO " + table + "(rowid, title, text) VALUES(?1, ?2, ?3)").c_str());
     ArticleRows rows;
     BlockLedger ledger;  // a body that several nodes point at is indexed once
     for (int i = 0; i < catalog.Count();) {
@@ -401,6 +378,7 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
         }
         QString text;
         bool open = false;  // known to have no password of its own
+        bool hasText = false;
         try {
             const NodeRecord record = doc.ReadNode(session.RecordPosition(i));
             if (session.Protected(i)) {
@@ -408,17 +386,9 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
                 continue;
             }
             open = true;
-            if (record.ContentFlag == kContentBody) {
-                // Indexing costs many times a body's size: a body too large for
-                // that leaves its title alone, counted among the unreadable.
-                if (const int64_t size = BodyStream(doc, record).Size(); size > kMaxIndexedBody)
-                    ThrowTooLarge("body of the node at position " + std::to_string(record.Position), size,
-                                  kMaxIndexedBody);
-                doc.ClaimBody(record, ledger);
-                const Bytes body = doc.ReadBody(record);
-                text = BodyDisplayedText({reinterpret_cast<const char*>(body.data()), body.size()}, session.Encoding());
-                text.remove(QChar::ObjectReplacementCharacter);  // pictures have no text
-            }
+            if (record.ContentFlag == kContentBody) doc.ClaimBody(record, ledger);
+            text = ArticleText(session, record);
+            hasText = true;
         } catch (const std::exception&) {  // damaged, too large, or memory ran out for it: the rest goes on
             ++rows.unreadable;
             if (!open) {
@@ -426,23 +396,65 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
                 continue;
             }
         }
-        insert.Bind(1, DecodeDocumentText(session.Encoding(), catalog.Title(i)))
-            .Bind(2, text)
-            .Bind(3, document)
-            .Bind(4, qint64(i))
-            .Run();
-        rows.last = sqlite3_last_insert_rowid(db_);
-        if (rows.first < 0) rows.first = rows.last;
+        const QString title = DecodeDocumentText(session.Encoding(), catalog.Title(i));
+        article.Bind(1, document).Bind(2, qint64(i)).Bind(3, title).Bind(4, qint64(hasText)).Run();
+        words.Bind(1, sqlite3_last_insert_rowid(db_)).Bind(2, title).Bind(3, text).Run();
         ++rows.count;
         ++i;
     }
     return rows;
 }
 
+// Every word of the shard goes (secure_delete zeroes the pages they were
+// on), and the documents it holds are read again: one that changed or
+// cannot be read now leaves its articles out until the next run reads it.
+void LibraryIndex::RebuildShard(int shard) {
+    const std::string table = ShardTable(shard);
+    Execute(db_, ("INSERT INTO " + table + "(" + table + ") VALUES('delete-all')").c_str());
+    struct Held {
+        qint64 id;
+        QString path;
+        qint64 size, mtime;
+    };
+    std::vector<Held> held;
+    {
+        Statement all(db_,
+                      "SELECT id, path, size, mtime FROM documents WHERE id % ?1 = ?2 AND state IN ('indexed', "
+                      "'rescued')");
+        all.Bind(1, qint64(kShards)).Bind(2, qint64(shard));
+        while (all.Step()) held.push_back({all.Int(0), all.Text(1), all.Int(2), all.Int(3)});
+    }
+    Statement gone(db_, "DELETE FROM articles WHERE document = ?1");
+    Statement count(db_, "UPDATE documents SET article_count = ?2 WHERE id = ?1");
+    Statement later(db_, "UPDATE documents SET mtime = -1, article_count = 0 WHERE id = ?1");
+    for (const Held& d : held) {
+        gone.Bind(1, d.id).Run();
+        const QFileInfo info(d.path);
+        LibraryOpening opening;
+        if (info.isFile() && info.size() == d.size && ModifiedMs(info) == d.mtime)
+            opening = OpenForLibrary(d.path, true);
+        if (!opening.session || opening.result == LibraryOpening::Result::Password) {
+            later.Bind(1, d.id).Run();
+            continue;
+        }
+        opening.session->SetEncoding(
+            ResolveEncoding(EncodingOf ? EncodingOf(d.path) : EncodingChoice::Auto, opening.session->TitleSample()));
+        count.Bind(1, d.id).Bind(2, qint64(InsertArticles(*opening.session, d.id).count)).Run();
+    }
+    Statement clean(db_, "UPDATE shards SET stale = 0, purge = 0 WHERE id = ?1");
+    clean.Bind(1, qint64(shard)).Run();
+}
+
 void LibraryIndex::Remove(const QString& path) {
     Execute(db_, "BEGIN IMMEDIATE");
     try {
-        DropArticlesOf(path);
+        Statement id(db_, "SELECT id FROM documents WHERE path = ?1");
+        id.Bind(1, path);
+        if (id.Step()) {
+            DropArticlesOf(id.Int(0));
+            MarkForPurge(ShardOf(id.Int(0)));
+        }
+        id.Reset();
         Statement forget(db_, "DELETE FROM documents WHERE path = ?1");
         forget.Bind(1, path).Run();
         Execute(db_, "COMMIT");
@@ -452,11 +464,33 @@ void LibraryIndex::Remove(const QString& path) {
     }
 }
 
-// Deleted articles leave their words in older parts of the full-text index
-// until they are merged: merging them all drops those words (secure_delete
-// zeroes the pages they were on).
-void LibraryIndex::Finish(bool purged) {
-    if (purged) Execute(db_, "INSERT INTO articles(articles) VALUES('optimize')");
+// The words of removed documents go now; those of a document read again
+// (its older version) once they outnumber what their shard holds, so a
+// document changed again and again does not make its shard again each time.
+void LibraryIndex::Finish() {
+    std::vector<int> rebuild;
+    {
+        Statement due(db_, "SELECT id, stale, purge FROM shards WHERE stale > 0");
+        Statement held(db_, "SELECT count(*) FROM articles WHERE document % ?1 = ?2");
+        while (due.Step()) {
+            held.Bind(1, qint64(kShards)).Bind(2, due.Int(0));
+            held.Step();
+            if (due.Int(2) || due.Int(1) > held.Int(0)) rebuild.push_back(int(due.Int(0)));
+            held.Reset();
+        }
+    }
+    for (int shard : rebuild) {
+        Execute(db_, "BEGIN IMMEDIATE");
+        try {
+            RebuildShard(shard);
+            Execute(db_, "COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    // The pages the shards no longer need are given back.
+    if (!rebuild.empty()) Execute(db_, "PRAGMA incremental_vacuum");
 }
 
 bool LibraryIndex::IsCurrent(const QString& path) const {
@@ -468,38 +502,26 @@ bool LibraryIndex::IsCurrent(const QString& path) const {
 
 void LibraryIndex::Refresh(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    bool purged = true;
-    if (QFileInfo(absolute).isFile()) {
-        purged = IndexFile(absolute, true) != Outcome::Unchanged;
-    } else {
+    if (QFileInfo(absolute).isFile())
+        IndexFile(absolute, true);
+    else
         Remove(absolute);
-    }
-    Finish(purged);
+    Finish();
 }
-
-namespace {
-
-// A document whose file is gone while its folder is still there was deleted
-// or moved away; one whose folder is gone may come back (a disk plugged in).
-bool FolderGone(const QString& path) { return !QFileInfo(QFileInfo(path).absolutePath()).isDir(); }
-
-}  // namespace
 
 IndexSummary LibraryIndex::UpdatePaths(const QStringList& paths) {
     IndexSummary summary;
-    bool purged = false;
-    auto count = [&](Outcome outcome) { purged = Tally(outcome, summary) || purged; };
     for (const QString& given : paths) {
         const QString path = QFileInfo(given).absoluteFilePath();
         const QFileInfo info(path);
         if (info.isSymLink()) continue;  // links are never followed
         if (info.isFile()) {
-            count(IndexFile(path, false));
+            Tally(IndexFile(path, false), summary);
             continue;
         }
         if (info.isDir()) {
             QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-            while (it.hasNext()) count(IndexFile(it.next(), false));
+            while (it.hasNext()) Tally(IndexFile(it.next(), false), summary);
             continue;
         }
         if (FolderGone(path)) continue;
@@ -511,9 +533,8 @@ IndexSummary LibraryIndex::UpdatePaths(const QStringList& paths) {
         under.Reset();
         for (const QString& p : gone) Remove(p);
         summary.removed += int(gone.size());
-        purged = purged || !gone.empty();
     }
-    Finish(purged);
+    Finish();
     return summary;
 }
 
@@ -551,53 +572,10 @@ void LibraryIndex::RemoveUnder(const QString& folder) {
     while (under.Step()) gone << under.Text(0);
     under.Reset();
     for (const QString& p : gone) Remove(p);
-    Finish(!gone.empty());
+    Finish();
 }
 
 qint64 LibraryIndex::FileSize() const { return QFileInfo(path_).size(); }
-
-std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit) const {
-    const QString query = CandidateQuery(text);
-    if (query.isEmpty()) return {};
-    Statement candidates(db_,
-                         "SELECT documents.path, articles.node, articles.title, articles.text FROM articles "
-                         "JOIN documents ON documents.id = articles.document WHERE articles MATCH ?1");
-    candidates.Bind(1, query);
-    struct Ranked {
-        LibraryHit hit;
-        bool inTitle;
-        int count;
-    };
-    std::vector<Ranked> found;
-    while (candidates.Step()) {
-        const QString title = candidates.Text(2), body = candidates.Text(3);
-        // The pairs were all there; is the text, in either script?
-        const QString foldedBody = FoldScript(body);
-        const qsizetype inTitle = FindInEitherScript(title, text);
-        const qsizetype inBody = FindInEitherScript(body, foldedBody, text, 0);
-        if (inTitle < 0 && inBody < 0) continue;
-        Ranked r{{candidates.Text(0), int(candidates.Int(1)), title, {}, 0, 0}, inTitle >= 0, 0};
-        for (qsizetype at = inBody; at >= 0 && r.count < 100; at = FindInEitherScript(body, foldedBody, text, at + 1))
-            ++r.count;
-        if (inBody >= 0)
-            MakeSnippet(body, inBody, text.size(), r.hit);
-        else
-            MakeSnippet(title, inTitle, text.size(), r.hit);
-        found.push_back(std::move(r));
-    }
-    std::stable_sort(found.begin(), found.end(), [](const Ranked& a, const Ranked& b) {
-        if (a.inTitle != b.inTitle) return a.inTitle;
-        if (a.count != b.count) return a.count > b.count;
-        if (a.hit.document != b.hit.document) return a.hit.document < b.hit.document;
-        return a.hit.index < b.hit.index;
-    });
-    std::vector<LibraryHit> hits;
-    for (Ranked& r : found) {
-        if (limit >= 0 && int(hits.size()) >= limit) break;
-        hits.push_back(std::move(r.hit));
-    }
-    return hits;
-}
 
 std::vector<LibraryDocument> LibraryIndex::Documents() const {
     Statement all(db_, "SELECT path, state, reason, article_count FROM documents ORDER BY path");

@@ -1,11 +1,16 @@
-// The library: every document under the user's folders, its articles' titles
-// and displayed text kept in one SQLite (FTS5) index so a search over all of
-// them answers at once. Protected articles (their own password set) and their
-// branches, the recycle bin's branch, and documents with a password are
-// never stored: deleted text is overwritten (secure_delete), the index merged
-// when a document comes to hide text and after removals, and the rollback
-// journal deleted at each commit, so a run killed at any point leaves no copy
-// of text it had removed.
+// The library: every document under the user's folders, the words of its
+// articles' titles and displayed text in one SQLite (FTS5) index so a search
+// over all of them answers at once. The index keeps no copy of the text: it
+// knows which articles hold a query's pairs of characters, and each of those
+// is read from its document to check the match and show it. Protected
+// articles (their own password set) and their branches, the recycle bin's
+// branch, and documents with a password are never indexed. The words are
+// split by document into shards; a document's words leave the index when
+// its shard is made again from the documents it still holds (at once when a
+// document comes to hide text, at the end of the run after removals).
+// Deleted pages are overwritten (secure_delete) and the rollback journal is
+// deleted at each commit, so a run killed at any point leaves no copy of
+// words it had removed.
 #pragma once
 
 #include <QString>
@@ -98,10 +103,16 @@ public:
     // The index file's size in bytes.
     qint64 FileSize() const;
 
+    // Whether a search reads a candidate's document again first when it
+    // changed since it was indexed, or answers from the index as it is.
+    enum class Changed { ReadAgain, AsIndexed };
     // Every article whose title or displayed text contains `text`, letters
     // compared without case; title hits first, then by the number of matches.
-    // `limit` < 0: all of them.
-    std::vector<LibraryHit> Search(const QString& text, int limit = -1) const;
+    // Each is checked against its document as it is on disk. A document that
+    // cannot be read as it was indexed (its folder gone, or changed and not
+    // read again) gives the articles the index finds, unchecked, with no
+    // snippet. `limit` < 0: all of them.
+    std::vector<LibraryHit> Search(const QString& text, int limit = -1, Changed changed = Changed::ReadAgain);
 
     std::vector<LibraryDocument> Documents() const;
     QString Path() const { return path_; }
@@ -113,18 +124,24 @@ public:
 private:
     enum class Outcome { Indexed, Rescued, Unchanged, Password, Damaged, NotADocument };
     Outcome IndexFile(const QString& path, bool knownDocument);
-    // Counts `outcome` in `summary`; whether text may have left the index.
-    static bool Tally(Outcome outcome, IndexSummary& summary);
-    // Inside a transaction: the document's articles out of the index; false
-    // when it had none.
-    bool DropArticlesOf(const QString& path);
+    static void Tally(Outcome outcome, IndexSummary& summary);
+    // Inside a transaction: the document's articles out of the index (their
+    // words stay in its shard until the shard is made again); how many.
+    int DropArticlesOf(qint64 document);
+    // Whether the shard holds words of articles that left the index.
+    bool ShardHoldsStaleWords(int shard) const;
+    // Those words are to go at the end of the run.
+    void MarkForPurge(int shard);
     struct ArticleRows {
-        qint64 first = -1, last = -1;  // the rowids its articles took
         int count = 0, unreadable = 0;
     };
     ArticleRows InsertArticles(const DocumentSession& session, qint64 document);
+    // Inside a transaction: the shard's words made again from the documents
+    // it holds, read from disk.
+    void RebuildShard(int shard);
     void Remove(const QString& path);
-    void Finish(bool removedAny);
+    // At the end of a run: the shards holding removed words made again.
+    void Finish();
 
     QString path_;
     sqlite3* db_ = nullptr;

@@ -27,10 +27,11 @@ using namespace testing;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-// The protected article's text: a word of its own and rare characters whose
-// pairs (the full-text index's words) nothing else holds.
+// The protected article's text: a word of its own and pairs of a letter and
+// a rare character that nothing else holds; the full-text index keeps each
+// such pair whole (no word before it shares its first byte).
 constexpr const char* kSecretWord = "ZEPHYRQUOKKA";
-const char* const kRare[] = {"鼗", "鼙", "鼹", "黧"};
+const char* const kRare[] = {"j鼗", "v鼙", "w鼹", "x黧"};
 
 WDocument Diary(bool locked) {
     std::string secret;
@@ -114,7 +115,7 @@ TEST(LibraryInterruptTest, AKilledRunLeavesNoProtectedTextBehind) {
     for (int n = 0; n < 40; ++n) WriteFile(rest + "/filler" + std::to_string(n) + ".qbx", BuildDocument(Filler(n)));
     const std::vector<std::string> run = {QBXTOOL_PATH, "library", "index", "--index", index, first, rest};
     ASSERT_EQ(Wait(StartIndexing(run)), 0);
-    ASSERT_NE(DiskBytes(index).find(kSecretWord), std::string::npos);  // the text to lose is there
+    for (const char* c : kRare) ASSERT_NE(DiskBytes(index).find(c), std::string::npos) << c;  // the words to lose
     fs::copy_file(index, pristine);
 
     // The diary gains a password; every trial starts from the index of before.
@@ -129,6 +130,7 @@ TEST(LibraryInterruptTest, AKilledRunLeavesNoProtectedTextBehind) {
     ASSERT_EQ(Wait(StartIndexing(run)), 0);
     const auto whole = Clock::now() - started;
     EXPECT_EQ(DiskBytes(index).find(kSecretWord), std::string::npos);
+    for (const char* c : kRare) EXPECT_EQ(DiskBytes(index).find(c), std::string::npos) << c;
     EXPECT_FALSE(StillFound(index, dir.File("copy")));
 
     const unsigned seed = std::random_device()();

@@ -37,9 +37,7 @@ protected:
         const utimbuf times{++clock, clock};
         utime(dir.File(name).c_str(), &times);
     }
-    size_t Hits(const LibraryIndex& index, const char* word) const {
-        return index.Search(QString::fromLatin1(word)).size();
-    }
+    size_t Hits(LibraryIndex& index, const char* word) const { return index.Search(QString::fromLatin1(word)).size(); }
     TempDir dir;
     time_t clock = 1700000000;
 };

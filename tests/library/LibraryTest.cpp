@@ -70,7 +70,7 @@ protected:
                 hits.insert(where);
         return hits;
     }
-    static std::set<Hit> Found(const LibraryIndex& index, const QString& needle) {
+    static std::set<Hit> Found(LibraryIndex& index, const QString& needle) {
         std::set<Hit> hits;
         for (const LibraryHit& h : index.Search(needle)) hits.insert({h.document, h.index});
         return hits;
@@ -230,9 +230,10 @@ TEST_F(LibraryTest, NothingProtectedReachesTheIndexFile) {
     Write("locked.qbx", locked);
     // A document that gains a password leaves no trace of what it held (its
     // text is long enough to take pages of its own, which are freed).
-    // Its rare characters are used nowhere else: their pairs in the
-    // full-text index hold their bytes too, until the index is merged.
-    const char* const rare[] = {"鼗", "鼙", "鼹", "黧", "黩", "黥", "黼", "黻"};
+    // Its pairs of a letter and a rare character are used nowhere else:
+    // they stand whole in the full-text index (no word before them shares
+    // their first byte) until its shard is made again.
+    const char* const rare[] = {"g鼗", "h鼙", "j鼹", "k黧", "n黩", "p黥", "q黼", "s黻"};
     std::string former;
     for (int i = 0; i < 2000; ++i) former += "FORMERBODY" + std::to_string(i) + " " + rare[i % 8];
     Write("later.qbx", Plain({{"FORMERTITLE", former}}));
@@ -252,8 +253,8 @@ TEST_F(LibraryTest, NothingProtectedReachesTheIndexFile) {
                 EXPECT_EQ(d.state, LibraryDocument::State::Password) << d.path.toStdString();
         EXPECT_TRUE(index.Search(QStringLiteral("FORMER")).empty());
     }
+    ASSERT_EQ(LibraryIndex(Index()).Search(QStringLiteral("OPENTEXT")).size(), 1u);  // the text is there to be found
     const QByteArray bytes = IndexBytes();
-    ASSERT_TRUE(bytes.contains("OPENTEXT"));  // the text is there to be found
     for (const char* c : rare) EXPECT_FALSE(bytes.contains(c)) << c;
     for (const char* secret :
          {"LOCKEDTITLE", "SECRETBODY", "SECRETCHILD", "BINTEXT", "LOCKEDDOC", "FORMERBODY", "FORMERTITLE"})
