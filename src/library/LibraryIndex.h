@@ -111,8 +111,10 @@ public:
     // Each is checked against its document as it is on disk. A document that
     // cannot be read as it was indexed (its folder gone, or changed and not
     // read again) gives the articles the index finds, unchecked, with no
-    // snippet. `limit` < 0: all of them.
-    std::vector<LibraryHit> Search(const QString& text, int limit = -1, Changed changed = Changed::ReadAgain);
+    // snippet. `limit` < 0: all of them. `keepGoing` returning false stops
+    // the search between documents, with what it found so far.
+    std::vector<LibraryHit> Search(const QString& text, int limit = -1, Changed changed = Changed::ReadAgain,
+                                   const std::function<bool()>& keepGoing = {});
 
     std::vector<LibraryDocument> Documents() const;
     QString Path() const { return path_; }

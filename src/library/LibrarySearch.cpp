@@ -113,7 +113,9 @@ bool ReadArticle(const DocumentSession& session, const Candidate& c, QString& ti
 
 }  // namespace
 
-std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Changed changed) {
+std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Changed changed,
+                                             const std::function<bool()>& keepGoing) {
+    auto stopped = [&keepGoing] { return keepGoing && !keepGoing(); };
     const QString query = CandidateQuery(text);
     if (query.isEmpty()) return {};
     std::vector<Candidate> found = Candidates(db_, query);
@@ -125,12 +127,15 @@ std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Cha
             if ((i == 0 || found[i].document != found[i - 1].document) && !AsIndexed(found[i]) &&
                 (QFileInfo::exists(found[i].path) || !FolderGone(found[i].path)))
                 stale << found[i].path;
-        for (const QString& path : stale) Refresh(path);
+        for (const QString& path : stale) {
+            if (stopped()) return {};
+            Refresh(path);
+        }
         if (!stale.isEmpty()) found = Candidates(db_, query);
     }
 
     std::vector<Ranked> ranked;
-    for (size_t i = 0; i < found.size();) {
+    for (size_t i = 0; i < found.size() && !stopped();) {
         // Each document is opened once, read as it was indexed.
         std::unique_ptr<DocumentSession> session;
         if (AsIndexed(found[i])) {

@@ -110,53 +110,93 @@ LibraryIndex* LibraryController::Reader() {
     return reader_.get();
 }
 
-void LibraryController::Search() {
+// What the page shows, read from the index on a worker.
+struct LibraryController::PageContents {
+    std::vector<LibraryDocument> documents;
+    qint64 indexBytes = 0;
+    std::vector<LibraryHit> hits;  // of the query, when there is one
+    QSet<QString> unreachable;     // documents that cannot be read now
+};
+
+// The index is read on a worker: each hit is read from its document to check
+// it, so a query many articles match reads much of the library, and an
+// indexing run may hold the index for a while. A query typed after it drops
+// its result.
+void LibraryController::Search(const QString& status) {
     LibraryPane* pane = w_.pane;
     const QString text = pane->SearchBox()->text();
+    if (query_) query_->Abandon();
     if (!QFileInfo::exists(LibraryIndex::DefaultPath())) {
         pane->ShowNotes({});
         pane->SetStatus(
             Message(w_.settings->LibraryFolders.isEmpty() ? Msg::LibraryNoFolders : Msg::LibraryNotIndexed));
         return;
     }
-    try {
-        LibraryIndex* index = Reader();
-        const std::vector<LibraryDocument> documents = index->Documents();
-        int articles = 0;
-        for (const LibraryDocument& d : documents) articles += d.articles;
-        pane->SetSummary(Message(Msg::LibraryIndexInfo)
-                             .arg(documents.size())
-                             .arg(articles)
-                             .arg(QLocale().formattedDataSize(index->FileSize())));
-        if (text.isEmpty()) {
-            // Without a query: what the index holds, and the documents it left
-            // out, rescued, or cannot read now.
-            QStringList notes;
-            for (const LibraryDocument& d : documents) {
-                if (Unreachable(d.path)) notes << Message(Msg::LibraryMissing) + u'\n' + d.path;
-                if (d.state == LibraryDocument::State::Password)
-                    notes << Message(Msg::LibraryPassword) + u'\n' + d.path;
-                else if (d.state == LibraryDocument::State::Damaged)
-                    notes << Message(Msg::LibraryDamaged).arg(LocalizedErrorText(d.reason)) + u'\n' + d.path;
-                else if (d.rescued)
-                    notes << Message(Msg::LibraryRescued).arg(LocalizedErrorText(d.reason)) + u'\n' + d.path;
+    if (!text.isEmpty()) pane->SetStatus(Message(Msg::SearchingNow) + text);
+    const std::map<QString, QString> encodings = w_.settings->DocumentEncodings;
+    query_ = BackgroundJob::Start(
+        this,
+        [text, encodings](JobControl& control) {
+            LibraryIndex index(LibraryIndex::DefaultPath());
+            index.EncodingOf = [encodings](const QString& path) { return ChosenEncoding(encodings, path); };
+            PageContents page;
+            if (!text.isEmpty())
+                page.hits = index.Search(text, -1, LibraryIndex::Changed::ReadAgain,
+                                         [&control] { return !control.Cancelled(); });
+            page.documents = index.Documents();  // after the search, which may have read some again
+            page.indexBytes = index.FileSize();
+            // Asked here: a stat of an unplugged disk's path can take long.
+            if (text.isEmpty()) {
+                for (const LibraryDocument& d : page.documents)
+                    if (Unreachable(d.path)) page.unreachable.insert(d.path);
+            } else {
+                for (size_t i = 0; i < page.hits.size() && i < size_t(kShownHits); ++i)
+                    if (!page.unreachable.contains(page.hits[i].document) && Unreachable(page.hits[i].document))
+                        page.unreachable.insert(page.hits[i].document);
             }
-            pane->ShowNotes(notes);
-            pane->SetStatus(Message(Msg::LibraryArticles).arg(documents.size()).arg(articles));
-            return;
-        }
-        std::vector<LibraryHit> hits = index->Search(text);
-        pane->SetStatus(Message(Msg::LibraryHits).arg(hits.size()));
-        if (hits.size() > size_t(kShownHits)) hits.resize(kShownHits);
-        QSet<QString> unreachable;
-        for (const LibraryHit& h : hits)
-            if (!unreachable.contains(h.document) && Unreachable(h.document)) unreachable.insert(h.document);
-        pane->ShowHits(hits, unreachable, Message(Msg::LibraryMissingMark));
-    } catch (const LibraryError& e) {
-        reader_.reset();
+            return page;
+        },
+        [this, text, status](PageContents page, const std::string& error) {
+            RunGuarded([&] {
+                ShowPage(text, page, error);
+                if (!status.isEmpty() && error.empty()) w_.pane->SetStatus(status);
+            });
+        });
+}
+
+void LibraryController::ShowPage(const QString& text, PageContents& page, const std::string& error) {
+    LibraryPane* pane = w_.pane;
+    if (!error.empty()) {
         pane->ShowNotes({});
-        pane->SetStatus(QString::fromUtf8(e.what()));
+        pane->SetStatus(LocalizedErrorText(QString::fromUtf8(error.c_str())));
+        return;
     }
+    int articles = 0;
+    for (const LibraryDocument& d : page.documents) articles += d.articles;
+    pane->SetSummary(Message(Msg::LibraryIndexInfo)
+                         .arg(page.documents.size())
+                         .arg(articles)
+                         .arg(QLocale().formattedDataSize(page.indexBytes)));
+    if (text.isEmpty()) {
+        // Without a query: what the index holds, and the documents it left
+        // out, rescued, or cannot read now.
+        QStringList notes;
+        for (const LibraryDocument& d : page.documents) {
+            if (page.unreachable.contains(d.path)) notes << Message(Msg::LibraryMissing) + u'\n' + d.path;
+            if (d.state == LibraryDocument::State::Password)
+                notes << Message(Msg::LibraryPassword) + u'\n' + d.path;
+            else if (d.state == LibraryDocument::State::Damaged)
+                notes << Message(Msg::LibraryDamaged).arg(LocalizedErrorText(d.reason)) + u'\n' + d.path;
+            else if (d.rescued)
+                notes << Message(Msg::LibraryRescued).arg(LocalizedErrorText(d.reason)) + u'\n' + d.path;
+        }
+        pane->ShowNotes(notes);
+        pane->SetStatus(Message(Msg::LibraryArticles).arg(page.documents.size()).arg(articles));
+        return;
+    }
+    pane->SetStatus(Message(Msg::LibraryHits).arg(page.hits.size()));
+    if (page.hits.size() > size_t(kShownHits)) page.hits.resize(kShownHits);
+    pane->ShowHits(page.hits, page.unreachable, Message(Msg::LibraryMissingMark));
 }
 
 void LibraryController::Index(const QString& changedDocument) {
@@ -195,14 +235,14 @@ void LibraryController::Index(const QString& changedDocument) {
                                           Message(Msg::LibraryTitle), QMessageBox::Critical);
                     return;
                 }
-                Search();  // the results as the index now has them
-                if (!changedDocument.isEmpty()) return;
-                w_.pane->SetStatus(Message(Msg::LibraryIndexed)
-                                       .arg(s.indexed)
-                                       .arg(s.unchanged)
-                                       .arg(s.removed)
-                                       .arg(s.passwords)
-                                       .arg(s.damaged));
+                // The results as the index now has them, and what the run did.
+                if (!changedDocument.isEmpty()) return Search();
+                Search(Message(Msg::LibraryIndexed)
+                           .arg(s.indexed)
+                           .arg(s.unchanged)
+                           .arg(s.removed)
+                           .arg(s.passwords)
+                           .arg(s.damaged));
             });
         });
     job_ = job;
@@ -226,7 +266,7 @@ void LibraryController::Stop() {
     changed_.clear();
     dropped_.clear();
     rescan_ = false;
-    for (BackgroundJob* job : {job_.data(), refresh_.data()}) {
+    for (BackgroundJob* job : {job_.data(), refresh_.data(), query_.data()}) {
         if (!job) continue;
         job->Abandon();
         job->Wait();

@@ -40,10 +40,13 @@ public:
     ~LibraryController() override;
 
     // Results of the page's box, or without a query what the index holds.
-    void Search();
+    // `status`, when given, is shown once the page is read, in place of its own.
+    void Search(const QString& status = QString());
     // Indexes the library's folders, or only `changedDocument` when given.
     void Index(const QString& changedDocument = QString());
     bool Indexing() const { return !job_.isNull(); }
+    // The page's contents are being read on a worker.
+    bool Searching() const { return !query_.isNull(); }
     // Stops a running indexing run and waits for it (what it finished stays);
     // nothing more is said (the window is closing).
     void Stop();
@@ -61,12 +64,16 @@ public:
 private:
     LibraryIndex* Reader();  // opened when first used
     void Changed(const QStringList& paths);
+    struct PageContents;
+    // The page as the worker read it for the query `text` (empty: none).
+    void ShowPage(const QString& text, PageContents& page, const std::string& error);
     // Starts the waiting background update unless a job is running.
     void RunPending();
 
     Window w_;
     QPointer<BackgroundJob> job_;
     QPointer<BackgroundJob> refresh_;
+    QPointer<BackgroundJob> query_;  // the hits of the query typed last
     LibraryWatcher* watcher_;
     QStringList changed_, dropped_;  // paths to bring up to date; folders whose documents go
     bool rescan_ = false;            // the folders walked as Index now does

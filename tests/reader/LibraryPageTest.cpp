@@ -2,11 +2,13 @@
 // user types, a result opened at its article with the words selected, a
 // changed document indexed again first, and the folders chosen in Options.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/ProgressWindow.h"
@@ -70,6 +73,7 @@ protected:
         QTest::mouseClick(Part<QPushButton>(*form, "LibraryIndexButton"), Qt::LeftButton);
         ASSERT_TRUE(form->Library().Indexing());
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Indexing(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Searching(); }, 60000)) << "the page read";
     }
     QListWidget* Results() const { return Part<QListWidget>(*form, "LibraryResults"); }
     // Types into the box and waits for the results the pause brings.
@@ -118,6 +122,38 @@ TEST_F(LibraryPageTest, ResultsComeAsYouTypeAndOpenAtTheArticleWithTheWordsSelec
     EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), QStringLiteral("明月"));
 }
 
+// The page's query waits on a worker, never in the window: here another
+// program holds the index while the user types, and the window keeps
+// answering and says it is searching until the index is free.
+TEST_F(LibraryPageTest, ASearchWaitingForTheIndexLeavesTheWindowFree) {
+    Write("poems.qbx", Poems("春眠不觉晓", "床前明月光"));
+    IndexNow();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(LibraryIndex::DefaultPath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    auto* box = Part<QLineEdit>(*form, "LibraryEdit");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A);
+    auto* status = Part<QLabel>(*form, "LibraryStatusLabel");
+    QElapsedTimer clock;
+    clock.start();
+    const bool searching = QTest::qWaitFor([&] { return status->text() == Message(Msg::SearchingNow) + u'a'; }, 3000);
+    const qint64 waited = clock.elapsed();
+    ticks = 0;
+    QTest::qWait(500);
+    EXPECT_TRUE(searching) << status->text().toStdString();
+    EXPECT_LT(waited, 3000);
+    EXPECT_GE(ticks, 5) << "the window's own timer ran while the query waited";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Searching(); }, 30000));
+    EXPECT_EQ(status->text(), Message(Msg::LibraryHits).arg(0));
+}
+
 TEST_F(LibraryPageTest, AChangedDocumentIsIndexedAgainBeforeItOpens) {
     const QString path = Write("poems.qbx", Poems("ALPHA here", "nothing"));
     IndexNow();
@@ -129,6 +165,7 @@ TEST_F(LibraryPageTest, AChangedDocumentIsIndexedAgainBeforeItOpens) {
     EXPECT_TRUE(form->Library().Indexing()) << "indexed again on the worker";
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Indexing(); }, 60000));
     EXPECT_TRUE(form->Contents().CurrentNode() < 0) << "the old place was not opened";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Searching(); }, 60000));
     ASSERT_EQ(Results()->count(), 1);  // searched again
     EXPECT_EQ(Results()->item(0)->data(Qt::UserRole + 1).toInt(), 1);
     ClickResult(0);

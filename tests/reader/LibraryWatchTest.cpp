@@ -73,6 +73,7 @@ protected:
     void IndexNow() {
         QTest::mouseClick(Part<QPushButton>(*form, "LibraryIndexButton"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Indexing(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Searching(); }, 60000)) << "the page read";
     }
     QListWidget* Results() const { return Part<QListWidget>(*form, "LibraryResults"); }
     // The query the page shows, entered as the user does.
@@ -82,6 +83,7 @@ protected:
         box->clear();
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->Library().Searching(); }, kSeconds));
     }
     QStringList Shown() const {
         QStringList tips;
