@@ -2,7 +2,8 @@
 // page per node, the tree as the table of contents at every depth, pictures
 // and attachments inside. Every part is written to a folder beside the book
 // first and zipped from there, so memory stays bounded whatever the size;
-// pictures and attachments are stored, pages deflated as they are made.
+// pictures are stored; pages, and attachments that compress, are deflated
+// as they are made.
 #pragma once
 
 #include <QByteArray>

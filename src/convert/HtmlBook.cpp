@@ -5,6 +5,7 @@
 
 #include "BookText.h"
 #include "ConversionError.h"
+#include "OutputBudget.h"
 #include "SafeHtml.h"
 #include "XhtmlWriter.h"
 #include "text/AttachmentNames.h"
@@ -26,6 +27,7 @@ void HtmlBook::WriteFile(const QString& relative, const QByteArray& bytes) const
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
         throw ConversionError::CannotWrite(path, file);
+    if (context_.budget) context_.budget->Charge(bytes.size());
 }
 
 QString HtmlBook::Page(const QString& title, const QString& body, const QString& up) const {
