@@ -120,7 +120,10 @@ bool WriteBook(const DocumentSession& session, const ConversionRequest& request,
         return !stopped;
     };
     writer->Begin(InfoOf(session, request.options, plan), plan, context);
-    BlockLedger ledger;  // every block goes into the book once
+    BookBlocks blocks;  // every block goes into the book once
+    // A PDF lays each article out in full: a repeated attachment would be laid
+    // out again every time, so it stays damaged there.
+    blocks.referenceRepeats = request.format != BookFormat::Pdf;
     for (int i = 0; i < total; ++i) {
         current = i;
         if (progress && !progress(i, total)) return false;  // the pending output goes with it
@@ -132,7 +135,7 @@ bool WriteBook(const DocumentSession& session, const ConversionRequest& request,
         std::optional<ArticleContent> content;
         QString damage;
         try {
-            content = ReadArticle(session, node.node, request.options.script, ledger);
+            content = ReadArticle(session, node.node, request.options.script, blocks);
         } catch (const QbxError& e) {
             damage = QString::fromLocal8Bit(e.what());
             report.damaged.emplace_back(node, damage);

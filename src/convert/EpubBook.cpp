@@ -106,6 +106,14 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
                 const AttachmentEntry& a = content->attachments[i];
                 const QString shown = ConvertScript(info_.script, names[i]);
                 parts.push_back(nullptr);
+                // Data an earlier entry holds is in the book once.
+                const uint64_t data = AttachmentData(a);
+                if (const auto earlier = attachmentParts_.find(data);
+                    content->repeated.at(i) && earlier != attachmentParts_.end()) {
+                    parts.back() = earlier->second;
+                    list += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
+                    continue;
+                }
                 const QString name =
                     QStringLiteral("OEBPS/text/%1/files/a%2").arg(folder).arg(i + 1) +
                     (QFileInfo(shown).suffix().isEmpty()
@@ -133,6 +141,7 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
                                   false,
                                   deflated});
                 parts.back() = &items_.back();
+                attachmentParts_.emplace(data, parts.back());
                 list += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
             }
             body += WebPage(node, names, parts) + list + QStringLiteral("</ul>\n");
@@ -154,7 +163,10 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
 // go, as a book may only link to its pages.
 QString EpubBook::WebPage(const PlannedNode& node, const std::vector<QString>& names, const std::vector<Part*>& parts) {
     const int web = WebPageAttachment(names);
-    if (web < 0 || !parts[size_t(web)]) return {};
+    if (web < 0 || !parts[size_t(web)] || parts[size_t(web)]->deflated) return {};
+    // A page an earlier article has already is linked, not made again.
+    QString& made = webPages_[parts[size_t(web)]];
+    if (!made.isEmpty()) return made;
     QFile source(parts[size_t(web)]->file);
     source.open(QIODevice::ReadOnly);
     std::map<int, QString> pictures;  // each picture is checked once, however often the page shows it
@@ -183,9 +195,10 @@ QString EpubBook::WebPage(const PlannedNode& node, const std::vector<QString>& n
              XhtmlPage(info_.language, title, QStringLiteral("../style.css"), page.body).toUtf8(),
              QStringLiteral("application/xhtml+xml"), id);
     pendingSpine_.push_back(id);
-    return QStringLiteral("<p><a href=\"%1-page.xhtml\">%2</a></p>\n")
-        .arg(node.node)
-        .arg(XmlEscaped(Word(info_, BookWord::WebPage) + title));
+    made = QStringLiteral("<p><a href=\"%1-page.xhtml\">%2</a></p>\n")
+               .arg(node.node)
+               .arg(XmlEscaped(Word(info_, BookWord::WebPage) + title));
+    return made;
 }
 
 QString EpubBook::NavDocument() const {

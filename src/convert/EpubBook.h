@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <list>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,8 @@ private:
     std::vector<QString> spine_;         // page ids in reading order
     std::vector<QString> pendingSpine_;  // the article's web page, after it
     QString identifier_;
+    std::map<uint64_t, Part*> attachmentParts_;  // by AttachmentData: each put in once
+    std::map<const Part*, QString> webPages_;    // the link to the page made of a web page part
 };
 
 }  // namespace qbx

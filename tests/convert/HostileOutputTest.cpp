@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 #include <zlib.h>
 
 #include <QDir>
@@ -127,6 +128,67 @@ TEST_F(HostileOutputTest, AnAttachmentThatInflatesAThousandfoldIsBounded) {
         }
     }
     EXPECT_EQ(Entries(dir.Path()), QStringList({"book.epub", "book.txt", "doc.qbx"}));
+}
+
+// `nodes` articles whose attachments all point at the first article's: a
+// megabyte that does not compress much, and a web page.
+std::string SharedAcrossNodesDocument(int nodes) {
+    std::string big;
+    uint32_t seed = 3;
+    while (big.size() < (1 << 20)) big += char('a' + ((seed = seed * 1103515245 + 12345) >> 16) % 26);
+    WDocument doc;
+    for (int i = 0; i < nodes; ++i) {
+        WNode n{.title = "n" + std::to_string(i), .body = "text"};
+        n.attachments = {{.name = "big.txt", .content = i ? "x" : big},
+                         {.name = "page.htm", .content = i ? "x" : "<title>the page</title><p>hello</p>"}};
+        doc.nodes.push_back(n);
+    }
+    WLayout layout;
+    std::string bytes = BuildDocument(doc, &layout);
+    for (int i = 1; i < nodes; ++i) {
+        int64_t at = layout.attachPos[size_t(i)] + 4;
+        for (size_t a = 0; a < 2; ++a) {
+            const uint8_t nameLength = uint8_t(bytes[size_t(at)]);
+            const int32_t data = layout.dataPos[0][a];
+            for (int b = 0; b < 4; ++b) bytes[size_t(at + 1 + nameLength + 16 + b)] = char((data >> (8 * b)) & 0xFF);
+            at += 25 + nameLength;
+        }
+    }
+    return bytes;
+}
+
+// Data that many articles point at goes into the book once, and every
+// article's page points at that copy: nothing is damaged, and the book is
+// about the size of the data.
+TEST_F(HostileOutputTest, DataSharedByManyArticlesGoesInOnce) {
+    const int nodes = 50;
+    const auto session = Open(SharedAcrossNodesDocument(nodes));
+    const QString site = Target("site"), epub = Target("book.epub");
+    for (const auto& [format, target] : {std::pair{BookFormat::Html, site}, std::pair{BookFormat::Epub, epub}}) {
+        SCOPED_TRACE(target.toStdString());
+        const ConversionReport report = ConvertDocument(*session, {.target = target, .format = format});
+        EXPECT_TRUE(report.damaged.empty()) << report.damaged.front().second.toStdString();
+        EXPECT_LT(BytesUnder(target), 3 << 19);  // 1.5 MB
+    }
+    for (int i = 0; i < nodes; ++i) {
+        QFile page(site + QStringLiteral("/articles/%1.html").arg(i));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QByteArray html = page.readAll();
+        EXPECT_TRUE(html.contains("href=\"0/files/big.txt\"")) << i;
+        EXPECT_TRUE(html.contains("href=\"0/page.html\"")) << i;
+    }
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(epub).constData(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(zip);
+    int files = 0, webPages = 0;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0));
+        files += name.contains("/files/") ? 1 : 0;
+        webPages += name.endsWith("-page.xhtml") ? 1 : 0;
+    }
+    zip_close(zip);
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(webPages, 1);
 }
 
 // A full disk is told of the book asked for, whichever temporary file filled
