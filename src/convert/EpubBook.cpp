@@ -109,7 +109,7 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
                 // Data an earlier entry holds is in the book once.
                 const uint64_t data = AttachmentData(a);
                 if (const auto earlier = attachmentParts_.find(data);
-                    content->repeated.at(i) && earlier != attachmentParts_.end()) {
+                    i < content->repeated.size() && content->repeated[i] && earlier != attachmentParts_.end()) {
                     parts.back() = earlier->second;
                     list += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
                     continue;

@@ -102,7 +102,8 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
             for (size_t i = 0; i < names.size(); ++i) {
                 // Data an earlier entry holds is in the site once, and linked from each page.
                 const uint64_t data = AttachmentData(content->attachments[i]);
-                if (const auto earlier = placed_.find(data); content->repeated.at(i) && earlier != placed_.end()) {
+                if (const auto earlier = placed_.find(data);
+                    i < content->repeated.size() && content->repeated[i] && earlier != placed_.end()) {
                     placed[i] = earlier->second;
                     list += QStringLiteral("<li>%1</li>").arg(Link(placed[i], names[i]));
                     continue;

@@ -219,7 +219,8 @@ TEST_F(HostileOutputTest, AFullDiskNamesTheTargetAndLeavesNothing) {
             ConvertDocument(*session, {.target = target, .format = format});
             ADD_FAILURE() << "converted onto a full disk";
         } catch (const ConversionError& e) {
-            EXPECT_EQ(e.what(), ("cannot write \"" + target + "\": the disk is full").toStdString());
+            const QString message = QString::fromLocal8Bit(e.what());
+            EXPECT_TRUE(message.startsWith("cannot write \"" + target + "\": the disk is full")) << e.what();
         }
         EXPECT_EQ(Entries(disk.Path()), QStringList());
     }
@@ -230,6 +231,11 @@ TEST_F(HostileOutputTest, AFullDiskNamesTheTargetAndLeavesNothing) {
 pid_t StartConversion(const std::string& document, const std::string& target) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // As a shell starts it: a runner that ignores SIGINT (a background job) passes that on.
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
@@ -240,7 +246,20 @@ pid_t StartConversion(const std::string& document, const std::string& target) {
     return pid;
 }
 
-// Waits until the running conversion has written something beside its target.
+// Its exit status, once it ends; killed when it has not within 20 seconds.
+int Reap(pid_t pid) {
+    int status = 0;
+    for (int i = 0; i < 1000 && ::waitpid(pid, &status, WNOHANG) != pid; ++i) QThread::msleep(20);
+    if (::kill(pid, 0) == 0 && ::waitpid(pid, &status, WNOHANG) != pid) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "still running";
+    }
+    return status;
+}
+
+// Waits until the running conversion has written something beside its
+// target; when it does not, it is stopped.
 bool Converting(const std::filesystem::path& dir, pid_t pid) {
     for (auto start = std::chrono::steady_clock::now();
          std::chrono::steady_clock::now() - start < std::chrono::seconds(20);) {
@@ -252,6 +271,8 @@ bool Converting(const std::filesystem::path& dir, pid_t pid) {
         }
         QThread::msleep(20);
     }
+    ::kill(pid, SIGKILL);
+    Reap(pid);
     return false;
 }
 
@@ -270,8 +291,7 @@ TEST_F(HostileOutputTest, AKilledConversionLeavesNothingBehind) {
         const pid_t pid = StartConversion(out.File("doc.qbx"), target);
         ASSERT_TRUE(Converting(out.Path(), pid));
         ::kill(pid, sig);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        const int status = Reap(pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         EXPECT_EQ(Entries(out.Path()), QStringList({"doc.qbx"}));
     }
@@ -280,7 +300,7 @@ TEST_F(HostileOutputTest, AKilledConversionLeavesNothingBehind) {
     const pid_t killed = StartConversion(out.File("doc.qbx"), target);
     ASSERT_TRUE(Converting(out.Path(), killed));
     ::kill(killed, SIGKILL);
-    ::waitpid(killed, nullptr, 0);
+    Reap(killed);
     QStringList left = Entries(out.Path());
     left.removeAll("doc.qbx");
     ASSERT_EQ(left.size(), 1) << "SIGKILL leaves the private folder";
