@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "InterruptCleanup.h"
 #include "QbxToolCommands.h"
 #include "TerminalText.h"
 #include "Thumbnail.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<QGuiApplication> app;
         qbx::KeepShapingLanguageNeutral();  // a book's glyph forms are its language's
         if (options.command == "thumbnail") qbx::BoundThumbnailWork();
+        if (options.command == "convert") qbx::RemoveTemporariesOnInterrupt();
         if (options.command == "convert" || options.command == "thumbnail") {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
             app = std::make_unique<QGuiApplication>(argc, argv);

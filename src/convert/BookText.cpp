@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 
 #include "ConversionError.h"
+#include "OutputBudget.h"
 #include "XhtmlWriter.h"
+#include "document/BodyStream.h"
 #include "document/QbxError.h"
 #include "text/BodyText.h"
 
@@ -77,15 +80,47 @@ int LinkedAttachment(const QString& href, const std::vector<QString>& names) {
 }
 
 QString ExtractForBook(const BookContext& context, const PlannedNode& node, const AttachmentEntry& a,
-                       const QString& path) {
+                       const QString& path, std::optional<DeflatedPart>* deflated) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw ConversionError::CannotWrite(path, QStringLiteral("cannot make its folder"));
+    QFile out(path);
+    std::unique_ptr<PartDeflater> deflater;
     try {
-        context.session->Document().ExtractAttachment(QFile::encodeName(path).toStdString(), a);
+        // A piece at a time, each counted as it is written: an attachment that
+        // inflates a thousandfold stops at the bound instead of filling the disk.
+        BodyStream data(context.session->Document(), a);
+        bool first = true;
+        do {
+            const Bytes piece = data.Next(1 << 20);
+            const char* bytes = reinterpret_cast<const char*>(piece.data());
+            if (first) {
+                if (deflated && WorthDeflating(bytes, piece.size()))
+                    deflater = std::make_unique<PartDeflater>(path);
+                else if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    throw ConversionError::CannotWrite(path, out);
+                first = false;
+            }
+            if (piece.empty()) break;
+            int64_t written = int64_t(piece.size());
+            if (deflater)
+                written = deflater->Add(bytes, piece.size());
+            else if (out.write(bytes, qint64(piece.size())) != qint64(piece.size()))
+                throw ConversionError::CannotWrite(path, out);
+            if (context.budget) context.budget->Charge(written);
+        } while (!data.AtEnd());
+        if (deflater) {
+            *deflated = deflater->Finish();
+            if (context.budget) context.budget->Charge(1024);  // the rest of what Finish wrote: a few bytes
+        } else if (!out.flush()) {
+            throw ConversionError::CannotWrite(path, out);
+        }
         return {};
     } catch (const QbxError& e) {
-        // A file that cannot be read or written is no damage of the article:
-        // the book stops, and the path never ends up inside it.
+        out.close();
+        deflater.reset();
+        QFile::remove(path);
+        // A file that cannot be read is no damage of the article: the book
+        // stops, and the path never ends up inside it.
         if (e.kind() != QbxError::Kind::Damaged)
             throw ConversionError::CannotWrite(path, QString::fromLocal8Bit(e.what()));
         const QString why = QString::fromLocal8Bit(e.what());

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "BookWriter.h"
+#include "DeflatedPart.h"
 
 namespace qbx {
 
@@ -30,11 +33,14 @@ int LinkedAttachment(const QString& href, const std::vector<QString>& names);
 // "page.htm.txt". Other names stay as they are.
 QString InertFileName(const QString& name);
 
-// Writes attachment `a` of `node` to `path`. When its data is damaged, nothing
-// is written, the damage is reported and the result says why (empty on
-// success); a file that cannot be read or written raises ConversionError.
+// Writes attachment `a` of `node` to `path`, counting it against the book's
+// bound. With `deflated`, data that compresses is written raw-deflated and
+// `deflated` says so; other data is written as it is. When its data is
+// damaged, nothing is written, the damage is reported and the result says
+// why (empty on success); a file that cannot be read or written, or a book
+// past its bound, raises ConversionError.
 QString ExtractForBook(const BookContext& context, const PlannedNode& node, const AttachmentEntry& a,
-                       const QString& path);
+                       const QString& path, std::optional<DeflatedPart>* deflated = nullptr);
 // A list entry for an attachment that could not be read.
 QString DamagedAttachmentItem(const QString& name, const QString& why);
 

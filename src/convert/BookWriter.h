@@ -11,6 +11,8 @@
 
 namespace qbx {
 
+class OutputBudget;
+
 struct BookInfo {
     QString title;          // asked for, the one top node's, or the file name without ".qbx"
     QString author;         // the document's author
@@ -29,6 +31,8 @@ struct BookContext {
     // long (a PDF's pages) asks between steps and stops early; the article
     // loop then ends the conversion.
     std::function<bool()> keepGoing;
+    // Counts what the writer writes; raises ConversionError past the bound.
+    OutputBudget* budget = nullptr;
 };
 
 // The nested table of contents, walked the same way by every book:

@@ -9,13 +9,18 @@ namespace qbx {
 
 class ConversionError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    ConversionError(const std::string& message, const QString& why = {}) : std::runtime_error(message), why_(why) {}
     static ConversionError CannotWrite(const QString& path, const QFileDevice& file) {
-        return ConversionError(("cannot write \"" + path + "\": " + file.errorString()).toStdString());
+        return CannotWrite(path, file.errorString());
     }
     static ConversionError CannotWrite(const QString& path, const QString& why) {
-        return ConversionError(("cannot write \"" + path + "\": " + why).toStdString());
+        return ConversionError(("cannot write \"" + path + "\": " + why).toStdString(), why);
     }
+    // What went wrong, without the file it went wrong with.
+    const QString& Why() const { return why_; }
+
+private:
+    QString why_;
 };
 
 }  // namespace qbx

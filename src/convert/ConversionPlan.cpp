@@ -38,7 +38,8 @@ std::vector<PlannedNode> PlanConversion(const DocumentSession& session, const Co
     return plan;
 }
 
-ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScript script, BlockLedger& ledger) {
+ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScript script, BookBlocks& blocks) {
+    BlockLedger& ledger = blocks.ledger;
     const QbxDocument& doc = session.Document();
     const NodeRecord record = doc.ReadNode(session.RecordPosition(node));
     ArticleContent a;
@@ -55,8 +56,20 @@ ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScri
         a.hasBody = true;
     }
     if (record.AttachPos != 0) a.attachments = doc.ReadAttachments(record.AttachPos);
-    // An attachment whose data another article already used goes in as damaged.
-    for (AttachmentEntry& item : a.attachments) doc.ClaimAttachmentData(item, ledger);
+    // An attachment whose data another entry already used goes in as damaged,
+    // or as a reference to that entry when it is the same data.
+    for (AttachmentEntry& item : a.attachments) {
+        const uint64_t data = AttachmentData(item);
+        const bool repeated = blocks.referenceRepeats && blocks.attachments.contains(data);
+        a.repeated.push_back(repeated);
+        if (repeated) {
+            item.Damage.clear();  // the table's own check says its block was used before: by that entry
+            continue;
+        }
+        if (!item.Damage.empty()) continue;
+        doc.ClaimAttachmentData(item, ledger);
+        if (item.Damage.empty()) blocks.attachments.insert(data);
+    }
     return a;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "document/DocumentSession.h"
@@ -37,11 +38,26 @@ struct ArticleContent {
     std::string body;               // stored bytes; empty when the node has none
     bool hasBody = false;
     std::vector<AttachmentEntry> attachments;
+    // Per attachment: its data is an earlier one's (see BookBlocks).
+    std::vector<bool> repeated;
+};
+
+// Which stored data an attachment holds: the same for entries that point at
+// one block with one key, which hold the same bytes.
+inline uint64_t AttachmentData(const AttachmentEntry& a) { return uint64_t(uint32_t(a.DataPos)) << 32 | a.Key; }
+
+// The blocks the articles read so far used. A body among them is damage. An
+// attachment whose data is the very block of an earlier one, with its key,
+// holds the same bytes: with `referenceRepeats` it is marked repeated, and a
+// book that keeps its files puts them in once and points every page at them;
+// without, and for any other overlap, it is marked damaged.
+struct BookBlocks {
+    BlockLedger ledger;
+    std::set<uint64_t> attachments;  // AttachmentData of those read whole
+    bool referenceRepeats = false;
 };
 
 // Reads a node's record, body and attachment list; damage raises QbxError.
-// `ledger` holds the blocks the articles read before used: a body among them
-// raises, an attachment among them is marked damaged.
-ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScript script, BlockLedger& ledger);
+ArticleContent ReadArticle(const DocumentSession& session, int node, ChineseScript script, BookBlocks& blocks);
 
 }  // namespace qbx

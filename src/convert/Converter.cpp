@@ -1,15 +1,12 @@
 #include "Converter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUuid>
 #include <algorithm>
 #include <memory>
 
@@ -18,7 +15,9 @@
 #include "ConversionError.h"
 #include "EpubBook.h"
 #include "HtmlBook.h"
+#include "OutputBudget.h"
 #include "PdfBook.h"
+#include "PendingOutput.h"
 #include "TextBook.h"
 #include "document/QbxError.h"
 #include "document/QbxText.h"
@@ -69,78 +68,20 @@ BookInfo InfoOf(const DocumentSession& session, const ConversionOptions& options
     return info;
 }
 
-// The book goes to a name of its own beside the target first (made here, so
-// no link can stand in for it), and replaces the target only when finished.
-class PendingOutput {
-public:
-    PendingOutput(const QString& target, bool folder) : target_(target), folder_(folder) {
-        const QFileInfo t(target);
-        // Short: the target's own name may be as long as names get.
-        temporary_ =
-            t.absoluteDir().filePath(QStringLiteral(".qbx-%1.partial").arg(QUuid::createUuid().toString(QUuid::Id128)));
-        const QByteArray name = QFile::encodeName(temporary_);
-        bool made = false;
-        if (folder_) {
-            made = ::mkdir(name.constData(), 0777) == 0;
-        } else {
-            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            made = fd >= 0 && ::close(fd) == 0;
-        }
-        if (!made) throw ConversionError::CannotWrite(target, QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    ~PendingOutput() {
-        if (committed_) return;
-        if (folder_)
-            QDir(temporary_).removeRecursively();
-        else
-            QFile::remove(temporary_);
-    }
-    const QString& Path() const { return temporary_; }
-    // Renames the finished book into place; an old one stays until then, and
-    // stays as it was when that fails. A link at the target is replaced, not followed.
-    void Commit(bool replace) {
-        const QFileInfo existing(target_);
-        const bool taken = existing.exists() || existing.isSymLink();
-        if (taken && !replace) throw ConversionError::CannotWrite(target_, QStringLiteral("it already exists"));
-        if (!Replaceable(QFile::encodeName(target_).toStdString(), folder_))
-            throw ConversionError::CannotWrite(target_, QStringLiteral("it is not a regular file"));
-        const QByteArray from = QFile::encodeName(temporary_), to = QFile::encodeName(target_);
-        auto fail = [&](const char* what) {
-            throw ConversionError::CannotWrite(target_,
-                                               QLatin1String(what) + QString::fromLocal8Bit(std::strerror(errno)));
-        };
-        if (!folder_) {
-            const int fd = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            const bool synced = fd >= 0 && ::fsync(fd) == 0;
-            if (fd >= 0) ::close(fd);
-            if (!synced) fail("cannot write the finished book: ");
-            if (::rename(from.constData(), to.constData()) != 0) fail("cannot rename the finished book to it: ");
-            committed_ = true;
-            return;
-        }
-        // A folder cannot replace another in one step: the old one steps aside first.
-        const QByteArray aside = QFile::encodeName(temporary_ + QStringLiteral(".old"));
-        if (taken && ::rename(to.constData(), aside.constData()) != 0) fail("the old one cannot be moved: ");
-        if (::rename(from.constData(), to.constData()) != 0) {
-            const int err = errno;
-            if (taken) ::rename(aside.constData(), to.constData());
-            errno = err;
-            fail("cannot rename the finished book to it: ");
-        }
-        committed_ = true;
-        if (!taken) return;
-        const QFileInfo old(QFile::decodeName(aside));
-        if (old.isDir() && !old.isSymLink())
-            QDir(old.filePath()).removeRecursively();
-        else
-            QFile::remove(old.filePath());
-    }
-
-private:
-    QString target_, temporary_;
-    bool folder_;
-    bool committed_ = false;
-};
+// Why a write failed, told of the target: a full disk says so, whichever
+// temporary file it filled.
+QString WhyNotWritten(const ConversionError& e, const PendingOutput& output) {
+    QString why = e.Why().isEmpty() ? QString::fromLocal8Bit(e.what()) : e.Why();
+    // Not every writer keeps the error it met (Qt's PDF writer, a buffered
+    // file): a disk left with almost nothing free was full.
+    struct statvfs disk;
+    const bool full = why.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) ||
+                      why.contains(QString::fromLocal8Bit(std::strerror(EDQUOT))) ||
+                      (::statvfs(QFile::encodeName(output.Folder()).constData(), &disk) == 0 &&
+                       int64_t(disk.f_bavail) * int64_t(disk.f_frsize) < (int64_t{1} << 20));
+    if (full && !why.startsWith(QLatin1String("the disk is full"))) return QStringLiteral("the disk is full");
+    return why.replace(output.Folder(), QStringLiteral("…"));
+}
 
 std::unique_ptr<BookWriter> WriterFor(BookFormat format, const QString& path) {
     switch (format) {
@@ -154,6 +95,60 @@ std::unique_ptr<BookWriter> WriterFor(BookFormat format, const QString& path) {
         break;
     }
     return std::make_unique<TextBook>(path);
+}
+
+// Writes the book into `output` and renames it into place; false when cancelled.
+bool WriteBook(const DocumentSession& session, const ConversionRequest& request, const std::vector<PlannedNode>& plan,
+               PendingOutput& output, OutputBudget& budget, const std::function<bool(int, int)>& progress,
+               ConversionReport& report) {
+    std::unique_ptr<BookWriter> writer = WriterFor(request.format, output.Path());
+    // The PDF writer's lanes write on threads of their own: what they wrote
+    // is measured between articles instead.
+    const bool measured = request.format == BookFormat::Pdf;
+    BookContext context;
+    context.session = &session;
+    context.budget = &budget;
+    context.damaged = [&report](const PlannedNode& node, const QString& why) {
+        report.damaged.emplace_back(node, why);
+    };
+    const int total = static_cast<int>(plan.size());
+    int current = 0;
+    bool stopped = false;  // a writer heard the cancel in the middle of an article
+    context.keepGoing = [&progress, &current, &stopped, total] {
+        stopped = stopped || (progress && !progress(current, total));
+        return !stopped;
+    };
+    writer->Begin(InfoOf(session, request.options, plan), plan, context);
+    BookBlocks blocks;  // every block goes into the book once
+    // A PDF lays each article out in full: a repeated attachment would be laid
+    // out again every time, so it stays damaged there.
+    blocks.referenceRepeats = request.format != BookFormat::Pdf;
+    for (int i = 0; i < total; ++i) {
+        current = i;
+        if (progress && !progress(i, total)) return false;  // the pending output goes with it
+        const PlannedNode& node = plan[static_cast<size_t>(i)];
+        if (node.locked) {
+            writer->Article(node, nullptr, QString());
+            continue;
+        }
+        std::optional<ArticleContent> content;
+        QString damage;
+        try {
+            content = ReadArticle(session, node.node, request.options.script, blocks);
+        } catch (const QbxError& e) {
+            damage = QString::fromLocal8Bit(e.what());
+            report.damaged.emplace_back(node, damage);
+        }
+        writer->Article(node, content ? &*content : nullptr, damage);
+        if (stopped) return false;
+        if (measured) budget.Measured(output.BytesWritten());
+    }
+    writer->Finish();
+    if (stopped) return false;  // heard while the writer finished its last pages
+    if (measured) budget.Measured(output.BytesWritten());
+    writer.reset();  // its own temporaries go before the book takes the target's name
+    output.Commit(request.replace);
+    return true;
 }
 
 }  // namespace
@@ -171,54 +166,13 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
         throw ConversionError::CannotWrite(request.target, QStringLiteral("it is not a regular file"));
     const std::vector<PlannedNode> plan = PlanConversion(session, request.options);
     PendingOutput output(request.target, request.format == BookFormat::Html);
-    std::unique_ptr<BookWriter> writer = WriterFor(request.format, output.Path());
-
-    BookContext context;
-    context.session = &session;
-    context.damaged = [&report](const PlannedNode& node, const QString& why) {
-        report.damaged.emplace_back(node, why);
-    };
-    const int total = static_cast<int>(plan.size());
-    int current = 0;
-    bool stopped = false;  // a writer heard the cancel in the middle of an article
-    context.keepGoing = [&progress, &current, &stopped, total] {
-        stopped = stopped || (progress && !progress(current, total));
-        return !stopped;
-    };
-    writer->Begin(InfoOf(session, request.options, plan), plan, context);
-    BlockLedger ledger;  // every block goes into the book once
-    for (int i = 0; i < total; ++i) {
-        current = i;
-        if (progress && !progress(i, total)) {
-            report.cancelled = true;
-            return report;  // the pending output goes with it
-        }
-        const PlannedNode& node = plan[static_cast<size_t>(i)];
-        if (node.locked) {
-            writer->Article(node, nullptr, QString());
-            continue;
-        }
-        std::optional<ArticleContent> content;
-        QString damage;
-        try {
-            content = ReadArticle(session, node.node, request.options.script, ledger);
-        } catch (const QbxError& e) {
-            damage = QString::fromLocal8Bit(e.what());
-            report.damaged.emplace_back(node, damage);
-        }
-        writer->Article(node, content ? &*content : nullptr, damage);
-        if (stopped) {
-            report.cancelled = true;
-            return report;
-        }
+    try {
+        OutputBudget budget(request.target, session.Document().Size(), output.Folder());
+        if (!WriteBook(session, request, plan, output, budget, progress, report)) report.cancelled = true;
+    } catch (const ConversionError& e) {
+        throw ConversionError::CannotWrite(request.target, WhyNotWritten(e, output));
     }
-    writer->Finish();
-    if (stopped) {  // heard while the writer finished its last pages
-        report.cancelled = true;
-        return report;
-    }
-    output.Commit(request.replace);
-    if (progress) progress(total, total);
+    if (!report.cancelled && progress) progress(int(plan.size()), int(plan.size()));
     return report;
 }
 

@@ -2,8 +2,10 @@
 
 #include <libdeflate.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <QFile>
+#include <algorithm>
 #include <memory>
 
 #include "ConversionError.h"
@@ -87,6 +89,68 @@ DeflatedPart DeflateToFile(const QByteArray& bytes, const QString& file) {
         throw ConversionError::CannotWrite(file, out);
     return {file, uint32_t(libdeflate_crc32(0, bytes.constData(), size_t(bytes.size()))), uint64_t(bytes.size()),
             uint64_t(packedSize)};
+}
+
+bool WorthDeflating(const char* head, size_t size) {
+    size = std::min<size_t>(size, 64 * 1024);
+    if (size < 64) return false;
+    QByteArray packed(qsizetype(libdeflate_deflate_compress_bound(FastCompressor(), size)), Qt::Uninitialized);
+    const size_t packedSize =
+        libdeflate_deflate_compress(FastCompressor(), head, size, packed.data(), size_t(packed.size()));
+    return packedSize > 0 && packedSize < size * 9 / 10;
+}
+
+struct PartDeflater::Stream {
+    z_stream z{};
+    QFile file;
+    char out[256 * 1024];
+};
+
+PartDeflater::PartDeflater(const QString& file) : stream_(std::make_unique<Stream>()) {
+    part_.file = file;
+    stream_->file.setFileName(file);
+    if (!stream_->file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw ConversionError::CannotWrite(file, stream_->file);
+    // Raw deflate, as a zip holds it.
+    if (deflateInit2(&stream_->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw ConversionError::CannotWrite(file, QStringLiteral("cannot compress it"));
+}
+
+PartDeflater::~PartDeflater() { deflateEnd(&stream_->z); }
+
+int64_t PartDeflater::Write(int flush) {
+    int64_t written = 0;
+    z_stream& z = stream_->z;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(stream_->out);
+        z.avail_out = sizeof stream_->out;
+        const int result = deflate(&z, flush);
+        if (result == Z_STREAM_ERROR)
+            throw ConversionError::CannotWrite(part_.file, QStringLiteral("cannot compress it"));
+        const qint64 n = qint64(sizeof stream_->out - z.avail_out);
+        if (n > 0 && stream_->file.write(stream_->out, n) != n)
+            throw ConversionError::CannotWrite(part_.file, stream_->file);
+        written += n;
+    } while (z.avail_out == 0);
+    return written;
+}
+
+int64_t PartDeflater::Add(const char* data, size_t size) {
+    part_.crc = uint32_t(libdeflate_crc32(part_.crc, data, size));
+    part_.size += size;
+    stream_->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream_->z.avail_in = uInt(size);
+    const int64_t written = Write(Z_NO_FLUSH);
+    part_.compressedSize += uint64_t(written);
+    return written;
+}
+
+DeflatedPart PartDeflater::Finish() {
+    stream_->z.avail_in = 0;
+    part_.compressedSize += uint64_t(Write(Z_FINISH));
+    if (!stream_->file.flush()) throw ConversionError::CannotWrite(part_.file, stream_->file);
+    stream_->file.close();
+    return part_;
 }
 
 zip_source* DeflatedSource(zip* archive, const DeflatedPart& part) {

@@ -12,6 +12,7 @@
 
 #include "BookText.h"
 #include "ConversionError.h"
+#include "OutputBudget.h"
 #include "SafeHtml.h"
 #include "XhtmlWriter.h"
 #include "text/CodePageText.h"
@@ -39,12 +40,14 @@ QString EpubBook::WritePart(const QString& name, const QByteArray& bytes) {
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw ConversionError::CannotWrite(file, f);
+    if (context_.budget) context_.budget->Charge(bytes.size());
     return file;
 }
 
 void EpubBook::AddBytes(const QString& name, const QByteArray& bytes, const QString& mediaType, const QString& id) {
     const QString file = PartFile(name);
     items_.push_back({name, file, {}, mediaType, id, true, DeflateToFile(bytes, file)});
+    if (context_.budget) context_.budget->Charge(int64_t(items_.back().deflated->compressedSize));
 }
 
 void EpubBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan, const BookContext& context) {
@@ -95,19 +98,36 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
             QString list =
                 QStringLiteral("<h2 class=\"attachments\">%1</h2>\n<ul>").arg(Word(info_, BookWord::Attachments));
             std::vector<QString> names;
+            for (const AttachmentEntry& a : content->attachments)
+                names.push_back(DecodeDocumentText(info_.encoding, a.Name));
+            const int web = WebPageAttachment(names);
             std::vector<Part*> parts;  // the book's copy of each; null when it could not be read
             for (size_t i = 0; i < content->attachments.size(); ++i) {
                 const AttachmentEntry& a = content->attachments[i];
-                const QString shown = ConvertScript(info_.script, DecodeDocumentText(info_.encoding, a.Name));
-                names.push_back(DecodeDocumentText(info_.encoding, a.Name));
+                const QString shown = ConvertScript(info_.script, names[i]);
                 parts.push_back(nullptr);
+                // Data an earlier entry holds is in the book once.
+                const uint64_t data = AttachmentData(a);
+                if (const auto earlier = attachmentParts_.find(data);
+                    i < content->repeated.size() && content->repeated[i] && earlier != attachmentParts_.end()) {
+                    parts.back() = earlier->second;
+                    list += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
+                    continue;
+                }
                 const QString name =
                     QStringLiteral("OEBPS/text/%1/files/a%2").arg(folder).arg(i + 1) +
                     (QFileInfo(shown).suffix().isEmpty()
                          ? QString()
                          : u'.' + QFileInfo(shown).suffix().toLower().remove(QRegularExpression("[^a-z0-9]")));
                 const QString file = QDir(parts_).filePath(name);
-                if (const QString why = ExtractForBook(context_, node, a, file); !why.isEmpty()) {
+                // Deflated where that helps; the web page and its pictures
+                // stay as they are, to be read again for the page.
+                static const QRegularExpression picture(QStringLiteral("\\.(png|jpe?g|gif|bmp)$"),
+                                                        QRegularExpression::CaseInsensitiveOption);
+                const bool readAgain = int(i) == web || picture.match(names[i]).hasMatch();
+                std::optional<DeflatedPart> deflated;
+                if (const QString why = ExtractForBook(context_, node, a, file, readAgain ? nullptr : &deflated);
+                    !why.isEmpty()) {
                     list += DamagedAttachmentItem(shown, why);
                     continue;
                 }
@@ -119,8 +139,9 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
                                   QStringLiteral("application/octet-stream"),
                                   QStringLiteral("a%1-%2").arg(node.node).arg(i + 1),
                                   false,
-                                  {}});
+                                  deflated});
                 parts.back() = &items_.back();
+                attachmentParts_.emplace(data, parts.back());
                 list += QStringLiteral("<li>%1</li>").arg(XmlEscaped(shown));
             }
             body += WebPage(node, names, parts) + list + QStringLiteral("</ul>\n");
@@ -142,14 +163,17 @@ void EpubBook::Article(const PlannedNode& node, const ArticleContent* content, c
 // go, as a book may only link to its pages.
 QString EpubBook::WebPage(const PlannedNode& node, const std::vector<QString>& names, const std::vector<Part*>& parts) {
     const int web = WebPageAttachment(names);
-    if (web < 0 || !parts[size_t(web)]) return {};
+    if (web < 0 || !parts[size_t(web)] || parts[size_t(web)]->deflated) return {};
+    // A page an earlier article has already is linked, not made again.
+    QString& made = webPages_[parts[size_t(web)]];
+    if (!made.isEmpty()) return made;
     QFile source(parts[size_t(web)]->file);
     source.open(QIODevice::ReadOnly);
     std::map<int, QString> pictures;  // each picture is checked once, however often the page shows it
     const SafePage page =
         SanitizeWebPage(source.readAll(), IconvNameOf(info_.encoding), [&](const QString& href, bool picture) {
             const int i = LinkedAttachment(href, names);
-            if (!picture || i < 0 || i == web || !parts[size_t(i)]) return QString();
+            if (!picture || i < 0 || i == web || !parts[size_t(i)] || parts[size_t(i)]->deflated) return QString();
             if (const auto known = pictures.find(i); known != pictures.end()) return known->second;
             QString& shown = pictures[i];
             Part& part = *parts[size_t(i)];
@@ -171,9 +195,10 @@ QString EpubBook::WebPage(const PlannedNode& node, const std::vector<QString>& n
              XhtmlPage(info_.language, title, QStringLiteral("../style.css"), page.body).toUtf8(),
              QStringLiteral("application/xhtml+xml"), id);
     pendingSpine_.push_back(id);
-    return QStringLiteral("<p><a href=\"%1-page.xhtml\">%2</a></p>\n")
-        .arg(node.node)
-        .arg(XmlEscaped(Word(info_, BookWord::WebPage) + title));
+    made = QStringLiteral("<p><a href=\"%1-page.xhtml\">%2</a></p>\n")
+               .arg(node.node)
+               .arg(XmlEscaped(Word(info_, BookWord::WebPage) + title));
+    return made;
 }
 
 QString EpubBook::NavDocument() const {
@@ -257,6 +282,15 @@ void EpubBook::Finish() {
     AddBytes(QStringLiteral("OEBPS/toc.ncx"), NcxDocument().toUtf8(), {}, {});
     AddBytes(QStringLiteral("OEBPS/content.opf"), PackageDocument().toUtf8(), {}, {});
 
+    // The zip holds the parts again until they go.
+    if (context_.budget) {
+        int64_t parts = 0;
+        for (const Part& p : items_)
+            parts += p.deflated         ? int64_t(p.deflated->compressedSize)
+                     : p.file.isEmpty() ? p.bytes.size()
+                                        : QFileInfo(p.file).size();
+        context_.budget->Charge(parts);
+    }
     int error = 0;
     zip_t* zip = zip_open(QFile::encodeName(path_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!zip) throw ConversionError::CannotWrite(path_, QStringLiteral("cannot start the zip file"));
@@ -275,8 +309,8 @@ void EpubBook::Finish() {
             zip_source_free(source);
             fail(QString::fromUtf8(zip_strerror(zip)));
         }
-        // Pictures and attachments are mostly compressed already; the
-        // container deflates fast, and the pages are deflated already.
+        // Pictures are compressed already; the container deflates fast, and
+        // the pages and attachments that compress are deflated already.
         if (!p.deflated &&
             zip_set_file_compression(zip, zip_uint64_t(index), p.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
                                      p.compress ? 1 : 0) != 0)

@@ -2,12 +2,14 @@
 // page per node, the tree as the table of contents at every depth, pictures
 // and attachments inside. Every part is written to a folder beside the book
 // first and zipped from there, so memory stays bounded whatever the size;
-// pictures and attachments are stored, pages deflated as they are made.
+// pictures are stored; pages, and attachments that compress, are deflated
+// as they are made.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <list>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -50,6 +52,8 @@ private:
     std::vector<QString> spine_;         // page ids in reading order
     std::vector<QString> pendingSpine_;  // the article's web page, after it
     QString identifier_;
+    std::map<uint64_t, Part*> attachmentParts_;  // by AttachmentData: each put in once
+    std::map<const Part*, QString> webPages_;    // the link to the page made of a web page part
 };
 
 }  // namespace qbx

@@ -5,6 +5,7 @@
 
 #include "BookText.h"
 #include "ConversionError.h"
+#include "OutputBudget.h"
 #include "SafeHtml.h"
 #include "XhtmlWriter.h"
 #include "text/AttachmentNames.h"
@@ -26,6 +27,7 @@ void HtmlBook::WriteFile(const QString& relative, const QByteArray& bytes) const
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
         throw ConversionError::CannotWrite(path, file);
+    if (context_.budget) context_.budget->Charge(bytes.size());
 }
 
 QString HtmlBook::Page(const QString& title, const QString& body, const QString& up) const {
@@ -93,28 +95,40 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
             }
             // The raw files are downloads: none runs when opened from the site.
             const std::vector<QString> files = AttachmentFileNames(inert);
-            std::vector<bool> extracted(names.size(), false);
+            // Where each went, relative to articles/; empty when it could not be read.
+            std::vector<QString> placed(names.size());
             QString list =
                 QStringLiteral("<h2 class=\"attachments\">%1</h2>\n<ul>").arg(Word(info_, BookWord::Attachments));
             for (size_t i = 0; i < names.size(); ++i) {
+                // Data an earlier entry holds is in the site once, and linked from each page.
+                const uint64_t data = AttachmentData(content->attachments[i]);
+                if (const auto earlier = placed_.find(data);
+                    i < content->repeated.size() && content->repeated[i] && earlier != placed_.end()) {
+                    placed[i] = earlier->second;
+                    list += QStringLiteral("<li>%1</li>").arg(Link(placed[i], names[i]));
+                    continue;
+                }
                 const QString relative = pageName + QStringLiteral("/files/") + files[i];
                 const QString path = QDir(folder_).filePath(QStringLiteral("articles/") + relative);
                 const QString why = ExtractForBook(context_, node, content->attachments[i], path);
-                extracted[i] = why.isEmpty();
-                list += extracted[i] ? QStringLiteral("<li>%1</li>").arg(Link(relative, names[i]))
-                                     : DamagedAttachmentItem(names[i], why);
+                if (why.isEmpty()) placed_.emplace(data, placed[i] = relative);
+                list += why.isEmpty() ? QStringLiteral("<li>%1</li>").arg(Link(relative, names[i]))
+                                      : DamagedAttachmentItem(names[i], why);
             }
             // The web page goes in as a page of its own, beside its files.
             const int web = WebPageAttachment(names);
-            if (web >= 0 && extracted[size_t(web)]) {
-                QFile source(
-                    QDir(folder_).filePath(QStringLiteral("articles/%1/files/%2").arg(pageName, files[size_t(web)])));
+            const auto madePage = web >= 0 ? pages_.find(placed[size_t(web)]) : pages_.end();
+            if (madePage != pages_.end()) {  // an earlier article's web page: linked, not made again
+                body += madePage->second;
+            } else if (web >= 0 && !placed[size_t(web)].isEmpty()) {
+                QFile source(QDir(folder_).filePath(QStringLiteral("articles/") + placed[size_t(web)]));
                 source.open(QIODevice::ReadOnly);
                 const SafePage page =
                     SanitizeWebPage(source.readAll(), IconvNameOf(info_.encoding), [&](const QString& href, bool) {
                         const int i = LinkedAttachment(href, names);
-                        return i >= 0 && i != web && extracted[size_t(i)] ? QStringLiteral("files/") + files[size_t(i)]
-                                                                          : QString();
+                        return i >= 0 && i != web && !placed[size_t(i)].isEmpty()
+                                   ? QStringLiteral("../") + placed[size_t(i)]
+                                   : QString();
                     });
                 const QString title = page.title.isEmpty() ? node.title : page.title;
                 WriteFile(QStringLiteral("articles/%1/page.html").arg(pageName),
@@ -123,8 +137,11 @@ void HtmlBook::Article(const PlannedNode& node, const ArticleContent* content, c
                                         .arg(page.body, Link(QStringLiteral("../%1.html").arg(node.node),
                                                              QStringLiteral("← ") + node.title)))
                               .toUtf8());
-                body += QStringLiteral("<p>%1</p>\n")
-                            .arg(Link(pageName + QStringLiteral("/page.html"), Word(info_, BookWord::WebPage) + title));
+                const QString link =
+                    QStringLiteral("<p>%1</p>\n")
+                        .arg(Link(pageName + QStringLiteral("/page.html"), Word(info_, BookWord::WebPage) + title));
+                pages_.emplace(placed[size_t(web)], link);
+                body += link;
             }
             body += list + QStringLiteral("</ul>\n");
         }

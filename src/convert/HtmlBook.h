@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <vector>
 
 #include "BookWriter.h"
@@ -28,7 +29,9 @@ private:
     BookInfo info_;
     BookContext context_;
     std::vector<PlannedNode> plan_;
-    size_t at_ = 0;  // the plan entry written next
+    size_t at_ = 0;                       // the plan entry written next
+    std::map<uint64_t, QString> placed_;  // by AttachmentData: where it went, relative to articles/
+    std::map<QString, QString> pages_;    // by where a web page went: the link to the page made of it
 };
 
 }  // namespace qbx

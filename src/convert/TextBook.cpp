@@ -2,13 +2,15 @@
 
 #include "BookText.h"
 #include "ConversionError.h"
+#include "OutputBudget.h"
 #include "text/BodyText.h"
 #include "text/CodePageText.h"
 
 namespace qbx {
 
-void TextBook::Begin(const BookInfo& info, const std::vector<PlannedNode>&, const BookContext&) {
+void TextBook::Begin(const BookInfo& info, const std::vector<PlannedNode>&, const BookContext& context) {
     info_ = info;
+    budget_ = context.budget;
     file_ = std::make_unique<QFile>(path_);
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) throw ConversionError::CannotWrite(path_, *file_);
 }
@@ -16,6 +18,7 @@ void TextBook::Begin(const BookInfo& info, const std::vector<PlannedNode>&, cons
 void TextBook::Write(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     if (file_->write(utf8) != utf8.size()) throw ConversionError::CannotWrite(path_, *file_);
+    if (budget_) budget_->Charge(utf8.size());
 }
 
 void TextBook::Article(const PlannedNode& node, const ArticleContent* content, const QString& damage) {

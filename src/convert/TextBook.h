@@ -21,6 +21,7 @@ private:
     QString path_;
     std::unique_ptr<QFile> file_;
     BookInfo info_;
+    OutputBudget* budget_ = nullptr;
 };
 
 }  // namespace qbx

@@ -38,8 +38,10 @@ TEST(SharedBlockConvertTest, EveryFormatWritesASharedBlockOnce) {
         {"attachments of one node", SharedAttachmentDocument(40, body), 0},
         {"bodies and attachments of many nodes", SharedBodyDocument(40, body), 39},
     };
-    const std::pair<BookFormat, const char*> formats[] = {
-        {BookFormat::Html, "site"}, {BookFormat::Epub, "book.epub"}, {BookFormat::Text, "book.txt"}};
+    const std::pair<BookFormat, const char*> formats[] = {{BookFormat::Html, "site"},
+                                                          {BookFormat::Epub, "book.epub"},
+                                                          {BookFormat::Text, "book.txt"},
+                                                          {BookFormat::Pdf, "book.pdf"}};
     for (const Case& c : cases) {
         const std::string path = dir.File(std::string(c.name) + ".qbx");
         WriteFile(path, c.document);
