@@ -81,6 +81,7 @@ start_reader() {
     sleep 0.1
   done
   [ "$stable" -ge 10 ] || fail "no main window titled \"$program - $home/sample.qbx\" (windows: $(names | paste -sd,))"
+  xdotool windowsize --sync "$main" 900 560  # the README's pictures' size
   xdotool windowactivate --sync "$main"
   sleep 0.5
 }
@@ -148,12 +149,20 @@ listed=$(bookmarks)
 second=$(sed -n 2p <<<"$listed")
 [ "$second" = "$(printf '14\t%s\t%s' "$position" "$long_article")" ] ||
   fail "after the restart the window was at \"$second\", not article 14 at $position"
-xdotool mousemove --window "$main" 60 200 click 1  # the tree, then to its fourth page
-sleep 0.3
+key ctrl+shift+f  # the tree's filter box, and Escape from there to the tree
+key Escape
 key ctrl+Tab  # the search page
 key ctrl+Tab  # the library page
 key ctrl+Tab  # the bookmarks page
 sleep 0.5
 shot 4-bookmarks-page
+
+step "Ctrl+Shift+F filters the tree; a traditional character finds its simplified title"
+key ctrl+shift+f
+xdotool type --delay 100 "記"
+sleep 1
+shot 5-tree-filter
+cmp -s "$shots/4-bookmarks-page.png" "$shots/5-tree-filter.png" && fail "Ctrl+Shift+F showed no filter"
+key Escape
 quit_reader
 echo "ok ($locale): back at the article and its place after a restart; bookmarks kept"
