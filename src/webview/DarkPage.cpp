@@ -19,9 +19,8 @@ QString DarkPageScript(const QColor& background, const QColor& text) {
     for (var i = 0; i < all.length; ++i) {
       var e = all[i];
       if (own[e.tagName] || (e.parentElement && own[e.parentElement.tagName])) continue;
+      if (paints(e)) return true;
       var s = getComputedStyle(e);
-      if (s.backgroundImage !== 'none') return true;
-      if (s.backgroundColor !== 'rgba(0, 0, 0, 0)' && s.backgroundColor !== 'transparent') return true;
       if (s.color !== probe && !(e.closest('a') && links.indexOf(s.color) >= 0)) return true;
     }
     return false;
@@ -32,14 +31,21 @@ QString DarkPageScript(const QColor& background, const QColor& text) {
     (document.head || document.documentElement).appendChild(e);
     return e;
   }
+  function paints(e) {
+    if (!e) return false;
+    var s = getComputedStyle(e);
+    return s.backgroundImage !== 'none' || (s.backgroundColor !== 'rgba(0, 0, 0, 0)' && s.backgroundColor !== 'transparent');
+  }
   function decide() {
     if (!document.documentElement) return;
     var check = style(':where(:root) { color: ' + probe + ' }');
     var coloured = setsColours();
     check.remove();
-    style(coloured ? ':where(:root) { background-color: #fff }'
-                   : ':root { color-scheme: dark; background-color: %1; color: %2 }' +
-                     ' a:link { color: #8ab4f8 } a:visited { color: #c58af9 }');
+    if (!coloured)
+      style(':root { color-scheme: dark; background-color: %1; color: %2 }' +
+            ' a:link { color: #8ab4f8 } a:visited { color: #c58af9 }');
+    else if (!paints(document.documentElement) && !paints(document.body))
+      style(':where(:root) { background-color: #fff }');  // a body's own background fills the page
   }
   if (document.readyState === 'complete') decide();
   else window.addEventListener('load', decide);

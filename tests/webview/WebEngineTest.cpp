@@ -191,10 +191,14 @@ TEST_F(WebEngineTest, ADarkThemeShowsPlainPagesDarkAndLeavesColouredOnesAlone) {
         {"font colour", "<html><body><font color='navy'>" + big + "</font></body></html>", Qt::white, navy},
         {"style sheet", "<html><head><link rel='stylesheet' href='sheet.css'></head><body>" + big + "</body></html>",
          Qt::white, navy},
+        {"body background", "<html><body style='background:#c0c0c0'>" + big + "</body></html>",
+         QColor(0xC0, 0xC0, 0xC0), Qt::black},
     };
-    // The page is shown as `c` says: mostly its paper, and its ink in the letters.
+    // The page is shown as `c` says: mostly its paper, up to the edges, and its ink in the letters.
     const auto showsAs = [&](const QColor& paper, const QColor& ink) {
-        return Share(paper) > 0.5 && Share(ink) > 0.03;
+        const QColor corner = engine->grab().toImage().pixelColor(2, 2);
+        return Share(paper) > 0.5 && Share(ink) > 0.03 && std::abs(corner.red() - paper.red()) < 10 &&
+               std::abs(corner.blue() - paper.blue()) < 10;
     };
     view->SetPageColors(page, text);
     for (const Case& c : cases) {
