@@ -2,8 +2,9 @@
 // background colour or picture, no text colour but the defaults of text and
 // links) was written for whatever the reader's paper is: it is shown in the
 // theme's colours, with a dark colour scheme for its form controls and
-// scroll bars. A page that sets any colour was written for white paper and
-// keeps it, with all its own colours. The page's own scripts stay off and
+// scroll bars. A page that sets any colour was written for white paper: it
+// keeps all its own colours, on white where it paints no background of its
+// own. The page's own scripts stay off and
 // untouched: the check runs in a world of its own.
 #pragma once
 

@@ -26,7 +26,8 @@ public:
     virtual void SetPageFolder(const QString& folder) = 0;
     // The reading theme's page and text colours (invalid: the program's
     // own). On a dark page, a page that sets no colours of its own is shown
-    // in these; one that sets any keeps all of its own on white paper.
+    // in these; one that sets any keeps all of its own, on white paper where
+    // it paints no background.
     virtual void SetPageColors(const QColor& background, const QColor& text) {
         (void)background;
         (void)text;
