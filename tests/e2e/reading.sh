@@ -113,10 +113,12 @@ quit_reader() {
   done
   fail "the program did not end after Alt+F4"
 }
-# The stored bookmarks as qbxtool lists them: index, position and name, one per line.
+# The stored bookmarks as qbxtool lists them: index, position and name, one
+# per line (its JSON has an object a line, keys in a fixed order; the names
+# used here hold no quote).
 bookmarks() {
   "$tool" --json bookmarks "$home/sample.qbx" |
-    python3 -c 'import json,sys; [print(b["index"], b["position"], b["name"], sep="\t") for b in json.load(sys.stdin)]'
+    sed -n 's/^{"index":\([0-9]*\),.*"name":"\([^"]*\)","position":\([0-9]*\),.*/\1\t\3\t\2/p'
 }
 
 step "the sample opens; arrow keys go to its long article and the wheel scrolls it"
