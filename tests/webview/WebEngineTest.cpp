@@ -186,7 +186,7 @@ TEST_F(WebEngineTest, ADarkThemeShowsPlainPagesDarkAndLeavesColouredOnesAlone) {
         QColor paper, ink;
     };
     const Case cases[] = {
-        {"plain", "<html><body>" + big + "<a href='x.html'>link</a></body></html>", page, text},
+        {"plain", "<html><body>" + big + "<hr><a href='x.html'>link</a> <input value='box'></body></html>", page, text},
         {"body colour", "<html><body bgcolor='white'>" + big + "</body></html>", Qt::white, Qt::black},
         {"font colour", "<html><body><font color='navy'>" + big + "</font></body></html>", Qt::white, navy},
         {"style sheet", "<html><head><link rel='stylesheet' href='sheet.css'></head><body>" + big + "</body></html>",
