@@ -400,8 +400,9 @@ void OptionsDialog::PickFont(EngravedLabel* label) {
     SetLabelFont(label, updated);
 }
 
-// The boxes and the looks go back to their defaults; the favourite, the
-// guide line and the library's folders stay.
+// The boxes, the looks and the page's layout go back to their defaults; the
+// favourite, the guide line, the library's folders and the theme (a View menu
+// choice, not the dialog's) stay.
 void OptionsDialog::DefaultSetting() {
     associationBox_->setChecked(true);
     Settings defaults = DefaultLooks(Language::Current().Is(kChineseLanguageFile));
@@ -409,6 +410,8 @@ void OptionsDialog::DefaultSetting() {
     for (const ColorBinding& b : colors_)
         if (b.area != guideLineColorArea_) SetAreaColor(b.area, NumberSetting(defaults, b.section, b.key));
     for (const FontBinding& b : fonts_) SetLabelFont(b.sample, FontSetting(defaults, b.section));
+    lineSpacingBox_->setValue(NumberSetting(defaults, "RichEdit", "LineSpacing") / 100.0);
+    pageMarginBox_->setValue(NumberSetting(defaults, "RichEdit", "PageMargin"));
 }
 
 // Start Menu and Programs both stand for the desktop's applications menu:

@@ -18,6 +18,7 @@
 #include "document/QbxText.h"
 #include "readbook/ReadBookWindow.h"
 #include "settings/Messages.h"
+#include "settings/ViewLook.h"
 #include "shell/Desktop.h"
 #include "text/CodePageText.h"
 #include "text/ProgressiveLoader.h"
@@ -261,11 +262,13 @@ void ArticlePresenter::SelectAllText() { view_.Content()->selectAll(); }
 
 void ArticlePresenter::SetLook(const ViewLook& look) {
     look_ = look;
-    view_.SetLook(ThemedLook(look, "RichEdit", theme_));
+    const ViewLook themed = ThemedLook(look, "RichEdit", theme_);
+    view_.SetLook(themed);
     PageStyle page = view_.Loader()->Style();
     page.background = PageBackground(look, theme_);
     view_.Loader()->SetPageStyle(page);
-    view_.WebView()->SetPageBackground(page.background);
+    view_.WebView()->SetPageColors(page.background,
+                                   page.background.isValid() ? QColorFromStored(themed.Font.Color) : QColor());
 }
 
 void ArticlePresenter::SetReadingPage(ReadingTheme theme, int lineSpacing, int margin) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -49,6 +51,7 @@
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "settings/Messages.h"
+#include "settings/Theme.h"
 #include "shell/Association.h"
 #include "shell/Desktop.h"
 #include "widgets/EngravedLabel.h"
@@ -68,6 +71,9 @@ MainWindow::MainWindow(const QString& settingsPath, std::function<std::unique_pt
     ConnectParts();
     ApplyLanguage(this, texts_.get());
     ApplySettings(*this, *settings_);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, [this] { FollowSystemScheme(); });
+#endif
     documents_->Close();  // the view without a document
 
     // The commands' states are decided when the event loop is about to block,
@@ -272,7 +278,13 @@ bool MainWindow::event(QEvent* event) {
         SetStatusHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
+    // The desktop switched between light and dark while the program runs.
+    if (event->type() == QEvent::ApplicationPaletteChange) FollowSystemScheme();
     return QMainWindow::event(event);
+}
+
+void MainWindow::FollowSystemScheme() {
+    if (ThemeOf(settings_->Theme) == ReadingTheme::System) ApplyReadingPage(*this);
 }
 
 void MainWindow::SetStatusHint(const QString& text) {

@@ -97,6 +97,8 @@ private:
     // Work the event loop starts (a command, a click): errors end in the
     // report, and the commands' states follow what it changed.
     void RunFromEventLoop(const std::function<void()>& work);
+    // Under "Follow the System", the page takes the scheme the desktop has now.
+    void FollowSystemScheme();
     void SetStatusHint(const QString& text);
 
     std::unique_ptr<SettingsFile> settingsFile_;

@@ -2,11 +2,14 @@
 
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include "DarkPage.h"
 #include "shell/Desktop.h"
 
 namespace qbx {
@@ -63,6 +66,18 @@ private:
     FolderInterceptor* interceptor_;
 };
 
+const QString kDarkPageScriptName = QStringLiteral("qbx-dark-page");
+
+QWebEngineScript DarkPageStyling(const QColor& background, const QColor& text) {
+    QWebEngineScript script;
+    script.setName(kDarkPageScriptName);
+    script.setSourceCode(DarkPageScript(background, text));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);  // never the page's own, whose scripts are off
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
 class WebEnginePageView : public PageView {
 public:
     explicit WebEnginePageView(QWidget* parent)
@@ -91,8 +106,18 @@ public:
     QWidget* Widget() override { return view_; }
     void Navigate(const QUrl& url) override { view_->setUrl(url); }
     void SetPageFolder(const QString& folder) override { interceptor_->folder = folder; }
-    void SetPageBackground(const QColor& color) override {
-        view_->page()->setBackgroundColor(color.isValid() ? color : QColor(Qt::white));
+    void SetPageColors(const QColor& background, const QColor& text) override {
+        const bool dark = background.isValid() && text.isValid() && background.lightnessF() < 0.5;
+        QWebEngineScript script;
+        if (dark) script = DarkPageStyling(background, text);
+        QWebEngineScriptCollection& scripts = view_->page()->scripts();
+        const QList<QWebEngineScript> before = scripts.find(kDarkPageScriptName);
+        const bool changed = before.isEmpty() ? dark : !dark || before.first().sourceCode() != script.sourceCode();
+        for (const QWebEngineScript& s : before) scripts.remove(s);
+        if (dark) scripts.insert(script);
+        view_->page()->setBackgroundColor(background.isValid() ? background : QColor(Qt::white));
+        // The page shown is styled afresh (it is a local file: no network).
+        if (changed && view_->url().isLocalFile()) view_->page()->triggerAction(QWebEnginePage::Reload);
     }
 
 private:

@@ -24,9 +24,14 @@ public:
     // The folder whose files pages may show and follow links to; nothing
     // else local loads. Empty: none (the blank page only).
     virtual void SetPageFolder(const QString& folder) = 0;
-    // The colour behind a page that sets none of its own (the reading
-    // theme's page); the page's own styles are left alone.
-    virtual void SetPageBackground(const QColor& color) { (void)color; }
+    // The reading theme's page and text colours (invalid: the program's
+    // own). On a dark page, a page that sets no colours of its own is shown
+    // in these; one that sets any keeps all of its own, on white paper where
+    // it paints no background.
+    virtual void SetPageColors(const QColor& background, const QColor& text) {
+        (void)background;
+        (void)text;
+    }
 };
 
 // How the main window makes its web view; the program passes the browser

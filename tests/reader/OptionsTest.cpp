@@ -4,15 +4,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 #include "dialogs/OptionsDialog.h"
 #include "reader/DateTexts.h"
@@ -110,6 +113,27 @@ TEST_F(OptionsTest, DefaultSettingByLanguage) {
     o.DefaultSetting();
     EXPECT_EQ(o.Values().TreeLook.Font.Name, "MS Sans Serif");
     EXPECT_EQ(o.Values().TreeLook.Font.Charset, 1);
+}
+
+// "Use Defaults" is clicked as the user clicks it; the reading page's layout
+// goes back with the rest, and its preview follows.
+TEST_F(OptionsTest, UseDefaultsResetsTheReadingLayout) {
+    Settings values;
+    values.LineSpacing = 180;
+    values.PageMargin = 40;
+    values.Theme = 2;
+    OptionsDialog o(values, false, "/x");
+    ASSERT_DOUBLE_EQ(o.LineSpacingBox()->value(), 1.8);
+    auto* defaults = o.findChild<QPushButton*>("SpeedButton4");
+    ASSERT_TRUE(defaults);
+    o.show();
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    const Settings v = o.Values();
+    const Settings fresh;
+    EXPECT_EQ(v.LineSpacing, fresh.LineSpacing);
+    EXPECT_EQ(v.PageMargin, fresh.PageMargin);
+    EXPECT_EQ(o.PagePreview()->document()->documentMargin(), fresh.PageMargin);
+    EXPECT_EQ(v.Theme, 2);  // chosen in the View menu, not here
 }
 
 TEST_F(OptionsTest, TheHomePageLinkShowsWhollyInEitherLanguage) {

@@ -50,6 +50,8 @@ protected:
     }
     // View › Reading Theme › the item of `key`, by the keys a user presses.
     static void ChooseTheme(MainWindow& form, Qt::Key key) {
+        // Offscreen, a menu closed before still counts as the active window.
+        QApplication::setActiveWindow(&form);
         QTest::keyClick(&form, Qt::Key_V, Qt::AltModifier);
         QWidget* view = QApplication::activePopupWidget();
         ASSERT_TRUE(view);
@@ -99,6 +101,46 @@ TEST_F(ThemeTest, DarkRecoloursArticleAndTreeAndLasts) {
     ChooseTheme(*again, Qt::Key_L);  // back to the program's own colours
     EXPECT_FALSE(IsDark(RichEdit(*again)->palette().color(QPalette::Base)));
     EXPECT_EQ(ColourOf(*RichEdit(*again), "black words"), QColor(Qt::black));
+}
+
+// Under "Follow the System" the desktop switching to a dark palette and back
+// while the program runs recolours the article at once; a chosen theme stays.
+TEST_F(ThemeTest, FollowTheSystemFollowsAPaletteChange) {
+    const QPalette light = QApplication::palette();
+    ASSERT_GE(light.color(QPalette::Window).lightnessF(), 0.5);
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Base, QColor(0x10, 0x10, 0x10));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore{light};
+
+    auto form = Window(0);
+    const QTextEdit& article = *RichEdit(*form);
+    ChooseTheme(*form, Qt::Key_Y);
+    ASSERT_TRUE(form->Action("ThemeSystemAction")->isChecked());
+    EXPECT_FALSE(IsDark(article.palette().color(QPalette::Base)));
+
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const QColor page = article.palette().color(QPalette::Base);
+    EXPECT_TRUE(IsDark(page));
+    EXPECT_TRUE(IsDark(TreeView(*form)->palette().color(QPalette::Base)));
+    EXPECT_GE(ContrastRatio(ColourOf(article, "black words"), page), kReadableContrast);
+
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    EXPECT_FALSE(IsDark(article.palette().color(QPalette::Base)));
+    EXPECT_EQ(ColourOf(article, "black words"), QColor(Qt::black));
+
+    ChooseTheme(*form, Qt::Key_S);  // sepia whatever the desktop does
+    const QColor sepia = article.palette().color(QPalette::Base);
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    EXPECT_EQ(article.palette().color(QPalette::Base), sepia);
 }
 
 // A colour the user chose in the options stays under any theme; what the

@@ -70,17 +70,19 @@ protected:
         ASSERT_TRUE(finished);
     }
     // Whether any pixel of the view is near `color`.
-    bool Shows(QColor color) const {
+    bool Shows(const QColor& color) const { return Share(color) > 0; }
+    // The part of the view's pixels near `color`.
+    double Share(const QColor& color) const {
         const QImage shot = engine->grab().toImage();
+        int near = 0, all = 0;
         for (int y = 0; y < shot.height(); y += 2)
-            for (int x = 0; x < shot.width(); x += 2) {
+            for (int x = 0; x < shot.width(); x += 2, ++all) {
                 const QColor c = shot.pixelColor(x, y);
-                if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
-                        std::abs(c.blue() - color.blue()) <
-                    30)
-                    return true;
+                near += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                            std::abs(c.blue() - color.blue()) <
+                        30;
             }
-        return false;
+        return all ? double(near) / all : 0;
     }
 
     QTemporaryDir root;
@@ -169,6 +171,52 @@ TEST_F(WebEngineTest, NothingOutsideThePagesFolderLoads) {
     Wait([] { return false; }, 1000);
     EXPECT_FALSE(Shows(Qt::red));
     EXPECT_EQ(requests, 0);
+}
+
+// On a dark theme a page that sets no colours is shown in the theme's; one
+// that sets any colour (inline, by an attribute, in a style sheet) keeps its
+// own on white paper. Back on the light theme the page shown is black on white.
+TEST_F(WebEngineTest, ADarkThemeShowsPlainPagesDarkAndLeavesColouredOnesAlone) {
+    const QColor page(0x1E, 0x1F, 0x22), text(0xDC, 0xDC, 0xDC), navy(0, 0, 0x80);
+    WriteText(Page("sheet.css"), "h1 { color: navy }");
+    const QByteArray big = "<h1 style='font-size:90px;margin:0'>MM</h1>";
+    struct Case {
+        const char* name;
+        QByteArray html;
+        QColor paper, ink;
+    };
+    const Case cases[] = {
+        {"plain", "<html><body>" + big + "<hr><a href='x.html'>link</a> <input value='box'></body></html>", page, text},
+        {"body colour", "<html><body bgcolor='white'>" + big + "</body></html>", Qt::white, Qt::black},
+        {"font colour", "<html><body><font color='navy'>" + big + "</font></body></html>", Qt::white, navy},
+        {"style sheet", "<html><head><link rel='stylesheet' href='sheet.css'></head><body>" + big + "</body></html>",
+         Qt::white, navy},
+        {"body background", "<html><body style='background:#c0c0c0'>" + big + "</body></html>",
+         QColor(0xC0, 0xC0, 0xC0), Qt::black},
+    };
+    // The page is shown as `c` says: mostly its paper, up to the edges, and its ink in the letters.
+    const auto showsAs = [&](const QColor& paper, const QColor& ink) {
+        const QColor corner = engine->grab().toImage().pixelColor(2, 2);
+        return Share(paper) > 0.5 && Share(ink) > 0.03 && std::abs(corner.red() - paper.red()) < 10 &&
+               std::abs(corner.blue() - paper.blue()) < 10;
+    };
+    view->SetPageColors(page, text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(Page("index.html"), c.html);
+        Show(Page("index.html"));
+        Wait([&] { return showsAs(c.paper, c.ink); }, 10000);
+        EXPECT_TRUE(showsAs(c.paper, c.ink)) << Share(c.paper) << " " << Share(c.ink);
+    }
+    finished = false;
+    view->SetPageColors(QColor(), QColor());  // the light theme: the page shown is shown again as authored
+    Wait([this] { return finished; });
+    EXPECT_TRUE(finished);
+    WriteText(Page("index.html"), cases[0].html);
+    Show(Page("index.html"));
+    Wait([&] { return showsAs(Qt::white, Qt::black); }, 10000);
+    EXPECT_TRUE(showsAs(Qt::white, Qt::black));
+    EXPECT_LT(Share(page), 0.01);
 }
 
 }  // namespace
