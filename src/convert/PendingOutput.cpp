@@ -197,7 +197,10 @@ void PendingOutput::Commit(bool replace) {
         return;
     }
     // A folder cannot replace another in one step: the old one steps aside
-    // into the private folder first, and goes with it.
+    // into the private folder first, and goes with it. An interrupt's
+    // removal of the private folder waits until the new one is in place, so
+    // it never takes the old one with no new one there.
+    const std::lock_guard<std::mutex> hold(registryMutex);
     const QByteArray aside = QFile::encodeName(folder_ + QStringLiteral("/old"));
     if (taken && ::rename(to.constData(), aside.constData()) != 0) fail("the old one cannot be moved: ");
     if (::rename(from.constData(), to.constData()) != 0) {
