@@ -10,6 +10,7 @@
 #include "BookFaces.h"
 #include "BookText.h"
 #include "SafeHtml.h"
+#include "document/BodyStream.h"
 #include "document/QbxError.h"
 #include "text/CodePageText.h"
 #include "text/ContentLoader.h"
@@ -117,6 +118,8 @@ void SpaceCaptions(QTextDocument& doc, qreal space) {
 QByteArray SmallAttachment(const BookContext& context, const AttachmentEntry& a, int64_t limit) {
     if (!context.session || !a.Damage.empty() || a.Size <= 0 || a.Size > limit) return {};
     try {
+        // The size its data block declares is the one inflated: the table's may lie.
+        if (BodyStream(context.session->Document(), a).Size() > limit) return {};
         const Bytes data = context.session->Document().ReadAttachmentData(a);
         return QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
     } catch (const QbxError&) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -128,6 +129,26 @@ TEST_F(HostileOutputTest, AnAttachmentThatInflatesAThousandfoldIsBounded) {
         }
     }
     EXPECT_EQ(Entries(dir.Path()), QStringList({"book.epub", "book.txt", "doc.qbx"}));
+}
+
+// A web page whose table says 100 bytes while its data block declares 600 MB
+// of zeros: the PDF, which lays a web page out whole, leaves it out instead
+// of taking the 600 MB into memory.
+TEST_F(HostileOutputTest, APdfLeavesOutAWebPageWhoseBlockLiesAboutItsSize) {
+    const uint32_t key = 0x1234ABCD;
+    WDocument doc;
+    WNode n{.title = "page", .body = "text"};
+    n.attachments = {
+        {.name = "page.htm", .content = {}, .key = key, .size = 100, .rawBlock = ZerosBlock(600 << 20, key)}};
+    doc.nodes.push_back(n);
+    const auto session = Open(BuildDocument(doc));
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    ConvertDocument(*session, {.target = Target("book.pdf"), .format = BookFormat::Pdf});
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "KiB more at the peak";
+    EXPECT_TRUE(QFileInfo::exists(Target("book.pdf")));
 }
 
 // `nodes` articles whose attachments all point at the first article's: a
