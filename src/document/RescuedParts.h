@@ -18,6 +18,9 @@ namespace qbx {
 struct CutBody {
     int64_t stored = 0;
     int64_t length = 0;
+    // The text is whole: only the block's length claims more bytes than its
+    // stream holds.
+    bool whole = false;
 };
 
 // How a record the catalog points at reads when its data is lost: without
