@@ -46,9 +46,11 @@ bool StartsRtf(const uint8_t* p, size_t n) { return n >= 5 && std::memcmp(p, "{\
 bool PlausibleText(const uint8_t* p, size_t n) {
     while (n > 0 && p[n - 1] == 0) --n;  // a body may end in NUL padding
     if (n == 0) return false;
+    const size_t allowed = n / 64;
     size_t control = 0;
-    for (size_t i = 0; i < n; ++i) control += IsControl(p[i]);
-    return control * 64 <= n;
+    for (size_t i = 0; i < n; ++i)
+        if (IsControl(p[i]) && ++control > allowed) return false;  // binary shows early
+    return true;
 }
 
 RescueScan::RescueScan(const QbxDocument& document) : document_(document), size_(document.Size()) {}
@@ -56,7 +58,10 @@ RescueScan::RescueScan(const QbxDocument& document) : document_(document), size_
 int64_t RescueScan::ReadSome(int64_t pos, uint8_t* buffer, int64_t len) const {
     if (pos < 0 || pos >= size_ || len <= 0) return 0;
     len = std::min(len, size_ - pos);
-    document_.ReadAt(pos, buffer, len, "bytes");
+    if (pos >= windowPos_ && pos + len <= windowPos_ + static_cast<int64_t>(window_.size()))
+        std::memcpy(buffer, window_.data() + (pos - windowPos_), static_cast<size_t>(len));  // read already
+    else
+        document_.ReadAt(pos, buffer, len, "bytes");
     return len;
 }
 
@@ -65,7 +70,7 @@ const uint8_t* RescueScan::Window(int64_t pos, int64_t need) {
     if (pos < windowPos_ || pos + need > windowPos_ + static_cast<int64_t>(window_.size())) {
         window_.resize(static_cast<size_t>(std::min(kWindow, size_ - pos)));
         windowPos_ = pos;
-        ReadSome(pos, window_.data(), static_cast<int64_t>(window_.size()));
+        document_.ReadAt(pos, window_.data(), static_cast<int64_t>(window_.size()), "bytes");
     }
     return window_.data() + (pos - windowPos_);
 }
@@ -219,6 +224,12 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         const uint64_t declared = LoadLE<uint32_t>(head);
         // Checked up to what a body may hold whole; longer ones only stream.
         const uint64_t limit = std::min<uint64_t>(declared, kMaxWholeBody);
+        if (!fromCatalog && r.AttachPos == 0) {
+            // Only its text could prove it: a stream whose start makes no
+            // text is not inflated to its end.
+            const Inflated probe = Inflate(dataPos + 4, available - 4, false, 0, std::min<uint64_t>(limit, kSample));
+            if (!probe.head.empty() && !PlausibleText(probe.head.data(), probe.head.size())) return b;
+        }
         const Inflated z = available == length && declared == limit
                                ? InflateHeld(dataPos + 4, available - 4, declared)
                                : Inflate(dataPos + 4, available - 4, false, 0, limit);
@@ -255,7 +266,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
     // foreign bytes, which do not read as text).
     const bool scrambled = IsScrambledFormat(r.ContentFormat);
     const int64_t sampled = std::min<int64_t>(available, kSample);
-    const int64_t startReads = TextLength(dataPos, sampled, scrambled, r.Key);
+    const int64_t startReads = TextLength(dataPos, sampled, scrambled, r.Key, false);
     bool rtf = false;
     if (available >= 5) {
         uint8_t start[8];
@@ -277,7 +288,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
     return b;
 }
 
-int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key) {
+int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact) {
     constexpr int64_t kChunk = 4096;  // whole words, so each chunk descrambles on its own
     uint8_t chunk[kChunk];
     int64_t done = 0;
@@ -288,7 +299,7 @@ int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint
         const bool padding = done + n == length && std::all_of(chunk, chunk + n, [](uint8_t b) { return b == 0; });
         if (!padding && !PlausibleText(chunk, static_cast<size_t>(n))) {
             // The text may end inside the chunk: what reads of it, in 64-byte steps.
-            for (int64_t at = 0; at < n; at += 64) {
+            for (int64_t at = 0; exact && at < n; at += 64) {
                 const int64_t step = std::min<int64_t>(64, n - at);
                 if (!PlausibleText(chunk + at, static_cast<size_t>(step))) break;
                 done += step;

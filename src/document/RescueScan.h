@@ -81,7 +81,8 @@ private:
         Bytes head;  // the first few KB of output
     };
 
-    // Reads up to `len` bytes at `pos`, clipped to the document; the count read.
+    // Reads up to `len` bytes at `pos`, clipped to the document, from the
+    // read window when it holds them; the count read.
     int64_t ReadSome(int64_t pos, uint8_t* buffer, int64_t len) const;
     const uint8_t* Window(int64_t pos, int64_t need);
     BodyCheck CheckBody(const NodeRecord& record, bool fromCatalog);
@@ -95,8 +96,8 @@ private:
     Inflated InflateHeld(int64_t pos, int64_t stored, uint64_t declared);
     // How many of `length` bytes at `pos` read as text, in whole chunks
     // (descrambled with `key` first when `scrambled`); stops at the first
-    // chunk that does not.
-    int64_t TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key);
+    // chunk that does not, or in the one that does not when `exact`.
+    int64_t TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact = true);
     void NoteCatalogHead(int64_t pos, const uint8_t* bytes);
 
     const QbxDocument& document_;
