@@ -99,9 +99,12 @@ void AddRecovered(QbxCatalog& c, const QbxDocument& document, const std::vector<
         n.IconIndex = r.ContentFlag == kContentBody || r.AttachPos == 0 ? kTextIcon : kPageIcon;
         // A protected article's body must not name it before its password is given.
         std::string title = FieldText(r.Password).empty() ? GuessTitle(document, r) : std::string();
-        if (title.empty()) title = "Article" + At(r.Position);
-        addTitle(title, n);
         const int self = c.Count();
+        if (title.empty()) {
+            title = "Article" + At(r.Position);
+            c.Untitled.push_back(self);
+        }
+        addTitle(title, n);
         if (k == 0)
             c.Nodes[static_cast<size_t>(topIndex)].FirstChild = self;
         else
