@@ -142,6 +142,10 @@ OpenDoc OpenWithPassword(const ToolOptions& o, const std::string& path) {
     }
     DocumentSession& session = *opening.session;
     session.SetEncoding(encoding ? *encoding : ResolveEncoding(o.encoding, session.TitleSample()));
+    const bool chinese = StartsInChinese(QLocale::system());
+    SetCutMark(session.Document(), session.Encoding(),
+               Utf8ToDocumentText(session.Encoding(), chinese ? "【正文在此截断，其余部分已丢失】"
+                                                              : "[the text breaks off here: the rest of it was lost]"));
     return {std::move(opening.session), o.script};
 }
 

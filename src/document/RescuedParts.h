@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "DocumentEncoding.h"
 #include "QbxDocument.h"
 
 namespace qbx {
@@ -28,12 +31,22 @@ struct CutBody {
 // (nothing there looks like a record, or a folder made by the rescue).
 enum class LostRecord { KeepFields, Blank };
 
+// The words a text that breaks off ends with, on a line of their own, in
+// the document's encoding; the program sets them in its language once it
+// knows that encoding (SetCutMark). The broken character before them is
+// dropped as the encoding tells it.
+struct CutMark {
+    TextEncoding encoding = TextEncoding::Gb18030;
+    std::string text;
+};
+
 struct RescuedParts {
     std::unordered_map<int32_t, CutBody> cutBodies;  // by record position
     std::unordered_map<int32_t, LostRecord> lostRecords;
     // Tables read entry by entry, damaged entries marked, by table position;
     // only tables with damage are here.
     std::unordered_map<int32_t, std::vector<AttachmentEntry>> tables;
+    std::shared_ptr<CutMark> cutMark = std::make_shared<CutMark>();
 };
 
 }  // namespace qbx

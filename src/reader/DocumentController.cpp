@@ -127,6 +127,8 @@ void DocumentController::OpenRescued(const QString& fileName, int64_t baseOffset
     }
     session_ = std::move(opening.session);
     session_->SetEncoding(encoding ? *encoding : ResolveEncoding(choice, session_->TitleSample()));
+    SetCutMark(session_->Document(), session_->Encoding(),
+               EncodeDocumentText(session_->Encoding(), Message(Msg::RescueCutMark)).toStdString());
     encodingChoice_ = choice;
     rescue_ = std::make_unique<RescueReport>(std::move(opening.report));
     try {

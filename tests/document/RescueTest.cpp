@@ -143,6 +143,48 @@ TEST_F(RescueTest, ACutDocumentListsTheArticlesBeforeTheCut) {
     EXPECT_FALSE(s.Protected(0));
 }
 
+// A compressed text the damage cuts ends with the mark the program set, on
+// a line of its own, after its last whole character in the document's encoding.
+TEST_F(RescueTest, ACutTextEndsWithItsMarkAfterItsLastWholeCharacter) {
+    const struct {
+        TextEncoding encoding;
+        std::vector<std::string> characters;  // all of one length
+    } cases[] = {
+        {TextEncoding::Gb18030, {"\xb1\xea", "\xc4\xe3", "\xd6\xd0", "\xce\xc4"}},
+        {TextEncoding::Gb18030, {"\x81\x30\x81\x30", "\x81\x35\xf4\x37"}},
+        {TextEncoding::Utf8, {"\xe6\x96\x87", "\xe4\xb8\xad", "\xe5\xad\x97"}},
+        {TextEncoding::Big5, {"\xa4\xa4", "\xa4\xe5", "\xa6\x72"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.characters[0]);
+        std::mt19937 rng(11);
+        std::string text = "ab";
+        while (text.size() < 30000) text += c.characters[rng() % c.characters.size()];
+        WLayout l;
+        const std::string whole = BuildDocument({.nodes = {{.title = "t", .contentFormat = 3, .body = text}}}, &l);
+        const size_t stream = static_cast<size_t>(l.nodePos[0]) + 104 + 4 + 4;
+        for (const size_t cut : {60, 201, 333, 502, 777, 1001, 1500}) {
+            SCOPED_TRACE(cut);
+            const RescueOpening r = Rescue(whole.substr(0, stream + cut));
+            ASSERT_TRUE(r.session);
+            ASSERT_EQ(r.report.cutBodies, 1);
+            SetCutMark(r.session->Document(), c.encoding, "MARK");
+            const std::string body = Body(*r.session, 1);
+            ASSERT_TRUE(body.ends_with("\r\nMARK")) << body.substr(body.size() - std::min<size_t>(body.size(), 20));
+            const std::string kept = body.substr(0, body.size() - 6);
+            EXPECT_EQ((kept.size() - 2) % c.characters[0].size(), 0u) << kept.size();
+            EXPECT_EQ(kept, text.substr(0, kept.size()));
+            BodyStream stream(r.session->Document(), r.session->Document().ReadNode(r.session->RecordPosition(1)));
+            std::string pieces;
+            while (!stream.AtEnd()) {
+                const Bytes piece = stream.Next(64);
+                pieces.append(piece.begin(), piece.end());
+            }
+            EXPECT_EQ(pieces, body);
+        }
+    }
+}
+
 TEST_F(RescueTest, WithoutCatalogPagesAreTitledByTheirTitleAndProtectedArticlesKeepTheirSecret) {
     WLayout l;
     std::string bytes = BuildDocument(Sample(), &l);
@@ -187,7 +229,9 @@ TEST_F(RescueTest, EmptyRecordsAreSoundOnlyWhenTheyRead) {
         ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
         EXPECT_EQ(r.report.articles, 1);
         ASSERT_EQ(r.report.damage.size(), c.damaged) << r.report.Text();
-        if (c.damaged) EXPECT_EQ(r.report.damage[0].begin, l.nodePos[0]);
+        if (c.damaged) {
+            EXPECT_EQ(r.report.damage[0].begin, l.nodePos[0]);
+        }
     }
 }
 
@@ -225,7 +269,9 @@ TEST_F(RescueTest, ALyingBodyLengthHidesNoArticles) {
         EXPECT_EQ(Body(s, 2), "Second body, plain text");
         EXPECT_EQ(Body(s, 3), "Third body\r\n" + Noise(500));
         const std::string first = Body(s, 1);
-        if (c.badLengths) EXPECT_EQ(first, text);  // the stream is whole
+        if (c.badLengths) {
+            EXPECT_EQ(first, text);  // the stream is whole
+        }
         EXPECT_EQ(first.substr(0, 12), text.substr(0, 12));
     }
 }
