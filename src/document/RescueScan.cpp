@@ -41,6 +41,17 @@ bool ZlibHeader(uint8_t cmf, uint8_t flg) {
 
 bool StartsRtf(const uint8_t* p, size_t n) { return n >= 5 && std::memcmp(p, "{\\rtf", 5) == 0; }
 
+// Whether `n` bytes go on a text already found: one stray control character
+// is allowed even in a short piece, the foreign bytes of a record or a
+// binary block hold many. The body's last piece may end in NUL padding.
+bool TextFollows(const uint8_t* p, size_t n, bool last) {
+    while (last && n > 0 && p[n - 1] == 0) --n;
+    size_t control = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (IsControl(p[i]) && ++control > n / 64 + 1) return false;
+    return true;
+}
+
 }  // namespace
 
 bool PlausibleText(const uint8_t* p, size_t n) {
@@ -275,7 +286,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         rtf = StartsRtf(start, 5);
     }
     b.evidence = available >= 4 && startReads == sampled && (rtf || PlausibleFields(r));
-    if (!b.evidence && !fromCatalog) return b;  // not this body: nothing more to read
+    if (!b.evidence && !fromCatalog && r.AttachPos == 0) return b;  // nothing else could prove it
     const int64_t reads = startReads < sampled ? startReads : TextLength(dataPos, available, scrambled, r.Key);
     if (reads == length) {
         b.end = dataPos + length;
@@ -296,12 +307,11 @@ int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint
         const int64_t n = ReadSome(pos + done, chunk, std::min(kChunk, length - done));
         if (n <= 0) break;
         if (scrambled) Descramble(key, chunk, n / 4);
-        const bool padding = done + n == length && std::all_of(chunk, chunk + n, [](uint8_t b) { return b == 0; });
-        if (!padding && !PlausibleText(chunk, static_cast<size_t>(n))) {
+        if (!TextFollows(chunk, static_cast<size_t>(n), done + n == length)) {
             // The text may end inside the chunk: what reads of it, in 64-byte steps.
             for (int64_t at = 0; exact && at < n; at += 64) {
                 const int64_t step = std::min<int64_t>(64, n - at);
-                if (!PlausibleText(chunk + at, static_cast<size_t>(step))) break;
+                if (!TextFollows(chunk + at, static_cast<size_t>(step), done + step == length)) break;
                 done += step;
             }
             break;

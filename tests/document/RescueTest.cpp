@@ -239,6 +239,8 @@ TEST_F(RescueTest, EmptyRecordsAreSoundOnlyWhenTheyRead) {
 // does not hide the articles after it, and the report counts it.
 TEST_F(RescueTest, ALyingBodyLengthHidesNoArticles) {
     const std::string text = "Lying body\r\n" + Noise(3000);
+    // A stray NUL and NUL padding at its end are text still.
+    const std::string kSecond("Second body,\0 plain text\0\0\0", 28);
     const struct {
         const char* name;
         int32_t format;
@@ -254,7 +256,7 @@ TEST_F(RescueTest, ALyingBodyLengthHidesNoArticles) {
         SCOPED_TRACE(c.name);
         WDocument doc;
         doc.nodes = {{.title = "liar", .contentFormat = c.format, .body = text},
-                     {.title = "second", .contentFormat = 0, .body = "Second body, plain text"},
+                     {.title = "second", .contentFormat = 0, .body = kSecond},
                      {.title = "third", .contentFormat = 3, .body = "Third body\r\n" + Noise(500)}};
         WLayout l;
         BuildDocument(doc, &l);
@@ -266,7 +268,7 @@ TEST_F(RescueTest, ALyingBodyLengthHidesNoArticles) {
         EXPECT_EQ(r.report.cutBodies, c.cut) << r.report.Text();
         EXPECT_EQ(r.report.badLengths, c.badLengths) << r.report.Text();
         const DocumentSession& s = *r.session;
-        EXPECT_EQ(Body(s, 2), "Second body, plain text");
+        EXPECT_EQ(Body(s, 2), kSecond);
         EXPECT_EQ(Body(s, 3), "Third body\r\n" + Noise(500));
         const std::string first = Body(s, 1);
         if (c.badLengths) {
