@@ -67,10 +67,10 @@ void BodyStream::BeginCut(int64_t pos, const CutBody& cut, const CutMark& mark) 
     blockPos_ = pos + 4;
     blockLength_ = cut.stored;
     size_ = cut.length;
-    if (!cut.whole && !mark.text.empty()) {
-        mark_ = "\r\n" + mark.text;
+    if (auto [encoding, text] = mark.Get(); !cut.whole && !text.empty()) {
+        mark_ = "\r\n" + text;
         markLength_ = static_cast<int64_t>(mark_.size());
-        encoding_ = mark.encoding;
+        encoding_ = encoding;
     }
     if (size_ == 0) return;  // nothing of it is left, perhaps not even its length
     document_.CheckRange(blockPos_, blockLength_, what_);

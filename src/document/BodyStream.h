@@ -19,7 +19,7 @@ typedef struct z_stream_s z_stream;
 namespace qbx {
 
 struct CutBody;
-struct CutMark;
+class CutMark;
 
 class BodyStream {
 public:

@@ -130,7 +130,7 @@ std::vector<RescueReport::Range> Gaps(std::vector<StoredBlock> blocks, int64_t s
 }  // namespace
 
 void SetCutMark(const QbxDocument& document, TextEncoding encoding, std::string text) {
-    if (const RescuedParts* parts = document.Rescued()) *parts->cutMark = CutMark{encoding, std::move(text)};
+    if (const RescuedParts* parts = document.Rescued()) parts->cutMark->Set(encoding, std::move(text));
 }
 
 RescueOpening RescueDocument(const std::string& path, int64_t baseOffset, const std::optional<std::string>& password,

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "DocumentEncoding.h"
@@ -35,9 +37,23 @@ enum class LostRecord { KeepFields, Blank };
 // the document's encoding; the program sets them in its language once it
 // knows that encoding (SetCutMark). The broken character before them is
 // dropped as the encoding tells it.
-struct CutMark {
-    TextEncoding encoding = TextEncoding::Gb18030;
-    std::string text;
+class CutMark {
+public:
+    // Changed while a worker may read the document (the user picks another encoding).
+    void Set(TextEncoding encoding, std::string text) {
+        const std::lock_guard lock(mutex_);
+        encoding_ = encoding;
+        text_ = std::move(text);
+    }
+    std::pair<TextEncoding, std::string> Get() const {
+        const std::lock_guard lock(mutex_);
+        return {encoding_, text_};
+    }
+
+private:
+    mutable std::mutex mutex_;
+    TextEncoding encoding_ = TextEncoding::Gb18030;
+    std::string text_;
 };
 
 struct RescuedParts {

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
+#include <random>
 
 #include "dialogs/PasswordDialog.h"
 #include "dialogs/RescueReportDialog.h"
@@ -276,6 +277,27 @@ TEST_F(RescueWindowTest, TheReportIsInTheFileMenuForARescuedDocumentOnly) {
     EXPECT_EQ(Asked("dialog", "RescueReportDialog"), 2);
     EXPECT_EQ(reportText, first);
     EXPECT_TRUE(reportText.contains(Message(Msg::RescueCatalogLost)));
+}
+
+// A compressed body the cut breaks off shows what was read of it, then the
+// mark that the rest was lost, in the window's language.
+TEST_F(RescueWindowTest, ACutBodyEndsWithTheMarkThatTheRestWasLost) {
+    std::mt19937 rng(5);
+    std::string body = "Cut article\r\n";
+    while (body.size() < 60000) body += rng() % 2 ? "\xb1\xea" : "\xce\xc4";  // two characters in code page 936
+    WDocument doc;
+    doc.nodes = {{.title = "t", .contentFormat = 3, .body = body}};
+    SaveCut(doc);
+    MakeWindow();
+    script.buttons.push_back(QMessageBox::Yes);
+    CloseReport();
+    OpenFromMenu();
+    ASSERT_TRUE(form->Documents().Session());
+    ClickRow(1);
+    const QString shown = RichEdit(*form)->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Cut article\n")));
+    EXPECT_TRUE(shown.endsWith(u'\n' + Message(Msg::RescueCutMark))) << shown.right(40).toStdString();
+    EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter));  // no broken character before it
 }
 
 // Every line of the report reads in the window's language, the lines about
