@@ -287,11 +287,14 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
     }
     b.evidence = available >= 4 && startReads == sampled && (rtf || PlausibleFields(r));
     if (!b.evidence && !fromCatalog && r.AttachPos == 0) return b;  // nothing else could prove it
-    const int64_t reads = startReads < sampled ? startReads : TextLength(dataPos, available, scrambled, r.Key);
+    int64_t reads = startReads < sampled ? startReads : TextLength(dataPos, available, scrambled, r.Key);
     if (reads == length) {
         b.end = dataPos + length;
         return b;
     }
+    // Only the body's very end may lie outside a scrambled word: a cut
+    // keeps whole words, the bytes of a broken one are still scrambled.
+    if (scrambled) reads = reads / 4 * 4;
     // Cut by the end of the file, or text only up to the damage: the text
     // read is kept, and the scan goes on right after the record.
     b.cut = CutBody{reads, reads};
