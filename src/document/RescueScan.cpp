@@ -122,11 +122,15 @@ void RescueScan::AccountEmptyRecords() {
                r.ContentFormat <= kFormatCompressedAlso && dated && PlausibleFields(r);
     };
     int64_t covered = 0;
+    // Walks in from both sound ends of a gap, so folders beside damage count too.
     auto fill = [&](int64_t from, int64_t to) {
-        if (from < kHeaderSize || to <= from || (to - from) % kNodeRecordSize != 0) return;
-        for (int64_t p = from; p < to; p += kNodeRecordSize)
-            if (!soundEmpty(p)) return;
-        result_.accounted.push_back({from, to - from});
+        from = std::max<int64_t>(from, kHeaderSize);
+        int64_t a = from;
+        while (a + kNodeRecordSize <= to && soundEmpty(a)) a += kNodeRecordSize;
+        if (a > from) result_.accounted.push_back({from, a - from});
+        int64_t b = to;
+        while (b - kNodeRecordSize >= a && soundEmpty(b - kNodeRecordSize)) b -= kNodeRecordSize;
+        if (b < to) result_.accounted.push_back({b, to - b});
     };
     for (const StoredBlock& b : blocks) {
         fill(covered, b.pos);

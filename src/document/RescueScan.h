@@ -53,10 +53,10 @@ public:
     // there reads as a record.
     std::optional<FoundArticle> Check(int64_t position, bool fromCatalog);
     ScanResult& Result() { return result_; }
-    // Counts the node records without body or attachments (folders) that
-    // fill a gap between sound blocks exactly as sound: nothing proves them
-    // alone, so each must read as a dated record whose fields are text, and
-    // together they must span the whole gap.
+    // Counts as sound the node records without body or attachments (folders)
+    // that follow or precede a sound block: nothing proves them alone, so
+    // each must read as a dated record whose fields are text, next to a
+    // sound block or to another such record.
     void AccountEmptyRecords();
 
 private:

@@ -229,8 +229,9 @@ TEST_F(RescueTest, EmptyRecordsAreSoundOnlyWhenTheyRead) {
         ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
         EXPECT_EQ(r.report.articles, 1);
         ASSERT_EQ(r.report.damage.size(), c.damaged) << r.report.Text();
-        if (c.damaged) {
+        if (c.damaged) {  // the second folder's record beside it is sound
             EXPECT_EQ(r.report.damage[0].begin, l.nodePos[0]);
+            EXPECT_EQ(r.report.damage[0].end, l.nodePos[0] + 104);
         }
     }
 }
