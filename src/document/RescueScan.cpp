@@ -47,9 +47,12 @@ bool StartsRtf(const uint8_t* p, size_t n) { return n >= 5 && std::memcmp(p, "{\
 bool TextFollows(const uint8_t* p, size_t n, bool last) {
     while (last && n > 0 && p[n - 1] == 0) --n;
     size_t control = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (IsControl(p[i]) && ++control > n / 64 + 1) return false;
-    return true;
+    for (size_t i = 0; i < n; ++i) {  // without branches, so it vectorises: every body byte passes here
+        const uint8_t b = p[i];
+        control += static_cast<size_t>((b < 0x20) & (b != '\t') & (b != '\n') & (b != '\r') & (b != '\f')) |
+                   static_cast<size_t>(b == 0x7F);
+    }
+    return control <= n / 64 + 1;
 }
 
 }  // namespace
