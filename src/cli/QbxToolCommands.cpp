@@ -32,6 +32,16 @@
 namespace qbx {
 namespace {
 
+// The titles a rescue read makes where the document gives none, in the
+// language the locale starts in, as the recycle bin's name is chosen.
+std::optional<std::string> RescueMadeTitle(const QbxCatalog& c, int index) {
+    const bool chinese = StartsInChinese(QLocale::system());
+    if (index == c.RecoveredTop) return chinese ? "恢复的文章" : "Recovered articles";
+    if (!c.IsUntitled(index)) return std::nullopt;
+    const std::string at = std::to_string(c.Nodes[static_cast<size_t>(index)].NodePos);
+    return chinese ? "位置 " + at + " 处的文章" : "Article at position " + at;
+}
+
 std::string DateJson(double ole) {
     const std::string iso = OleDateToIso(ole);
     return iso.empty() ? "null" : JsonString(iso);
@@ -132,6 +142,10 @@ OpenDoc OpenWithPassword(const ToolOptions& o, const std::string& path) {
     }
     DocumentSession& session = *opening.session;
     session.SetEncoding(encoding ? *encoding : ResolveEncoding(o.encoding, session.TitleSample()));
+    const bool chinese = StartsInChinese(QLocale::system());
+    SetCutMark(session.Document(), session.Encoding(),
+               Utf8ToDocumentText(session.Encoding(), chinese ? "【正文在此截断，其余部分已丢失】"
+                                                              : "[the text breaks off here: the rest of it was lost]"));
     return {std::move(opening.session), o.script};
 }
 
@@ -221,7 +235,7 @@ void Tree(const ToolOptions& o, std::ostream& out) {
         const bool hasPassword = d.session->Protected(i);
         const bool locked = hasPassword && Locked(o, d, i);
         const int attachments = locked ? 0 : AttachmentCount(d.doc(), r.AttachPos);
-        const std::string title = d.Shown(d.catalog().Title(i));
+        const std::string title = RescueMadeTitle(d.catalog(), i).value_or(d.Shown(d.catalog().Title(i)));
         if (!o.json) {
             out << std::string(static_cast<size_t>(n.Level) * 2, ' ') << TerminalText(title) << "  [" << i << "]"
                 << (d.session->IsRecycleBin(i) ? " (recycle bin)" : "") << (hasPassword ? " (password)" : "");

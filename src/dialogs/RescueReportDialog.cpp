@@ -10,11 +10,21 @@
 namespace qbx {
 namespace {
 
-// The document layer names the damage in English; the one kind it reports
-// for bytes nothing was read from reads in the user's language.
-QString RangeWhat(const std::string& what) {
-    if (what == "nothing sound read here") return Message(Msg::RescueNothingSound);
-    return QString::fromStdString(what);
+QString RangeWhat(const RescueReport::Range& r) {
+    using Kind = RescueReport::Range::Kind;
+    switch (r.kind) {
+    case Kind::NothingSound:
+        return Message(Msg::RescueNothingSound);
+    case Kind::BodyCut:
+        return Message(Msg::RescueBodyCut).arg(r.article).arg(r.count);
+    case Kind::BodyLength:
+        return Message(Msg::RescueBodyLength).arg(r.article);
+    case Kind::AttachmentsDamaged:
+        return Message(Msg::RescueAttachmentsDamaged).arg(r.count).arg(r.article);
+    case Kind::RecordMissing:
+        return Message(Msg::RescueRecordMissing);
+    }
+    return {};
 }
 
 void AddRanges(QStringList& lines, const QString& heading, const std::vector<RescueReport::Range>& ranges, int most) {
@@ -24,7 +34,7 @@ void AddRanges(QStringList& lines, const QString& heading, const std::vector<Res
     for (int i = 0; i < count && i < most; ++i) {
         const RescueReport::Range& r = ranges[static_cast<size_t>(i)];
         lines << QStringLiteral("  ") +
-                     Message(Msg::RescueRange).arg(r.begin).arg(r.end).arg(r.end - r.begin).arg(RangeWhat(r.what));
+                     Message(Msg::RescueRange).arg(r.begin).arg(r.end).arg(r.end - r.begin).arg(RangeWhat(r));
     }
     if (count > most) lines << QStringLiteral("  ") + Message(Msg::RescueMore).arg(count - most);
 }
@@ -46,6 +56,7 @@ QString RescueReportText(const RescueReport& report, int maxRanges) {
                  .arg(report.badAttachments)
                  .arg(report.lostRecords)
                  .arg(report.unplaced);
+    if (report.badLengths) lines << Message(Msg::RescueBadLengths).arg(report.badLengths);
     AddRanges(lines, Message(Msg::RescueLosses), report.losses, maxRanges);
     AddRanges(lines, Message(Msg::RescueDamage), report.damage, maxRanges);
     return lines.join(u'\n');

@@ -25,7 +25,7 @@ BodyStream::BodyStream(const QbxDocument& document, const NodeRecord& node)
     key_ = node.Key;
     const RescuedParts* rescued = document.Rescued();
     if (rescued && rescued->cutBodies.contains(node.Position)) {
-        BeginCut(int64_t{node.Position} + kNodeRecordSize, rescued->cutBodies.at(node.Position));
+        BeginCut(int64_t{node.Position} + kNodeRecordSize, rescued->cutBodies.at(node.Position), *rescued->cutMark);
         return;
     }
     Begin(int64_t{node.Position} + kNodeRecordSize);
@@ -63,10 +63,15 @@ void BodyStream::Begin(int64_t pos) {
 
 // A rescued body that breaks off: only its stored bytes that exist are read,
 // and only as much body as they were found to give.
-void BodyStream::BeginCut(int64_t pos, const CutBody& cut) {
+void BodyStream::BeginCut(int64_t pos, const CutBody& cut, const CutMark& mark) {
     blockPos_ = pos + 4;
     blockLength_ = cut.stored;
     size_ = cut.length;
+    if (auto [encoding, text] = mark.Get(); !cut.whole && !text.empty()) {
+        mark_ = "\r\n" + text;
+        markLength_ = static_cast<int64_t>(mark_.size());
+        encoding_ = encoding;
+    }
     if (size_ == 0) return;  // nothing of it is left, perhaps not even its length
     document_.CheckRange(blockPos_, blockLength_, what_);
     if (!compressed_) return;
@@ -101,10 +106,58 @@ Bytes BodyStream::ReadStored(size_t count) {
 Bytes BodyStream::Next(size_t maxBytes) {
     if (AtEnd()) return {};
     maxBytes = std::max<size_t>(maxBytes, 4) / 4 * 4;  // whole words, so descrambling stays aligned
-    if (compressed_) return Inflate(maxBytes);
-    Bytes piece = ReadStored(maxBytes);
-    produced_ += static_cast<int64_t>(piece.size());
+    // A cut text's broken character must lie in its last piece: a short rest joins the piece before.
+    if (!mark_.empty() && size_ - produced_ < static_cast<int64_t>(maxBytes) + 8)
+        maxBytes = static_cast<size_t>(std::max<int64_t>(size_ - produced_, 0) + 3) / 4 * 4;
+    Bytes piece;
+    if (produced_ < size_) {
+        if (compressed_) {
+            piece = Inflate(maxBytes);
+        } else {
+            piece = ReadStored(maxBytes);
+            produced_ += static_cast<int64_t>(piece.size());
+        }
+    }
+    if (!mark_.empty()) {
+        Follow(piece);
+        if (produced_ >= size_) {
+            piece.resize(piece.size() - std::min(piece.size(), static_cast<size_t>(open_)));
+            piece.insert(piece.end(), mark_.begin(), mark_.end());
+            mark_.clear();
+        }
+    }
     return piece;
+}
+
+void BodyStream::Follow(const Bytes& piece) {
+    for (const uint8_t b : piece) {
+        switch (encoding_) {
+        case TextEncoding::Utf8:
+            if (open_ > 0 && (b & 0xC0) == 0x80) {
+                if (++open_ == need_) open_ = 0;
+            } else {
+                need_ = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 1;
+                open_ = need_ > 1 ? 1 : 0;
+            }
+            break;
+        case TextEncoding::Gb18030:  // two bytes, or four with digits second and fourth
+            if (open_ == 1 && b >= 0x30 && b <= 0x39)
+                open_ = 2;
+            else if (open_ == 2)
+                open_ = 3;
+            else if (open_ != 0)
+                open_ = 0;
+            else
+                open_ = b >= 0x81 && b <= 0xFE ? 1 : 0;
+            break;
+        case TextEncoding::Big5:
+            open_ = open_ == 0 && b >= 0x81 && b <= 0xFE ? 1 : 0;
+            break;
+        case TextEncoding::ShiftJis:
+            open_ = open_ == 0 && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 1 : 0;
+            break;
+        }
+    }
 }
 
 Bytes BodyStream::Inflate(size_t maxBytes) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "DocumentEncoding.h"
 #include "QbxDocument.h"
 
 typedef struct z_stream_s z_stream;
@@ -18,6 +19,7 @@ typedef struct z_stream_s z_stream;
 namespace qbx {
 
 struct CutBody;
+class CutMark;
 
 class BodyStream {
 public:
@@ -30,16 +32,21 @@ public:
     BodyStream(const BodyStream&) = delete;
     BodyStream& operator=(const BodyStream&) = delete;
 
-    // The next piece, at most `maxBytes` long (at least 4); empty once the body is done.
+    // The next piece, at most `maxBytes` long (at least 4, and the end of a
+    // cut text with its mark); empty once the body is done.
     Bytes Next(size_t maxBytes = 256 * 1024);
-    bool AtEnd() const { return produced_ >= size_; }
-    // The body's length: the stored one, or the declared length of a compressed body.
-    int64_t Size() const { return size_; }
+    bool AtEnd() const { return produced_ >= size_ && mark_.empty(); }
+    // The body's length: the stored one, or the declared length of a
+    // compressed body; with its mark for a cut text, which drops its broken
+    // last character (up to 3 bytes) too.
+    int64_t Size() const { return size_ + markLength_; }
 
 private:
     // Reads the block's length at `pos` and, when compressed, the declared length.
     void Begin(int64_t pos);
-    void BeginCut(int64_t pos, const CutBody& cut);
+    void BeginCut(int64_t pos, const CutBody& cut, const CutMark& mark);
+    // Follows a cut text's characters, to drop the one the cut breaks.
+    void Follow(const Bytes& piece);
     void StartInflate();
     Bytes ReadStored(size_t count);
     Bytes Inflate(size_t maxBytes);
@@ -57,6 +64,10 @@ private:
     std::unique_ptr<z_stream> zlib_;
     Bytes input_;  // read but not yet inflated
     size_t inputAt_ = 0;
+    std::string mark_;  // still to come after a cut text
+    int64_t markLength_ = 0;
+    TextEncoding encoding_ = TextEncoding::Gb18030;
+    int open_ = 0, need_ = 0;  // bytes of a character begun, and how many it takes
 };
 
 }  // namespace qbx

@@ -2,6 +2,7 @@
 // pre-order walk of the tree: a node's index is its absolute index.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ struct QbxCatalog {
     // The folder a rescue read lists the articles it could not place under;
     // -1 in a document read whole.
     int RecoveredTop = -1;
+    // The articles under it that nothing gave a title: their stored title is
+    // "Article at position N", and the window says it in its language.
+    std::vector<int> Untitled;  // ascending
+
+    bool IsUntitled(int index) const { return std::binary_search(Untitled.begin(), Untitled.end(), index); }
 
     int Count() const { return static_cast<int>(Nodes.size()); }
     // Every node with a recycle-bin icon is shown by the recycle

@@ -9,6 +9,7 @@
 #include "QbxError.h"
 #include "RescueScan.h"
 #include "RescueTitle.h"
+#include "RescuedParts.h"
 
 namespace qbx {
 namespace {
@@ -99,9 +100,12 @@ void AddRecovered(QbxCatalog& c, const QbxDocument& document, const std::vector<
         n.IconIndex = r.ContentFlag == kContentBody || r.AttachPos == 0 ? kTextIcon : kPageIcon;
         // A protected article's body must not name it before its password is given.
         std::string title = FieldText(r.Password).empty() ? GuessTitle(document, r) : std::string();
-        if (title.empty()) title = "Article" + At(r.Position);
-        addTitle(title, n);
         const int self = c.Count();
+        if (title.empty()) {
+            title = "Article" + At(r.Position);
+            c.Untitled.push_back(self);
+        }
+        addTitle(title, n);
         if (k == 0)
             c.Nodes[static_cast<size_t>(topIndex)].FirstChild = self;
         else
@@ -116,14 +120,18 @@ std::vector<RescueReport::Range> Gaps(std::vector<StoredBlock> blocks, int64_t s
     std::vector<RescueReport::Range> gaps;
     int64_t covered = 0;
     for (const StoredBlock& b : blocks) {
-        if (b.pos > covered) gaps.push_back({covered, std::min(b.pos, size), "nothing sound read here"});
+        if (b.pos > covered) gaps.push_back({covered, std::min(b.pos, size)});
         covered = std::max(covered, b.End());
     }
-    if (covered < size) gaps.push_back({covered, size, "nothing sound read here"});
+    if (covered < size) gaps.push_back({covered, size});
     return gaps;
 }
 
 }  // namespace
+
+void SetCutMark(const QbxDocument& document, TextEncoding encoding, std::string text) {
+    if (const RescuedParts* parts = document.Rescued()) parts->cutMark->Set(encoding, std::move(text));
+}
 
 RescueOpening RescueDocument(const std::string& path, int64_t baseOffset, const std::optional<std::string>& password,
                              const RescueOptions& options) {
@@ -176,8 +184,8 @@ RescueOpening RescueDocument(const std::string& path, int64_t baseOffset, const 
                 } else {
                     found.parts.lostRecords[n.NodePos] = LostRecord::Blank;
                     ++report.lostRecords;
-                    report.losses.push_back(
-                        {n.NodePos, n.NodePos + int64_t{kNodeRecordSize}, "no record where the catalog places one"});
+                    report.losses.push_back({n.NodePos, n.NodePos + int64_t{kNodeRecordSize},
+                                             RescueReport::Range::Kind::RecordMissing, n.NodePos});
                 }
             }
         }
@@ -186,19 +194,21 @@ RescueOpening RescueDocument(const std::string& path, int64_t baseOffset, const 
             const NodeRecord& r = a.record;
             ++report.articles;
             report.attachments += a.attachments;
-            if (a.cut) {
+            if (a.lengthWrong) {
+                ++report.badLengths;
+                report.losses.push_back(
+                    {a.damageAt, a.damageEnd, RescueReport::Range::Kind::BodyLength, r.Position, a.cut->length});
+            } else if (a.cut) {
                 ++report.cutBodies;
-                report.losses.push_back({a.damageAt, a.damageEnd,
-                                         "body of the article" + At(r.Position) +
-                                             " cut here: " + std::to_string(a.cut->length) + " bytes of it read"});
+                report.losses.push_back(
+                    {a.damageAt, a.damageEnd, RescueReport::Range::Kind::BodyCut, r.Position, a.cut->length});
             }
             if (a.badAttachments) {
                 // Each count is a table's own claim: their sum stays in range.
                 report.badAttachments =
                     static_cast<int>(std::min<int64_t>(INT32_MAX, int64_t{report.badAttachments} + a.badAttachments));
-                report.losses.push_back(
-                    {r.AttachPos, r.AttachPos,
-                     std::to_string(a.badAttachments) + " attachment(s) of the article" + At(r.Position) + " damaged"});
+                report.losses.push_back({r.AttachPos, r.AttachPos, RescueReport::Range::Kind::AttachmentsDamaged,
+                                         r.Position, a.badAttachments});
             }
             if (!placed.contains(r.Position)) unplaced.push_back(&a);
         }
@@ -206,6 +216,7 @@ RescueOpening RescueDocument(const std::string& path, int64_t baseOffset, const 
         std::sort(unplaced.begin(), unplaced.end(),
                   [](const FoundArticle* a, const FoundArticle* b) { return a->record.Position < b->record.Position; });
         if (!unplaced.empty()) found.parts.lostRecords[0] = LostRecord::Blank;  // the top node's
+        scan.AccountEmptyRecords();
         report.damage = Gaps(std::move(found.accounted), document->Size());
         std::sort(report.losses.begin(), report.losses.end(),
                   [](const RescueReport::Range& a, const RescueReport::Range& b) { return a.begin < b.begin; });

@@ -31,6 +31,10 @@ struct RescueOptions {
     std::string recoveredTitle = "Recovered articles";
 };
 
+// Sets the words a cut text of a rescued document ends with (empty: none),
+// in `encoding`; a document read whole has none.
+void SetCutMark(const QbxDocument& document, TextEncoding encoding, std::string text);
+
 RescueOpening RescueDocument(const std::string& path, int64_t baseOffset,
                              const std::optional<std::string>& password = std::nullopt,
                              const RescueOptions& options = {});

@@ -8,13 +8,30 @@ std::string RangeLines(const std::vector<RescueReport::Range>& ranges, size_t mo
     for (size_t i = 0; i < ranges.size() && i < most; ++i) {
         const RescueReport::Range& r = ranges[i];
         s += "  bytes " + std::to_string(r.begin) + "-" + std::to_string(r.end) + " (" +
-             std::to_string(r.end - r.begin) + " bytes): " + r.what + "\n";
+             std::to_string(r.end - r.begin) + " bytes): " + r.What() + "\n";
     }
     if (ranges.size() > most) s += "  ... and " + std::to_string(ranges.size() - most) + " more\n";
     return s;
 }
 
 }  // namespace
+
+std::string RescueReport::Range::What() const {
+    const std::string at = " at position " + std::to_string(article);
+    switch (kind) {
+    case Kind::NothingSound:
+        return "nothing sound read here";
+    case Kind::BodyCut:
+        return "body of the article" + at + " cut here: " + std::to_string(count) + " bytes of it read";
+    case Kind::BodyLength:
+        return "body of the article" + at + " ends here, though its length claims these bytes too";
+    case Kind::AttachmentsDamaged:
+        return std::to_string(count) + " attachment(s) of the article" + at + " damaged";
+    case Kind::RecordMissing:
+        return "no record where the catalog places one";
+    }
+    return {};
+}
 
 std::string RescueReport::Text(size_t maxRanges) const {
     std::string s =
@@ -26,6 +43,8 @@ std::string RescueReport::Text(size_t maxRanges) const {
     s += "rescue: lost: " + std::to_string(cutBodies) + " bodies cut, " + std::to_string(badAttachments) +
          " bad attachments, " + std::to_string(lostRecords) + " lost records, " + std::to_string(unplaced) +
          " articles not placed in the tree\n";
+    if (badLengths)
+        s += "rescue: " + std::to_string(badLengths) + " body lengths claim bytes their bodies do not hold\n";
     if (!losses.empty()) s += "rescue: losses:\n" + RangeLines(losses, maxRanges);
     if (!damage.empty()) s += "rescue: damaged or unaccounted bytes:\n" + RangeLines(damage, maxRanges);
     return s;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "Descramble.h"
@@ -40,14 +41,30 @@ bool ZlibHeader(uint8_t cmf, uint8_t flg) {
 
 bool StartsRtf(const uint8_t* p, size_t n) { return n >= 5 && std::memcmp(p, "{\\rtf", 5) == 0; }
 
+// Whether `n` bytes go on a text already found: one stray control character
+// is allowed even in a short piece, the foreign bytes of a record or a
+// binary block hold many. The body's last piece may end in NUL padding.
+bool TextFollows(const uint8_t* p, size_t n, bool last) {
+    while (last && n > 0 && p[n - 1] == 0) --n;
+    size_t control = 0;
+    for (size_t i = 0; i < n; ++i) {  // without branches, so it vectorises: every body byte passes here
+        const uint8_t b = p[i];
+        control += static_cast<size_t>((b < 0x20) & (b != '\t') & (b != '\n') & (b != '\r') & (b != '\f')) |
+                   static_cast<size_t>(b == 0x7F);
+    }
+    return control <= n / 64 + 1;
+}
+
 }  // namespace
 
 bool PlausibleText(const uint8_t* p, size_t n) {
     while (n > 0 && p[n - 1] == 0) --n;  // a body may end in NUL padding
     if (n == 0) return false;
+    const size_t allowed = n / 64;
     size_t control = 0;
-    for (size_t i = 0; i < n; ++i) control += IsControl(p[i]);
-    return control * 64 <= n;
+    for (size_t i = 0; i < n; ++i)
+        if (IsControl(p[i]) && ++control > allowed) return false;  // binary shows early
+    return true;
 }
 
 RescueScan::RescueScan(const QbxDocument& document) : document_(document), size_(document.Size()) {}
@@ -55,7 +72,10 @@ RescueScan::RescueScan(const QbxDocument& document) : document_(document), size_
 int64_t RescueScan::ReadSome(int64_t pos, uint8_t* buffer, int64_t len) const {
     if (pos < 0 || pos >= size_ || len <= 0) return 0;
     len = std::min(len, size_ - pos);
-    document_.ReadAt(pos, buffer, len, "bytes");
+    if (pos >= windowPos_ && pos + len <= windowPos_ + static_cast<int64_t>(window_.size()))
+        std::memcpy(buffer, window_.data() + (pos - windowPos_), static_cast<size_t>(len));  // read already
+    else
+        document_.ReadAt(pos, buffer, len, "bytes");
     return len;
 }
 
@@ -64,7 +84,7 @@ const uint8_t* RescueScan::Window(int64_t pos, int64_t need) {
     if (pos < windowPos_ || pos + need > windowPos_ + static_cast<int64_t>(window_.size())) {
         window_.resize(static_cast<size_t>(std::min(kWindow, size_ - pos)));
         windowPos_ = pos;
-        ReadSome(pos, window_.data(), static_cast<int64_t>(window_.size()));
+        document_.ReadAt(pos, window_.data(), static_cast<int64_t>(window_.size()), "bytes");
     }
     return window_.data() + (pos - windowPos_);
 }
@@ -89,6 +109,37 @@ void RescueScan::Run() {
         }
         ++p;
     }
+}
+
+void RescueScan::AccountEmptyRecords() {
+    std::vector<StoredBlock> blocks = result_.accounted;
+    std::sort(blocks.begin(), blocks.end(), [](const StoredBlock& a, const StoredBlock& b) { return a.pos < b.pos; });
+    auto soundEmpty = [this](int64_t pos) {
+        uint8_t raw[kNodeRecordSize];
+        if (ReadSome(pos, raw, kNodeRecordSize) < kNodeRecordSize) return false;
+        if (std::all_of(raw, raw + kNodeRecordSize, [](uint8_t b) { return b == 0; })) return false;  // zeroed
+        NodeRecordFields r = NodeRecordFields::Parse(raw);
+        r.DescrambleFields();
+        const bool dated = std::isfinite(r.PubDate) && r.PubDate != 0 && r.PubDate >= -657434 && r.PubDate < 2958466;
+        return r.ContentFlag == kContentNone && r.AttachPos == 0 && r.ContentFormat >= 0 &&
+               r.ContentFormat <= kFormatCompressedAlso && dated && PlausibleFields(r);
+    };
+    int64_t covered = 0;
+    // Walks in from both sound ends of a gap, so folders beside damage count too.
+    auto fill = [&](int64_t from, int64_t to) {
+        from = std::max<int64_t>(from, kHeaderSize);
+        int64_t a = from;
+        while (a + kNodeRecordSize <= to && soundEmpty(a)) a += kNodeRecordSize;
+        if (a > from) result_.accounted.push_back({from, a - from});
+        int64_t b = to;
+        while (b - kNodeRecordSize >= a && soundEmpty(b - kNodeRecordSize)) b -= kNodeRecordSize;
+        if (b < to) result_.accounted.push_back({b, to - b});
+    };
+    for (const StoredBlock& b : blocks) {
+        fill(covered, b.pos);
+        covered = std::max(covered, b.End());
+    }
+    fill(covered, size_);
 }
 
 void RescueScan::NoteCatalogHead(int64_t pos, const uint8_t* r) {
@@ -130,12 +181,16 @@ std::optional<FoundArticle> RescueScan::Check(int64_t position, bool fromCatalog
     }
     if (!evidence && !fromCatalog) return std::nullopt;
     if (table) tablesUsed_.insert(r.AttachPos);
-    if (r.ContentFlag == kContentBody && body.end < body.damageEnd) weakUntil_ = std::max(weakUntil_, body.damageEnd);
+    // The text of a body the scan did not jump over is its own: records
+    // there must prove themselves by more than text.
+    if (r.ContentFlag == kContentBody && !body.strong && body.cut)
+        weakUntil_ = std::max(weakUntil_, position + kNodeRecordSize + 4 + body.cut->length);
 
     // Accepted: what was read of it is sound, what could not be is noted.
     result_.accounted.push_back({position, kNodeRecordSize});
     if (r.ContentFlag == kContentBody) {
         found.cut = body.cut;
+        found.lengthWrong = body.lengthWrong;
         found.damageAt = body.damageAt;
         found.damageEnd = body.damageEnd;
         found.end = std::max(found.end, body.end);
@@ -187,6 +242,12 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         const uint64_t declared = LoadLE<uint32_t>(head);
         // Checked up to what a body may hold whole; longer ones only stream.
         const uint64_t limit = std::min<uint64_t>(declared, kMaxWholeBody);
+        if (!fromCatalog && r.AttachPos == 0) {
+            // Only its text could prove it: a stream whose start makes no
+            // text is not inflated to its end.
+            const Inflated probe = Inflate(dataPos + 4, available - 4, false, 0, std::min<uint64_t>(limit, kSample));
+            if (!probe.head.empty() && !PlausibleText(probe.head.data(), probe.head.size())) return b;
+        }
         const Inflated z = available == length && declared == limit
                                ? InflateHeld(dataPos + 4, available - 4, declared)
                                : Inflate(dataPos + 4, available - 4, false, 0, limit);
@@ -199,49 +260,81 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         b.evidence = text && (z.produced >= std::min<int64_t>(static_cast<int64_t>(declared), 32) ||
                               (sound && z.streamEnd && z.consumed == available - 4) || brokenOff);
         const bool ratioHolds = declared <= kMaxInflateRatio * static_cast<uint64_t>(length - 4) + kInflateSlack;
-        if (sound && available == length && ratioHolds) {
+        const int64_t streamEnd = dataPos + 4 + z.consumed;
+        if (sound && ratioHolds && available == length &&
+            ((z.streamEnd && z.consumed == length - 4) || declared > limit)) {
             // A body too long to check whole counts whole: it only ever streams.
-            const bool whole = (z.streamEnd && z.consumed == length - 4) || declared > limit;
-            b.end = whole ? dataPos + length : dataPos + 4 + z.consumed;
+            b.end = dataPos + length;
             return b;
         }
-        b.cut = CutBody{available, sound ? static_cast<int64_t>(limit) : z.produced};
-        b.damageAt = sound ? dataPos + available : dataPos + 4 + z.consumed;
-        b.end = b.damageAt;
+        if (sound && z.streamEnd) {
+            // The stream is whole, but the length claims bytes after it: the
+            // scan goes on right after the stream, where other blocks may be.
+            b.lengthWrong = true;
+            b.cut = CutBody{4 + z.consumed, static_cast<int64_t>(limit), true};
+        } else {
+            b.cut = CutBody{available, sound ? static_cast<int64_t>(limit) : z.produced};
+        }
+        b.damageAt = b.end = streamEnd;
         return b;
     }
 
-    // Scrambled or stored as is: judged by its start, and by its end before
-    // the scan jumps over it (a length that lies runs into foreign bytes).
+    // Scrambled or stored as is: judged by its start, and read as text to its
+    // claimed end before the scan jumps over it (a length that lies runs into
+    // foreign bytes, which do not read as text).
     const bool scrambled = IsScrambledFormat(r.ContentFormat);
-    auto sample = [&](int64_t from, size_t n) {
-        Bytes bytes(n);
-        bytes.resize(static_cast<size_t>(ReadSome(dataPos + from, bytes.data(), static_cast<int64_t>(n))));
-        if (scrambled) Descramble(r.Key, bytes.data(), static_cast<int64_t>(bytes.size()) / 4);
-        return bytes;
-    };
-    const Bytes start = sample(0, static_cast<size_t>(std::min<int64_t>(available, kSample)));
-    const bool rtf = StartsRtf(start.data(), start.size());
-    b.evidence = available >= 4 && PlausibleText(start.data(), start.size()) && (rtf || PlausibleFields(r));
-    bool endReads = true;
-    if (available > static_cast<int64_t>(2 * kSample)) {
-        const int64_t from = (available - static_cast<int64_t>(kSample)) / 4 * 4;  // whole words from the start
-        const Bytes tail = sample(from, kSample);
-        endReads = PlausibleText(tail.data(), tail.size());
+    const int64_t sampled = std::min<int64_t>(available, kSample);
+    const int64_t startReads = TextLength(dataPos, sampled, scrambled, r.Key, false);
+    bool rtf = false;
+    if (available >= 5) {
+        uint8_t start[8];
+        ReadSome(dataPos, start, 8);
+        if (scrambled) Descramble(r.Key, start, 2);
+        rtf = StartsRtf(start, 5);
     }
-    b.end = endReads ? dataPos + available : lengthPos;
-    if (available < length) {
-        b.cut = CutBody{available, available};
-        b.damageAt = dataPos + available;
-        b.damageEnd = dataPos + available;
+    b.evidence = available >= 4 && startReads == sampled && (rtf || PlausibleFields(r));
+    if (!b.evidence && !fromCatalog && r.AttachPos == 0) return b;  // nothing else could prove it
+    int64_t reads = startReads < sampled ? startReads : TextLength(dataPos, available, scrambled, r.Key);
+    if (reads == length) {
+        b.end = dataPos + length;
+        return b;
     }
+    // Only the body's very end may lie outside a scrambled word: a cut
+    // keeps whole words, the bytes of a broken one are still scrambled.
+    if (scrambled) reads = reads / 4 * 4;
+    // Cut by the end of the file, or text only up to the damage: the text
+    // read is kept, and the scan goes on right after the record.
+    b.cut = CutBody{reads, reads};
+    b.damageAt = dataPos + reads;
     return b;
+}
+
+int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact) {
+    constexpr int64_t kChunk = 4096;  // whole words, so each chunk descrambles on its own
+    uint8_t chunk[kChunk];
+    int64_t done = 0;
+    while (done < length) {
+        const int64_t n = ReadSome(pos + done, chunk, std::min(kChunk, length - done));
+        if (n <= 0) break;
+        if (scrambled) Descramble(key, chunk, n / 4);
+        if (!TextFollows(chunk, static_cast<size_t>(n), done + n == length)) {
+            // The text may end inside the chunk: what reads of it, in 64-byte steps.
+            for (int64_t at = 0; exact && at < n; at += 64) {
+                const int64_t step = std::min<int64_t>(64, n - at);
+                if (!TextFollows(chunk + at, static_cast<size_t>(step), done + step == length)) break;
+                done += step;
+            }
+            break;
+        }
+        done += n;
+    }
+    return done;
 }
 
 // A whole block that reading the body would hold in memory anyway, inflated
 // the fast way; anything short of a clean, complete stream is judged by
 // zlib piece by piece.
-RescueScan::Inflated RescueScan::InflateHeld(int64_t pos, int64_t stored, uint64_t declared) const {
+RescueScan::Inflated RescueScan::InflateHeld(int64_t pos, int64_t stored, uint64_t declared) {
     if (declared > kEagerInflateRatio * static_cast<uint64_t>(stored) + kInflateSlack)
         return Inflate(pos, stored, false, 0, declared);
     Bytes in(static_cast<size_t>(stored));
@@ -259,23 +352,44 @@ RescueScan::Inflated RescueScan::InflateHeld(int64_t pos, int64_t stored, uint64
     return z;
 }
 
-RescueScan::Inflated RescueScan::Inflate(int64_t pos, int64_t stored, bool scrambled, uint32_t key,
-                                         uint64_t limit) const {
+void RescueScan::ZlibDeleter::operator()(z_stream* z) const {
+    inflateEnd(z);
+    delete z;
+}
+
+RescueScan::Inflated RescueScan::Inflate(int64_t pos, int64_t stored, bool scrambled, uint32_t key, uint64_t limit) {
     Inflated out;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) throw QbxError(QbxError::Kind::Io, "out of memory inflating");
-    Bytes input(static_cast<size_t>(std::min<int64_t>(stored, 256 * 1024)));
-    Bytes output(64 * 1024);
+    if (!zlib_) {
+        auto* made = new z_stream{};
+        if (inflateInit(made) != Z_OK) {
+            delete made;
+            throw QbxError(QbxError::Kind::Io, "out of memory inflating");
+        }
+        zlib_.reset(made);
+        output_.resize(64 * 1024);
+    } else if (inflateReset(zlib_.get()) != Z_OK) {
+        throw QbxError(QbxError::Kind::Io, "cannot reset the inflater");
+    }
+    z_stream& z = *zlib_;
+    z.avail_in = 0;
+    Bytes& input = input_;
+    Bytes& output = output_;
+    // Junk fails in its first bytes: the input is read in chunks that grow
+    // from 4 KB, so a candidate costs what its stream gets through.
+    int64_t chunk = 4096;
+    constexpr int64_t kMaxChunk = 256 * 1024;
+    if (input.size() < static_cast<size_t>(kMaxChunk)) input.resize(static_cast<size_t>(kMaxChunk));
     int64_t read = 0;
     // A scrambled block descrambles in whole words from its start; `pos` is
     // 4 bytes in (after the declared length), so chunks stay word-aligned.
     while (static_cast<uint64_t>(out.produced) < limit) {
         if (z.avail_in == 0) {
             if (read == stored) break;
-            const int64_t n = ReadSome(pos + read, input.data(), std::min<int64_t>(stored - read, input.size()));
+            const int64_t n = ReadSome(pos + read, input.data(), std::min(stored - read, chunk));
             if (n <= 0) break;
             if (scrambled) Descramble(key, input.data(), n / 4);
             read += n;
+            chunk = std::min(chunk * 2, kMaxChunk);
             z.next_in = input.data();
             z.avail_in = static_cast<uInt>(n);
         }
@@ -318,7 +432,6 @@ RescueScan::Inflated RescueScan::Inflate(int64_t pos, int64_t stored, bool scram
         }
     }
     out.consumed = static_cast<int64_t>(z.total_in);
-    inflateEnd(&z);
     return out;
 }
 
@@ -347,19 +460,18 @@ const RescueScan::TableCheck& RescueScan::CheckTable(int32_t position) {
         item.Size = LoadLE<int32_t>(e + 1 + n + 12);
         item.DataPos = LoadLE<int32_t>(e + 1 + n + 16);
         Descramble(item.Key, name.data(), n / 4);
-        if (!PlausibleField(name.data(), name.size()) || item.Size < 0 || item.DataPos < kHeaderSize ||
-            item.DataPos >= size_)
+        if (n == 0 || name[0] == 0 || !PlausibleField(name.data(), name.size()) || item.Size < 0 ||
+            item.DataPos < kHeaderSize || item.DataPos >= size_)
             break;  // the table is damaged from here on
         item.Name = FieldText(name.data(), name.size());
         item.SizeText = AttachmentSizeText(item.Size);
         item.Extension = FileExtension(item.Name);
-        if (CheckData(item, data)) {
-            const std::string what =
-                "data of attachment \"" + item.Name + "\" at position " + std::to_string(item.DataPos);
-            const std::string earlier = ledger.Claim(data.back(), what);
-            if (!earlier.empty())
-                item.Damage = "damaged document: " + what + " shares its stored bytes with the " + earlier;
-        }
+        // An entry whose data is no block of its own stops the table: each
+        // entry kept then stands for stored bytes of its own, so a table
+        // claiming millions of entries costs what the file holds.
+        const std::optional<StoredBlock> block = DataBlock(item);
+        if (!block || !ledger.Claim(*block, "an earlier entry").empty()) break;
+        CheckData(item, *block, data);
         if (item.Damage.empty())
             ++t.good;
         else
@@ -380,20 +492,22 @@ const RescueScan::TableCheck& RescueScan::CheckTable(int32_t position) {
 // Whether the entry's data block descrambles and inflates to its size; marks
 // the entry damaged when not. A block is inflated once however many entries
 // point at it, and a block inside another one is refused without inflating.
-bool RescueScan::CheckData(AttachmentEntry& item, std::vector<StoredBlock>& blocks) {
+std::optional<StoredBlock> RescueScan::DataBlock(const AttachmentEntry& item) {
+    uint8_t head[4];
+    const int64_t length = ReadSome(item.DataPos, head, 4) == 4 ? LoadLE<int32_t>(head) : -1;
+    if (length < 6 || length > size_ - item.DataPos - 4) return std::nullopt;
+    return StoredBlock{item.DataPos, 4 + length};
+}
+
+bool RescueScan::CheckData(AttachmentEntry& item, const StoredBlock& block, std::vector<StoredBlock>& blocks) {
     const std::string what = "data of attachment \"" + item.Name + "\" at position " + std::to_string(item.DataPos);
-    uint8_t head[8];
-    const int64_t got = ReadSome(item.DataPos, head, 8);
-    const int64_t length = got >= 4 ? LoadLE<int32_t>(head) : -1;
-    if (got < 8 || length < 6 || length > size_ - item.DataPos - 4) {
-        item.Damage = "damaged document: " + what + " runs past the end of the file";
-        return false;
-    }
-    const StoredBlock block{item.DataPos, 4 + length};
+    const int64_t length = block.length - 4;
     auto known = data_.find(item.DataPos);
     if (known == data_.end()) {
         bool sound = false;
         if (dataLedger_.Claim(block, what).empty()) {
+            uint8_t head[8];
+            ReadSome(item.DataPos, head, 8);
             Descramble(item.Key, head + 4, 1);
             const uint64_t declared = LoadLE<uint32_t>(head + 4);
             const uint64_t limit = std::min<uint64_t>(declared, kMaxWholeBody);

@@ -4,10 +4,13 @@
 // descrambles with the record's own key into RTF or text, attachment entries
 // whose data blocks descramble and inflate to their sizes), so random bytes
 // never make an article. Time is linear in the file size; memory holds one
-// read window, one inflate window and what was found.
+// read window, one inflate window and what was found: a candidate record is
+// judged by cheap checks first, and inflating one reads only as much as its
+// stream gets through.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,11 +20,14 @@
 #include "QbxDocument.h"
 #include "RescuedParts.h"
 
+typedef struct z_stream_s z_stream;
+
 namespace qbx {
 
 struct FoundArticle {
     NodeRecord record;           // Position is where it was found
-    std::optional<CutBody> cut;  // the body breaks off
+    std::optional<CutBody> cut;  // the body breaks off, or its length claims bytes that are not its
+    bool lengthWrong = false;    // the body is whole, but its length claims more bytes than it holds
     int64_t damageAt = -1;       // where the body's damage was met
     int64_t damageEnd = -1;      // the end of the body's stored bytes
     int attachments = 0;         // entries whose data reads
@@ -47,11 +53,17 @@ public:
     // there reads as a record.
     std::optional<FoundArticle> Check(int64_t position, bool fromCatalog);
     ScanResult& Result() { return result_; }
+    // Counts as sound the node records without body or attachments (folders)
+    // that follow or precede a sound block: nothing proves them alone, so
+    // each must read as a dated record whose fields are text, next to a
+    // sound block or to another such record.
+    void AccountEmptyRecords();
 
 private:
     struct BodyCheck {
         bool evidence = false;
         bool strong = false;  // a zlib stream, not text alone
+        bool lengthWrong = false;
         std::optional<CutBody> cut;
         int64_t damageAt = -1, damageEnd = -1;
         int64_t end = 0;  // where the scan may go on
@@ -69,16 +81,23 @@ private:
         Bytes head;  // the first few KB of output
     };
 
-    // Reads up to `len` bytes at `pos`, clipped to the document; the count read.
+    // Reads up to `len` bytes at `pos`, clipped to the document, from the
+    // read window when it holds them; the count read.
     int64_t ReadSome(int64_t pos, uint8_t* buffer, int64_t len) const;
     const uint8_t* Window(int64_t pos, int64_t need);
     BodyCheck CheckBody(const NodeRecord& record, bool fromCatalog);
     const TableCheck& CheckTable(int32_t position);
-    bool CheckData(AttachmentEntry& item, std::vector<StoredBlock>& blocks);
+    // The data block an entry points at, when it fits the file.
+    std::optional<StoredBlock> DataBlock(const AttachmentEntry& item);
+    bool CheckData(AttachmentEntry& item, const StoredBlock& block, std::vector<StoredBlock>& blocks);
     // Inflates `stored` bytes at `pos` (descrambled with `key` first when
     // `scrambled`), stopping after `limit` bytes of output or at damage.
-    Inflated Inflate(int64_t pos, int64_t stored, bool scrambled, uint32_t key, uint64_t limit) const;
-    Inflated InflateHeld(int64_t pos, int64_t stored, uint64_t declared) const;
+    Inflated Inflate(int64_t pos, int64_t stored, bool scrambled, uint32_t key, uint64_t limit);
+    Inflated InflateHeld(int64_t pos, int64_t stored, uint64_t declared);
+    // How many of `length` bytes at `pos` read as text, in whole chunks
+    // (descrambled with `key` first when `scrambled`); stops at the first
+    // chunk that does not, or in the one that does not when `exact`.
+    int64_t TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact = true);
     void NoteCatalogHead(int64_t pos, const uint8_t* bytes);
 
     const QbxDocument& document_;
@@ -89,7 +108,12 @@ private:
     std::unordered_map<int32_t, bool> data_;  // data blocks checked, by position
     BlockLedger dataLedger_;
     std::unordered_set<int32_t> tablesUsed_;  // tables that proved a record
-    int64_t weakUntil_ = 0;                   // the end of a body the scan did not jump over
+    struct ZlibDeleter {
+        void operator()(z_stream* z) const;
+    };
+    std::unique_ptr<z_stream, ZlibDeleter> zlib_;  // reset for each stream, not made anew
+    Bytes input_, output_;                         // the inflate buffers, kept between streams
+    int64_t weakUntil_ = 0;                        // the end of a body the scan did not jump over
     ScanResult result_;
 };
 

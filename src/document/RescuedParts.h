@@ -5,9 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "DocumentEncoding.h"
 #include "QbxDocument.h"
 
 namespace qbx {
@@ -18,6 +23,9 @@ namespace qbx {
 struct CutBody {
     int64_t stored = 0;
     int64_t length = 0;
+    // The text is whole: only the block's length claims more bytes than its
+    // stream holds.
+    bool whole = false;
 };
 
 // How a record the catalog points at reads when its data is lost: without
@@ -25,12 +33,36 @@ struct CutBody {
 // (nothing there looks like a record, or a folder made by the rescue).
 enum class LostRecord { KeepFields, Blank };
 
+// The words a text that breaks off ends with, on a line of their own, in
+// the document's encoding; the program sets them in its language once it
+// knows that encoding (SetCutMark). The broken character before them is
+// dropped as the encoding tells it.
+class CutMark {
+public:
+    // Changed while a worker may read the document (the user picks another encoding).
+    void Set(TextEncoding encoding, std::string text) {
+        const std::lock_guard lock(mutex_);
+        encoding_ = encoding;
+        text_ = std::move(text);
+    }
+    std::pair<TextEncoding, std::string> Get() const {
+        const std::lock_guard lock(mutex_);
+        return {encoding_, text_};
+    }
+
+private:
+    mutable std::mutex mutex_;
+    TextEncoding encoding_ = TextEncoding::Gb18030;
+    std::string text_;
+};
+
 struct RescuedParts {
     std::unordered_map<int32_t, CutBody> cutBodies;  // by record position
     std::unordered_map<int32_t, LostRecord> lostRecords;
     // Tables read entry by entry, damaged entries marked, by table position;
     // only tables with damage are here.
     std::unordered_map<int32_t, std::vector<AttachmentEntry>> tables;
+    std::shared_ptr<CutMark> cutMark = std::make_shared<CutMark>();
 };
 
 }  // namespace qbx

@@ -102,6 +102,8 @@ void ContentsModel::TextsChanged() {
 QString ContentsModel::NodeText(int absolute) const {
     if (catalog_->ShowsRecycleBinName(absolute)) return Message(Msg::RecycleBin);
     if (absolute == catalog_->RecoveredTop) return Message(Msg::RecoveredArticles);
+    if (catalog_->IsUntitled(absolute))
+        return Message(Msg::RescuedArticleAt).arg(catalog_->Nodes[static_cast<size_t>(absolute)].NodePos);
     const QString title =
         DecodeDocumentText(session_ ? session_->Encoding() : TextEncoding::Gb18030, catalog_->Title(absolute));
     return ConvertScript(script_, title);

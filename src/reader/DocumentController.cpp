@@ -127,6 +127,7 @@ void DocumentController::OpenRescued(const QString& fileName, int64_t baseOffset
     }
     session_ = std::move(opening.session);
     session_->SetEncoding(encoding ? *encoding : ResolveEncoding(choice, session_->TitleSample()));
+    UpdateCutMark();
     encodingChoice_ = choice;
     rescue_ = std::make_unique<RescueReport>(std::move(opening.report));
     try {
@@ -225,7 +226,14 @@ void DocumentController::SetEncoding(EncodingChoice choice) {
     const TextEncoding encoding = ResolveEncoding(choice, session_->TitleSample());
     if (encoding == session_->Encoding()) return;
     session_->SetEncoding(encoding);
+    UpdateCutMark();
     emit TextsChanged();
+}
+
+// A rescued text that breaks off ends with the mark in the document's encoding.
+void DocumentController::UpdateCutMark() {
+    SetCutMark(session_->Document(), session_->Encoding(),
+               EncodeDocumentText(session_->Encoding(), Message(Msg::RescueCutMark)).toStdString());
 }
 
 void DocumentController::SetScript(ChineseScript script) {

@@ -88,6 +88,7 @@ private:
     std::optional<std::string> AskPassword(TextEncoding encoding);
     bool AskToRescue(const QString& fileName);
     void OpenRescued(const QString& fileName, int64_t baseOffset, std::optional<std::string> password);
+    void UpdateCutMark();
     void SetCaption(const QString& path, bool readOnlyMark);
     EncodingChoice StoredEncoding(const QString& path) const;
 

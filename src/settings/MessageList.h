@@ -157,4 +157,12 @@
     X(LibraryMissingMark, "（无法读取）")                                                                   \
     X(LibraryRescued, "已恢复（%1）")                                                                       \
     X(ErrRescued, "已恢复：找到 %1 篇文章；%2 个正文被截断，%3 个附件损坏，%4 个记录丢失")                  \
-    X(ErrAlsoUnreadable, "%1；有 %2 篇文章无法读取")
+    X(ErrAlsoUnreadable, "%1；有 %2 篇文章无法读取")                                                        \
+    /* a rescue read: titles it makes, the detail lines of its report, the mark after a cut text */         \
+    X(RescuedArticleAt, "位置 %1 处的文章")                                                                 \
+    X(RescueBodyCut, "位置 %1 处文章的正文在此截断：读出其中 %2 字节")                                      \
+    X(RescueBodyLength, "位置 %1 处文章的正文到此结束，但它的长度还声称包含这些字节")                       \
+    X(RescueAttachmentsDamaged, "位置 %2 处文章的 %1 个附件损坏")                                           \
+    X(RescueRecordMissing, "目录指向这里，但这里没有节点记录")                                              \
+    X(RescueBadLengths, "%1 篇正文的长度声称包含不属于它的字节。")                                          \
+    X(RescueCutMark, "【正文在此截断，其余部分已丢失】")

@@ -20,8 +20,9 @@ struct Result {
 
 class QbxToolRescueTest : public ::testing::Test {
 protected:
-    Result Run(const std::vector<std::string>& args) {
-        std::string cmd = "timeout -s KILL 60 '" QBXTOOL_PATH "'";
+    // `locale` names the LC_ALL qbxtool runs in.
+    Result Run(const std::vector<std::string>& args, const std::string& locale = "C") {
+        std::string cmd = "LC_ALL=" + locale + " timeout -s KILL 60 '" QBXTOOL_PATH "'";
         for (const std::string& a : args) {
             cmd += " '";
             for (char c : a) cmd += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -78,6 +79,15 @@ TEST_F(QbxToolRescueTest, RescueReadsWhatSurvivesOfACutDocument) {
     const Result cut = Run({"--rescue", "text", path, "3"});
     EXPECT_EQ(cut.status, 4);
     EXPECT_EQ(cut.out.substr(0, 15), "Last words wwww");
+    EXPECT_TRUE(cut.out.ends_with("w\n[the text breaks off here: the rest of it was lost]")) << cut.out;
+    // The titles the rescue makes follow the locale, as the recycle bin's name does.
+    const std::string untitled = "Article at position ";
+    EXPECT_NE(tree.out.find(R"("title":")" + untitled), std::string::npos) << tree.out;
+    const Result chinese = Run({"--rescue", "tree", path}, "zh_CN.UTF-8");
+    EXPECT_NE(chinese.out.find("恢复的文章"), std::string::npos) << chinese.out;
+    EXPECT_NE(chinese.out.find("  位置 "), std::string::npos) << chinese.out;
+    EXPECT_EQ(chinese.out.find(untitled), std::string::npos) << chinese.out;
+    EXPECT_TRUE(Run({"--rescue", "text", path, "3"}, "zh_CN.UTF-8").out.ends_with("【正文在此截断，其余部分已丢失】"));
 
     EXPECT_EQ(Run({"--rescue", "extract", path, "1", "0", dir.File("a.txt")}).status, 4);
     EXPECT_EQ(ReadFileBytes(dir.File("a.txt")), "AAA");

@@ -95,6 +95,28 @@ TEST_F(RescueHostileTest, LyingLengthsCostNoMemory) {
     }));
 }
 
+// A table claiming a million entries that all point at one data block: the
+// first shared entry stops it, and the rest are counted as damaged.
+TEST_F(RescueHostileTest, AMillionEntryTableCostsWhatTheFileHolds) {
+    SKIP_UNDER_ASAN();
+    WNode node{.title = "page", .icon = 3};
+    node.attachments = {{.name = "a.htm", .content = "<title>t</title>"}};
+    WLayout l;
+    const std::string one = BuildDocument({.nodes = {node}}, &l);
+    const size_t table = static_cast<size_t>(l.attachPos[0]), record = static_cast<size_t>(l.nodePos[0]);
+    const std::string entry = one.substr(table + 4, record - table - 4);
+    constexpr int32_t kEntries = 1000000;
+    std::string bytes = one.substr(0, table) + std::string(reinterpret_cast<const char*>(&kEntries), 4);
+    for (int i = 0; i < kEntries; ++i) bytes += entry;
+    bytes += one.substr(record, static_cast<size_t>(l.catalogPos) - record);  // the record; the catalog lost
+    const std::string path = Save(bytes);
+    EXPECT_TRUE(FinishesWithin(128, [&] {
+        const RescueOpening r = RescueDocument(path, 0);
+        if (!r.session || r.report.articles != 1 || r.report.badAttachments != kEntries - 1)
+            throw std::runtime_error("wrong count");
+    }));
+}
+
 // Thousands of catalog entries share one record and its body (the records
 // they left behind are listed under the top node); hundreds of attachment
 // entries share one block: each is checked once, the sharers marked damaged.

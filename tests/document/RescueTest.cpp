@@ -133,7 +133,7 @@ TEST_F(RescueTest, ACutDocumentListsTheArticlesBeforeTheCut) {
     EXPECT_NO_THROW(s.Document().ClaimBody(s.Document().ReadNode(s.RecordPosition(3)), ledger));
     // The damage is where the cut is.
     ASSERT_FALSE(r.report.losses.empty());
-    EXPECT_EQ(r.report.losses[0].what.find("body of the article at position " + std::to_string(l.nodePos[3])), 0u)
+    EXPECT_EQ(r.report.losses[0].What().find("body of the article at position " + std::to_string(l.nodePos[3])), 0u)
         << r.report.Text();
     EXPECT_NE(r.report.Text().find("bodies cut"), std::string::npos);
     // The top node reads as a folder without record.
@@ -141,6 +141,48 @@ TEST_F(RescueTest, ACutDocumentListsTheArticlesBeforeTheCut) {
     EXPECT_EQ(top.ContentFlag, kContentNone);
     EXPECT_EQ(top.AttachPos, 0);
     EXPECT_FALSE(s.Protected(0));
+}
+
+// A compressed text the damage cuts ends with the mark the program set, on
+// a line of its own, after its last whole character in the document's encoding.
+TEST_F(RescueTest, ACutTextEndsWithItsMarkAfterItsLastWholeCharacter) {
+    const struct {
+        TextEncoding encoding;
+        std::vector<std::string> characters;  // all of one length
+    } cases[] = {
+        {TextEncoding::Gb18030, {"\xb1\xea", "\xc4\xe3", "\xd6\xd0", "\xce\xc4"}},
+        {TextEncoding::Gb18030, {"\x81\x30\x81\x30", "\x81\x35\xf4\x37"}},
+        {TextEncoding::Utf8, {"\xe6\x96\x87", "\xe4\xb8\xad", "\xe5\xad\x97"}},
+        {TextEncoding::Big5, {"\xa4\xa4", "\xa4\xe5", "\xa6\x72"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.characters[0]);
+        std::mt19937 rng(11);
+        std::string text = "ab";
+        while (text.size() < 30000) text += c.characters[rng() % c.characters.size()];
+        WLayout l;
+        const std::string whole = BuildDocument({.nodes = {{.title = "t", .contentFormat = 3, .body = text}}}, &l);
+        const size_t stream = static_cast<size_t>(l.nodePos[0]) + 104 + 4 + 4;
+        for (const size_t cut : {60, 201, 333, 502, 777, 1001, 1500}) {
+            SCOPED_TRACE(cut);
+            const RescueOpening r = Rescue(whole.substr(0, stream + cut));
+            ASSERT_TRUE(r.session);
+            ASSERT_EQ(r.report.cutBodies, 1);
+            SetCutMark(r.session->Document(), c.encoding, "MARK");
+            const std::string body = Body(*r.session, 1);
+            ASSERT_TRUE(body.ends_with("\r\nMARK")) << body.substr(body.size() - std::min<size_t>(body.size(), 20));
+            const std::string kept = body.substr(0, body.size() - 6);
+            EXPECT_EQ((kept.size() - 2) % c.characters[0].size(), 0u) << kept.size();
+            EXPECT_EQ(kept, text.substr(0, kept.size()));
+            BodyStream stream(r.session->Document(), r.session->Document().ReadNode(r.session->RecordPosition(1)));
+            std::string pieces;
+            while (!stream.AtEnd()) {
+                const Bytes piece = stream.Next(64);
+                pieces.append(piece.begin(), piece.end());
+            }
+            EXPECT_EQ(pieces, body);
+        }
+    }
 }
 
 TEST_F(RescueTest, WithoutCatalogPagesAreTitledByTheirTitleAndProtectedArticlesKeepTheirSecret) {
@@ -159,7 +201,82 @@ TEST_F(RescueTest, WithoutCatalogPagesAreTitledByTheirTitleAndProtectedArticlesK
     EXPECT_TRUE(s.Protected(5));
     EXPECT_EQ(s.RecycleBin(), -1);
     for (int slot = 1; slot <= 10; ++slot) EXPECT_EQ(s.Bookmark(slot), -1);
-    EXPECT_EQ(r.report.damage.size(), 2u) << r.report.Text();  // the folder's record, and the catalog
+    // Only the catalog: the folder's record reads whole, though nothing lists it.
+    ASSERT_EQ(r.report.damage.size(), 1u) << r.report.Text();
+    EXPECT_EQ(r.report.damage[0].begin, l.catalogPos);
+}
+
+// A record without body or attachments is sound only when it reads as one:
+// zeroed or noisy bytes where it stood stay damage, and never an article.
+TEST_F(RescueTest, EmptyRecordsAreSoundOnlyWhenTheyRead) {
+    WDocument doc;
+    doc.nodes = {{.title = "f1", .icon = 1},
+                 {.title = "f2", .depth = 1, .icon = 1},
+                 {.title = "t", .depth = 2, .contentFormat = 0, .body = "Text body"}};
+    WLayout l;
+    const std::string whole = BuildDocument(doc, &l);
+    const std::string cut = whole.substr(0, static_cast<size_t>(l.catalogPos));  // the catalog lost
+    const struct {
+        const char* name;
+        char fill;  // what overwrites the first folder's record; 0 leaves it
+        size_t damaged;
+    } cases[] = {{"intact", 0, 0}, {"zeroed", '\0', 1}, {"noise", '\x07', 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = cut;
+        if (c.name != std::string("intact")) std::memset(bytes.data() + l.nodePos[0], c.fill, 104);
+        const RescueOpening r = Rescue(bytes);
+        ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
+        EXPECT_EQ(r.report.articles, 1);
+        ASSERT_EQ(r.report.damage.size(), c.damaged) << r.report.Text();
+        if (c.damaged) {  // the second folder's record beside it is sound
+            EXPECT_EQ(r.report.damage[0].begin, l.nodePos[0]);
+            EXPECT_EQ(r.report.damage[0].end, l.nodePos[0] + 104);
+        }
+    }
+}
+
+// A body whose stored length claims more than its block holds (up to 2 GiB)
+// does not hide the articles after it, and the report counts it.
+TEST_F(RescueTest, ALyingBodyLengthHidesNoArticles) {
+    const std::string text = "Lying body\r\n" + Noise(3000);
+    // A stray NUL and NUL padding at its end are text still.
+    const std::string kSecond("Second body,\0 plain text\0\0\0", 28);
+    const struct {
+        const char* name;
+        int32_t format;
+        std::optional<int32_t> length;  // nothing: to the middle of the last article's body
+        int cut, badLengths;
+    } cases[] = {
+        {"scrambled, 2 GiB", 0, INT32_MAX, 1, 0},
+        {"compressed, 2 GiB", 3, INT32_MAX, 0, 1},
+        {"scrambled, over the next records", 0, std::nullopt, 1, 0},
+        {"compressed, over the next records", 3, std::nullopt, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WDocument doc;
+        doc.nodes = {{.title = "liar", .contentFormat = c.format, .body = text},
+                     {.title = "second", .contentFormat = 0, .body = kSecond},
+                     {.title = "third", .contentFormat = 3, .body = "Third body\r\n" + Noise(500)}};
+        WLayout l;
+        BuildDocument(doc, &l);
+        doc.nodes[0].bodyLength = c.length ? *c.length : l.nodePos[2] + 104 + 20 - (l.nodePos[0] + 108);
+        const std::string whole = BuildDocument(doc, &l);
+        const RescueOpening r = Rescue(whole.substr(0, static_cast<size_t>(l.catalogPos)));
+        ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
+        ASSERT_EQ(r.report.articles, 3) << r.report.Text();
+        EXPECT_EQ(r.report.cutBodies, c.cut) << r.report.Text();
+        EXPECT_EQ(r.report.badLengths, c.badLengths) << r.report.Text();
+        const DocumentSession& s = *r.session;
+        EXPECT_EQ(Body(s, 2), kSecond);
+        EXPECT_EQ(Body(s, 3), "Third body\r\n" + Noise(500));
+        const std::string first = Body(s, 1);
+        if (c.badLengths) {
+            EXPECT_EQ(first, text);  // the stream is whole
+        }
+        EXPECT_EQ(first.substr(0, 12), text.substr(0, 12));
+    }
 }
 
 TEST_F(RescueTest, AZeroedHeaderAsksNoPasswordAndTheCatalogIsFoundAtTheEnd) {

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
+#include <random>
 
 #include "dialogs/PasswordDialog.h"
 #include "dialogs/RescueReportDialog.h"
@@ -155,7 +156,9 @@ TEST_F(RescueWindowTest, YesOpensTheArticlesBeforeTheCutUnderRecoveredArticles) 
     ASSERT_GE(model.Count(), whole + 1);
     for (int i = 0; i < whole; ++i)
         if (i != 2) EXPECT_EQ(model.NodeText(i + 1), QStringLiteral("Article %1").arg(i));
-    EXPECT_NE(model.NodeText(3), "Article 2");  // a protected body names nothing before its password
+    // A protected body names nothing before its password: it is named by its
+    // place, in the window's language.
+    EXPECT_EQ(model.NodeText(3), Message(Msg::RescuedArticleAt).arg(form->Documents().Session()->RecordPosition(3)));
 
     // Shown as any article when clicked.
     ClickRow(2);
@@ -274,6 +277,48 @@ TEST_F(RescueWindowTest, TheReportIsInTheFileMenuForARescuedDocumentOnly) {
     EXPECT_EQ(Asked("dialog", "RescueReportDialog"), 2);
     EXPECT_EQ(reportText, first);
     EXPECT_TRUE(reportText.contains(Message(Msg::RescueCatalogLost)));
+}
+
+// A compressed body the cut breaks off shows what was read of it, then the
+// mark that the rest was lost, in the window's language.
+TEST_F(RescueWindowTest, ACutBodyEndsWithTheMarkThatTheRestWasLost) {
+    std::mt19937 rng(5);
+    std::string body = "Cut article\r\n";
+    while (body.size() < 60000) body += rng() % 2 ? "\xb1\xea" : "\xce\xc4";  // two characters in code page 936
+    WDocument doc;
+    doc.nodes = {{.title = "t", .contentFormat = 3, .body = body}};
+    SaveCut(doc);
+    MakeWindow();
+    script.buttons.push_back(QMessageBox::Yes);
+    CloseReport();
+    OpenFromMenu();
+    ASSERT_TRUE(form->Documents().Session());
+    ClickRow(1);
+    const QString shown = RichEdit(*form)->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Cut article\n")));
+    EXPECT_TRUE(shown.endsWith(u'\n' + Message(Msg::RescueCutMark))) << shown.right(40).toStdString();
+    EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter));  // no broken character before it
+}
+
+// Every line of the report reads in the window's language, the lines about
+// single articles and ranges too.
+TEST_F(RescueWindowTest, TheReportsLinesAreInTheWindowsLanguage) {
+    using Kind = RescueReport::Range::Kind;
+    RescueReport report;
+    report.articles = 3;
+    report.cutBodies = report.badAttachments = report.lostRecords = report.badLengths = 1;
+    report.losses = {{500, 600, Kind::BodyCut, 396, 37},
+                     {700, 800, Kind::BodyLength, 620, 12},
+                     {900, 900, Kind::AttachmentsDamaged, 820, 2},
+                     {1000, 1104, Kind::RecordMissing, 1000}};
+    report.damage = {{1104, 2000, Kind::NothingSound}};
+    const QString text = RescueReportText(report);
+    for (const QString& line :
+         {Message(Msg::RescueBodyCut).arg(396).arg(37), Message(Msg::RescueBodyLength).arg(620),
+          Message(Msg::RescueAttachmentsDamaged).arg(2).arg(820), Message(Msg::RescueRecordMissing),
+          Message(Msg::RescueNothingSound), Message(Msg::RescueBadLengths).arg(1)})
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("position"))) << text.toStdString();
 }
 
 }  // namespace

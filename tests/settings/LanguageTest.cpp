@@ -417,7 +417,14 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "(cannot be read)",
         "Rescued (%1)",
         "rescued: %1 articles found; %2 bodies cut, %3 bad attachments, %4 lost records",
-        "%1; %2 articles could not be read"};
+        "%1; %2 articles could not be read",
+        "Article at position %1",
+        "body of the article at position %1 cut here: %2 bytes of it read",
+        "body of the article at position %1 ends here, though its length claims these bytes too",
+        "%1 attachment(s) of the article at position %2 damaged",
+        "no record where the catalog places one",
+        "%1 body lengths claim bytes their bodies do not hold.",
+        "[the text breaks off here: the rest of it was lost]"};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
