@@ -139,10 +139,10 @@ TEST(LibraryInterruptTest, AKilledRunLeavesNoProtectedTextBehind) {
     // Kills spread over the run, each at a random point of its share; on a
     // busy machine a run takes longer than the one measured, so rounds go on
     // (later and later) until enough kills came after the diary was done.
-    constexpr int kTrials = 12, kEnough = kTrials / 4, kRounds = 3;
+    constexpr int kTrials = 12, kEnough = kTrials / 4, kRounds = 4;
     for (int trial = 0; trial < kTrials * kRounds && removedBeforeTheKill < 2 * kEnough; ++trial) {
         restore();
-        const double stretch = 1.0 + 0.5 * (trial / kTrials);
+        const double stretch = 1.0 + trial / kTrials;
         const auto delay = std::chrono::duration_cast<Clock::duration>(
             whole * stretch * ((trial % kTrials) + std::uniform_real_distribution<double>(0, 1)(random)) / kTrials);
         const pid_t pid = StartIndexing(run);

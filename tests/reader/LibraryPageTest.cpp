@@ -130,6 +130,7 @@ TEST_F(LibraryPageTest, ASearchWaitingForTheIndexLeavesTheWindowFree) {
     IndexNow();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(LibraryIndex::DefaultPath()).constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 30000);  // the window's check at start may be reading it
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     int ticks = 0;
     QTimer ticker;
