@@ -315,7 +315,10 @@ bool ArticleView::Find(const QString& needle, int options) {
 
 int ArticleView::TopPosition() const {
     if (pendingTop_ >= 0) return pendingTop_;
-    return content_->cursorForPosition(QPoint(0, 0)).position();
+    // A pixel into the view: its very top edge is the gap above the first
+    // line shown, which hits the end of the line before it, so a kept place
+    // crept up a line each time it was kept again.
+    return content_->cursorForPosition(QPoint(0, 1)).position();
 }
 
 void ArticleView::ScrollToPosition(int position) {

@@ -109,6 +109,11 @@ TEST_F(ReadingTest, TheLastFileOpensAtItsPlaceAfterARestart) {
         EXPECT_EQ(TreeView(*form)->currentIndex(), form->Model()->IndexOf(2));
         QTRY_COMPARE(form->Article().View().TopPosition(), top);
         EXPECT_TRUE(RichEdit(*form)->toPlainText().startsWith("other line 0"));
+        // A click in the text moves nothing: the place kept is the same line,
+        // not the end of the one above it (which crept up a line an opening).
+        QWidget* page = RichEdit(*form)->viewport();
+        QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
+        EXPECT_EQ(form->Article().View().TopPosition(), top);
     }
     // A renamed copy is the same document; with the option off it opens at its start.
     ASSERT_TRUE(QFile::rename(path(), dir.filePath("renamed.qbx")));
