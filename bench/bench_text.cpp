@@ -161,11 +161,21 @@ int main(int argc, char** argv) {
     // The PDF book lays out text, which takes fonts: an off-screen GUI application.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    Rtf();  // build the inputs before anything is timed
-    Search();
+    // BENCH_TEXT_PDF=1 builds the 20 MB document alone and measures only its
+    // PDF book: a few minutes instead of most of an hour, to compare changes.
+    const bool pdfOnly = qEnvironmentVariableIntValue("BENCH_TEXT_PDF") != 0;
+    if (!pdfOnly) {
+        Rtf();  // build the inputs before anything is timed
+        Search();
+    }
     SmallSearch();
     RatioReporter reporter;
-    RunWithRatios(reporter);
+    if (pdfOnly) {
+        benchmark::RunSpecifiedBenchmarks(&reporter, "FullTextSearch20MB|ConvertToPdf20MB");
+        std::printf("\nRatios (measured / baseline, same run):\n");
+    } else {
+        RunWithRatios(reporter);
+    }
     reporter.PrintRatio("displayed text of a 10 MB RTF body", "DisplayedTextOf10MBRtf", "DisplayedTextBaseline_Unrtf",
                         "target <= 0.1x, i.e. >= 10x unrtf's throughput");
     reporter.PrintRatio("full-text search over 200 MB of bodies", "FullTextSearch200MB",
@@ -179,9 +189,10 @@ int main(int argc, char** argv) {
     // Its largest body is 100 KB: the target is 2 x that + 64 MB.
     const long limit = 2 * 100 + 64 * 1024;
     for (const char* format : {"epub", "html", "txt"})
-        std::printf("%-44s %6ld KiB peak (target <= %ld KiB)\n",
-                    (std::string("peak memory of qbxtool convert --format ") + format).c_str(),
-                    ConvertPeakKiB(format, Search().path), limit);
+        if (!pdfOnly)
+            std::printf("%-44s %6ld KiB peak (target <= %ld KiB)\n",
+                        (std::string("peak memory of qbxtool convert --format ") + format).c_str(),
+                        ConvertPeakKiB(format, Search().path), limit);
     // Before the book was laid out on two threads it peaked at 74 MB.
     std::printf("%-44s %6ld KiB peak (target <= 75,000 KiB)\n", "... --format pdf, of the 20 MB tenth",
                 ConvertPeakKiB("pdf", SmallSearch().path));

@@ -12,8 +12,11 @@
 #include "SafeHtml.h"
 #include "document/BodyStream.h"
 #include "document/QbxError.h"
+#include "text/BodyText.h"
 #include "text/CodePageText.h"
 #include "text/ContentLoader.h"
+#include "text/LinkDetection.h"
+#include "text/LongWords.h"
 #include "text/TextEncoding.h"
 #include "text/TextShaping.h"
 
@@ -89,6 +92,32 @@ void CollapseBlankRuns(QTextDocument& doc, int keep) {
         c.removeSelectedText();
     }
     c.endEditBlock();
+}
+
+// `text` with every run of more than `keep` + 1 line ends cut to that many,
+// before the document makes a paragraph of each line: CollapseBlankRuns
+// then has a few paragraphs to look at instead of, for a 4 KB body, a
+// million (seconds of work each time).
+QString CollapsedLineEnds(const QString& text, int keep) {
+    QString out;
+    out.reserve(text.size());
+    int run = 0;
+    for (const QChar c : text) {
+        run = c == u'\n' ? run + 1 : 0;
+        if (run <= keep + 1) out += c;
+    }
+    return out;
+}
+
+// The body as the reader loads it; a plain one with its long runs of empty
+// lines cut first.
+void LoadBookBody(QTextDocument& doc, std::string_view body, TextEncoding encoding, int keep) {
+    if (LooksLikeRtf(body)) {
+        LoadBody(doc, body, encoding);
+        return;
+    }
+    doc.setPlainText(LongWordBreaker().Apply(CollapsedLineEnds(PlainBodyText(body, encoding), keep)));
+    DetectLinks(doc);
 }
 
 // A paragraph under a picture (its caption) keeps a little space from it.
@@ -255,10 +284,12 @@ std::unique_ptr<QTextDocument> ArticleDocument(const PdfArticle& article, const 
     if (article.titlePage) {
         TitlePage(*doc, info, page);
     } else {
-        if (article.content && article.content->hasBody) LoadBody(*doc, article.content->body, info.encoding);
+        constexpr int kKeptBlankLines = 3;
+        if (article.content && article.content->hasBody)
+            LoadBookBody(*doc, article.content->body, info.encoding, kKeptBlankLines);
         if (article.content && !article.content->attachments.empty())
             AddAttachments(*doc, article, info, context, page);
-        CollapseBlankRuns(*doc, 3);
+        CollapseBlankRuns(*doc, kKeptBlankLines);
         ConvertRuns(*doc, info.script);
         CollapseTableBorders(doc->rootFrame());
         SpaceCaptions(*doc, page.Points(6));

@@ -1,6 +1,7 @@
 #include "PdfLane.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
@@ -138,6 +139,11 @@ void PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer) {
     // Each line is shaped once: drawing uses what the layout shaped (a
     // block's layout otherwise drops its glyphs when laid out).
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) b.layout()->setCacheEnabled(true);
+    // The fonts take the writer's resolution before the layout asks for
+    // them: each run's font resolves against the default one, and a font
+    // of another resolution is copied and its faces looked up again for
+    // every run of every line (a quarter of the book's time).
+    doc.setDefaultFont(QFont(doc.defaultFont(), &writer));
     doc.documentLayout()->setPaintDevice(&writer);
     doc.setPageSize(page_.text);
     const int count = doc.pageCount();

@@ -1,5 +1,6 @@
 #include "PdfTextMaps.h"
 
+#include <malloc.h>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -298,6 +299,10 @@ void AddOutline(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const
 void NumberPages(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages) {
     QPDFObjectHandle font = pdf.makeIndirectObject(
         QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    // The page's own drawing leaves its coordinates changed: it goes inside
+    // q ... Q, the q a stream all pages share (one each was a tenth of the
+    // memory a long book is put together in).
+    const QPDFObjectHandle save = QPDFObjectHandle::newStream(&pdf, "q\n");
     for (size_t i = 1; i < pages.size(); ++i) {
         QPDFPageObjectHelper page = pages[i];
         const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
@@ -306,10 +311,9 @@ void NumberPages(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages) {
         // The band is the 24 points above the 20 mm margin at the foot.
         const double x = (box.llx + box.urx - width) / 2, y = box.lly + 20 / 25.4 * 72 + 9;
         char content[160];
-        // The page's own drawing leaves its coordinates changed: it goes inside q ... Q.
         std::snprintf(content, sizeof content, "Q q BT /QbxPageNumber %g Tf 0.4 g %.2f %.2f Td (%s) Tj ET Q", size, x,
                       y, number.c_str());
-        page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
+        page.addPageContents(save, true);
         page.addPageContents(QPDFObjectHandle::newStream(&pdf, content), false);
         // Pages share their resources: the font goes in once, not into a copy for each page.
         QPDFObjectHandle resources = page.getAttribute("/Resources", false);
@@ -330,6 +334,9 @@ void NumberPages(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages) {
 
 void FinishPdf(const std::vector<PdfLaneFile>& lanes, const std::vector<PdfRun>& runs, const QString& to,
                const std::vector<PdfMark>& marks, const BookInfo& info) {
+    // The lanes' threads are gone, but their heaps keep what they freed:
+    // handed back, it is not counted again on top of what qpdf takes.
+    malloc_trim(0);
     try {
         // qpdf keeps the names it is given: they live as long as it does.
         std::vector<QByteArray> names;
