@@ -12,9 +12,21 @@ namespace {
 
 // Letter case and the Chinese script folded: 圖書館 is indexed as 图书馆,
 // and a query in either script looks for the same pairs.
-char32_t Folded(char32_t c) {
+char32_t FoldedSlowly(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
     return FoldScript(QChar::toCaseFolded(c));
+}
+
+// Every character of the first plane folded once (a quarter of a megabyte):
+// indexing folds tens of millions of them, and looking each up in Qt's and
+// OpenCC's tables took a twentieth of its time.
+char32_t Folded(char32_t c) {
+    static const std::vector<char32_t> firstPlane = [] {
+        std::vector<char32_t> table(0x10000);
+        for (char32_t k = 0; k < table.size(); ++k) table[k] = FoldedSlowly(k);
+        return table;
+    }();
+    return c < firstPlane.size() ? firstPlane[c] : FoldedSlowly(c);
 }
 
 // Appends `c` as UTF-8.
