@@ -462,8 +462,8 @@ void Bookmarks(const ToolOptions& o, std::ostream& out) {
             if (hidden)
                 out << "    (note hidden: give the article's password with --node-password)\n";
             else if (!b.note.isEmpty())
-                out << "    " << TerminalText(QString(b.note).replace(u'\n', QStringLiteral("\n    ")).toStdString())
-                    << "\n";
+                for (const QString& line : b.note.split(u'\n'))  // each line escaped on its own, indented
+                    out << "    " << TerminalText(line.toStdString()) << "\n";
             continue;
         }
         JsonObject row;

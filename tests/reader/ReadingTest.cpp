@@ -230,6 +230,30 @@ TEST_F(ReadingTest, BookmarksLastAcrossARestartARenameAndAPassword) {
     EXPECT_EQ(form->Contents().CurrentNode(), 3);
     EXPECT_EQ(rows->item(1)->text(), "locked\nbehind the password");
 
+    // A note of two lines is listed as two indented lines.
+    QProcess tool;
+    tool.start(QStringLiteral(QBXTOOL), {"--node-password", "pw", "bookmarks", path()});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.readAllStandardOutput(),
+              "[1] long\n    a note typed in the other window\n[3] locked\n    behind the password\n");
+    form->Contents().Select(1);
+    script.dialogs.push_back([](QDialog* d) {
+        auto* bookmark = qobject_cast<BookmarkDialog*>(d);
+        if (!bookmark) return int(QDialog::Rejected);
+        QTest::keyClicks(bookmark->NoteEdit(), "first line");
+        QTest::keyClick(bookmark->NoteEdit(), Qt::Key_Return);
+        QTest::keyClicks(bookmark->NoteEdit(), "second line");
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    tool.start(QStringLiteral(QBXTOOL), {"bookmarks", path()});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_TRUE(tool.readAllStandardOutput().endsWith("[1] long\n    first line\n    second line\n"));
+    ASSERT_EQ(rows->count(), 3);
+    rows->setFocus();
+    rows->setCurrentRow(2);
+    QTest::keyClick(rows, Qt::Key_Delete);
+
     // Deleting with the Delete key lasts too.
     rows->setFocus();
     rows->setCurrentRow(0);
