@@ -60,6 +60,11 @@ void LibraryController::FollowFolders(const QStringList& previous) {
     RunPending();
 }
 
+void LibraryController::IndexIfNeverIndexed() {
+    if (!w_.settings->LibraryFolders.isEmpty() && !Indexing() && !QFileInfo::exists(LibraryIndex::DefaultPath()))
+        Index();
+}
+
 void LibraryController::Changed(const QStringList& paths) {
     for (const QString& path : paths)
         if (!changed_.contains(path)) changed_ << path;

@@ -45,6 +45,10 @@ public:
     // Indexes the library's folders, or only `changedDocument` when given.
     void Index(const QString& changedDocument = QString());
     bool Indexing() const { return !job_.isNull(); }
+    // Indexes the library's folders as Index now does when there are some
+    // and nothing was ever indexed (the watcher keeps an index current, but
+    // makes none).
+    void IndexIfNeverIndexed();
     // The page's contents are being read on a worker.
     bool Searching() const { return !query_.isNull(); }
     // Stops a running indexing run and waits for it (what it finished stays);

@@ -91,7 +91,10 @@ void RunOptionsDialog(MainWindow& window, bool libraryPage) {
     // Written only when changed: a system-wide install needs nothing of ours.
     if (form.Associated() != associated) SetAssociation(form.Associated(), QCoreApplication::applicationFilePath());
     form.StoreSettings(settings);  // the favourite is taken as it is, without checking
-    if (settings.LibraryFolders != values.LibraryFolders) window.Library().FollowFolders(values.LibraryFolders);
+    if (settings.LibraryFolders != values.LibraryFolders) {
+        window.Library().FollowFolders(values.LibraryFolders);
+        window.Library().IndexIfNeverIndexed();  // folders chosen for the first time are read at once
+    }
     for (const SettingChange change : SettingChanges(values, settings)) {
         switch (change) {
         case SettingChange::RecentFilesShown:

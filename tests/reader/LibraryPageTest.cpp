@@ -192,7 +192,6 @@ TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForTh
         return QDialog::Accepted;
     });
     QTest::mouseClick(Part<QPushButton>(*form, "LibraryIndexButton"), Qt::LeftButton);
-    EXPECT_FALSE(form->Library().Indexing());
     ASSERT_GE(script.asked.size(), 3u);
     EXPECT_EQ(script.asked[0].text, Message(Msg::LibraryNoFolders));
     EXPECT_EQ(script.asked[1].text, "OptionForm");
@@ -201,7 +200,11 @@ TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForTh
     auto* shown = Part<QListWidget>(*form, "LibraryFolderList");
     ASSERT_EQ(shown->count(), 1);
     EXPECT_EQ(shown->item(0)->text(), QFileInfo(more).canonicalFilePath());
-    EXPECT_EQ(hint->text(), Message(Msg::LibraryNotIndexed)) << "the hint follows the folders";
+    // The folders chosen, the library is indexed without a second click.
+    EXPECT_TRUE(form->Library().Indexing());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Library().Indexing() && !form->Library().Searching(); }, 60000));
+    EXPECT_EQ(hint->text(), Message(Msg::LibraryIndexed).arg(0).arg(0).arg(0).arg(0).arg(0));
+    EXPECT_TRUE(QFileInfo::exists(LibraryIndex::DefaultPath()));
 }
 
 }  // namespace
