@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -40,16 +41,34 @@ QIcon ThemeIcon(const char* name) {
     }();
     (void)searchPathsSet;
     const QString n = QString::fromLatin1(name);
-    if (QIcon::hasThemeIcon(n)) return QIcon::fromTheme(n);
-    if (QIcon::hasThemeIcon(n + QStringLiteral("-symbolic"))) return QIcon::fromTheme(n + QStringLiteral("-symbolic"));
+    QIcon themed;
     const QString desktopTheme = QIcon::themeName();
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
-    const QIcon themed = QIcon::fromTheme(n, QIcon::fromTheme(n + QStringLiteral("-symbolic")));
-    // Keep the pictures when the theme goes back: every size a list or dialog
-    // draws, so a 32-pixel icon is never a smaller one padded.
+    if (QIcon::hasThemeIcon(n)) {
+        themed = QIcon::fromTheme(n);
+    } else if (QIcon::hasThemeIcon(n + QStringLiteral("-symbolic"))) {
+        themed = QIcon::fromTheme(n + QStringLiteral("-symbolic"));
+    } else {
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+        themed = QIcon::fromTheme(n, QIcon::fromTheme(n + QStringLiteral("-symbolic")));
+    }
+    // Kept as pictures, so they stay when the theme goes back: every size a
+    // list or dialog draws (a 32-pixel icon is never a smaller one padded),
+    // each with an unavailable look that is plainly fainter — the toolkit's
+    // greying leaves a grey symbolic icon looking the same in both states.
     QIcon icon;
     if (!themed.isNull())
-        for (int size : {16, 22, 24, 32, 48, 64}) icon.addPixmap(themed.pixmap(size, size));
+        for (int size : {16, 22, 24, 32, 48, 64}) {
+            const QPixmap normal = themed.pixmap(size, size);
+            icon.addPixmap(normal);
+            QPixmap faint(normal.size());
+            faint.setDevicePixelRatio(normal.devicePixelRatio());
+            faint.fill(Qt::transparent);
+            QPainter painter(&faint);
+            painter.setOpacity(0.3);
+            painter.drawPixmap(0, 0, normal);
+            painter.end();
+            icon.addPixmap(faint, QIcon::Disabled);
+        }
     QIcon::setThemeName(desktopTheme);
     return icon;
 }

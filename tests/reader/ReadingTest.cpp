@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "dialogs/BookmarkDialog.h"
 #include "dialogs/PasswordDialog.h"
@@ -190,6 +191,41 @@ TEST_F(ReadingTest, BackAndForwardByKeysAndMouseButtons) {
     form->Contents().Select(0);
     form->UpdateActions();
     EXPECT_FALSE(form->Action("ForwardAction")->isEnabled());
+}
+
+// How much the button's picture stands out from its background: the
+// distance of each pixel from the corner's colour, summed.
+double Ink(QWidget* button) {
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = image.pixel(0, 0);
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            ink += std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) +
+                   std::abs(qBlue(p) - qBlue(ground));
+        }
+    return ink;
+}
+
+// The toolbar's Back button looks unavailable until there is somewhere to
+// go back to, and available once there is.
+TEST_F(ReadingTest, TheBackButtonShowsWhetherItCanGoBack) {
+    auto form = Window();
+    form->Documents().OpenPath(path(), true, true);
+    QToolButton* back = nullptr;
+    for (QToolButton* b : form->findChildren<QToolButton*>())
+        if (b->defaultAction() == form->Action("BackAction") && b->isVisible()) back = b;
+    ASSERT_TRUE(back) << "no Back button on a shown toolbar";
+    form->Contents().Select(0);
+    form->UpdateActions();
+    ASSERT_FALSE(back->isEnabled());
+    const double unavailable = Ink(back);
+    form->Contents().Select(1);
+    form->UpdateActions();
+    ASSERT_TRUE(back->isEnabled());
+    const double available = Ink(back);
+    EXPECT_GT(available, 1.8 * unavailable) << available << " against " << unavailable;
 }
 
 TEST_F(ReadingTest, BookmarksLastAcrossARestartARenameAndAPassword) {
