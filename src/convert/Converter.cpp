@@ -164,6 +164,10 @@ ConversionReport ConvertDocument(const DocumentSession& session, const Conversio
     // A device, FIFO or socket (or a link to one) is never replaced, whatever --force says.
     if (!Replaceable(QFile::encodeName(request.target).toStdString(), request.format == BookFormat::Html))
         throw ConversionError::CannotWrite(request.target, QStringLiteral("it is not a regular file"));
+    // --force replaces an older site, never a folder of the user's.
+    if (request.format == BookFormat::Html && !SiteMayReplace(request.target))
+        throw ConversionError::CannotWrite(request.target,
+                                           QStringLiteral("it is a folder that holds more than a site"));
     const std::vector<PlannedNode> plan = PlanConversion(session, request.options);
     PendingOutput output(request.target, request.format == BookFormat::Html);
     try {

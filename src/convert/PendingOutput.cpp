@@ -196,6 +196,8 @@ void PendingOutput::Commit(bool replace) {
         committed_ = true;
         return;
     }
+    if (taken && !SiteMayReplace(target_))
+        throw ConversionError::CannotWrite(target_, QStringLiteral("it is a folder that holds more than a site"));
     // A folder cannot replace another in one step: the old one steps aside
     // into the private folder first, and goes with it. An interrupt's
     // removal of the private folder waits until the new one is in place, so
@@ -210,6 +212,20 @@ void PendingOutput::Commit(bool replace) {
         fail("cannot rename the finished book to it: ");
     }
     committed_ = true;
+}
+
+bool SiteMayReplace(const QString& path) {
+    const QFileInfo folder(path);
+    if (folder.isSymLink() || !folder.isDir()) return true;  // not a folder: the other checks decide
+    for (const QFileInfo& entry :
+         QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        const bool page = (name == QLatin1String("index.html") || name == QLatin1String("style.css")) &&
+                          entry.isFile() && !entry.isSymLink();
+        const bool articles = name == QLatin1String("articles") && entry.isDir() && !entry.isSymLink();
+        if (!page && !articles) return false;
+    }
+    return true;
 }
 
 void RemovePendingOutputs() {

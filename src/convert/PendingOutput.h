@@ -47,4 +47,10 @@ private:
 // allocates), never from a signal handler.
 void RemovePendingOutputs();
 
+// Whether the folder `path` may give way to a new site: it is empty, or holds
+// only what a site of ours does at its top (index.html, style.css and the
+// articles folder).
+// Anything else is the user's: a site is never written over it.
+bool SiteMayReplace(const QString& path);
+
 }  // namespace qbx

@@ -151,6 +151,42 @@ TEST_F(HostileOutputTest, APdfLeavesOutAWebPageWhoseBlockLiesAboutItsSize) {
     EXPECT_TRUE(QFileInfo::exists(Target("book.pdf")));
 }
 
+// --force lets a site replace an older site, never a folder of the user's:
+// one holding other files, or the document itself, is left as it was.
+TEST_F(HostileOutputTest, ASiteNeverReplacesAFolderOfTheUsers) {
+    WDocument doc;
+    doc.nodes = {WNode{.title = "one", .body = "text"}};
+    const auto session = Open(BuildDocument(doc));
+    const QString site = Target("site");
+    ConvertDocument(*session, {.target = site, .format = BookFormat::Html});
+    ConvertDocument(*session, {.target = site, .format = BookFormat::Html, .replace = true});  // an older site
+    EXPECT_TRUE(QFileInfo::exists(site + "/index.html"));
+
+    struct Case {
+        const char* name;
+        QString folder;
+        QString kept;  // a file of the user's that must survive
+    };
+    QDir().mkpath(Target("documents/taxes"));
+    WriteFile(dir.File("documents/taxes/2025.txt"), "the user's");
+    WriteFile(dir.File("site/notes.txt"), "added by the user");
+    const Case cases[] = {
+        {"a folder of documents", Target("documents"), Target("documents/taxes/2025.txt")},
+        {"a site the user added to", site, Target("site/notes.txt")},
+        {"the folder holding the document", QString::fromStdString(dir.Path().string()), Target("doc.qbx")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ConvertDocument(*session, {.target = c.folder, .format = BookFormat::Html, .replace = true});
+            ADD_FAILURE() << "the folder was replaced";
+        } catch (const ConversionError& e) {
+            EXPECT_TRUE(QString::fromLocal8Bit(e.what()).contains("holds more than a site")) << e.what();
+        }
+        EXPECT_TRUE(QFileInfo::exists(c.kept));
+    }
+}
+
 // `nodes` articles whose attachments all point at the first article's: a
 // megabyte that does not compress much, and a web page.
 std::string SharedAcrossNodesDocument(int nodes) {
