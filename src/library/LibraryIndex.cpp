@@ -138,6 +138,11 @@ QString LibraryIndex::DefaultPath() {
 
 LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absoluteFilePath()) {
     PrepareFile(path_, path_ == QFileInfo(DefaultPath()).absoluteFilePath());
+    // SQLite's no-follow refuses a link anywhere in the path: the folder is
+    // taken as it really is (a cache folder on another disk is often a link);
+    // the file itself was opened without following above.
+    const QFileInfo file(path_);
+    path_ = QFileInfo(file.absolutePath()).canonicalFilePath() + u'/' + file.fileName();
     if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -153,12 +158,20 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
                 "PRAGMA secure_delete = ON; PRAGMA temp_store = MEMORY; PRAGMA synchronous = NORMAL; "
                 "PRAGMA auto_vacuum = INCREMENTAL;");
         UseRollbackJournal(db_);
+        const auto readVersion = [this] {
+            Statement read(db_, "PRAGMA user_version");
+            return read.Step() ? read.Int(0) : int64_t{0};
+        };
+        // An index as this version makes it needs no write: a search opens it
+        // while an indexing run holds the write lock.
+        if (readVersion() == kVersion) return;
         // Made once, by whichever process comes first.
         Execute(db_, "BEGIN IMMEDIATE");
-        int64_t version = 0;
-        {
-            Statement read(db_, "PRAGMA user_version");
-            if (read.Step()) version = read.Int(0);
+        const int64_t version = readVersion();
+        if (version == 0) {
+            // A database of another program is never emptied into an index.
+            Statement tables(db_, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'");
+            if (tables.Step() && tables.Int(0) > 0) throw LibraryError("it holds the tables of another program");
         }
         // Version 1 kept each script as it was, version 2 a copy of the text:
         // made again (and filled by the next run).

@@ -1,5 +1,7 @@
 #include "LibraryTokenizer.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <vector>
@@ -163,9 +165,12 @@ QString CandidateQuery(const QString& text) {
     const QList<uint> chars = text.toUcs4();
     if (chars.isEmpty()) return {};
     if (chars.size() == 1) return Quoted(text) + QStringLiteral(" *");
-    // Every distinct pair must be there.
+    // Every distinct pair must be there. The pairs of the first 64
+    // characters are plenty to find the few candidates, which are then
+    // checked against the whole query: a query of thousands of characters
+    // costs no more than that.
     QStringList pairs;
-    for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
+    for (qsizetype i = 0; i + 1 < std::min<qsizetype>(chars.size(), 64); ++i) {
         const char32_t pair[2] = {char32_t(chars[i]), char32_t(chars[i + 1])};
         pairs << Quoted(QString::fromUcs4(pair, 2));
     }

@@ -376,6 +376,46 @@ TEST_F(LibraryTest, AFileThatIsNoIndexIsAClearError) {
     } catch (const LibraryError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("no library index"))) << e.what();
     }
+    // Another program's database keeps its tables.
+    const std::string other = dir.File("other.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE documents(x); INSERT INTO documents VALUES(42);", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_THROW(LibraryIndex(QString::fromStdString(other)), LibraryError);
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "SELECT x FROM documents", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A query of thousands of characters is looked up by its first pairs and
+// still matched whole: a difference at its end finds nothing.
+TEST_F(LibraryTest, ALongQueryIsMatchedWhole) {
+    std::string text;
+    for (int i = 0; text.size() < 6000; ++i) text += "word" + std::to_string(i * 7919 % 1000) + " ";
+    std::filesystem::create_directories(dir.File("long"));
+    WriteFile(dir.File("long/a.qbx"), BuildDocument(Plain({{"a", text}})));
+    LibraryIndex index(Index());
+    index.Update({QString::fromStdString(dir.File("long"))});
+    const QString whole = QString::fromStdString(text).trimmed();
+    EXPECT_EQ(index.Search(whole).size(), 1u);
+    EXPECT_EQ(index.Search(whole.chopped(1) + u'#').size(), 0u);
+}
+
+// The index's folder reached through a link (a cache folder on another
+// disk) is used as the folder it is.
+TEST_F(LibraryTest, AnIndexInALinkedFolderWorks) {
+    const std::string real = dir.File("real-cache");
+    std::filesystem::create_directories(real);
+    ASSERT_EQ(symlink(real.c_str(), dir.File("linked-cache").c_str()), 0);
+    std::filesystem::create_directories(dir.File("books"));
+    WriteFile(dir.File("books/a.qbx"), BuildDocument(Plain({{"a", "ALPHA here"}})));
+    LibraryIndex index(QString::fromStdString(dir.File("linked-cache/library.sqlite")));
+    index.Update({QString::fromStdString(dir.File("books"))});
+    EXPECT_EQ(index.Search(QStringLiteral("alpha")).size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(real + "/library.sqlite"));
 }
 
 // The index's name holding a link (to a file elsewhere, or dangling) or a
