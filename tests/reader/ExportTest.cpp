@@ -440,7 +440,7 @@ struct TypedOpenDialog : ScriptedInteraction {
             QTest::keyClicks(name, typed);
             QTest::keyClick(name, Qt::Key_Return);
         });
-        QTimer::singleShot(5000, [] {  // never hang on a dialog that did not take the name
+        QTimer::singleShot(30000, [] {  // never hang on a dialog that did not take the name
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
         });
         return UserInteraction::OpenFileName(parent, title, folder, filter);

@@ -65,7 +65,8 @@ protected:
         const size_t cut = bytes.size() * 7 / 10;
         WriteFile(path.toStdString(), bytes.substr(0, cut));
         int whole = 0;
-        while (whole + 1 < kArticles && static_cast<size_t>(layout.nodePos[static_cast<size_t>(whole) + 1]) <= cut)
+        while (whole + 1 < static_cast<int>(doc.nodes.size()) &&
+               static_cast<size_t>(layout.nodePos[static_cast<size_t>(whole) + 1]) <= cut)
             ++whole;
         return whole;
     }
