@@ -36,7 +36,7 @@ struct StoredFile {
 
 // Reads the store without following a link at its name and without waiting
 // on a FIFO; anything but a regular file holding a store of ours is damaged.
-StoredFile ReadStoredFile(const QString& path) {
+StoredFile ReadStoredFile(const QString& path, qint64 maxFileSize) {
     StoredFile stored;
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
@@ -46,7 +46,7 @@ StoredFile ReadStoredFile(const QString& path) {
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return stored;
     QByteArray bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= ReadingStore::kMaxFileSize) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxFileSize) {
         bytes.resize(static_cast<qsizetype>(st.st_size));
         qsizetype done = 0;
         while (done < bytes.size()) {
@@ -125,7 +125,8 @@ void AddBytes(QCryptographicHash& hash, const T& value) {
 
 }  // namespace
 
-ReadingStore::ReadingStore(const QString& path) : path_(path.isEmpty() ? DefaultPath() : path) {}
+ReadingStore::ReadingStore(const QString& path, qint64 maxFileSize)
+    : path_(path.isEmpty() ? DefaultPath() : path), maxFileSize_(maxFileSize) {}
 
 QString ReadingStore::DefaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -134,7 +135,7 @@ QString ReadingStore::DefaultPath() {
 
 ReadingRecord ReadingStore::Record(const QString& key) const {
     if (key.isEmpty()) return {};
-    return RecordOf(ReadStoredFile(path_).documents.value(key).toObject());
+    return RecordOf(ReadStoredFile(path_, maxFileSize_).documents.value(key).toObject());
 }
 
 bool ReadingStore::SavePosition(const QString& key, int article, int position) {
@@ -159,7 +160,7 @@ bool ReadingStore::Update(const QString& key, const std::function<void(ReadingRe
         error_ = QStringLiteral("cannot create the folder %1: %2").arg(folder, SystemError(errno));
         return false;
     }
-    StoredFile stored = ReadStoredFile(path_);
+    StoredFile stored = ReadStoredFile(path_, maxFileSize_);
     if (stored.damaged) {
         // Kept, not overwritten: the user may still want what it held.
         const QByteArray from = QFile::encodeName(path_), to = QFile::encodeName(path_ + QStringLiteral(".damaged"));
@@ -175,6 +176,14 @@ bool ReadingStore::Update(const QString& key, const std::function<void(ReadingRe
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{QStringLiteral("format"), kFormat}, {QStringLiteral("documents"), stored.documents}})
             .toJson(QJsonDocument::Compact);
+    // A file larger than the store reads would be taken as damaged at the
+    // next look, and every document's place with it: the change is refused.
+    if (bytes.size() > maxFileSize_) {
+        error_ = QStringLiteral("cannot keep this in %1: the reading places and bookmarks would take more than %2 MB")
+                     .arg(path_)
+                     .arg(maxFileSize_ >> 20);
+        return false;
+    }
     try {
         WriteFileSafely(QFile::encodeName(path_).toStdString(), bytes.constData(), static_cast<size_t>(bytes.size()),
                         0600);

@@ -42,7 +42,8 @@ public:
     static constexpr qint64 kMaxFileSize = 64 << 20;  // a larger file is taken as damaged
 
     // The store at `path`; empty: the user's data folder's reading.json.
-    explicit ReadingStore(const QString& path = QString());
+    // `maxFileSize`: the largest file it reads and writes.
+    explicit ReadingStore(const QString& path = QString(), qint64 maxFileSize = kMaxFileSize);
 
     static QString DefaultPath();
     QString Path() const { return path_; }
@@ -58,6 +59,7 @@ public:
 private:
     bool Update(const QString& key, const std::function<void(ReadingRecord&)>& change);
     QString path_;
+    qint64 maxFileSize_;
     QString error_;
 };
 

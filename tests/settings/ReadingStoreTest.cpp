@@ -76,6 +76,22 @@ TEST_F(ReadingStoreTest, EachChangeKeepsTheOtherRecords) {
     EXPECT_EQ(QFileInfo(store()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
+// Bookmarks that would make the file larger than the store reads are
+// refused with a reason, and every document's record stays readable.
+TEST_F(ReadingStoreTest, AChangeTooLargeToReadBackIsRefused) {
+    ReadingStore reading(store(), 64 * 1024);
+    ASSERT_TRUE(reading.SavePosition("kept", 3, 30));
+    QList<StoredBookmark> marks;
+    for (int i = 0; i < 40; ++i) marks.push_back({1, i, "name", QString(2000, u'n'), i});
+    EXPECT_FALSE(reading.SaveBookmarks("large", marks));
+    EXPECT_TRUE(reading.LastError().contains("more than")) << reading.LastError().toStdString();
+    EXPECT_EQ(reading.Record("kept").article, 3);
+    EXPECT_TRUE(reading.Record("large").bookmarks.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(store() + ".damaged"));
+    EXPECT_TRUE(reading.SaveBookmarks("large", marks.mid(0, 5)));
+    EXPECT_EQ(reading.Record("large").bookmarks.size(), 5);
+}
+
 TEST_F(ReadingStoreTest, KeepsTheMostRecentlyUsedDocuments) {
     QJsonObject documents;
     for (int i = 0; i < ReadingStore::kMaxDocuments; ++i)
