@@ -109,6 +109,14 @@ bool HidesText(const DocumentSession& session) {
     return false;
 }
 
+// Whether the file opens for reading now.
+bool CanOpen(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 // Makes the file (and, for the default index, its folder) the user's alone.
 void PrepareFile(const QString& path, bool privateFolder) {
     const QString folder = QFileInfo(path).absolutePath();
@@ -319,9 +327,13 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
                 ResolveEncoding(EncodingOf ? EncodingOf(path) : EncodingChoice::Auto, opening.session->TitleSample());
             opening.session->SetEncoding(encoding);
         }
+        // A document that could not be opened at all (no permission, a
+        // passing read error) is read again by the next run: a change of
+        // permission leaves its size and time as they were.
+        const bool unopened = state == LibraryDocument::State::Damaged && !CanOpen(path);
         save.Bind(1, path)
             .Bind(2, info.size())
-            .Bind(3, ModifiedMs(info))
+            .Bind(3, unopened ? qint64{-1} : ModifiedMs(info))
             .Bind(4, QString::fromLatin1(StateName(state, rescued)))
             .Bind(5, damage)
             .Bind(6, qint64(encoding));

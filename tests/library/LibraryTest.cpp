@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -388,6 +389,35 @@ TEST_F(LibraryTest, AFileThatIsNoIndexIsAClearError) {
     ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, "SELECT x FROM documents", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+// A document the user could not read when it was indexed (no permission)
+// is read again once it can be, though chmod leaves its size and time.
+TEST_F(LibraryTest, ADocumentThatCouldNotBeOpenedIsReadAgainLater) {
+    if (geteuid() != 0) GTEST_SKIP() << "runs the index as another user";
+    WriteFile(Book("locked.qbx"), BuildDocument(Plain({{"a", "LATERWORD"}})));
+    ASSERT_EQ(chmod(Book("locked.qbx").c_str(), 0), 0);
+    for (const std::string& p : {dir.Path().string(), dir.File("books")}) chmod(p.c_str(), 0777);
+    // A run as an ordinary user: its hits of the word, or -1 when it failed.
+    const auto runAsNobody = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+            try {
+                LibraryIndex index(Index());
+                index.Update({Folder()});
+                _exit(int(index.Search(QStringLiteral("LATERWORD")).size()));
+            } catch (...) {
+                _exit(101);
+            }
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(runAsNobody(), 0);
+    ASSERT_EQ(chmod(Book("locked.qbx").c_str(), 0644), 0);
+    EXPECT_EQ(runAsNobody(), 1);
 }
 
 // A query of thousands of characters is looked up by its first pairs and
