@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QThread>
 
 #include "convert/PdfBook.h"
 #include "convert/PdfLane.h"
