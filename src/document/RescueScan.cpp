@@ -34,6 +34,24 @@ bool PlausibleFields(const NodeRecordFields& r) {
            PlausibleField(r.Password, sizeof r.Password);
 }
 
+// A text field before its NUL holds no control characters and no 0xFF, a
+// byte no encoding of these documents uses: zeroed bytes descramble with
+// key 0 into fields of 0xFF, which would read as a password.
+bool TextField(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n && p[i] != 0; ++i)
+        if (IsControl(p[i]) || p[i] == 0xFF) return false;
+    return true;
+}
+
+// Whether a record nothing else proves (a folder the catalog names) reads as
+// one: its format known, its date a date, its fields text.
+bool RecordReads(const NodeRecordFields& r) {
+    const bool dated = std::isfinite(r.PubDate) && r.PubDate >= -657434 && r.PubDate < 2958466;
+    return r.ContentFormat >= 0 && r.ContentFormat <= kFormatCompressedAlso && dated &&
+           TextField(r.Author, sizeof r.Author) && TextField(r.Keyword, sizeof r.Keyword) &&
+           TextField(r.Password, sizeof r.Password);
+}
+
 // CM 8 (deflate), a window of at most 32 KB, no preset dictionary, and the check bits.
 bool ZlibHeader(uint8_t cmf, uint8_t flg) {
     return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && !(flg & 0x20) && ((cmf << 8) | flg) % 31 == 0;
@@ -179,7 +197,7 @@ std::optional<FoundArticle> RescueScan::Check(int64_t position, bool fromCatalog
         // Each table proves one record: records written one by one never share one.
         evidence = evidence || (table->evidence && !tablesUsed_.contains(r.AttachPos));
     }
-    if (!evidence && !fromCatalog) return std::nullopt;
+    if (!evidence && (!fromCatalog || !RecordReads(r))) return std::nullopt;
     if (table) tablesUsed_.insert(r.AttachPos);
     // The text of a body the scan did not jump over is its own: records
     // there must prove themselves by more than text.

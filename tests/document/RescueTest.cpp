@@ -236,6 +236,36 @@ TEST_F(RescueTest, EmptyRecordsAreSoundOnlyWhenTheyRead) {
     }
 }
 
+// A zeroed record the catalog names is lost, not a folder: with key 0 its
+// empty password field would read as a password no one ever set, hiding the
+// whole branch. The node stays a blank folder with its title, and the
+// articles below it read.
+TEST_F(RescueTest, AZeroedRecordTheCatalogNamesIsLostNotProtected) {
+    WLayout l;
+    const std::string whole = BuildDocument(Sample(), &l);
+    const struct {
+        const char* name;
+        size_t from;  // zeroed from here to the end of the folder's record
+    } cases[] = {{"record", static_cast<size_t>(l.nodePos[0])}, {"header and record", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = whole;
+        std::memset(bytes.data() + c.from, 0, static_cast<size_t>(l.nodePos[0]) + 104 - c.from);
+        const RescueOpening r = Rescue(bytes);
+        ASSERT_EQ(r.result.status, OpenResult::Status::Opened) << r.result.message;
+        const DocumentSession& s = *r.session;
+        EXPECT_TRUE(r.report.catalogRead);
+        EXPECT_EQ(r.report.lostRecords, 1) << r.report.Text();
+        EXPECT_TRUE(r.report.SomethingLost());
+        EXPECT_EQ(Titles(s),
+                  (std::vector<std::string>{"folder", "-plain", "-rich", "--zipped", "page", "locked", "bin"}));
+        for (int i = 0; i < s.NodeCount(); ++i) EXPECT_EQ(s.Protected(i), i == 5) << i;
+        EXPECT_EQ(s.Document().ReadNode(s.RecordPosition(0)).ContentFlag, kContentNone);
+        EXPECT_EQ(Body(s, 1), "\r\n  First line\r\nmore text");
+        EXPECT_EQ(Body(s, 3).substr(0, 13), "Zipped body\r\n");
+    }
+}
+
 // A body whose stored length claims more than its block holds (up to 2 GiB)
 // does not hide the articles after it, and the report counts it.
 TEST_F(RescueTest, ALyingBodyLengthHidesNoArticles) {
