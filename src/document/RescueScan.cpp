@@ -85,7 +85,8 @@ bool PlausibleText(const uint8_t* p, size_t n) {
     return true;
 }
 
-RescueScan::RescueScan(const QbxDocument& document) : document_(document), size_(document.Size()) {}
+RescueScan::RescueScan(const QbxDocument& document)
+    : document_(document), size_(document.Size()), textBudget_(2 * size_ + (16 << 20)) {}
 
 int64_t RescueScan::ReadSome(int64_t pos, uint8_t* buffer, int64_t len) const {
     if (pos < 0 || pos >= size_ || len <= 0) return 0;
@@ -181,21 +182,23 @@ std::optional<FoundArticle> RescueScan::Check(int64_t position, bool fromCatalog
     if (r.ContentFlag != kContentNone && r.ContentFlag != kContentBody) return std::nullopt;
     if (r.AttachPos != 0 && (r.AttachPos < kHeaderSize || r.AttachPos >= size_) && !fromCatalog) return std::nullopt;
 
-    bool evidence = false;
     found.end = position + kNodeRecordSize;
-    BodyCheck body;
-    if (r.ContentFlag == kContentBody) {
-        body = CheckBody(r, fromCatalog);
-        // Inside the bytes an earlier article's body may still claim, text
-        // alone proves nothing: a repeated record would find itself again
-        // and again in its neighbour's "body".
-        evidence = body.evidence && (body.strong || position >= weakUntil_);
-    }
     const TableCheck* table = nullptr;
+    bool tableProves = false;
     if (r.AttachPos >= kHeaderSize && r.AttachPos < size_) {
         table = &CheckTable(r.AttachPos);
         // Each table proves one record: records written one by one never share one.
-        evidence = evidence || (table->evidence && !tablesUsed_.contains(r.AttachPos));
+        tableProves = table->evidence && !tablesUsed_.contains(r.AttachPos);
+    }
+    bool evidence = tableProves;
+    BodyCheck body;
+    if (r.ContentFlag == kContentBody) {
+        // Inside the bytes an earlier article's body may still claim, text
+        // alone proves nothing: a repeated record would find itself again
+        // and again in its neighbour's "body".
+        const bool textProves = position >= weakUntil_;
+        body = CheckBody(r, fromCatalog || tableProves, textProves);
+        evidence = evidence || (body.evidence && (body.strong || textProves));
     }
     if (!evidence && (!fromCatalog || !RecordReads(r))) return std::nullopt;
     if (table) tablesUsed_.insert(r.AttachPos);
@@ -229,7 +232,7 @@ std::optional<FoundArticle> RescueScan::Check(int64_t position, bool fromCatalog
     return found;
 }
 
-RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalog) {
+RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool proved, bool textProves) {
     BodyCheck b;
     const int64_t lengthPos = int64_t{r.Position} + kNodeRecordSize;
     const int64_t dataPos = lengthPos + 4;
@@ -260,7 +263,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         const uint64_t declared = LoadLE<uint32_t>(head);
         // Checked up to what a body may hold whole; longer ones only stream.
         const uint64_t limit = std::min<uint64_t>(declared, kMaxWholeBody);
-        if (!fromCatalog && r.AttachPos == 0) {
+        if (!proved) {
             // Only its text could prove it: a stream whose start makes no
             // text is not inflated to its end.
             const Inflated probe = Inflate(dataPos + 4, available - 4, false, 0, std::min<uint64_t>(limit, kSample));
@@ -311,8 +314,10 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         rtf = StartsRtf(start, 5);
     }
     b.evidence = available >= 4 && startReads == sampled && (rtf || PlausibleFields(r));
-    if (!b.evidence && !fromCatalog && r.AttachPos == 0) return b;  // nothing else could prove it
-    int64_t reads = startReads < sampled ? startReads : TextLength(dataPos, available, scrambled, r.Key);
+    // Read to its end only when the record may count: a crowd of records
+    // inside one long body would otherwise each read the rest of the file.
+    if (!proved && !(b.evidence && textProves)) return b;
+    int64_t reads = startReads < sampled ? startReads : TextLength(dataPos, available, scrambled, r.Key, true, true);
     if (reads == length) {
         b.end = dataPos + length;
         return b;
@@ -327,13 +332,18 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
     return b;
 }
 
-int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact) {
+int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact, bool budgeted) {
     constexpr int64_t kChunk = 4096;  // whole words, so each chunk descrambles on its own
     uint8_t chunk[kChunk];
     int64_t done = 0;
     while (done < length) {
+        // Bodies read whole cover each byte once in a document; only records
+        // crafted to claim each other's bytes spend the budget, and their
+        // bodies count as cut where it ends.
+        if (budgeted && result_.textExamined >= textBudget_) break;
         const int64_t n = ReadSome(pos + done, chunk, std::min(kChunk, length - done));
         if (n <= 0) break;
+        result_.textExamined += n;
         if (scrambled) Descramble(key, chunk, n / 4);
         if (!TextFollows(chunk, static_cast<size_t>(n), done + n == length)) {
             // The text may end inside the chunk: what reads of it, in 64-byte steps.
