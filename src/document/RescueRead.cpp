@@ -21,6 +21,13 @@ bool HeaderReads(const DocumentHeader& h) {
     return date(h.BuildDate) && date(h.EditDate) && h.CatalogPos >= kHeaderSize;
 }
 
+bool PlausiblePassword(const std::string& text) {
+    return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<uint8_t>(c);
+        return b < 0x20 || b == 0x7F || b == 0xFF;
+    });
+}
+
 std::string StartOfTitles(const QbxDocument& document) {
     try {
         return std::string(TitleSample(document.ReadCatalog().Text));
@@ -152,8 +159,12 @@ RescueOpening RescueDocument(const std::string& path, int64_t baseOffset, const 
     }
     RescueReport& report = opening.report;
     report.headerRead = HeaderReads(document->Header());
-    const std::string stored = report.headerRead ? document->PasswordText() : std::string();
-    if (!stored.empty() && (!password || *password != stored)) {
+    // The password field is asked whenever it reads, whatever else of the
+    // header was damaged: a damaged date or catalog position must not open
+    // a locked document. A zeroed field descrambles into 0xFF bytes.
+    const std::string stored = document->PasswordText();
+    report.passwordAsked = PlausiblePassword(stored);
+    if (report.passwordAsked && (!password || *password != stored)) {
         result.status = password ? OpenResult::Status::WrongPassword : OpenResult::Status::NeedsPassword;
         result.titleSample = StartOfTitles(*document);
         return opening;

@@ -36,7 +36,11 @@ std::string RescueReport::Range::What() const {
 std::string RescueReport::Text(size_t maxRanges) const {
     std::string s =
         "rescue: found " + std::to_string(articles) + " articles and " + std::to_string(attachments) + " attachments\n";
-    s += std::string("rescue: header ") + (headerRead ? "read" : "damaged (no document password asked)") + "\n";
+    s += std::string("rescue: header ") +
+         (headerRead      ? "read"
+          : passwordAsked ? "damaged (its document password was asked)"
+                          : "damaged (no document password asked)") +
+         "\n";
     s += catalogRead ? "rescue: tree and titles from the catalog at position " + std::to_string(catalogPos) + "\n"
                      : std::string("rescue: catalog lost: articles listed in file order, titles guessed\n");
     if (!SomethingLost()) return s + "rescue: nothing lost\n";

@@ -323,17 +323,34 @@ TEST_F(RescueTest, AZeroedHeaderAsksNoPasswordAndTheCatalogIsFoundAtTheEnd) {
     EXPECT_EQ(r.session->Catalog().Title(3), "zipped");
 }
 
-TEST_F(RescueTest, ADocumentPasswordIsAskedWhenTheHeaderSurvives) {
+// The password field is asked whenever it reads, though the header's dates
+// or catalog position are damaged: damage elsewhere must not unlock it.
+TEST_F(RescueTest, ADocumentPasswordIsAskedWhenItsFieldSurvives) {
     WDocument doc = Sample();
     doc.password = "secret";
     const std::string bytes = BuildDocument(doc);
     const std::string cut = bytes.substr(0, bytes.size() / 2);
-    EXPECT_EQ(Rescue(cut).result.status, OpenResult::Status::NeedsPassword);
-    EXPECT_EQ(Rescue(cut, "Secret").result.status, OpenResult::Status::WrongPassword);
-    const RescueOpening r = Rescue(cut, "secret");
-    ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
-    EXPECT_TRUE(r.report.headerRead);
-    EXPECT_GT(r.session->NodeCount(), 1);
+    const struct {
+        const char* name;
+        size_t at;  // a header byte overwritten, or none
+        char value;
+        bool headerRead;
+    } cases[] = {{"cut", 0, 0, true}, {"catalog position", 8, '\x32', false}, {"edit date", 19, '\x60', false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = cut;
+        if (c.at) {
+            std::memset(damaged.data() + c.at, 0, c.at == 8 ? 4 : 1);
+            damaged[c.at] = c.value;
+        }
+        EXPECT_EQ(Rescue(damaged).result.status, OpenResult::Status::NeedsPassword);
+        EXPECT_EQ(Rescue(damaged, "Secret").result.status, OpenResult::Status::WrongPassword);
+        const RescueOpening r = Rescue(damaged, "secret");
+        ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
+        EXPECT_EQ(r.report.headerRead, c.headerRead);
+        EXPECT_TRUE(r.report.passwordAsked);
+        EXPECT_GT(r.session->NodeCount(), 1);
+    }
 }
 
 // A damaged attachment is marked and refused; the others of its table read.
