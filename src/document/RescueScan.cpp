@@ -333,17 +333,30 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool proved, bo
 }
 
 int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact, bool budgeted) {
-    constexpr int64_t kChunk = 4096;  // whole words, so each chunk descrambles on its own
+    constexpr int64_t kChunk = 4096;    // whole words, so each chunk descrambles on its own
+    constexpr int64_t kZeroedRun = 64;  // stored zero bytes that no scrambled text holds
     uint8_t chunk[kChunk];
-    int64_t done = 0;
+    int64_t done = 0, zeroRun = 0;
     while (done < length) {
         // Bodies read whole cover each byte once in a document; only records
         // crafted to claim each other's bytes spend the budget, and their
         // bodies count as cut where it ends.
         if (budgeted && result_.textExamined >= textBudget_) break;
-        const int64_t n = ReadSome(pos + done, chunk, std::min(kChunk, length - done));
+        int64_t n = ReadSome(pos + done, chunk, std::min(kChunk, length - done));
         if (n <= 0) break;
         result_.textExamined += n;
+        // A zeroed sector in a scrambled body descrambles into one word
+        // repeated, which may well look like text: the body ends where it starts.
+        int64_t zeroedAt = -1;
+        for (int64_t w = 0; scrambled && w + 4 <= n; w += 4) {
+            zeroRun = LoadLE<uint32_t>(chunk + w) == 0 ? zeroRun + 4 : 0;
+            if (zeroRun >= kZeroedRun) {
+                zeroedAt = done + w + 4 - zeroRun;
+                break;
+            }
+        }
+        if (zeroedAt >= 0 && zeroedAt <= done) return zeroedAt;  // it began in the chunk before
+        if (zeroedAt >= 0) n = zeroedAt - done;
         if (scrambled) Descramble(key, chunk, n / 4);
         if (!TextFollows(chunk, static_cast<size_t>(n), done + n == length)) {
             // The text may end inside the chunk: what reads of it, in 64-byte steps.
@@ -355,6 +368,7 @@ int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint
             break;
         }
         done += n;
+        if (zeroedAt >= 0) break;
     }
     return done;
 }

@@ -323,6 +323,33 @@ TEST_F(RescueTest, AZeroedHeaderAsksNoPasswordAndTheCatalogIsFoundAtTheEnd) {
     EXPECT_EQ(r.session->Catalog().Title(3), "zipped");
 }
 
+// A zeroed sector inside a scrambled body descrambles into one word repeated
+// that may read as text: the body is cut where the sector starts, and the
+// sector is listed as damage.
+TEST_F(RescueTest, AZeroedSectorCutsAScrambledBody) {
+    const uint32_t key = 0x4A5B6C7D;  // zero words descramble into 82 93 A4 B5, a GB18030 character pair
+    WDocument doc;
+    std::string text;
+    for (int i = 0; text.size() < 20000; ++i) text += "Line " + std::to_string(i) + " of the text\r\n";
+    doc.nodes = {{.title = "long", .contentFormat = 0, .body = text, .key = key},
+                 {.title = "after", .contentFormat = 0, .body = "Text after", .key = 0x1234}};
+    WLayout l;
+    std::string bytes = BuildDocument(doc, &l);
+    const int64_t dataPos = l.nodePos[0] + 104 + 4;
+    const int64_t sector = (dataPos + 8192) / 4096 * 4096;
+    std::memset(bytes.data() + sector, 0, 4096);
+    const RescueOpening r = Rescue(bytes);
+    ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
+    EXPECT_EQ(r.report.cutBodies, 1) << r.report.Text();
+    const int64_t kept = (sector - dataPos + 3) / 4 * 4;  // the whole words before the sector
+    EXPECT_EQ(Body(*r.session, 0).substr(0, static_cast<size_t>(kept)), text.substr(0, static_cast<size_t>(kept)));
+    EXPECT_EQ(Body(*r.session, 0).find("\x82\x93\xa4\xb5"), std::string::npos);
+    EXPECT_EQ(Body(*r.session, 1), "Text after");
+    ASSERT_FALSE(r.report.damage.empty()) << r.report.Text();
+    EXPECT_LE(r.report.damage[0].begin, sector);
+    EXPECT_GE(r.report.damage[0].end, sector + 4096);
+}
+
 // The password field is asked whenever it reads, though the header's dates
 // or catalog position are damaged: damage elsewhere must not unlock it.
 TEST_F(RescueTest, ADocumentPasswordIsAskedWhenItsFieldSurvives) {
