@@ -44,9 +44,9 @@ std::string RescueReport::Text(size_t maxRanges) const {
     s += catalogRead ? "rescue: tree and titles from the catalog at position " + std::to_string(catalogPos) + "\n"
                      : std::string("rescue: catalog lost: articles listed in file order, titles guessed\n");
     if (!SomethingLost()) return s + "rescue: nothing lost\n";
-    s += "rescue: lost: " + std::to_string(cutBodies) + " bodies cut, " + std::to_string(badAttachments) +
-         " bad attachments, " + std::to_string(lostRecords) + " lost records, " + std::to_string(unplaced) +
-         " articles not placed in the tree\n";
+    s += "rescue: lost: bodies cut: " + std::to_string(cutBodies) +
+         "; bad attachments: " + std::to_string(badAttachments) + "; lost records: " + std::to_string(lostRecords) +
+         "; articles not placed in the tree: " + std::to_string(unplaced) + "\n";
     if (badLengths)
         s += "rescue: " + std::to_string(badLengths) + " body lengths claim bytes their bodies do not hold\n";
     if (!losses.empty()) s += "rescue: losses:\n" + RangeLines(losses, maxRanges);

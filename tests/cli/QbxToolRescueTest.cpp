@@ -68,7 +68,7 @@ TEST_F(QbxToolRescueTest, RescueReadsWhatSurvivesOfACutDocument) {
     EXPECT_NE(tree.out.find(R"("title":"Last words)"), std::string::npos) << tree.out;
     EXPECT_EQ(tree.out.find("Hidden"), std::string::npos) << tree.out;
     EXPECT_NE(tree.err.find("rescue: found 3 articles and 1 attachments"), std::string::npos) << tree.err;
-    EXPECT_NE(tree.err.find("bodies cut"), std::string::npos) << tree.err;
+    EXPECT_NE(tree.err.find("bodies cut: 1;"), std::string::npos) << tree.err;
 
     const Result text = Run({"--rescue", "text", path, "1"});
     EXPECT_EQ(text.status, 4) << text.err;

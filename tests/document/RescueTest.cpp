@@ -135,7 +135,7 @@ TEST_F(RescueTest, ACutDocumentListsTheArticlesBeforeTheCut) {
     ASSERT_FALSE(r.report.losses.empty());
     EXPECT_EQ(r.report.losses[0].What().find("body of the article at position " + std::to_string(l.nodePos[3])), 0u)
         << r.report.Text();
-    EXPECT_NE(r.report.Text().find("bodies cut"), std::string::npos);
+    EXPECT_NE(r.report.Text().find("rescue: lost: bodies cut: 1; "), std::string::npos) << r.report.Text();
     // The top node reads as a folder without record.
     const NodeRecord top = s.Document().ReadNode(s.RecordPosition(0));
     EXPECT_EQ(top.ContentFlag, kContentNone);

@@ -319,6 +319,11 @@ TEST_F(RescueWindowTest, TheReportsLinesAreInTheWindowsLanguage) {
           Message(Msg::RescueNothingSound), Message(Msg::RescueBadLengths).arg(1)})
         EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("position"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Message(Msg::RescueHeaderLost)));
+
+    // A damaged header whose password was asked says so.
+    report.passwordAsked = true;
+    EXPECT_TRUE(RescueReportText(report).contains(Message(Msg::RescueHeaderLostPasswordAsked)));
 }
 
 }  // namespace
