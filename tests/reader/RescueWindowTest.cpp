@@ -145,8 +145,8 @@ TEST_F(RescueWindowTest, YesOpensTheArticlesBeforeTheCutUnderRecoveredArticles) 
     EXPECT_TRUE(reportText.startsWith(Message(Msg::RescueFound).arg(whole).arg(0))) << reportText.toStdString();
     EXPECT_TRUE(reportText.contains(Message(Msg::RescueCatalogLost)));
     EXPECT_TRUE(reportText.contains(Message(Msg::RescueDamage)));
-    EXPECT_TRUE(form->windowTitle().endsWith(Message(Msg::RescuedMark))) << form->windowTitle().toStdString();
-    EXPECT_TRUE(form->windowTitle().contains(path));
+    EXPECT_TRUE(form->windowTitle().endsWith(u' ' + Message(Msg::RescuedMark))) << form->windowTitle().toStdString();
+    EXPECT_TRUE(form->windowTitle().contains(path + u' '));
 
     // The catalog is lost: the articles before the cut, titled by their first lines.
     const ContentsModel& model = *form->Model();

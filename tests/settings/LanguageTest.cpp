@@ -398,7 +398,7 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "Filter titles (Ctrl+Shift+F)",
         "%1 (%2)",
         "The document \"%1\" is damaged and cannot be read whole. Rescue what survives of it?",
-        " (rescued)",
+        "(rescued)",
         "Rescue Report",
         "Found %1 articles and %2 attachments.",
         "The header is intact.",
