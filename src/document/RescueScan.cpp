@@ -288,6 +288,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool proved, bo
             b.end = dataPos + length;
             return b;
         }
+        const bool rtf = StartsRtf(z.head.data(), z.head.size());
         if (sound && z.streamEnd) {
             // The stream is whole, but the length claims bytes after it: the
             // scan goes on right after the stream, where other blocks may be.
@@ -296,6 +297,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool proved, bo
         } else {
             b.cut = CutBody{available, sound ? static_cast<int64_t>(limit) : z.produced};
         }
+        b.cut->rtf = rtf;
         b.damageAt = b.end = streamEnd;
         return b;
     }
@@ -328,6 +330,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool proved, bo
     // Cut by the end of the file, or text only up to the damage: the text
     // read is kept, and the scan goes on right after the record.
     b.cut = CutBody{reads, reads};
+    b.cut->rtf = rtf;
     b.damageAt = dataPos + reads;
     return b;
 }

@@ -236,6 +236,24 @@ TEST_F(RescueTest, EmptyRecordsAreSoundOnlyWhenTheyRead) {
     }
 }
 
+// In RTF a line break is no break: a cut RTF body's mark starts a paragraph
+// of its own, whether the body is compressed or scrambled.
+TEST_F(RescueTest, ACutRtfBodyGetsItsMarkInAParagraph) {
+    const std::string rtf = kRtf.substr(0, kRtf.size() - 1) + " " + Noise(20000) + "}";
+    for (const int format : {2, 3}) {
+        SCOPED_TRACE(format);
+        WLayout l;
+        const std::string whole = BuildDocument({.nodes = {{.title = "r", .contentFormat = format, .body = rtf}}}, &l);
+        const RescueOpening r = Rescue(whole.substr(0, static_cast<size_t>(l.nodePos[0]) + 104 + 8 + 3000));
+        ASSERT_TRUE(r.session);
+        ASSERT_EQ(r.report.cutBodies, 1);
+        SetCutMark(r.session->Document(), TextEncoding::Gb18030, "MARK");
+        const std::string body = Body(*r.session, 1);
+        EXPECT_TRUE(body.starts_with("{\\rtf1"));
+        EXPECT_TRUE(body.ends_with("\\par MARK")) << body.substr(body.size() - std::min<size_t>(body.size(), 20));
+    }
+}
+
 // A zeroed record the catalog names is lost, not a folder: with key 0 its
 // empty password field would read as a password no one ever set, hiding the
 // whole branch. The node stays a blank folder with its title, and the
