@@ -282,6 +282,7 @@ void Body(const ToolOptions& o, std::ostream& out) {
     const OpenDoc d = OpenWithPassword(o, o.args[0]);
     const auto record = BodyRecord(o, d);
     if (!record) return;
+    SetCutMark(d.doc(), TextEncoding::Gb18030, {});  // the stored bytes alone: a cut body gets no mark
     BodyStream stream(d.doc(), *record);
     while (!stream.AtEnd()) {
         const Bytes piece = stream.Next();

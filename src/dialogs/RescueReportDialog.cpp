@@ -44,7 +44,9 @@ void AddRanges(QStringList& lines, const QString& heading, const std::vector<Res
 QString RescueReportText(const RescueReport& report, int maxRanges) {
     QStringList lines;
     lines << Message(Msg::RescueFound).arg(report.articles).arg(report.attachments);
-    lines << Message(report.headerRead ? Msg::RescueHeaderRead : Msg::RescueHeaderLost);
+    lines << Message(report.headerRead      ? Msg::RescueHeaderRead
+                     : report.passwordAsked ? Msg::RescueHeaderLostPasswordAsked
+                                            : Msg::RescueHeaderLost);
     lines << (report.catalogRead ? Message(Msg::RescueCatalogRead).arg(report.catalogPos)
                                  : Message(Msg::RescueCatalogLost));
     if (!report.SomethingLost()) {

@@ -68,7 +68,7 @@ void BodyStream::BeginCut(int64_t pos, const CutBody& cut, const CutMark& mark) 
     blockLength_ = cut.stored;
     size_ = cut.length;
     if (auto [encoding, text] = mark.Get(); !cut.whole && !text.empty()) {
-        mark_ = "\r\n" + text;
+        mark_ = (cut.rtf ? "\\par " : "\r\n") + text;
         markLength_ = static_cast<int64_t>(mark_.size());
         encoding_ = encoding;
     }

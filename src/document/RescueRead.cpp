@@ -21,6 +21,28 @@ bool HeaderReads(const DocumentHeader& h) {
     return date(h.BuildDate) && date(h.EditDate) && h.CatalogPos >= kHeaderSize;
 }
 
+// How many bytes of text a header field holds when it reads as one written
+// whole: printable bytes, then NUL padding to its end; -1 when it does not.
+int PaddedText(const uint8_t* p, int n) {
+    int k = 0;
+    while (k < n && p[k] != 0) {
+        if (p[k] < 0x20 || p[k] == 0x7F || p[k] == 0xFF) return -1;
+        ++k;
+    }
+    for (int i = k; i < n; ++i)
+        if (p[i] != 0) return -1;
+    return k;
+}
+
+// Whether the header's password field holds a password though other fields
+// of the header are damaged: a text padded with NULs, or one filling the
+// field beside an author field that reads too (random bytes rarely do both).
+bool PasswordSurvives(const DocumentHeader& h) {
+    const int password = PaddedText(h.Password, sizeof h.Password);
+    if (password > 0 && password < static_cast<int>(sizeof h.Password)) return true;
+    return password == static_cast<int>(sizeof h.Password) && PaddedText(h.Author, sizeof h.Author) >= 0;
+}
+
 std::string StartOfTitles(const QbxDocument& document) {
     try {
         return std::string(TitleSample(document.ReadCatalog().Text));
@@ -152,8 +174,12 @@ RescueOpening RescueDocument(const std::string& path, int64_t baseOffset, const 
     }
     RescueReport& report = opening.report;
     report.headerRead = HeaderReads(document->Header());
-    const std::string stored = report.headerRead ? document->PasswordText() : std::string();
-    if (!stored.empty() && (!password || *password != stored)) {
+    // The password is asked whenever its field reads, whatever else of the
+    // header was damaged: a damaged date or catalog position must not open
+    // a locked document. A zeroed field descrambles into 0xFF bytes.
+    const std::string stored = document->PasswordText();
+    report.passwordAsked = !stored.empty() && (report.headerRead || PasswordSurvives(document->Header()));
+    if (report.passwordAsked && (!password || *password != stored)) {
         result.status = password ? OpenResult::Status::WrongPassword : OpenResult::Status::NeedsPassword;
         result.titleSample = StartOfTitles(*document);
         return opening;
@@ -211,6 +237,12 @@ RescueOpening RescueDocument(const std::string& path, int64_t baseOffset, const 
                                          r.Position, a.badAttachments});
             }
             if (!placed.contains(r.Position)) unplaced.push_back(&a);
+        }
+        if (report.articles == 0 && !report.catalogRead && !report.headerRead) {
+            // Nothing at all was found: no document to show, not an empty rescue.
+            result.damaged = true;
+            result.message = "damaged document: no header, article or catalog found in it";
+            return opening;
         }
         report.unplaced = static_cast<int>(unplaced.size());
         std::sort(unplaced.begin(), unplaced.end(),

@@ -36,13 +36,17 @@ std::string RescueReport::Range::What() const {
 std::string RescueReport::Text(size_t maxRanges) const {
     std::string s =
         "rescue: found " + std::to_string(articles) + " articles and " + std::to_string(attachments) + " attachments\n";
-    s += std::string("rescue: header ") + (headerRead ? "read" : "damaged (no document password asked)") + "\n";
+    s += std::string("rescue: header ") +
+         (headerRead      ? "read"
+          : passwordAsked ? "damaged (its document password was asked)"
+                          : "damaged (no document password asked)") +
+         "\n";
     s += catalogRead ? "rescue: tree and titles from the catalog at position " + std::to_string(catalogPos) + "\n"
                      : std::string("rescue: catalog lost: articles listed in file order, titles guessed\n");
     if (!SomethingLost()) return s + "rescue: nothing lost\n";
-    s += "rescue: lost: " + std::to_string(cutBodies) + " bodies cut, " + std::to_string(badAttachments) +
-         " bad attachments, " + std::to_string(lostRecords) + " lost records, " + std::to_string(unplaced) +
-         " articles not placed in the tree\n";
+    s += "rescue: lost: bodies cut: " + std::to_string(cutBodies) +
+         "; bad attachments: " + std::to_string(badAttachments) + "; lost records: " + std::to_string(lostRecords) +
+         "; articles not placed in the tree: " + std::to_string(unplaced) + "\n";
     if (badLengths)
         s += "rescue: " + std::to_string(badLengths) + " body lengths claim bytes their bodies do not hold\n";
     if (!losses.empty()) s += "rescue: losses:\n" + RangeLines(losses, maxRanges);

@@ -27,18 +27,19 @@ struct RescueReport {
         // In English, for a terminal or a log.
         std::string What() const;
     };
-    bool headerRead = false;    // the header's dates read: its password and author count
-    bool catalogRead = false;   // titles and tree came from the catalog
-    int32_t catalogPos = -1;    // where that catalog was found
-    int articles = 0;           // records found with their body or attachments
-    int attachments = 0;        // attachments whose data reads
-    int cutBodies = 0;          // bodies that break off: their text up to the damage
-    int badAttachments = 0;     // attachments whose data or entry is damaged
-    int lostRecords = 0;        // catalog nodes whose record is damaged
-    int unplaced = 0;           // found articles the catalog does not place
-    int badLengths = 0;         // whole bodies whose stored length claims bytes that are not theirs
-    std::vector<Range> losses;  // each cut body, bad attachment and lost record
-    std::vector<Range> damage;  // bytes nothing sound was read from
+    bool headerRead = false;     // the header's dates read: its author counts
+    bool passwordAsked = false;  // the header's password field read, and its password was given
+    bool catalogRead = false;    // titles and tree came from the catalog
+    int32_t catalogPos = -1;     // where that catalog was found
+    int articles = 0;            // records found with their body or attachments
+    int attachments = 0;         // attachments whose data reads
+    int cutBodies = 0;           // bodies that break off: their text up to the damage
+    int badAttachments = 0;      // attachments whose data or entry is damaged
+    int lostRecords = 0;         // catalog nodes whose record is damaged
+    int unplaced = 0;            // found articles the catalog does not place
+    int badLengths = 0;          // whole bodies whose stored length claims bytes that are not theirs
+    std::vector<Range> losses;   // each cut body, bad attachment and lost record
+    std::vector<Range> damage;   // bytes nothing sound was read from
 
     bool SomethingLost() const {
         return cutBodies || badAttachments || lostRecords || unplaced || badLengths || !damage.empty() ||

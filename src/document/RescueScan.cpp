@@ -34,6 +34,24 @@ bool PlausibleFields(const NodeRecordFields& r) {
            PlausibleField(r.Password, sizeof r.Password);
 }
 
+// A text field before its NUL holds no control characters and no 0xFF, a
+// byte no encoding of these documents uses: zeroed bytes descramble with
+// key 0 into fields of 0xFF, which would read as a password.
+bool TextField(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n && p[i] != 0; ++i)
+        if (IsControl(p[i]) || p[i] == 0xFF) return false;
+    return true;
+}
+
+// Whether a record nothing else proves (a folder the catalog names) reads as
+// one: its format known, its date a date, its fields text.
+bool RecordReads(const NodeRecordFields& r) {
+    const bool dated = std::isfinite(r.PubDate) && r.PubDate >= -657434 && r.PubDate < 2958466;
+    return r.ContentFormat >= 0 && r.ContentFormat <= kFormatCompressedAlso && dated &&
+           TextField(r.Author, sizeof r.Author) && TextField(r.Keyword, sizeof r.Keyword) &&
+           TextField(r.Password, sizeof r.Password);
+}
+
 // CM 8 (deflate), a window of at most 32 KB, no preset dictionary, and the check bits.
 bool ZlibHeader(uint8_t cmf, uint8_t flg) {
     return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && !(flg & 0x20) && ((cmf << 8) | flg) % 31 == 0;
@@ -67,7 +85,8 @@ bool PlausibleText(const uint8_t* p, size_t n) {
     return true;
 }
 
-RescueScan::RescueScan(const QbxDocument& document) : document_(document), size_(document.Size()) {}
+RescueScan::RescueScan(const QbxDocument& document)
+    : document_(document), size_(document.Size()), textBudget_(2 * size_ + (16 << 20)) {}
 
 int64_t RescueScan::ReadSome(int64_t pos, uint8_t* buffer, int64_t len) const {
     if (pos < 0 || pos >= size_ || len <= 0) return 0;
@@ -163,23 +182,25 @@ std::optional<FoundArticle> RescueScan::Check(int64_t position, bool fromCatalog
     if (r.ContentFlag != kContentNone && r.ContentFlag != kContentBody) return std::nullopt;
     if (r.AttachPos != 0 && (r.AttachPos < kHeaderSize || r.AttachPos >= size_) && !fromCatalog) return std::nullopt;
 
-    bool evidence = false;
     found.end = position + kNodeRecordSize;
-    BodyCheck body;
-    if (r.ContentFlag == kContentBody) {
-        body = CheckBody(r, fromCatalog);
-        // Inside the bytes an earlier article's body may still claim, text
-        // alone proves nothing: a repeated record would find itself again
-        // and again in its neighbour's "body".
-        evidence = body.evidence && (body.strong || position >= weakUntil_);
-    }
     const TableCheck* table = nullptr;
+    bool tableProves = false;
     if (r.AttachPos >= kHeaderSize && r.AttachPos < size_) {
         table = &CheckTable(r.AttachPos);
         // Each table proves one record: records written one by one never share one.
-        evidence = evidence || (table->evidence && !tablesUsed_.contains(r.AttachPos));
+        tableProves = table->evidence && !tablesUsed_.contains(r.AttachPos);
     }
-    if (!evidence && !fromCatalog) return std::nullopt;
+    bool evidence = tableProves;
+    BodyCheck body;
+    if (r.ContentFlag == kContentBody) {
+        // Inside the bytes an earlier article's body may still claim, text
+        // alone proves nothing: a repeated record would find itself again
+        // and again in its neighbour's "body".
+        const bool textProves = position >= weakUntil_;
+        body = CheckBody(r, fromCatalog || tableProves, textProves);
+        evidence = evidence || (body.evidence && (body.strong || textProves));
+    }
+    if (!evidence && (!fromCatalog || !RecordReads(r))) return std::nullopt;
     if (table) tablesUsed_.insert(r.AttachPos);
     // The text of a body the scan did not jump over is its own: records
     // there must prove themselves by more than text.
@@ -211,7 +232,7 @@ std::optional<FoundArticle> RescueScan::Check(int64_t position, bool fromCatalog
     return found;
 }
 
-RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalog) {
+RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool proved, bool textProves) {
     BodyCheck b;
     const int64_t lengthPos = int64_t{r.Position} + kNodeRecordSize;
     const int64_t dataPos = lengthPos + 4;
@@ -242,7 +263,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         const uint64_t declared = LoadLE<uint32_t>(head);
         // Checked up to what a body may hold whole; longer ones only stream.
         const uint64_t limit = std::min<uint64_t>(declared, kMaxWholeBody);
-        if (!fromCatalog && r.AttachPos == 0) {
+        if (!proved) {
             // Only its text could prove it: a stream whose start makes no
             // text is not inflated to its end.
             const Inflated probe = Inflate(dataPos + 4, available - 4, false, 0, std::min<uint64_t>(limit, kSample));
@@ -267,6 +288,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
             b.end = dataPos + length;
             return b;
         }
+        const bool rtf = StartsRtf(z.head.data(), z.head.size());
         if (sound && z.streamEnd) {
             // The stream is whole, but the length claims bytes after it: the
             // scan goes on right after the stream, where other blocks may be.
@@ -275,6 +297,7 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         } else {
             b.cut = CutBody{available, sound ? static_cast<int64_t>(limit) : z.produced};
         }
+        b.cut->rtf = rtf;
         b.damageAt = b.end = streamEnd;
         return b;
     }
@@ -293,8 +316,10 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
         rtf = StartsRtf(start, 5);
     }
     b.evidence = available >= 4 && startReads == sampled && (rtf || PlausibleFields(r));
-    if (!b.evidence && !fromCatalog && r.AttachPos == 0) return b;  // nothing else could prove it
-    int64_t reads = startReads < sampled ? startReads : TextLength(dataPos, available, scrambled, r.Key);
+    // Read to its end only when the record may count: a crowd of records
+    // inside one long body would otherwise each read the rest of the file.
+    if (!proved && !(b.evidence && textProves)) return b;
+    int64_t reads = startReads < sampled ? startReads : TextLength(dataPos, available, scrambled, r.Key, true, true);
     if (reads == length) {
         b.end = dataPos + length;
         return b;
@@ -305,17 +330,36 @@ RescueScan::BodyCheck RescueScan::CheckBody(const NodeRecord& r, bool fromCatalo
     // Cut by the end of the file, or text only up to the damage: the text
     // read is kept, and the scan goes on right after the record.
     b.cut = CutBody{reads, reads};
+    b.cut->rtf = rtf;
     b.damageAt = dataPos + reads;
     return b;
 }
 
-int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact) {
-    constexpr int64_t kChunk = 4096;  // whole words, so each chunk descrambles on its own
+int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact, bool budgeted) {
+    constexpr int64_t kChunk = 4096;    // whole words, so each chunk descrambles on its own
+    constexpr int64_t kZeroedRun = 64;  // stored zero bytes that no scrambled text holds
     uint8_t chunk[kChunk];
-    int64_t done = 0;
+    int64_t done = 0, zeroRun = 0;
     while (done < length) {
-        const int64_t n = ReadSome(pos + done, chunk, std::min(kChunk, length - done));
+        // Bodies read whole cover each byte once in a document; only records
+        // crafted to claim each other's bytes spend the budget, and their
+        // bodies count as cut where it ends.
+        if (budgeted && result_.textExamined >= textBudget_) break;
+        int64_t n = ReadSome(pos + done, chunk, std::min(kChunk, length - done));
         if (n <= 0) break;
+        result_.textExamined += n;
+        // A zeroed sector in a scrambled body descrambles into one word
+        // repeated, which may well look like text: the body ends where it starts.
+        int64_t zeroedAt = -1;
+        for (int64_t w = 0; scrambled && w + 4 <= n; w += 4) {
+            zeroRun = LoadLE<uint32_t>(chunk + w) == 0 ? zeroRun + 4 : 0;
+            if (zeroRun >= kZeroedRun) {
+                zeroedAt = done + w + 4 - zeroRun;
+                break;
+            }
+        }
+        if (zeroedAt >= 0 && zeroedAt <= done) return zeroedAt;  // it began in the chunk before
+        if (zeroedAt >= 0) n = zeroedAt - done;
         if (scrambled) Descramble(key, chunk, n / 4);
         if (!TextFollows(chunk, static_cast<size_t>(n), done + n == length)) {
             // The text may end inside the chunk: what reads of it, in 64-byte steps.
@@ -327,6 +371,7 @@ int64_t RescueScan::TextLength(int64_t pos, int64_t length, bool scrambled, uint
             break;
         }
         done += n;
+        if (zeroedAt >= 0) break;
     }
     return done;
 }

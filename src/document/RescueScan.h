@@ -40,6 +40,7 @@ struct ScanResult {
     std::vector<int32_t> catalogCandidates;  // catalog heads whose blocks end the file
     std::vector<StoredBlock> accounted;      // every block read as sound
     RescuedParts parts;                      // cut bodies and damaged tables
+    int64_t textExamined = 0;                // body bytes judged as text, all candidates together
 };
 
 class RescueScan {
@@ -85,7 +86,9 @@ private:
     // read window when it holds them; the count read.
     int64_t ReadSome(int64_t pos, uint8_t* buffer, int64_t len) const;
     const uint8_t* Window(int64_t pos, int64_t need);
-    BodyCheck CheckBody(const NodeRecord& record, bool fromCatalog);
+    // `proved`: the catalog or a table vouches for the record, so its body
+    // is read whatever it holds; `textProves`: text alone may prove it.
+    BodyCheck CheckBody(const NodeRecord& record, bool proved, bool textProves);
     const TableCheck& CheckTable(int32_t position);
     // The data block an entry points at, when it fits the file.
     std::optional<StoredBlock> DataBlock(const AttachmentEntry& item);
@@ -96,8 +99,10 @@ private:
     Inflated InflateHeld(int64_t pos, int64_t stored, uint64_t declared);
     // How many of `length` bytes at `pos` read as text, in whole chunks
     // (descrambled with `key` first when `scrambled`); stops at the first
-    // chunk that does not, or in the one that does not when `exact`.
-    int64_t TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact = true);
+    // chunk that does not, or in the one that does not when `exact`. A
+    // `budgeted` read stops when the scan's budget for text is spent.
+    int64_t TextLength(int64_t pos, int64_t length, bool scrambled, uint32_t key, bool exact = true,
+                       bool budgeted = false);
     void NoteCatalogHead(int64_t pos, const uint8_t* bytes);
 
     const QbxDocument& document_;
@@ -114,6 +119,7 @@ private:
     std::unique_ptr<z_stream, ZlibDeleter> zlib_;  // reset for each stream, not made anew
     Bytes input_, output_;                         // the inflate buffers, kept between streams
     int64_t weakUntil_ = 0;                        // the end of a body the scan did not jump over
+    int64_t textBudget_;                           // bytes all full text checks may read together
     ScanResult result_;
 };
 

@@ -26,6 +26,8 @@ struct CutBody {
     // The text is whole: only the block's length claims more bytes than its
     // stream holds.
     bool whole = false;
+    // The body is RTF, where a line break is no break: the mark starts a paragraph.
+    bool rtf = false;
 };
 
 // How a record the catalog points at reads when its data is lost: without

@@ -162,8 +162,10 @@ void DocumentController::SetCaption(const QString& path, bool readOnlyMark) {
 
 QString DocumentController::Caption() const {
     if (captionPath_.isEmpty()) return Message(Msg::ProgramName);
+    // The language tables trim their texts: the space before each mark is added here.
     return Message(Msg::ProgramName) + QStringLiteral(" - ") + captionPath_ +
-           (readOnlyMark_ ? Message(Msg::ReadOnlyMark) : QString()) + (rescue_ ? Message(Msg::RescuedMark) : QString());
+           (readOnlyMark_ ? u' ' + Message(Msg::ReadOnlyMark) : QString()) +
+           (rescue_ ? u' ' + Message(Msg::RescuedMark) : QString());
 }
 
 bool DocumentController::OpenPath(const QString& path, bool readOnlyMark, bool remember) {

@@ -68,7 +68,7 @@ TEST_F(QbxToolRescueTest, RescueReadsWhatSurvivesOfACutDocument) {
     EXPECT_NE(tree.out.find(R"("title":"Last words)"), std::string::npos) << tree.out;
     EXPECT_EQ(tree.out.find("Hidden"), std::string::npos) << tree.out;
     EXPECT_NE(tree.err.find("rescue: found 3 articles and 1 attachments"), std::string::npos) << tree.err;
-    EXPECT_NE(tree.err.find("bodies cut"), std::string::npos) << tree.err;
+    EXPECT_NE(tree.err.find("bodies cut: 1;"), std::string::npos) << tree.err;
 
     const Result text = Run({"--rescue", "text", path, "1"});
     EXPECT_EQ(text.status, 4) << text.err;
@@ -80,6 +80,10 @@ TEST_F(QbxToolRescueTest, RescueReadsWhatSurvivesOfACutDocument) {
     EXPECT_EQ(cut.status, 4);
     EXPECT_EQ(cut.out.substr(0, 15), "Last words wwww");
     EXPECT_TRUE(cut.out.ends_with("w\n[the text breaks off here: the rest of it was lost]")) << cut.out;
+    const Result stored = Run({"--rescue", "body", path, "3"});  // the stored bytes, without the mark
+    EXPECT_EQ(stored.status, 4);
+    EXPECT_TRUE(stored.out.starts_with("Last words wwww")) << stored.out;
+    EXPECT_TRUE(stored.out.ends_with("ww")) << stored.out;
     // The titles the rescue makes follow the locale, as the recycle bin's name does.
     const std::string untitled = "Article at position ";
     EXPECT_NE(tree.out.find(R"("title":")" + untitled), std::string::npos) << tree.out;
@@ -99,6 +103,19 @@ TEST_F(QbxToolRescueTest, RescueReadsWhatSurvivesOfACutDocument) {
     EXPECT_NE(info.out.find("Nodes:        4"), std::string::npos) << info.out;
     EXPECT_EQ(Run({"--rescue", "export", path, "0", dir.Path().string()}).status, 4);
     EXPECT_EQ(ReadFileBytes(dir.File("Recovered articles/First article.txt")), "First article\r\ntext");
+}
+
+// Bytes in which nothing at all is found are no document: refused as damaged,
+// not opened as an empty rescue.
+TEST_F(QbxToolRescueTest, NothingFoundIsADamagedDocument) {
+    std::string noise(64 * 1024, '\0');
+    uint32_t x = 12345;
+    for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const std::string path = dir.File("noise.qbx");
+    WriteFile(path, noise);
+    const Result r = Run({"--rescue", "tree", path});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
 TEST_F(QbxToolRescueTest, RescueOfAnUndamagedDocumentReadsAsUsual) {

@@ -15,6 +15,7 @@
 
 #include "document/QbxError.h"
 #include "document/RescueRead.h"
+#include "document/RescueScan.h"
 #include "support/HostileDocuments.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
@@ -154,6 +155,40 @@ TEST_F(RescueHostileTest, RepeatedRecordBytesMakeNoCrowdOfArticles) {
             EXPECT_LE(r.report.articles, 2) << r.report.Text(3);
         }
     }
+}
+
+// A text-like record every kilobyte, each claiming a 2 GB body of plain
+// text that runs over all the records after it: each is judged once, not
+// read to the end of the file again, and the first alone counts.
+TEST_F(RescueHostileTest, RecordsInsideALongTextBodyCostLinearWork) {
+    WDocument doc;
+    doc.nodes = {{.title = "t", .contentFormat = 0, .body = "text"}};
+    const std::string header = BuildDocument(doc).substr(0, 120);
+    std::string record(104, ' ');  // blank author, keyword and password: they read as text
+    const int32_t format = 0, flag = 1, attach = 0, length = INT32_MAX;
+    const uint32_t key = 0xFFFFFFFF;  // scrambles nothing
+    const double date = 1e-300;
+    std::memcpy(record.data(), &format, 4);
+    std::memcpy(record.data() + 20, &date, 8);
+    std::memcpy(record.data() + 28, &key, 4);
+    std::memcpy(record.data() + 32, &flag, 4);
+    record[88] = '\0';
+    std::memcpy(record.data() + 100, &attach, 4);
+    std::string filler;
+    while (filler.size() < 1024 - 108) filler += "lorem ipsum dolor sit amet ";
+    filler.resize(1024 - 108);
+    std::string bytes = header;
+    while (bytes.size() < (2u << 20)) bytes += record + std::string(reinterpret_cast<const char*>(&length), 4) + filler;
+    const std::string path = Save(bytes);
+
+    const std::shared_ptr<QbxDocument> document = QbxDocument::OpenFile(path, 0);
+    ASSERT_TRUE(document);
+    RescueScan scan(*document);
+    scan.Run();
+    EXPECT_EQ(scan.Result().articles.size(), 1u);
+    // Each byte read as text a few times at most: the start of each record's
+    // body, and the first body to its end.
+    EXPECT_LE(scan.Result().textExamined, 4 * static_cast<int64_t>(bytes.size()));
 }
 
 // Attachment tables each claiming about two billion entries: the report's

@@ -135,7 +135,7 @@ TEST_F(RescueTest, ACutDocumentListsTheArticlesBeforeTheCut) {
     ASSERT_FALSE(r.report.losses.empty());
     EXPECT_EQ(r.report.losses[0].What().find("body of the article at position " + std::to_string(l.nodePos[3])), 0u)
         << r.report.Text();
-    EXPECT_NE(r.report.Text().find("bodies cut"), std::string::npos);
+    EXPECT_NE(r.report.Text().find("rescue: lost: bodies cut: 1; "), std::string::npos) << r.report.Text();
     // The top node reads as a folder without record.
     const NodeRecord top = s.Document().ReadNode(s.RecordPosition(0));
     EXPECT_EQ(top.ContentFlag, kContentNone);
@@ -236,6 +236,54 @@ TEST_F(RescueTest, EmptyRecordsAreSoundOnlyWhenTheyRead) {
     }
 }
 
+// In RTF a line break is no break: a cut RTF body's mark starts a paragraph
+// of its own, whether the body is compressed or scrambled.
+TEST_F(RescueTest, ACutRtfBodyGetsItsMarkInAParagraph) {
+    const std::string rtf = kRtf.substr(0, kRtf.size() - 1) + " " + Noise(20000) + "}";
+    for (const int format : {2, 3}) {
+        SCOPED_TRACE(format);
+        WLayout l;
+        const std::string whole = BuildDocument({.nodes = {{.title = "r", .contentFormat = format, .body = rtf}}}, &l);
+        const RescueOpening r = Rescue(whole.substr(0, static_cast<size_t>(l.nodePos[0]) + 104 + 8 + 3000));
+        ASSERT_TRUE(r.session);
+        ASSERT_EQ(r.report.cutBodies, 1);
+        SetCutMark(r.session->Document(), TextEncoding::Gb18030, "MARK");
+        const std::string body = Body(*r.session, 1);
+        EXPECT_TRUE(body.starts_with("{\\rtf1"));
+        EXPECT_TRUE(body.ends_with("\\par MARK")) << body.substr(body.size() - std::min<size_t>(body.size(), 20));
+    }
+}
+
+// A zeroed record the catalog names is lost, not a folder: with key 0 its
+// empty password field would read as a password no one ever set, hiding the
+// whole branch. The node stays a blank folder with its title, and the
+// articles below it read.
+TEST_F(RescueTest, AZeroedRecordTheCatalogNamesIsLostNotProtected) {
+    WLayout l;
+    const std::string whole = BuildDocument(Sample(), &l);
+    const struct {
+        const char* name;
+        size_t from;  // zeroed from here to the end of the folder's record
+    } cases[] = {{"record", static_cast<size_t>(l.nodePos[0])}, {"header and record", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = whole;
+        std::memset(bytes.data() + c.from, 0, static_cast<size_t>(l.nodePos[0]) + 104 - c.from);
+        const RescueOpening r = Rescue(bytes);
+        ASSERT_EQ(r.result.status, OpenResult::Status::Opened) << r.result.message;
+        const DocumentSession& s = *r.session;
+        EXPECT_TRUE(r.report.catalogRead);
+        EXPECT_EQ(r.report.lostRecords, 1) << r.report.Text();
+        EXPECT_TRUE(r.report.SomethingLost());
+        EXPECT_EQ(Titles(s),
+                  (std::vector<std::string>{"folder", "-plain", "-rich", "--zipped", "page", "locked", "bin"}));
+        for (int i = 0; i < s.NodeCount(); ++i) EXPECT_EQ(s.Protected(i), i == 5) << i;
+        EXPECT_EQ(s.Document().ReadNode(s.RecordPosition(0)).ContentFlag, kContentNone);
+        EXPECT_EQ(Body(s, 1), "\r\n  First line\r\nmore text");
+        EXPECT_EQ(Body(s, 3).substr(0, 13), "Zipped body\r\n");
+    }
+}
+
 // A body whose stored length claims more than its block holds (up to 2 GiB)
 // does not hide the articles after it, and the report counts it.
 TEST_F(RescueTest, ALyingBodyLengthHidesNoArticles) {
@@ -293,17 +341,61 @@ TEST_F(RescueTest, AZeroedHeaderAsksNoPasswordAndTheCatalogIsFoundAtTheEnd) {
     EXPECT_EQ(r.session->Catalog().Title(3), "zipped");
 }
 
-TEST_F(RescueTest, ADocumentPasswordIsAskedWhenTheHeaderSurvives) {
+// A zeroed sector inside a scrambled body descrambles into one word repeated
+// that may read as text: the body is cut where the sector starts, and the
+// sector is listed as damage.
+TEST_F(RescueTest, AZeroedSectorCutsAScrambledBody) {
+    const uint32_t key = 0x4A5B6C7D;  // zero words descramble into 82 93 A4 B5, a GB18030 character pair
+    WDocument doc;
+    std::string text;
+    for (int i = 0; text.size() < 20000; ++i) text += "Line " + std::to_string(i) + " of the text\r\n";
+    doc.nodes = {{.title = "long", .contentFormat = 0, .body = text, .key = key},
+                 {.title = "after", .contentFormat = 0, .body = "Text after", .key = 0x1234}};
+    WLayout l;
+    std::string bytes = BuildDocument(doc, &l);
+    const int64_t dataPos = l.nodePos[0] + 104 + 4;
+    const int64_t sector = (dataPos + 8192) / 4096 * 4096;
+    std::memset(bytes.data() + sector, 0, 4096);
+    const RescueOpening r = Rescue(bytes);
+    ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
+    EXPECT_EQ(r.report.cutBodies, 1) << r.report.Text();
+    const int64_t kept = (sector - dataPos + 3) / 4 * 4;  // the whole words before the sector
+    EXPECT_EQ(Body(*r.session, 0).substr(0, static_cast<size_t>(kept)), text.substr(0, static_cast<size_t>(kept)));
+    EXPECT_EQ(Body(*r.session, 0).find("\x82\x93\xa4\xb5"), std::string::npos);
+    EXPECT_EQ(Body(*r.session, 1), "Text after");
+    ASSERT_FALSE(r.report.damage.empty()) << r.report.Text();
+    EXPECT_LE(r.report.damage[0].begin, sector);
+    EXPECT_GE(r.report.damage[0].end, sector + 4096);
+}
+
+// The password field is asked whenever it reads, though the header's dates
+// or catalog position are damaged: damage elsewhere must not unlock it.
+TEST_F(RescueTest, ADocumentPasswordIsAskedWhenItsFieldSurvives) {
     WDocument doc = Sample();
     doc.password = "secret";
     const std::string bytes = BuildDocument(doc);
     const std::string cut = bytes.substr(0, bytes.size() / 2);
-    EXPECT_EQ(Rescue(cut).result.status, OpenResult::Status::NeedsPassword);
-    EXPECT_EQ(Rescue(cut, "Secret").result.status, OpenResult::Status::WrongPassword);
-    const RescueOpening r = Rescue(cut, "secret");
-    ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
-    EXPECT_TRUE(r.report.headerRead);
-    EXPECT_GT(r.session->NodeCount(), 1);
+    const struct {
+        const char* name;
+        size_t at;  // a header byte overwritten, or none
+        char value;
+        bool headerRead;
+    } cases[] = {{"cut", 0, 0, true}, {"catalog position", 8, '\x32', false}, {"edit date", 19, '\x60', false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = cut;
+        if (c.at) {
+            std::memset(damaged.data() + c.at, 0, c.at == 8 ? 4 : 1);
+            damaged[c.at] = c.value;
+        }
+        EXPECT_EQ(Rescue(damaged).result.status, OpenResult::Status::NeedsPassword);
+        EXPECT_EQ(Rescue(damaged, "Secret").result.status, OpenResult::Status::WrongPassword);
+        const RescueOpening r = Rescue(damaged, "secret");
+        ASSERT_EQ(r.result.status, OpenResult::Status::Opened);
+        EXPECT_EQ(r.report.headerRead, c.headerRead);
+        EXPECT_TRUE(r.report.passwordAsked);
+        EXPECT_GT(r.session->NodeCount(), 1);
+    }
 }
 
 // A damaged attachment is marked and refused; the others of its table read.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -29,11 +30,15 @@ TEST(RescueLibraryTest, ACutDocumentIsIndexedAsRescued) {
     locked.password = "pw";
     const std::string lockedBytes = BuildDocument(locked);
     WriteFile(dir.File("books/locked.qbx"), lockedBytes.substr(0, lockedBytes.size() - 400));
+    std::string badCatalogPos = lockedBytes;  // its header damaged, its password field intact
+    const int32_t inside = 0x32;
+    std::memcpy(badCatalogPos.data() + 8, &inside, 4);
+    WriteFile(dir.File("books/catpos.qbx"), badCatalogPos);
 
     LibraryIndex index(QString::fromStdString(dir.File("library.sqlite")));
     const IndexSummary summary = index.Update({QString::fromStdString(dir.File("books"))});
     EXPECT_EQ(summary.rescued, 1);
-    EXPECT_EQ(summary.passwords, 1);
+    EXPECT_EQ(summary.passwords, 2);
     EXPECT_EQ(summary.damaged, 0);
     std::map<QString, LibraryDocument> documents;
     for (const LibraryDocument& d : index.Documents()) documents[QFileInfo(d.path).fileName()] = d;
@@ -44,6 +49,7 @@ TEST(RescueLibraryTest, ACutDocumentIsIndexedAsRescued) {
         << cut.reason.toStdString();
     EXPECT_EQ(documents[QStringLiteral("locked.qbx")].state, LibraryDocument::State::Password);
     EXPECT_FALSE(documents[QStringLiteral("locked.qbx")].rescued);
+    EXPECT_EQ(documents[QStringLiteral("catpos.qbx")].state, LibraryDocument::State::Password);
     EXPECT_EQ(index.Search(QStringLiteral("Survivingword")).size(), 1u);
     EXPECT_EQ(index.Search(QStringLiteral("Lostword")).size(), 1u);  // what the cut left of it
     EXPECT_TRUE(index.Search(QStringLiteral("Guardedword")).empty());

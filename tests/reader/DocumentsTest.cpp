@@ -250,7 +250,7 @@ TEST_F(DocumentsTest, OpenAndCloseCommands) {
     script.fileNames.push_back(path);
     form.Action("OpenAction")->trigger();
     ASSERT_TRUE(form.Session());
-    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + path + Message(Msg::ReadOnlyMark));
+    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + path + " " + Message(Msg::ReadOnlyMark));
     EXPECT_EQ(form.Recent().Item(0), path);
     EXPECT_EQ(form.findChild<QLineEdit*>("DbAuthorEdit")->text(), QString::fromUtf8("编者"));
     EXPECT_FALSE(form.findChild<QLineEdit*>("DbBuildDateEdit")->text().isEmpty());

@@ -55,7 +55,7 @@ TEST_F(RecentTest, RecentItemsOpenTheirDocuments) {
     Recent(form, 1)->trigger();
     ASSERT_TRUE(form.Session());
     EXPECT_EQ(QString::fromStdString(form.Session()->FileName()), paths[0]);
-    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + paths[0] + Message(Msg::ReadOnlyMark));
+    EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + paths[0] + " " + Message(Msg::ReadOnlyMark));
     EXPECT_EQ(form.Recent().Item(0), paths[0]);
 
     QFile::remove(paths[1]);

@@ -146,8 +146,8 @@ TEST_F(RescueWindowTest, YesOpensTheArticlesBeforeTheCutUnderRecoveredArticles) 
     EXPECT_TRUE(reportText.startsWith(Message(Msg::RescueFound).arg(whole).arg(0))) << reportText.toStdString();
     EXPECT_TRUE(reportText.contains(Message(Msg::RescueCatalogLost)));
     EXPECT_TRUE(reportText.contains(Message(Msg::RescueDamage)));
-    EXPECT_TRUE(form->windowTitle().endsWith(Message(Msg::RescuedMark))) << form->windowTitle().toStdString();
-    EXPECT_TRUE(form->windowTitle().contains(path));
+    EXPECT_TRUE(form->windowTitle().endsWith(u' ' + Message(Msg::RescuedMark))) << form->windowTitle().toStdString();
+    EXPECT_TRUE(form->windowTitle().contains(path + u' '));
 
     // The catalog is lost: the articles before the cut, titled by their first lines.
     const ContentsModel& model = *form->Model();
@@ -320,6 +320,11 @@ TEST_F(RescueWindowTest, TheReportsLinesAreInTheWindowsLanguage) {
           Message(Msg::RescueNothingSound), Message(Msg::RescueBadLengths).arg(1)})
         EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("position"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Message(Msg::RescueHeaderLost)));
+
+    // A damaged header whose password was asked says so.
+    report.passwordAsked = true;
+    EXPECT_TRUE(RescueReportText(report).contains(Message(Msg::RescueHeaderLostPasswordAsked)));
 }
 
 }  // namespace

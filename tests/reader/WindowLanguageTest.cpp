@@ -192,8 +192,8 @@ TEST_F(WindowLanguageTest, ALanguageSwitchKeepsTheCaptionsMark) {
         MainWindow form(Ini());
         ASSERT_TRUE(form.Documents().OpenPath(document, readOnly, false));
         form.findChild<QAction*>("EnglishMenuItem")->trigger();
-        EXPECT_EQ(form.windowTitle(),
-                  Message(Msg::ProgramName) + " - " + document + (readOnly ? Message(Msg::ReadOnlyMark) : QString()));
+        EXPECT_EQ(form.windowTitle(), Message(Msg::ProgramName) + " - " + document +
+                                          (readOnly ? " " + Message(Msg::ReadOnlyMark) : QString()));
         form.findChild<QAction*>("SimpliedChineseMenuitem")->trigger();
     }
     ResetMessageTable();

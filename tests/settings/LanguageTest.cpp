@@ -406,7 +406,7 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "Titles and tree come from the catalog at position %1.",
         "The catalog is lost: the articles are listed in file order under \"Recovered articles\", with guessed titles.",
         "Nothing was lost.",
-        "Lost: %1 bodies cut, %2 attachments damaged, %3 records lost, %4 articles not placed in the tree.",
+        "Lost: bodies cut: %1; attachments damaged: %2; records lost: %3; articles not placed in the tree: %4.",
         "Losses:",
         "Damaged or unaccounted bytes:",
         "bytes %1-%2 (%3 bytes): %4",
@@ -424,7 +424,8 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "%1 attachment(s) of the article at position %2 damaged",
         "no record where the catalog places one",
         "%1 body lengths claim bytes their bodies do not hold.",
-        "[the text breaks off here: the rest of it was lost]"};
+        "[the text breaks off here: the rest of it was lost]",
+        "The header is damaged (its document password was asked)."};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
