@@ -201,7 +201,8 @@ void LibraryController::ShowPage(const QString& text, PageContents& page, const 
     }
     pane->SetStatus(Message(Msg::LibraryHits).arg(page.hits.size()));
     if (page.hits.size() > size_t(kShownHits)) page.hits.resize(kShownHits);
-    pane->ShowHits(page.hits, page.unreachable, Message(Msg::LibraryMissingMark));
+    // The language tables trim their texts: the space before the mark is added here.
+    pane->ShowHits(page.hits, page.unreachable, u' ' + Message(Msg::LibraryMissingMark));
 }
 
 void LibraryController::Index(const QString& changedDocument) {

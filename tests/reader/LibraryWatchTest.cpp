@@ -192,7 +192,7 @@ TEST_F(LibraryWatchTest, AMissingFolderKeepsItsDocumentsMarked) {
     Query(QStringLiteral("echo"));
     ASSERT_EQ(Shown(), QStringList{Path("disk/e.qbx")});
     std::filesystem::rename(Path("disk").toStdString(), Path("away").toStdString());
-    const QString marked = Path("disk/e.qbx") + Message(Msg::LibraryMissingMark);
+    const QString marked = Path("disk/e.qbx") + u' ' + Message(Msg::LibraryMissingMark);
     // Searched again (the page refreshes after the watcher's update): marked, not dropped.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {

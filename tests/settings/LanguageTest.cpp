@@ -414,7 +414,7 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "... and %1 more",
         "Library: %1 documents, %2 articles, index %3",
         "Cannot be read: its folder is not there (kept until the folder is back or removed from the library)",
-        " (cannot be read)",
+        "(cannot be read)",
         "Rescued (%1)",
         "rescued: %1 articles found; %2 bodies cut, %3 bad attachments, %4 lost records",
         "%1; %2 articles could not be read",
