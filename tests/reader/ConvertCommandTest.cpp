@@ -103,12 +103,30 @@ TEST_F(ConvertCommandTest, AnExistingFolderIsReplacedOnlyWhenTheUserSaysSo) {
     ASSERT_EQ(script.asked.size(), 2u);
     EXPECT_EQ(script.asked[1].text, Message(Msg::ReplaceExisting).arg(dir.filePath("mine")));
 
+    // Yes replaces an older site, never a folder holding the user's files:
+    // that is refused with the reason, and the files stay.
     script.fileNames.push_back(dir.filePath("mine"));
     script.filterIndexes.push_back(1);
     script.buttons = {QMessageBox::Yes, QMessageBox::No};
+    const size_t before = script.asked.size();
     Convert();
-    EXPECT_FALSE(QFile::exists(dir.filePath("mine/keep.txt")));
-    EXPECT_TRUE(QFile::exists(dir.filePath("mine/index.html")));
+    EXPECT_EQ(Bytes(dir.filePath("mine/keep.txt")), "mine");
+    EXPECT_FALSE(QFile::exists(dir.filePath("mine/index.html")));
+    ASSERT_GT(script.asked.size(), before + 1);
+    EXPECT_TRUE(script.asked.back().text.contains(dir.filePath("mine"))) << script.asked.back().text.toStdString();
+
+    ASSERT_TRUE(QFile::remove(dir.filePath("mine/keep.txt")));
+    script.fileNames.push_back(dir.filePath("mine"));  // now empty: a site goes in
+    script.filterIndexes.push_back(1);
+    script.buttons = {QMessageBox::Yes, QMessageBox::No};
+    Convert();
+    ASSERT_TRUE(QFile::exists(dir.filePath("mine/index.html")));
+    script.fileNames.push_back(dir.filePath("mine"));  // and replaces that site
+    script.filterIndexes.push_back(1);
+    script.buttons = {QMessageBox::Yes, QMessageBox::No};
+    QFile::remove(dir.filePath("mine/style.css"));
+    Convert();
+    EXPECT_TRUE(QFile::exists(dir.filePath("mine/style.css")));
 }
 
 // Cancel in the progress window stops the worker and leaves no partial book;
