@@ -21,6 +21,7 @@
 
 #include "convert/ConversionError.h"
 #include "convert/Converter.h"
+#include "support/DiskUsage.h"
 #include "support/QbxWriter.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
@@ -29,14 +30,6 @@ namespace qbx {
 namespace {
 
 using namespace testing;
-
-qint64 BytesUnder(const QString& path) {
-    if (QFileInfo(path).isFile()) return QFileInfo(path).size();
-    qint64 total = 0;
-    QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) total += QFileInfo(it.next()).size();
-    return total;
-}
 
 QStringList Entries(const std::filesystem::path& dir) {
     return QDir(QString::fromStdString(dir.string()))

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "convert/Converter.h"
+#include "support/DiskUsage.h"
 #include "support/HostileDocuments.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
@@ -14,14 +15,6 @@ namespace qbx {
 namespace {
 
 using namespace testing;
-
-qint64 BytesUnder(const QString& path) {
-    if (QFileInfo(path).isFile()) return QFileInfo(path).size();
-    qint64 total = 0;
-    QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) total += QFileInfo(it.next()).size();
-    return total;
-}
 
 TEST(SharedBlockConvertTest, EveryFormatWritesASharedBlockOnce) {
     TempDir dir;

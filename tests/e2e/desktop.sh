@@ -55,3 +55,11 @@ start_window_manager() {
   wm=$!
   sleep 1
 }
+
+# The program's surroundings in the scratch home: its own configuration,
+# data and runtime folders, the locale LOCALE, and the X server started above.
+use_scratch_home() {
+  export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+  export XDG_RUNTIME_DIR="$home/run" LANG="$1" LC_ALL="$1" LANGUAGE="" QT_QPA_PLATFORM=xcb
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}

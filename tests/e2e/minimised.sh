@@ -12,9 +12,8 @@ start_scratch_run
 start_x_server 150 169 "$home/xvfb.log"
 start_window_manager
 
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
-export XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/quirebox" && chmod 700 "$XDG_RUNTIME_DIR"
+use_scratch_home C.UTF-8
+mkdir -p "$XDG_CONFIG_HOME/quirebox"
 printf '[QbxForm]\nState=1\n' >"$XDG_CONFIG_HOME/quirebox/qbx.ini"
 "$reader" >"$home/reader.log" 2>&1 &
 app=$!

@@ -20,9 +20,8 @@ start_scratch_run
 start_x_server 200 240 "$home/xvfb.log"
 start_window_manager
 
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
-export XDG_RUNTIME_DIR="$home/run" LANG="$locale" LC_ALL="$locale" LANGUAGE="" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_RUNTIME_DIR" "$shots" && chmod 700 "$XDG_RUNTIME_DIR"
+use_scratch_home "$locale"
+mkdir -p "$shots"
 cp "$sample" "$home/sample.qbx"
 
 case "$locale" in

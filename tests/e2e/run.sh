@@ -17,9 +17,8 @@ start_scratch_run
 start_x_server 90 140 "$home/xvfb.log"
 start_window_manager
 
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
-export XDG_RUNTIME_DIR="$home/run" LANG="$locale" LC_ALL="$locale" LANGUAGE="" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_RUNTIME_DIR" "$shots" && chmod 700 "$XDG_RUNTIME_DIR"
+use_scratch_home "$locale"
+mkdir -p "$shots"
 config="$XDG_CONFIG_HOME/quirebox"
 
 # A picture of the active window, or of the whole screen when none is active.

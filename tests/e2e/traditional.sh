@@ -12,9 +12,7 @@ start_scratch_run
 start_x_server 170 189 "$home/xvfb.log"
 start_window_manager
 
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
-export XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE="" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+use_scratch_home C.UTF-8
 # The program reads the locale's name from the environment: the locale need not be installed.
 LANG=${QBX_LOCALE:-zh_TW.UTF-8} LC_ALL=${QBX_LOCALE:-zh_TW.UTF-8} "$reader" >"$home/reader.log" 2>&1 &
 app=$!
