@@ -55,7 +55,7 @@ LibraryOpening OpenForLibrary(const QString& path, bool named) {
     if (rescue.result.status == OpenResult::Status::Opened && rescue.report.articles > 0) {
         const RescueReport& r = rescue.report;
         opening.damage =
-            QStringLiteral("rescued: %1 articles found; %2 bodies cut, %3 bad attachments, %4 lost records")
+            QStringLiteral("rescued: articles found: %1; bodies cut: %2; attachments damaged: %3; records lost: %4")
                 .arg(r.articles)
                 .arg(r.cutBodies)
                 .arg(r.badAttachments)

@@ -47,7 +47,7 @@ constexpr Shape kShapes[] = {
     {"cannot write \"%q\"", Msg::ErrCannotWrite},
     {"cannot read \"%q\"", Msg::ErrCannotRead},
     {"there is no attachment %d", Msg::ErrNoAttachment},
-    {"rescued: %d articles found; %d bodies cut, %d bad attachments, %d lost records", Msg::ErrRescued},
+    {"rescued: articles found: %d; bodies cut: %d; attachments damaged: %d; records lost: %d", Msg::ErrRescued},
     {"%s; articles that could not be read: %d", Msg::ErrAlsoUnreadable},
     {"articles that could not be read: %d", Msg::ErrUnreadableArticles},
     // The parts of a document the messages above name.

@@ -45,7 +45,7 @@ TEST(RescueLibraryTest, ACutDocumentIsIndexedAsRescued) {
     const LibraryDocument& cut = documents[QStringLiteral("cut.qbx")];
     EXPECT_EQ(cut.state, LibraryDocument::State::Indexed);
     EXPECT_TRUE(cut.rescued);
-    EXPECT_TRUE(cut.reason.startsWith(QLatin1String("rescued: 3 articles found; 1 bodies cut")))
+    EXPECT_TRUE(cut.reason.startsWith(QLatin1String("rescued: articles found: 3; bodies cut: 1;")))
         << cut.reason.toStdString();
     EXPECT_EQ(documents[QStringLiteral("locked.qbx")].state, LibraryDocument::State::Password);
     EXPECT_FALSE(documents[QStringLiteral("locked.qbx")].rescued);

@@ -416,7 +416,7 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "Cannot be read: its folder is not there (kept until the folder is back or removed from the library)",
         "(cannot be read)",
         "Rescued (%1)",
-        "rescued: %1 articles found; %2 bodies cut, %3 bad attachments, %4 lost records",
+        "rescued: articles found: %1; bodies cut: %2; attachments damaged: %3; records lost: %4",
         "%1; %2 articles could not be read",
         "Article at position %1",
         "body of the article at position %1 cut here: %2 bytes of it read",
