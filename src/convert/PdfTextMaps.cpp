@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -75,6 +76,21 @@ QByteArray Joined(const QList<QByteArray>& codes) {
     return out;
 }
 
+// Each line of a ToUnicode map with whether it is a mapping of a bfrange
+// section (`range`), a mapping of a bfchar section, or neither (`mapping`
+// false: section keywords, headers and the like).
+void ForEachMapLine(const QByteArray& cmap,
+                    const std::function<void(const QByteArray& line, bool mapping, bool range)>& visit) {
+    bool ranges = false, chars = false;
+    for (const QByteArray& line : cmap.split('\n')) {
+        if (line.contains("beginbfrange")) ranges = true;
+        if (line.contains("endbfrange")) ranges = false;
+        if (line.contains("beginbfchar")) chars = true;
+        if (line.contains("endbfchar")) chars = false;
+        visit(line, (ranges || chars) && line.startsWith('<'), ranges);
+    }
+}
+
 // One line of a bfchar ("<glyph> <text>") or bfrange section ("<first>
 // <last> <text>" for text that counts up with the glyph, or "<first> <last>
 // [<text> ...]"), its text unified; the line as it was when nothing changed.
@@ -109,14 +125,9 @@ QByteArray UnifiedLine(const QByteArray& line, bool range, const TextOfGlyph& re
 
 QByteArray UnifyRadicals(const QByteArray& cmap, const TextOfGlyph& resolve) {
     QByteArray out;
-    bool ranges = false, chars = false;
-    for (const QByteArray& line : cmap.split('\n')) {
-        if (line.contains("beginbfrange")) ranges = true;
-        if (line.contains("endbfrange")) ranges = false;
-        if (line.contains("beginbfchar")) chars = true;
-        if (line.contains("endbfchar")) chars = false;
-        out += ((ranges || chars) && line.startsWith('<') ? UnifiedLine(line, ranges, resolve) : line) + '\n';
-    }
+    ForEachMapLine(cmap, [&](const QByteArray& line, bool mapping, bool range) {
+        out += (mapping ? UnifiedLine(line, range, resolve) : line) + '\n';
+    });
     out.chop(1);
     return out;
 }
@@ -126,18 +137,12 @@ namespace {
 // The glyph codes a font's ToUnicode map names.
 std::set<uint> MappedCodes(const QByteArray& cmap) {
     std::set<uint> mapped;
-    bool ranges = false, chars = false;
-    for (const QByteArray& line : cmap.split('\n')) {
-        if (line.contains("beginbfrange")) ranges = true;
-        if (line.contains("endbfrange")) ranges = false;
-        if (line.contains("beginbfchar")) chars = true;
-        if (line.contains("endbfchar")) chars = false;
-        if (!(ranges || chars) || !line.startsWith('<')) continue;
-        const QList<QByteArray> codes = HexCodes(line);
-        if (codes.size() < 2) continue;
-        const uint first = codes[0].toUInt(nullptr, 16), last = ranges ? codes[1].toUInt(nullptr, 16) : first;
+    ForEachMapLine(cmap, [&](const QByteArray& line, bool mapping, bool range) {
+        const QList<QByteArray> codes = mapping ? HexCodes(line) : QList<QByteArray>();
+        if (codes.size() < 2) return;
+        const uint first = codes[0].toUInt(nullptr, 16), last = range ? codes[1].toUInt(nullptr, 16) : first;
         for (uint code = first; code <= last && code <= 0xFFFF; ++code) mapped.insert(code);
-    }
+    });
     return mapped;
 }
 

@@ -1,43 +1,23 @@
 // qbxtool --rescue on damaged documents: what survives is read, the report
 // goes to standard error and a loss ends with status 4.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
 namespace qbx {
 namespace {
 
 using namespace testing;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using Result = ToolResult;
 
 class QbxToolRescueTest : public ::testing::Test {
 protected:
     // `locale` names the LC_ALL qbxtool runs in.
     Result Run(const std::vector<std::string>& args, const std::string& locale = "C") {
-        std::string cmd = "LC_ALL=" + locale + " timeout -s KILL 60 '" QBXTOOL_PATH "'";
-        for (const std::string& a : args) {
-            cmd += " '";
-            for (char c : a) cmd += c == '\'' ? std::string("'\\''") : std::string(1, c);
-            cmd += "'";
-        }
-        cmd += " 2>'" + dir.File("stderr.txt") + "'";
-        Result r;
-        std::FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int raw = pclose(p);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = ReadFileBytes(dir.File("stderr.txt"));
-        return r;
+        return RunTool(QBXTOOL_PATH, args, dir.File("stderr.txt"), locale, 60);
     }
     TempDir dir;
 };

@@ -1,31 +1,21 @@
 // Runs the real qbxtool on generated documents and checks its output and exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "document/DocumentSession.h"
 #include "support/QbxWriter.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
 namespace qbx {
 namespace {
 
 using namespace testing;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = ToolResult;
 
 class QbxToolTest : public ::testing::Test {
 protected:
@@ -33,21 +23,7 @@ protected:
     // `seconds`, when given, is how long the tool may take: a hang then fails
     // the test (status 137) instead of stopping the run.
     Result Run(const std::vector<std::string>& args, const std::string& locale = "", int seconds = 0) {
-        std::string cmd = seconds > 0 ? "timeout -s KILL " + std::to_string(seconds) + " " : "";
-        cmd += locale.empty() ? "" : "env LC_ALL=" + Quote(locale) + " LANG=" + Quote(locale) + " ";
-        cmd += Quote(QBXTOOL_PATH);
-        for (const auto& a : args) cmd += " " + Quote(a);
-        const std::string errFile = dir.File("stderr.txt");
-        cmd += " 2>" + Quote(errFile);
-        Result r;
-        std::FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int raw = pclose(p);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = ReadFileBytes(errFile);
-        return r;
+        return RunTool(QBXTOOL_PATH, args, dir.File("stderr.txt"), locale, seconds);
     }
     std::string Save(const WDocument& doc, const std::string& name = "doc.qbx") {
         const std::string path = dir.File(name);
