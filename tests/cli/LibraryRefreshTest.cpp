@@ -2,37 +2,26 @@
 // changed since `library index` are read again first (a real qbxtool on real
 // files).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <utime.h>
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
 
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
 namespace qbx {
 namespace {
 
 using namespace testing;
 
-struct Result {
-    int status = -1;
-    std::string out;  // standard output; standard error is left to the terminal
-};
+using Result = ToolResult;
 
 Result Tool(const std::vector<std::string>& args) {
-    std::string command = QBXTOOL_PATH;
-    for (const std::string& a : args) command += " '" + a + "'";  // the test's own paths, no quotes in them
-    Result r;
-    std::FILE* p = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) r.out.append(buffer, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    const TempDir errors;
+    return RunTool(QBXTOOL_PATH, args, errors.File("stderr.txt"));
 }
 
 // A document changed after `library index` is read again by the search

@@ -7,6 +7,7 @@
 
 #include "document/QbxDocument.h"
 #include "document/QbxError.h"
+#include "support/DocumentFileTest.h"
 #include "support/DocumentWalk.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
@@ -29,16 +30,7 @@ WDocument Sample() {
 
 void Put32(std::string& bytes, int64_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
 
-class DamagedDocumentTest : public ::testing::Test {
-protected:
-    std::string Save(const std::string& bytes) {
-        const std::string path = dir.File("d" + std::to_string(++count) + ".qbx");
-        WriteFile(path, bytes);
-        return path;
-    }
-    TempDir dir;
-    int count = 0;
-};
+class DamagedDocumentTest : public DocumentFileTest {};
 
 // Every byte of the sample is read by opening it and walking every part, so
 // any cut loses something: opening fails, or the walk reports the parts it

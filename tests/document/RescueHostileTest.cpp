@@ -16,6 +16,7 @@
 #include "document/QbxError.h"
 #include "document/RescueRead.h"
 #include "document/RescueScan.h"
+#include "support/DocumentFileTest.h"
 #include "support/HostileDocuments.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
@@ -54,16 +55,7 @@ bool FinishesWithin(size_t capMb, const std::function<void()>& work) {
 #define SKIP_UNDER_ASAN() (void)0
 #endif
 
-class RescueHostileTest : public ::testing::Test {
-protected:
-    std::string Save(const std::string& bytes) {
-        const std::string path = dir.File("d" + std::to_string(++count) + ".qbx");
-        WriteFile(path, bytes);
-        return path;
-    }
-    TempDir dir;
-    int count = 0;
-};
+class RescueHostileTest : public DocumentFileTest {};
 
 TEST_F(RescueHostileTest, SpecialFilesAreRefusedAndLinksRead) {
     const std::string fifo = dir.File("fifo.qbx");

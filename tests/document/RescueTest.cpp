@@ -12,6 +12,7 @@
 #include "document/QbxError.h"
 #include "document/RescueRead.h"
 #include "document/RescueTitle.h"
+#include "support/DocumentFileTest.h"
 #include "support/HostileDocuments.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
@@ -51,13 +52,8 @@ WDocument Sample() {
     return doc;
 }
 
-class RescueTest : public ::testing::Test {
+class RescueTest : public DocumentFileTest {
 protected:
-    std::string Save(const std::string& bytes) {
-        const std::string path = dir.File("d" + std::to_string(++count) + ".qbx");
-        WriteFile(path, bytes);
-        return path;
-    }
     RescueOpening Rescue(const std::string& bytes, const std::optional<std::string>& password = std::nullopt) {
         return RescueDocument(Save(bytes), 0, password);
     }
@@ -72,8 +68,6 @@ protected:
     static std::string Body(const DocumentSession& s, int node) {
         return Str(s.Document().ReadBody(s.Document().ReadNode(s.RecordPosition(node))));
     }
-    TempDir dir;
-    int count = 0;
 };
 
 TEST_F(RescueTest, AnUndamagedDocumentRescuesExactlyAsItReads) {
