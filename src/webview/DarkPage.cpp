@@ -36,8 +36,40 @@ QString DarkPageScript(const QColor& background, const QColor& text) {
     var s = getComputedStyle(e);
     return s.backgroundImage !== 'none' || (s.backgroundColor !== 'rgba(0, 0, 0, 0)' && s.backgroundColor !== 'transparent');
   }
+  // A page's own dark variant (its rules for a dark colour scheme, or a
+  // style sheet only for one) is put in force as the page wrote it: the
+  // engine itself always asks pages for their light one.
+  var dark = /prefers-color-scheme\s*:\s*dark/;
+  function darkRules(rules, out) {
+    for (var i = 0; i < rules.length; ++i) {
+      var r = rules[i];
+      if (r.media && r.cssRules && dark.test(r.media.mediaText))
+        for (var k = 0; k < r.cssRules.length; ++k) out.push(r.cssRules[k].cssText);
+    }
+  }
+  function ownDarkVariant() {
+    var rules = [], found = false;
+    var scheme = document.querySelector('meta[name="color-scheme"]');
+    if (scheme && /\bdark\b/.test(scheme.content)) found = true;
+    for (var i = 0; i < document.styleSheets.length; ++i) {
+      var sheet = document.styleSheets[i];
+      if (sheet.media && dark.test(sheet.media.mediaText)) {
+        sheet.media.mediaText = 'all';
+        found = true;
+        continue;
+      }
+      try { darkRules(sheet.cssRules, rules); } catch (e) {}
+    }
+    if (rules.length) {
+      style(rules.join('\n'));
+      found = true;
+    }
+    if (found) style(':root { color-scheme: dark }');
+    return found;
+  }
   function decide() {
     if (!document.documentElement) return;
+    if (ownDarkVariant()) return;
     var check = style(':where(:root) { color: ' + probe + ' }');
     var coloured = setsColours();
     check.remove();

@@ -1,4 +1,6 @@
-// Pages on a dark reading theme. A page that sets no colours anywhere (no
+// Pages on a dark reading theme. A page with a dark variant of its own (a
+// style sheet or rules for a dark colour scheme) is shown in that. A page
+// that sets no colours anywhere (no
 // background colour or picture, no text colour but the defaults of text and
 // links) was written for whatever the reader's paper is: it is shown in the
 // theme's colours, with a dark colour scheme for its form controls and

@@ -179,7 +179,14 @@ TEST_F(WebEngineTest, NothingOutsideThePagesFolderLoads) {
 TEST_F(WebEngineTest, ADarkThemeShowsPlainPagesDarkAndLeavesColouredOnesAlone) {
     const QColor page(0x1E, 0x1F, 0x22), text(0xDC, 0xDC, 0xDC), navy(0, 0, 0x80);
     WriteText(Page("sheet.css"), "h1 { color: navy }");
+    WriteText(Page("dark.css"), "body { background: #330033 } h1 { color: #ffccff }");
     const QByteArray big = "<h1 style='font-size:90px;margin:0'>MM</h1>";
+    // A page with a light and a dark variant of its own shows the one of the theme.
+    const QByteArray ownDark =
+        "<html><head><style>body { background: #fff; color: #000 }"
+        " @media (prefers-color-scheme: dark) { body { background: #030; color: #cfc } }"
+        "</style></head><body>" +
+        big + "</body></html>";
     struct Case {
         const char* name;
         QByteArray html;
@@ -193,6 +200,12 @@ TEST_F(WebEngineTest, ADarkThemeShowsPlainPagesDarkAndLeavesColouredOnesAlone) {
          Qt::white, navy},
         {"body background", "<html><body style='background:#c0c0c0'>" + big + "</body></html>",
          QColor(0xC0, 0xC0, 0xC0), Qt::black},
+        {"own dark rules", ownDark, QColor(0, 0x33, 0), QColor(0xCC, 0xFF, 0xCC)},
+        {"own dark style sheet",
+         "<html><head><link rel='stylesheet' href='sheet.css'>"
+         "<link rel='stylesheet' media='(prefers-color-scheme: dark)' href='dark.css'></head><body>" +
+             big + "</body></html>",
+         QColor(0x33, 0, 0x33), QColor(0xFF, 0xCC, 0xFF)},
     };
     // The page is shown as `c` says: mostly its paper, up to the edges, and its ink in the letters.
     const auto showsAs = [&](const QColor& paper, const QColor& ink) {
@@ -217,6 +230,10 @@ TEST_F(WebEngineTest, ADarkThemeShowsPlainPagesDarkAndLeavesColouredOnesAlone) {
     Wait([&] { return showsAs(Qt::white, Qt::black); }, 10000);
     EXPECT_TRUE(showsAs(Qt::white, Qt::black));
     EXPECT_LT(Share(page), 0.01);
+    WriteText(Page("index.html"), ownDark);
+    Show(Page("index.html"));
+    Wait([&] { return showsAs(Qt::white, Qt::black); }, 10000);
+    EXPECT_TRUE(showsAs(Qt::white, Qt::black)) << "a light theme shows the page's light variant";
 }
 
 }  // namespace
