@@ -30,6 +30,7 @@
 #include "ScreenCentred.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
+#include "settings/Theme.h"
 #include "settings/ViewLook.h"
 #include "shell/Association.h"
 #include "shell/Desktop.h"
@@ -280,8 +281,16 @@ QWidget* OptionsDialog::CreateReadingPage() {
     return page;
 }
 
-// The sample page set as the article will be.
+// The sample page set as the article will be: its font and colours in the
+// reading theme, its spacing and margin.
 void OptionsDialog::UpdatePagePreview() {
+    const Settings values = Values();
+    const ViewLook look = ThemedLook(values.ContentLook, "RichEdit", ThemeOf(values.Theme));
+    QPalette p = pagePreview_->palette();
+    p.setColor(QPalette::Base, QColorFromStored(look.Color));
+    p.setColor(QPalette::Text, QColorFromStored(look.Font.Color));
+    pagePreview_->setPalette(p);
+    pagePreview_->setFont(FontFromRecord(look.Font));
     QTextDocument* doc = pagePreview_->document();
     doc->setDocumentMargin(pageMarginBox_->value());
     QTextCursor all(doc);
@@ -383,6 +392,7 @@ void OptionsDialog::PickColor(QFrame* area) {
         if (b.area == area && area != guideLineColorArea_) preset = NumberSetting(initial, b.section, b.key);
     if (const auto chosen = Interaction().Color(this, QColorFromStored(preset)))
         SetAreaColor(area, StoredColorFromQColor(*chosen));
+    UpdatePagePreview();
 }
 
 // The dialog starts from the label's own font and normal (not hover) colour.
@@ -398,6 +408,7 @@ void OptionsDialog::PickFont(EngravedLabel* label) {
     updated.Color = chosen->color == label->OldColor ? before.Color : StoredColorFromQColor(chosen->color);
     updated.Charset = before.Charset;
     SetLabelFont(label, updated);
+    UpdatePagePreview();
 }
 
 // The boxes, the looks and the page's layout go back to their defaults; the
@@ -412,6 +423,7 @@ void OptionsDialog::DefaultSetting() {
     for (const FontBinding& b : fonts_) SetLabelFont(b.sample, FontSetting(defaults, b.section));
     lineSpacingBox_->setValue(NumberSetting(defaults, "RichEdit", "LineSpacing") / 100.0);
     pageMarginBox_->setValue(NumberSetting(defaults, "RichEdit", "PageMargin"));
+    UpdatePagePreview();
 }
 
 // Start Menu and Programs both stand for the desktop's applications menu:

@@ -1,7 +1,9 @@
 #include "ContentsController.h"
 
+#include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTreeView>
 #include <algorithm>
 
@@ -180,6 +182,9 @@ void ContentsController::SetLook(const ViewLook& look) {
 void ContentsController::SetTheme(ReadingTheme theme) {
     theme_ = theme;
     SetLook(look_);
+    const auto colors = ColorsOf(ResolvedTheme(theme));
+    for (QAbstractItemView* list : pane_.Pages()->findChildren<QAbstractItemView*>())
+        if (list != pane_.Tree()) ApplyListColors(list, colors);
 }
 
 }  // namespace qbx

@@ -1,8 +1,10 @@
 // Reading themes and the reading page: View › Theme chosen through the menu
 // the user opens, the colours it gives the article and the tree (not those
 // the user chose), kept across a restart; the options' line spacing.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -68,6 +70,18 @@ protected:
         return {};
     }
     static bool IsDark(const QColor& c) { return c.lightnessF() < 0.3; }
+    // The paper of each list beside the tree, as drawn: dark or not.
+    static std::vector<bool> ListsDrawnDark(MainWindow& form) {
+        std::vector<bool> dark;
+        for (const char* name : {"SearchListBox", "LibraryResults", "LibraryFolderList", "BookmarkList"}) {
+            auto* list = Part<QAbstractItemView>(form, name);
+            EXPECT_TRUE(list) << name;
+            if (!list) continue;
+            const QImage drawn = list->viewport()->grab().toImage();
+            dark.push_back(IsDark(drawn.pixelColor(drawn.width() - 3, drawn.height() - 3)));
+        }
+        return dark;
+    }
 
     QTemporaryDir dir;
     ScriptedInteraction script;
@@ -88,6 +102,7 @@ TEST_F(ThemeTest, DarkRecoloursArticleAndTreeAndLasts) {
         EXPECT_TRUE(IsDark(TreeView(*form)->palette().color(QPalette::Base)));
         EXPECT_FALSE(IsDark(TreeView(*form)->palette().color(QPalette::Text)));
         EXPECT_FALSE(IsDark(TreeView(*form)->palette().color(QPalette::WindowText)));  // the branch arrows
+        EXPECT_THAT(ListsDrawnDark(*form), ::testing::Each(true));
         // The shown article is shown again: its black is lifted, its red reads already.
         EXPECT_GE(ContrastRatio(ColourOf(article, "black words"), page), kReadableContrast);
         EXPECT_EQ(ColourOf(article, "red words"), QColor(255, 64, 64));
@@ -98,8 +113,10 @@ TEST_F(ThemeTest, DarkRecoloursArticleAndTreeAndLasts) {
     EXPECT_TRUE(again->Action("ThemeDarkAction")->isChecked());
     EXPECT_TRUE(IsDark(RichEdit(*again)->palette().color(QPalette::Base)));
 
+    EXPECT_THAT(ListsDrawnDark(*again), ::testing::Each(true));
     ChooseTheme(*again, Qt::Key_L);  // back to the program's own colours
     EXPECT_FALSE(IsDark(RichEdit(*again)->palette().color(QPalette::Base)));
+    EXPECT_THAT(ListsDrawnDark(*again), ::testing::Each(false));
     EXPECT_EQ(ColourOf(*RichEdit(*again), "black words"), QColor(Qt::black));
 }
 
@@ -181,6 +198,26 @@ TEST_F(ThemeTest, LineSpacingWidensTheArticlesLines) {
     EXPECT_NEAR(lineHeight(), 2 * before, 2.0);
     form->close();
     EXPECT_EQ(IniFile(ini()).ReadInteger("RichEdit", "LineSpacing", -1), 200);
+}
+
+// The options' sample page shows the article's paper and ink: the theme's
+// on Dark, the program's own on Light.
+TEST_F(ThemeTest, TheOptionsSamplePageIsInTheThemesColours) {
+    auto form = Window(1);
+    for (const Qt::Key theme : {Qt::Key_D, Qt::Key_L}) {
+        ChooseTheme(*form, theme);
+        const QColor page = RichEdit(*form)->palette().color(QPalette::Base);
+        QColor sample;
+        script.dialogs.push_back([&](QDialog* d) {
+            QWidget* preview = static_cast<OptionsDialog*>(d)->PagePreview()->viewport();
+            const QImage drawn = preview->grab().toImage();
+            sample = drawn.pixelColor(drawn.width() - 3, drawn.height() - 3);
+            return QDialog::Rejected;
+        });
+        form->Action("OptionAction")->trigger();
+        EXPECT_EQ(sample, page);
+        EXPECT_EQ(IsDark(sample), theme == Qt::Key_D);
+    }
 }
 
 }  // namespace
