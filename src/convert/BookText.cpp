@@ -9,6 +9,7 @@
 
 #include "ConversionError.h"
 #include "OutputBudget.h"
+#include "PendingOutput.h"
 #include "XhtmlWriter.h"
 #include "document/BodyStream.h"
 #include "document/QbxError.h"
@@ -81,7 +82,7 @@ int LinkedAttachment(const QString& href, const std::vector<QString>& names) {
 
 QString ExtractForBook(const BookContext& context, const PlannedNode& node, const AttachmentEntry& a,
                        const QString& path, std::optional<DeflatedPart>* deflated) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!MakeBookFolder(QFileInfo(path).absolutePath()))
         throw ConversionError::CannotWrite(path, QStringLiteral("cannot make its folder"));
     QFile out(path);
     std::unique_ptr<PartDeflater> deflater;

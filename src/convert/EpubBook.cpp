@@ -13,6 +13,7 @@
 #include "BookText.h"
 #include "ConversionError.h"
 #include "OutputBudget.h"
+#include "PendingOutput.h"
 #include "SafeHtml.h"
 #include "XhtmlWriter.h"
 #include "text/CodePageText.h"
@@ -31,7 +32,7 @@ EpubBook::~EpubBook() { QDir(parts_).removeRecursively(); }
 
 QString EpubBook::PartFile(const QString& name) const {
     const QString file = QDir(parts_).filePath(name);
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    MakeBookFolder(QFileInfo(file).absolutePath());
     return file;
 }
 
@@ -54,7 +55,7 @@ void EpubBook::Begin(const BookInfo& info, const std::vector<PlannedNode>& plan,
     info_ = info;
     plan_ = plan;
     context_ = context;
-    if (!QDir().mkpath(parts_)) throw ConversionError::CannotWrite(parts_, QStringLiteral("cannot make the folder"));
+    if (!MakeBookFolder(parts_)) throw ConversionError::CannotWrite(parts_, QStringLiteral("cannot make the folder"));
     // The same document gives the same identifier.
     identifier_ = QUuid::createUuidV5(QUuid(), info.title + info.author + info.built + info.edited)
                       .toString(QUuid::WithoutBraces);

@@ -6,6 +6,7 @@
 #include "BookText.h"
 #include "ConversionError.h"
 #include "OutputBudget.h"
+#include "PendingOutput.h"
 #include "SafeHtml.h"
 #include "XhtmlWriter.h"
 #include "text/AttachmentNames.h"
@@ -23,7 +24,7 @@ QString Link(const QString& href, const QString& text) {
 
 void HtmlBook::WriteFile(const QString& relative, const QByteArray& bytes) const {
     const QString path = QDir(folder_).filePath(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    MakeBookFolder(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
         throw ConversionError::CannotWrite(path, file);

@@ -127,8 +127,8 @@ PendingOutput::PendingOutput(const QString& target, bool folder) : target_(targe
     const QString tag = TagOf(target);
     RemoveStale(dir, tag);
     // Short: the target's own name may be as long as names get.
-    folder_ = t.absoluteDir().filePath(
-        QStringLiteral(".qbx-%1-%2.partial").arg(tag, QUuid::createUuid().toString(QUuid::Id128)));
+    folder_ = QDir::cleanPath(t.absoluteDir().filePath(
+        QStringLiteral(".qbx-%1-%2.partial").arg(tag, QUuid::createUuid().toString(QUuid::Id128))));
     book_ = folder_ + QStringLiteral("/book");
     auto fail = [&] { throw ConversionError::CannotWrite(target, QString::fromLocal8Bit(std::strerror(errno))); };
     const QByteArray name = QFile::encodeName(folder_);
@@ -229,8 +229,32 @@ bool SiteMayReplace(const QString& path) {
 }
 
 void RemovePendingOutputs() {
+    // Held until the program ends: no folder is made below a private folder
+    // again, and none is registered or released meanwhile.
+    registryMutex.lock();
+    for (const std::string& folder : registry) {
+        // Renamed away first: a writer still running finds no folder where
+        // its files were going, and cannot add to the one being emptied.
+        const size_t random = folder.rfind('-') + 1;
+        std::string away = folder;
+        away.replace(random, 32, QUuid::createUuid().toString(QUuid::Id128).toStdString());
+        RemoveTree(::rename(folder.c_str(), away.c_str()) == 0 ? away : folder);
+    }
+}
+
+bool MakeBookFolder(const QString& folder) {
     const std::lock_guard<std::mutex> hold(registryMutex);
-    for (const std::string& folder : registry) RemoveTree(folder);
+    const std::string path = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
+    for (const std::string& root : registry) {
+        if (path == root) return QFileInfo(folder).isDir();
+        if (!path.starts_with(root + '/')) continue;
+        // Each folder below the private one, never the private one itself.
+        for (size_t end = path.find('/', root.size() + 1);; end = path.find('/', end + 1)) {
+            if (::mkdir(path.substr(0, end).c_str(), 0777) != 0 && errno != EEXIST) return false;
+            if (end == std::string::npos) return QFileInfo(folder).isDir();
+        }
+    }
+    return QDir().mkpath(folder);  // a writer used on its own
 }
 
 }  // namespace qbx

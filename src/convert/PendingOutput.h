@@ -43,9 +43,15 @@ private:
 };
 
 // Removes the private folders of the conversions running in this process, for
-// a program that stops on a signal. Call it from a thread of its own (it
-// allocates), never from a signal handler.
+// a program that stops on a signal: their writers are stopped for good (a
+// folder they make waits forever). Call it from a thread of its own (it
+// allocates), never from a signal handler, and end the program after it.
 void RemovePendingOutputs();
+
+// Makes `folder` with the folders above it that are missing, as QDir::mkpath
+// does, but inside a conversion's private folder it never makes that folder
+// itself: a conversion stopped while its writer goes on leaves nothing.
+bool MakeBookFolder(const QString& folder);
 
 // Whether the folder `path` may give way to a new site: it is empty, or holds
 // only what a site of ours does at its top (index.html, style.css and the

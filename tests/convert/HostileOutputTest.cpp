@@ -278,7 +278,7 @@ TEST_F(HostileOutputTest, AFullDiskNamesTheTargetAndLeavesNothing) {
 
 #ifdef QBXTOOL_PATH
 // Runs `qbxtool convert` in the background.
-pid_t StartConversion(const std::string& document, const std::string& target) {
+pid_t StartConversion(const std::string& document, const std::string& target, const char* format = "epub") {
     const pid_t pid = ::fork();
     if (pid == 0) {
         // As a shell starts it: a runner that ignores SIGINT (a background job) passes that on.
@@ -290,7 +290,7 @@ pid_t StartConversion(const std::string& document, const std::string& target) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        ::execl(QBXTOOL_PATH, "qbxtool", "convert", document.c_str(), target.c_str(), nullptr);
+        ::execl(QBXTOOL_PATH, "qbxtool", "convert", "--format", format, document.c_str(), target.c_str(), nullptr);
         ::_exit(127);
     }
     return pid;
@@ -336,15 +336,22 @@ TEST_F(HostileOutputTest, AKilledConversionLeavesNothingBehind) {
     TempDir out;
     const std::string target = out.File("book.epub");
     WriteFile(out.File("doc.qbx"), ReadFileBytes(dir.File("doc.qbx")));
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(sig);
-        const pid_t pid = StartConversion(out.File("doc.qbx"), target);
-        ASSERT_TRUE(Converting(out.Path(), pid));
-        ::kill(pid, sig);
-        const int status = Reap(pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-        EXPECT_EQ(Entries(out.Path()), QStringList({"doc.qbx"}));
-    }
+    // A site makes folders as it goes, one per article with files: a stopped
+    // one must not make its private folder again. Thousands of small articles
+    // keep it busy within the bound on its size.
+    WriteFile(dir.File("many.qbx"), ExpandingDocument(60000, 8192));
+    const std::tuple<std::string, std::string, const char*> books[] = {{"doc.qbx", target, "epub"},
+                                                                       {"many.qbx", out.File("site"), "html"}};
+    for (const auto& [document, book, format] : books)
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(book + " " + std::to_string(sig));
+            const pid_t pid = StartConversion(dir.File(document), book, format);
+            ASSERT_TRUE(Converting(out.Path(), pid));
+            ::kill(pid, sig);
+            const int status = Reap(pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+            EXPECT_EQ(Entries(out.Path()), QStringList({"doc.qbx"}));
+        }
 
     // What SIGKILL leaves, beside things that only look like it.
     const pid_t killed = StartConversion(out.File("doc.qbx"), target);
