@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "InterruptCleanup.h"
+#include "convert/InterruptCleanup.h"
 #include "QbxToolCommands.h"
 #include "TerminalText.h"
 #include "Thumbnail.h"

@@ -6,6 +6,7 @@
 
 #include "MainWindow.h"
 #include "ReaderRun.h"
+#include "convert/InterruptCleanup.h"
 #include "dialogs/AboutDialog.h"
 #include "settings/FontFaces.h"
 #include "settings/Localization.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::getuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qbx::KeepShapingLanguageNeutral();  // a Big5 book keeps its forms under zh_CN
+    qbx::KeepShapingLanguageNeutral();    // a Big5 book keeps its forms under zh_CN
+    qbx::RemoveTemporariesOnInterrupt();  // a book being converted when the session ends
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quirebox"));
     qbx::Language::Current().SetFileName(qbx::GetLanguageFileName());

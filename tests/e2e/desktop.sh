@@ -63,3 +63,16 @@ use_scratch_home() {
   export XDG_RUNTIME_DIR="$home/run" LANG="$1" LC_ALL="$1" LANGUAGE="" QT_QPA_PLATFORM=xcb
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 }
+
+# The id of the visible window of the program ($app) named exactly NAME, polled for up to
+# 15 seconds; empty when none came.
+window_named() {
+  local w
+  for _ in $(seq 150); do
+    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null || true); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = "$1" ] && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 0
+}

@@ -42,18 +42,6 @@ names() {
     xdotool getwindowname "$w" 2>/dev/null || true
   done
 }
-# The id of the program's visible window named exactly NAME, polled for up to
-# 15 seconds; empty when none came.
-window_named() {
-  local w
-  for _ in $(seq 150); do
-    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null || true); do
-      [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = "$1" ] && { echo "$w"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 0
-}
 # Waits until no visible window of the program is named NAME.
 wait_gone() {
   for _ in $(seq 100); do
