@@ -76,3 +76,18 @@ window_named() {
   done
   return 0
 }
+
+# The id of the window named NAME once it has kept that id for a second (the
+# splash goes first, and Qt may make the native window again while it sets
+# up), polled for up to 30 seconds; empty when it never settled.
+settled_window() {
+  local now="" last="" stable=0
+  for _ in $(seq 300); do
+    now=$(window_named "$1")
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then stable=$((stable + 1)); else stable=0; fi
+    last=$now
+    [ "$stable" -ge 10 ] && { echo "$now"; return 0; }
+    sleep 0.1
+  done
+  return 0
+}

@@ -58,16 +58,8 @@ main=""
 start_reader() {
   "$reader" "$home/sample.qbx" >>"$home/reader.log" 2>&1 &
   app=$!
-  local now stable=0
-  main=""
-  for _ in $(seq 300); do
-    now=$(window_named "$program - $home/sample.qbx")
-    if [ -n "$now" ] && [ "$now" = "$main" ]; then stable=$((stable + 1)); else stable=0; fi
-    main=$now
-    [ "$stable" -ge 10 ] && break
-    sleep 0.1
-  done
-  [ "$stable" -ge 10 ] || fail "no main window titled \"$program - $home/sample.qbx\" (windows: $(names | paste -sd,))"
+  main=$(settled_window "$program - $home/sample.qbx")
+  [ -n "$main" ] || fail "no main window titled \"$program - $home/sample.qbx\" (windows: $(names | paste -sd,))"
   xdotool windowsize --sync "$main" 900 560  # the README's pictures' size
   xdotool windowactivate --sync "$main"
   sleep 0.5

@@ -17,15 +17,7 @@ use_scratch_home C.UTF-8
 mkdir "$home/out"
 "$reader" "$home/long.qbx" >"$home/reader.log" 2>&1 &
 app=$!
-# The main window, once the splash has gone and its id has held for a second.
-window="" stable=0
-for _ in $(seq 100); do
-  now=$(window_named "Quirebox Viewer - $home/long.qbx")
-  if [ -n "$now" ] && [ "$now" = "$window" ]; then stable=$((stable + 1)); else stable=0; fi
-  window=$now
-  [ "$stable" -ge 10 ] && break
-  sleep 0.1
-done
+window=$(settled_window "Quirebox Viewer - $home/long.qbx")
 [ -n "$window" ] || fail "the window did not show"
 xdotool windowactivate --sync "$window"
 xdotool key --clearmodifiers alt+f
