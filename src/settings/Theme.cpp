@@ -47,14 +47,17 @@ std::optional<ThemeColors> ColorsOf(ReadingTheme resolved) {
     return std::nullopt;
 }
 
+// A pane's paper and ink are themed together or not at all: a colour the
+// user chose keeps the other one as it was, so the pair stays readable.
 ViewLook ThemedLook(const ViewLook& look, const char* section, ReadingTheme theme) {
     const auto colors = ColorsOf(ResolvedTheme(theme));
-    if (!colors) return look;
+    if (!colors || look.Color != DefaultNumber(section, "Color") ||
+        look.Font.Color != DefaultNumber(section, "FontColor"))
+        return look;
     const bool tree = qstrcmp(section, "TreeView") == 0;
     ViewLook shown = look;
-    if (look.Color == DefaultNumber(section, "Color")) shown.Color = tree ? colors->tree : colors->page;
-    if (look.Font.Color == DefaultNumber(section, "FontColor"))
-        shown.Font.Color = tree ? colors->treeText : colors->text;
+    shown.Color = tree ? colors->tree : colors->page;
+    shown.Font.Color = tree ? colors->treeText : colors->text;
     return shown;
 }
 
@@ -62,9 +65,11 @@ Settings ThemedBook(const Settings& values, ReadingTheme theme) {
     Settings shown = values;
     const auto colors = ColorsOf(ResolvedTheme(theme));
     if (!colors) return shown;
-    if (values.SliderBackColor == DefaultNumber("SliderForm", "FontColor")) shown.SliderBackColor = colors->book;
-    if (values.SliderFont.Color == DefaultNumber("SliderRichedit", "FontColor"))
+    if (values.SliderBackColor == DefaultNumber("SliderForm", "FontColor") &&
+        values.SliderFont.Color == DefaultNumber("SliderRichedit", "FontColor")) {
+        shown.SliderBackColor = colors->book;
         shown.SliderFont.Color = colors->bookText;
+    }
     if (values.LineColor == DefaultNumber("SliderForm", "LineColor")) shown.LineColor = colors->line;
     return shown;
 }

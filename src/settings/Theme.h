@@ -29,8 +29,9 @@ struct ThemeColors {
 // A resolved theme's colours; none for Light, which keeps the program's own.
 std::optional<ThemeColors> ColorsOf(ReadingTheme resolved);
 
-// The look a view shows under `theme`: a colour of `look` still at the
-// settings' default for `section` ("TreeView", "RichEdit") takes the theme's.
+// The look a view shows under `theme`: the theme's paper and ink where both
+// of `look` are still at the settings' defaults for `section` ("TreeView",
+// "RichEdit"); where the user chose either, both stay as they are.
 ViewLook ThemedLook(const ViewLook& look, const char* section, ReadingTheme theme);
 // Read-book mode's settings under `theme`, the same way.
 Settings ThemedBook(const Settings& values, ReadingTheme theme);

@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,18 +161,39 @@ TEST_F(ThemeTest, FollowTheSystemFollowsAPaletteChange) {
     EXPECT_EQ(article.palette().color(QPalette::Base), sepia);
 }
 
-// A colour the user chose in the options stays under any theme; what the
-// user left at its default follows the theme.
+// A colour the user chose in the options stays under any theme, with its
+// pane's other colour as it was, so the pair stays readable (light theme text
+// on the user's pale page could not be read); the other pane follows the theme.
 TEST_F(ThemeTest, UserColoursWin) {
-    IniFile file(ini());
-    file.WriteInteger("RichEdit", "Color", 0xC0FFFF);  // a pale yellow page of the user's
-    ASSERT_TRUE(file.Save());
-    auto form = Window(0);
-    ChooseTheme(*form, Qt::Key_D);
-    EXPECT_EQ(RichEdit(*form)->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
-    EXPECT_TRUE(IsDark(TreeView(*form)->palette().color(QPalette::Base)));
-    form->close();
-    EXPECT_EQ(IniFile(ini()).ReadInteger("RichEdit", "Color", -1), 0xC0FFFF);  // not the theme's
+    struct Case {
+        const char* section;
+        const char* key;
+        int value;  // as stored: blue, green, red from the high byte down
+        QColor shown;
+    };
+    const Case cases[] = {
+        {"RichEdit", "Color", 0xC0FFFF, QColor(0xFF, 0xFF, 0xC0)},      // a pale yellow page
+        {"TreeView", "Color", 0xC0C0C0, QColor(0xC0, 0xC0, 0xC0)},      // a silver tree
+        {"RichEdit", "FontColor", 0x800000, QColor(0x00, 0x00, 0x80)},  // navy ink
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key);
+        QFile::remove(ini());
+        IniFile file(ini());
+        file.WriteInteger(c.section, c.key, c.value);
+        ASSERT_TRUE(file.Save());
+        auto form = Window(0);
+        ChooseTheme(*form, Qt::Key_D);
+        const bool tree = qstrcmp(c.section, "TreeView") == 0;
+        QWidget* users = tree ? static_cast<QWidget*>(TreeView(*form)) : RichEdit(*form);
+        QWidget* other = tree ? static_cast<QWidget*>(RichEdit(*form)) : TreeView(*form);
+        const QPalette p = users->palette();
+        EXPECT_EQ(qstrcmp(c.key, "Color") == 0 ? p.color(QPalette::Base) : p.color(QPalette::Text), c.shown);
+        EXPECT_GE(ContrastRatio(p.color(QPalette::Text), p.color(QPalette::Base)), kReadableContrast);
+        EXPECT_TRUE(IsDark(other->palette().color(QPalette::Base)));
+        form->close();
+        EXPECT_EQ(IniFile(ini()).ReadInteger(c.section, c.key, -1), c.value);  // not the theme's
+    }
 }
 
 // The line spacing typed into the options widens the article's lines.
