@@ -36,43 +36,52 @@ QString DarkPageScript(const QColor& background, const QColor& text) {
     var s = getComputedStyle(e);
     return s.backgroundImage !== 'none' || (s.backgroundColor !== 'rgba(0, 0, 0, 0)' && s.backgroundColor !== 'transparent');
   }
-  // A page's own dark variant (its rules for a dark colour scheme, or a
-  // style sheet only for one) is put in force as the page wrote it: the
-  // engine itself always asks pages for their light one.
-  var dark = /prefers-color-scheme\s*:\s*dark/;
-  function darkRules(rules, out) {
-    for (var i = 0; i < rules.length; ++i) {
+  // A page's own dark variant is put in force by swapping dark and light in
+  // every colour-scheme condition it has (its style sheets' media, imported
+  // sheets, rules nested in groups): the engine always answers "light", and
+  // the rest of each condition (not, and, widths) is still the engine's to
+  // judge. A page cannot make this walk long: it looks at so many rules.
+  var scheme = /prefers-color-scheme\s*:\s*(dark|light)/;
+  var schemes = /prefers-color-scheme\s*:\s*(dark|light)/g;
+  var budget = 200000;
+  function swap(media) {
+    if (!media || !scheme.test(media.mediaText)) return false;
+    media.mediaText = media.mediaText.replace(schemes, function (all, which) {
+      return 'prefers-color-scheme: ' + (which === 'dark' ? 'light' : 'dark');
+    });
+    return true;
+  }
+  function walk(rules, depth) {
+    var found = false;
+    for (var i = 0; i < rules.length && budget > 0; ++i, --budget) {
       var r = rules[i];
-      if (r.media && r.cssRules && dark.test(r.media.mediaText))
-        for (var k = 0; k < r.cssRules.length; ++k) out.push(r.cssRules[k].cssText);
+      if (swap(r.media)) found = true;
+      try {
+        if (r.styleSheet && depth < 512) found = walk(r.styleSheet.cssRules, depth + 1) || found;
+        if (r.cssRules && depth < 512) found = walk(r.cssRules, depth + 1) || found;
+      } catch (e) {}
     }
+    return found;
   }
   function ownDarkVariant() {
-    var rules = [], found = false;
-    var scheme = document.querySelector('meta[name="color-scheme"]');
-    if (scheme && /\bdark\b/.test(scheme.content)) found = true;
+    var found = false;
     for (var i = 0; i < document.styleSheets.length; ++i) {
       var sheet = document.styleSheets[i];
-      if (sheet.media && dark.test(sheet.media.mediaText)) {
-        sheet.media.mediaText = 'all';
-        found = true;
-        continue;
-      }
-      try { darkRules(sheet.cssRules, rules); } catch (e) {}
+      if (swap(sheet.media)) found = true;
+      try { found = walk(sheet.cssRules, 0) || found; } catch (e) {}
     }
-    if (rules.length) {
-      style(rules.join('\n'));
-      found = true;
-    }
-    if (found) style(':root { color-scheme: dark }');
     return found;
   }
   function decide() {
     if (!document.documentElement) return;
-    if (ownDarkVariant()) return;
-    var check = style(':where(:root) { color: ' + probe + ' }');
-    var coloured = setsColours();
-    check.remove();
+    // A page with a variant of its own is written for the paper a browser
+    // gives it, as one that sets colours is.
+    var coloured = ownDarkVariant();
+    if (!coloured) {
+      var check = style(':where(:root) { color: ' + probe + ' }');
+      coloured = setsColours();
+      check.remove();
+    }
     if (!coloured)
       style(':root { color-scheme: dark; background-color: %1; color: %2 }' +
             ' a:link { color: #8ab4f8 } a:visited { color: #c58af9 }');

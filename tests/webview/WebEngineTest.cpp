@@ -206,6 +206,22 @@ TEST_F(WebEngineTest, ADarkThemeShowsPlainPagesDarkAndLeavesColouredOnesAlone) {
          "<link rel='stylesheet' media='(prefers-color-scheme: dark)' href='dark.css'></head><body>" +
              big + "</body></html>",
          QColor(0x33, 0, 0x33), QColor(0xFF, 0xCC, 0xFF)},
+        {"own dark rules in a group",
+         "<html><head><style>@supports (display: block) { @media (prefers-color-scheme: dark) {"
+         " body { background: #030; color: #cfc } } }</style></head><body>" +
+             big + "</body></html>",
+         QColor(0, 0x33, 0), QColor(0xCC, 0xFF, 0xCC)},
+        // The rest of a condition still counts: neither of these applies on a dark theme.
+        {"dark only on a wide page",
+         "<html><head><style>@media (prefers-color-scheme: dark) and (min-width: 99999px) {"
+         " body { background: #f00 } }</style></head><body>" +
+             big + "</body></html>",
+         Qt::white, Qt::black},
+        {"light only",
+         "<html><head><style>@media not all and (prefers-color-scheme: dark) { body { background: #ff0 } }"
+         "</style></head><body>" +
+             big + "</body></html>",
+         Qt::white, Qt::black},
     };
     // The page is shown as `c` says: mostly its paper, up to the edges, and its ink in the letters.
     const auto showsAs = [&](const QColor& paper, const QColor& ink) {
