@@ -1,16 +1,14 @@
 // The library: every document under the user's folders, the words of its
-// articles' titles and displayed text in one SQLite (FTS5) index so a search
-// over all of them answers at once. The index keeps no copy of the text: it
-// knows which articles hold a query's pairs of characters, and each of those
-// is read from its document to check the match and show it. Protected
-// articles (their own password set) and their branches, the recycle bin's
-// branch, and documents with a password are never indexed. The words are
-// split by document into shards; a document's words leave the index when
-// its shard is made again from the documents it still holds (at once when a
-// document comes to hide text, at the end of the run after removals).
-// Deleted pages are overwritten (secure_delete) and the rollback journal is
-// deleted at each commit, so a run killed at any point leaves no copy of
-// words it had removed.
+// articles' titles and displayed text in one SQLite index so a search over
+// all of them answers at once. The index keeps no copy of the text: it knows
+// which articles hold a query's pairs of characters (LibraryPairs.h), and
+// each of those is read from its document to check the match and show it.
+// Protected articles (their own password set) and their branches, the
+// recycle bin's branch, and documents with a password are never indexed. A
+// document's words leave the index in the transaction that indexes it again
+// or removes it. Deleted records are overwritten (secure_delete) and the
+// rollback journal is deleted at each commit, so a run killed at any point
+// leaves no copy of words it had removed.
 #pragma once
 
 #include <QString>
@@ -127,22 +125,15 @@ private:
     enum class Outcome { Indexed, Rescued, Unchanged, Password, Damaged, NotADocument };
     Outcome IndexFile(const QString& path, bool knownDocument);
     static void Tally(Outcome outcome, IndexSummary& summary);
-    // Inside a transaction: the document's articles out of the index (their
-    // words stay in its shard until the shard is made again); how many.
-    int DropArticlesOf(qint64 document);
-    // Whether the shard holds words of articles that left the index.
-    bool ShardHoldsStaleWords(int shard) const;
-    // Those words are to go at the end of the run.
-    void MarkForPurge(int shard);
+    // Inside a transaction: the document's articles and their words out of
+    // the index.
+    void DropWordsOf(qint64 document);
     struct ArticleRows {
         int count = 0, unreadable = 0;
     };
     ArticleRows InsertArticles(const DocumentSession& session, qint64 document);
-    // Inside a transaction: the shard's words made again from the documents
-    // it holds, read from disk.
-    void RebuildShard(int shard);
     void Remove(const QString& path);
-    // At the end of a run: the shards holding removed words made again.
+    // At the end of a run: the file made smaller when much of it is free.
     void Finish();
 
     QString path_;

@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "LibraryFiles.h"
 #include "LibraryIndex.h"
+#include "LibraryPairs.h"
 #include "LibraryReading.h"
-#include "LibraryShards.h"
-#include "LibraryTokenizer.h"
 #include "Sqlite.h"
 #include "document/QbxError.h"
 #include "text/CodePageText.h"
@@ -58,21 +58,22 @@ struct Candidate {
     TextEncoding encoding;
 };
 
-std::vector<Candidate> Candidates(sqlite3* db, const QString& query) {
-    std::string sql = "SELECT d.id, d.path, a.node, a.title, a.has_text, d.size, d.mtime, d.encoding FROM (";
-    for (int k = 0; k < kShards; ++k) {
-        const std::string t = ShardTable(k);
-        sql += (k ? " UNION ALL " : "") + ("SELECT rowid AS id FROM " + t + " WHERE " + t + " MATCH ?1");
-    }
-    // Words of articles that left the index (until their shard is made
-    // again) have no row in `articles`.
-    sql += ") AS c JOIN articles a ON a.id = c.id JOIN documents d ON d.id = a.document ORDER BY d.id, a.node";
-    Statement s(db, sql.c_str());
-    s.Bind(1, query);
+// In the order of their documents and nodes.
+std::vector<Candidate> Candidates(sqlite3* db, const QString& text) {
+    Statement s(db,
+                "SELECT d.id, d.path, a.node, a.title, a.has_text, d.size, d.mtime, d.encoding FROM articles a "
+                "JOIN documents d ON d.id = a.document WHERE a.id = ?1");
     std::vector<Candidate> found;
-    while (s.Step())
-        found.push_back(
-            {s.Int(0), s.Text(1), int(s.Int(2)), s.Text(3), s.Int(4) != 0, s.Int(5), s.Int(6), TextEncoding(s.Int(7))});
+    for (const qint64 id : CandidateArticles(db, text)) {
+        s.Bind(1, id);
+        if (s.Step())
+            found.push_back({s.Int(0), s.Text(1), int(s.Int(2)), s.Text(3), s.Int(4) != 0, s.Int(5), s.Int(6),
+                             TextEncoding(s.Int(7))});
+        s.Reset();
+    }
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        return a.document != b.document ? a.document < b.document : a.node < b.node;
+    });
     return found;
 }
 
@@ -116,9 +117,8 @@ bool ReadArticle(const DocumentSession& session, const Candidate& c, QString& ti
 std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Changed changed,
                                              const std::function<bool()>& keepGoing) {
     auto stopped = [&keepGoing] { return keepGoing && !keepGoing(); };
-    const QString query = CandidateQuery(text);
-    if (query.isEmpty()) return {};
-    std::vector<Candidate> found = Candidates(db_, query);
+    if (text.isEmpty()) return {};
+    std::vector<Candidate> found = Candidates(db_, text);
     if (changed == Changed::ReadAgain) {
         // A document changed since it was indexed is read again first (one
         // deleted is removed); one whose folder is gone is kept as it is.
@@ -131,7 +131,7 @@ std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Cha
             if (stopped()) return {};
             Refresh(path);
         }
-        if (!stale.isEmpty()) found = Candidates(db_, query);
+        if (!stale.isEmpty()) found = Candidates(db_, text);
     }
 
     std::vector<Ranked> ranked;

@@ -18,6 +18,7 @@
 
 #include "document/BookOffset.h"
 #include "library/LibraryIndex.h"
+#include "support/IndexCandidates.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/TempDir.h"
@@ -173,23 +174,36 @@ TEST_F(LibraryTest, QueriesFindBothChineseScriptsExactly) {
         EXPECT_EQ(FoldScript(h.snippet.mid(h.matchStart, h.matchLength)), QString::fromUtf8("图书馆"));
 }
 
-// An index made before the scripts were folded is made again and filled anew.
+// An index made by an earlier version (before the scripts were folded; with
+// its words in FTS5 tables) is made again and filled anew.
 TEST_F(LibraryTest, AnIndexOfTheEarlierVersionIsMadeAgain) {
     Write("traditional.qbx", Plain({{"圖書館", "歡迎"}}));
-    {
-        LibraryIndex index(Index());
-        index.Update({Folder()});
-    }
-    {  // as the earlier version left it: pairs of the stored script
+    const struct {
+        const char* version;
+        const char* sql;
+    } earlier[] = {
+        {"1", "PRAGMA user_version = 1"},
+        {"3",
+         "CREATE VIRTUAL TABLE words0 USING fts5(title, text); INSERT INTO words0 VALUES('OLDWORDS', 'OLDWORDS');"
+         "PRAGMA user_version = 3"},
+    };
+    for (const auto& e : earlier) {
+        SCOPED_TRACE(e.version);
+        QFile::remove(Index());
+        {
+            LibraryIndex index(Index());
+            index.Update({Folder()});
+        }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(Index().toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+        EXPECT_EQ(sqlite3_exec(db, e.sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
+        LibraryIndex index(Index());
+        EXPECT_TRUE(index.Documents().empty());
+        EXPECT_FALSE(IndexBytes().contains("OLDWORDS"));
+        index.Update({Folder()});
+        EXPECT_EQ(Found(index, QString::fromUtf8("图书馆")).size(), 1u);
     }
-    LibraryIndex index(Index());
-    EXPECT_TRUE(index.Documents().empty());
-    index.Update({Folder()});
-    EXPECT_EQ(Found(index, QString::fromUtf8("图书馆")).size(), 1u);
 }
 
 TEST_F(LibraryTest, HitsAreRankedAndCarryASnippetWithTheMatchMarked) {
@@ -230,10 +244,9 @@ TEST_F(LibraryTest, NothingProtectedReachesTheIndexFile) {
     locked.password = "doc";
     Write("locked.qbx", locked);
     // A document that gains a password leaves no trace of what it held (its
-    // text is long enough to take pages of its own, which are freed).
-    // Its pairs of a letter and a rare character are used nowhere else:
-    // they stand whole in the full-text index (no word before them shares
-    // their first byte) until its shard is made again.
+    // text is long enough to take pages of its own, which are freed): its
+    // pairs of a letter and a rare character, used nowhere else, no longer
+    // name an article.
     const char* const rare[] = {"g鼗", "h鼙", "j鼹", "k黧", "n黩", "p黥", "q黼", "s黻"};
     std::string former;
     for (int i = 0; i < 2000; ++i) former += "FORMERBODY" + std::to_string(i) + " " + rare[i % 8];
@@ -242,7 +255,7 @@ TEST_F(LibraryTest, NothingProtectedReachesTheIndexFile) {
         LibraryIndex index(Index());
         index.Update({Folder()});
         EXPECT_FALSE(index.Search(QStringLiteral("FORMERBODY")).empty());
-        for (const char* c : rare) EXPECT_TRUE(IndexBytes().contains(c)) << c;
+        for (const char* c : rare) EXPECT_EQ(IndexCandidates(Index(), QString::fromUtf8(c)).size(), 1u) << c;
         EXPECT_EQ(index.Search(QStringLiteral("AFTERTEXT")).size(), 1u);
         WDocument now = Plain({{"FORMERTITLE", former}});
         now.password = "new";
@@ -255,8 +268,11 @@ TEST_F(LibraryTest, NothingProtectedReachesTheIndexFile) {
         EXPECT_TRUE(index.Search(QStringLiteral("FORMER")).empty());
     }
     ASSERT_EQ(LibraryIndex(Index()).Search(QStringLiteral("OPENTEXT")).size(), 1u);  // the text is there to be found
+    for (const char* c : rare) EXPECT_TRUE(IndexCandidates(Index(), QString::fromUtf8(c)).empty()) << c;
+    // Nor do the words of what was never to be indexed.
+    for (const char* secret : {"SECRETBODY", "SECRETCHILDBODY", "BINTEXT", "LOCKEDDOCBODY"})
+        EXPECT_TRUE(IndexCandidates(Index(), QString::fromLatin1(secret)).empty()) << secret;
     const QByteArray bytes = IndexBytes();
-    for (const char* c : rare) EXPECT_FALSE(bytes.contains(c)) << c;
     for (const char* secret :
          {"LOCKEDTITLE", "SECRETBODY", "SECRETCHILD", "BINTEXT", "LOCKEDDOC", "FORMERBODY", "FORMERTITLE"})
         EXPECT_FALSE(bytes.contains(secret)) << secret;
