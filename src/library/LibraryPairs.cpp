@@ -135,14 +135,24 @@ private:
     const unsigned char* end_;
 };
 
-// Adds the ids of the list of `bytes` at the reader's position.
-bool ReadArticles(VarintReader& row, uint64_t bytes, uint64_t base, std::vector<qint64>& ids) {
+// Adds the ids of the list at the reader's position (see PairWriter::Flush).
+bool ReadArticles(VarintReader& row, uint64_t header, uint64_t base, std::vector<qint64>& ids) {
+    const uint64_t bytes = header >> 1;
     VarintReader list(row.Position(), size_t(bytes));
     if (!row.Skip(bytes)) return false;
     uint64_t id = base, delta = 0;
-    for (bool first = true; !list.AtEnd(); first = false) {
+    if (!list.Next(delta)) return false;
+    id += delta;
+    ids.push_back(qint64(id));
+    if (header & 1) {
+        for (const unsigned char* p = list.Position(); p < row.Position(); ++p, id += 8)
+            for (int bit = 0; bit < 8; ++bit)
+                if (*p >> bit & 1) ids.push_back(qint64(id + 1 + bit));
+        return true;
+    }
+    while (!list.AtEnd()) {
         if (!list.Next(delta)) return false;
-        id += delta + (first ? 0 : 1);
+        id += delta + 1;
         ids.push_back(qint64(id));
     }
     return true;
@@ -157,16 +167,16 @@ std::vector<qint64> ArticlesWith(sqlite3* db, uint32_t first, int64_t secondPlus
     while (rows.Step()) {
         const QByteArrayView blob = rows.Blob(0);
         VarintReader row(reinterpret_cast<const unsigned char*>(blob.data()), size_t(blob.size()));
-        uint64_t base = 0, second = 0, delta = 0, bytes = 0;
+        uint64_t base = 0, second = 0, delta = 0, header = 0;
         if (!row.Next(base)) continue;
         for (bool firstEntry = true; !row.AtEnd(); firstEntry = false) {
-            if (!row.Next(delta) || !row.Next(bytes)) break;
+            if (!row.Next(delta) || !row.Next(header)) break;
             second = firstEntry ? delta : second + delta;
             if (secondPlusOne >= 0 && int64_t(second) != secondPlusOne) {
-                if (int64_t(second) > secondPlusOne || !row.Skip(bytes)) break;
+                if (int64_t(second) > secondPlusOne || !row.Skip(header >> 1)) break;
                 continue;
             }
-            if (!ReadArticles(row, bytes, base, ids)) break;
+            if (!ReadArticles(row, header, base, ids)) break;
         }
     }
     std::sort(ids.begin(), ids.end());
@@ -203,10 +213,13 @@ void PairWriter::Finish() {
     keys_ = {};
 }
 
-// One row for each first character: its second characters in increasing
-// order, each as the distance from the one before, then the length in bytes
-// of its list of articles, and the list: the first article's distance from
-// the part's first, then each next one's from the one before, less one.
+// One row for each first character: the part's first article, then its
+// second characters in increasing order, each as the distance from the one
+// before, followed by the length in bytes of its list of articles (doubled,
+// plus one for a bitmap) and the list: the first article's distance from the
+// part's first, then either each next one's from the one before, less one,
+// or a bitmap of the articles after the first (whichever is shorter: the
+// pairs found in most articles take a bit an article).
 void PairWriter::Flush() {
     if (keys_.empty()) {
         articles_.clear();
@@ -216,6 +229,7 @@ void PairWriter::Flush() {
     Statement insert(db_, "INSERT INTO pairs(first, document, part, articles) VALUES(?1, ?2, ?3, ?4)");
     const uint64_t base = uint64_t(articles_.front());
     std::string row, list;
+    std::vector<uint64_t> ids;
     for (size_t i = 0; i < keys_.size();) {
         const uint64_t first = keys_[i] >> (kOrdinalBits + kCharacterBits);
         row.clear();
@@ -225,17 +239,27 @@ void PairWriter::Flush() {
              firstEntry = false) {
             const uint64_t pair = keys_[i] >> kOrdinalBits;
             const uint64_t second = pair & kCharacterMask;
-            list.clear();
-            uint64_t previous = base;
-            for (bool firstArticle = true; i < keys_.size() && keys_[i] >> kOrdinalBits == pair; ++i) {
+            ids.clear();
+            for (; i < keys_.size() && keys_[i] >> kOrdinalBits == pair; ++i) {
                 const uint64_t id = uint64_t(articles_[keys_[i] & kMaxOrdinal]);
-                if (!firstArticle && id == previous) continue;
-                PutVarint(list, id - previous - (firstArticle ? 0 : 1));
-                previous = id;
-                firstArticle = false;
+                if (ids.empty() || id != ids.back()) ids.push_back(id);
+            }
+            list.clear();
+            PutVarint(list, ids.front() - base);
+            const size_t start = list.size();
+            for (size_t k = 1; k < ids.size(); ++k) PutVarint(list, ids[k] - ids[k - 1] - 1);
+            const uint64_t bitmapBytes = (ids.back() - ids.front() + 7) / 8;
+            const bool bitmap = bitmapBytes < list.size() - start;
+            if (bitmap) {
+                list.resize(start);
+                list.append(size_t(bitmapBytes), '\0');
+                for (size_t k = 1; k < ids.size(); ++k) {
+                    const uint64_t bit = ids[k] - ids.front() - 1;
+                    list[start + bit / 8] = char(list[start + bit / 8] | 1 << (bit % 8));
+                }
             }
             PutVarint(row, firstEntry ? second : second - previousSecond);
-            PutVarint(row, list.size());
+            PutVarint(row, uint64_t(list.size()) << 1 | uint64_t(bitmap));
             row += list;
             previousSecond = second;
         }

@@ -141,6 +141,34 @@ TEST_F(LibraryTest, OneTwoAndThreeCharacterQueriesFindExactlyWhatAScanFinds) {
     EXPECT_GT(withHits, int(queries.size()) / 2);  // the queries are not all misses
 }
 
+// A document whose pairs take more memory than one part: random characters
+// (nearly every pair new) over 120 articles of 40,000 characters, some five
+// million pairs, so it is written in parts; each part's articles are found
+// exactly.
+TEST_F(LibraryTest, ADocumentWrittenInPartsIsFoundWhole) {
+    std::mt19937 random(4096);
+    WDocument doc;
+    for (int n = 0; n < 120; ++n) {
+        std::string body;
+        for (int i = 0; i < 40000; ++i) {
+            const int k = int(random() % 3755);  // code page 936's common characters
+            body += {char(0xB0 + k / 94), char(0xA1 + k % 94)};
+        }
+        doc.nodes.push_back({.title = "article" + std::to_string(n), .contentFormat = 4, .body = body});
+    }
+    Write("large.qbx", doc);
+    LibraryIndex index(Index());
+    index.Update({Folder()});
+    std::vector<QString> queries = {QStringLiteral("article7"), QStringLiteral("article119")};
+    for (const int n : {0, 3, 60, 99, 100, 101, 110, 119}) {
+        const QString& text =
+            articles.at({QFileInfo(QString::fromStdString(Book("large.qbx"))).absoluteFilePath(), n}).text;
+        for (const int length : {2, 3}) queries.push_back(text.mid(qsizetype(random() % 39000), length));
+        queries.push_back(text.right(2));  // its last character, alone in its pair
+    }
+    for (const QString& q : queries) EXPECT_EQ(Found(index, q), Scan(q)) << "query \"" << q.toStdString() << "\"";
+}
+
 // A query in either Chinese script finds both: the index holds the text
 // folded to simplified and the query is folded the same way; each candidate
 // is then checked character by character, so 髮 (hair) does not find 發展,
