@@ -106,11 +106,14 @@ public:
     enum class Changed { ReadAgain, AsIndexed };
     // Every article whose title or displayed text contains `text`, letters
     // compared without case; title hits first, then by the number of matches.
-    // Each is checked against its document as it is on disk. A document that
-    // cannot be read as it was indexed (its folder gone, or changed and not
-    // read again) gives the articles the index finds, unchecked, with no
-    // snippet. `limit` < 0: all of them. `keepGoing` returning false stops
-    // the search between documents, with what it found so far.
+    // Each is checked against its document as it is on disk (one that
+    // changed and was not read again gives only what the index finds of it
+    // that its present text holds; one that was deleted, or no longer opens
+    // since it changed, gives nothing). A document whose folder is gone, or
+    // that cannot be read though it is as it was indexed, gives the articles
+    // the index finds, unchecked, with no snippet. `limit` < 0: all of them.
+    // `keepGoing` returning false stops the search between documents, with
+    // what it found so far.
     std::vector<LibraryHit> Search(const QString& text, int limit = -1, Changed changed = Changed::ReadAgain,
                                    const std::function<bool()>& keepGoing = {});
 

@@ -136,19 +136,34 @@ std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Cha
 
     std::vector<Ranked> ranked;
     for (size_t i = 0; i < found.size() && !stopped();) {
-        // Each document is opened once, read as it was indexed.
+        // Each document is opened once: as it was indexed, or, when it
+        // changed since and was not read again, as it is now (its hits are
+        // then checked against its present text, which the index may not
+        // know all of). The index's word alone stands only for a document
+        // that cannot be read as it was indexed, or whose folder is gone.
+        const Candidate& head = found[i];
         std::unique_ptr<DocumentSession> session;
-        if (AsIndexed(found[i])) {
-            LibraryOpening opening = OpenForLibrary(found[i].path, true);
+        bool unchecked = false;
+        const bool asIndexed = AsIndexed(head);
+        if (asIndexed || QFileInfo(head.path).isFile()) {
+            LibraryOpening opening = OpenForLibrary(head.path, true);
             if (opening.result == LibraryOpening::Result::Opened || opening.result == LibraryOpening::Result::Rescued)
                 session = std::move(opening.session);
-            if (session) session->SetEncoding(found[i].encoding);
+            if (session)
+                session->SetEncoding(asIndexed
+                                         ? head.encoding
+                                         : ResolveEncoding(EncodingOf ? EncodingOf(head.path) : EncodingChoice::Auto,
+                                                           session->TitleSample()));
+            unchecked = asIndexed && !session;
+        } else {
+            unchecked = FolderGone(head.path);
         }
-        const qint64 document = found[i].document;
+        const qint64 document = head.document;
         for (; i < found.size() && found[i].document == document; ++i) {
             const Candidate& c = found[i];
             Ranked r{{c.path, c.node, c.title, {}, 0, 0}, false, 0};
             if (!session) {
+                if (!unchecked) continue;  // gone, or no longer readable as it was
                 // Not readable as it was indexed: the index's word for it.
                 const qsizetype inTitle = FindInEitherScript(c.title, text);
                 r.inTitle = inTitle >= 0;

@@ -102,10 +102,10 @@ TEST_F(LibraryLeanTest, HitsAreCheckedAgainstTheDocumentOnDisk) {
 
     Write("a.qbx", Articles({"nothing", "a needle NEWTEXT in the second"}));
     SetTime("a.qbx", time(nullptr) + 10);
-    EXPECT_EQ(index.Search(QStringLiteral("OLDTEXT"), -1, LibraryIndex::Changed::AsIndexed).size(), 1u)
-        << "as indexed: the index's candidate";
-    for (const LibraryHit& h : index.Search(QStringLiteral("needle"), -1, LibraryIndex::Changed::AsIndexed))
-        EXPECT_FALSE(h.snippet.contains(QLatin1String("OLDTEXT"))) << "no old text from the index";
+    EXPECT_TRUE(index.Search(QStringLiteral("OLDTEXT"), -1, LibraryIndex::Changed::AsIndexed).empty())
+        << "as indexed, the index's candidate is checked against the document as it is now";
+    EXPECT_TRUE(index.Search(QStringLiteral("needle"), -1, LibraryIndex::Changed::AsIndexed).empty())
+        << "the article that held it no longer does, and the index does not know the one that does now";
     const std::vector<LibraryHit> hits = index.Search(QStringLiteral("needle"));
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].index, 1);
