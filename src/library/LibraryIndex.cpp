@@ -197,16 +197,19 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
                                   const std::function<bool(const IndexProgress&)>& progress) {
     // The files first, so the progress knows the total.
     QStringList roots, files;
+    IndexSummary summary;
     for (const QString& folder : folders) {
         const QString root = QFileInfo(folder).canonicalFilePath();
         // A folder that is not there (an unplugged disk) keeps its documents.
-        if (root.isEmpty() || !QFileInfo(root).isDir()) continue;
+        if (root.isEmpty() || !QFileInfo(root).isDir()) {
+            summary.away << folder;
+            continue;
+        }
         roots << root;
         QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) files << it.next();
     }
     files.removeDuplicates();  // nested library folders
-    IndexSummary summary;
     QSet<QString> seen;
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (progress && !progress({int(i), int(files.size()), files[i]})) {

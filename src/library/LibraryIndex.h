@@ -61,6 +61,7 @@ struct IndexSummary {
     int passwords = 0, damaged = 0;
     int rescued = 0;  // of the indexed ones, damaged documents read by a rescue
     bool cancelled = false;
+    QStringList away;  // library folders that are not there (their documents kept)
 };
 
 class LibraryIndex {
