@@ -47,6 +47,33 @@ void MakeSnippet(const QString& source, qsizetype pos, qsizetype length, Library
     hit.matchLength = int(CodePoints(QStringView(source).mid(pos, std::min(pos + length, end) - pos)));
 }
 
+// FoldScript(text), the first plane's characters looked up in a table made
+// once: a candidate's whole text is folded to check it, and looking each
+// character up in OpenCC's table took a third of a query's time.
+QString FoldedScript(QStringView text) {
+    static const std::vector<char16_t> firstPlane = [] {
+        std::vector<char16_t> table(0x10000);
+        for (size_t c = 0; c < table.size(); ++c) {
+            const char16_t unit = char16_t(c);
+            table[c] = FoldScript(QStringView(&unit, 1)).at(0).unicode();
+        }
+        return table;
+    }();
+    QString out = text.toString();
+    char16_t* s = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (QChar::isHighSurrogate(s[i]) && i + 1 < out.size() && QChar::isLowSurrogate(s[i + 1])) {
+            const QString pair = FoldScript(QStringView(s + i, 2));
+            s[i] = pair[0].unicode();
+            s[i + 1] = pair[1].unicode();
+            ++i;
+            continue;
+        }
+        s[i] = firstPlane[s[i]];
+    }
+    return out;
+}
+
 // An article the index found: where it is, and the document as indexed.
 struct Candidate {
     qint64 document;
@@ -174,7 +201,7 @@ std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Cha
             QString title, body;
             if (!ReadArticle(*session, c, title, body)) continue;
             // The pairs were all there; is the text, in either script?
-            const QString foldedBody = FoldScript(body);
+            const QString foldedBody = FoldedScript(body);
             const qsizetype inTitle = FindInEitherScript(title, text);
             const qsizetype inBody = FindInEitherScript(body, foldedBody, text, 0);
             if (inTitle < 0 && inBody < 0) continue;
