@@ -31,6 +31,10 @@ constexpr int kCharacterBits = 21;
 constexpr uint64_t kCharacterMask = (uint64_t{1} << kCharacterBits) - 1;
 // A part holds at most this many keys (32 MB, and as much again to sort them).
 constexpr size_t kPartKeys = size_t{4} << 20;
+// The most slots of the table of an article's pairs seen (8 MB): a larger
+// article's table is emptied when half full, and the pairs it then gives
+// again are dropped when its part is written.
+constexpr size_t kMostSeen = size_t{1} << 20;
 
 // Letter case and the Chinese script folded: 圖書館 is indexed as 图书馆,
 // and a query in either script looks for the same pairs.
@@ -189,21 +193,32 @@ std::vector<qint64> ArticlesWith(sqlite3* db, uint32_t first, int64_t secondPlus
 PairWriter::PairWriter(sqlite3* db, qint64 document) : db_(db), document_(document) {}
 
 void PairWriter::Add(qint64 article, const QString& title, const QString& text) {
+    if (articles_.size() > kMaxOrdinal) Flush();
     // Each pair once per article: the index keeps no positions.
-    seen_.assign(std::bit_ceil(size_t(2 * (title.size() + text.size()) + 16)), 0);
-    const uint32_t ordinal = uint32_t(articles_.size());
+    seen_.assign(std::min(std::bit_ceil(size_t(2 * (title.size() + text.size()) + 2)), kMostSeen), 0);
+    seenCount_ = 0;
     articles_.push_back(article);
-    AddText(title, ordinal);
-    AddText(text, ordinal);
-    if (keys_.size() >= kPartKeys || articles_.size() > kMaxOrdinal) Flush();
+    AddText(title);
+    AddText(text);
 }
 
-void PairWriter::AddText(const QString& text, uint32_t ordinal) {
+void PairWriter::AddText(const QString& text) {
     FoldInto(text, characters_);
     const size_t n = characters_.size();
     for (size_t i = 0; i < n; ++i) {
         const uint64_t pair = PairOf(characters_[i], i + 1 < n ? characters_[i + 1] + 1 : 0);
-        if (FirstTime(seen_, pair)) keys_.push_back(pair << kOrdinalBits | ordinal);
+        if (!FirstTime(seen_, pair)) continue;
+        keys_.push_back(pair << kOrdinalBits | (articles_.size() - 1));
+        if (++seenCount_ * 2 >= seen_.size()) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            seenCount_ = 0;
+        }
+        // A full part is written, the article going on in the next.
+        if (keys_.size() >= kPartKeys) {
+            const qint64 current = articles_.back();
+            Flush();
+            articles_.push_back(current);
+        }
     }
 }
 

@@ -29,8 +29,9 @@ namespace qbx {
 extern const char* const kPairsSchema;
 
 // Gathers a document's pairs, article by article, and writes them as its
-// rows. Articles are added in the order of their ids. Memory stays bounded:
-// a large document is written in parts.
+// rows. Articles are added in the order of their ids. Memory stays bounded
+// (some 72 MB besides the text): a large document, or article, is written
+// in parts.
 class PairWriter {
 public:
     PairWriter(sqlite3* db, qint64 document);
@@ -39,15 +40,16 @@ public:
     void Finish();
 
 private:
-    void AddText(const QString& text, uint32_t ordinal);
+    void AddText(const QString& text);
     void Flush();
 
     sqlite3* db_;
     qint64 document_;
     int part_ = 0;
-    std::vector<uint64_t> keys_;        // a pair above an article's ordinal in the part
-    std::vector<qint64> articles_;      // the part's articles, by ordinal
-    std::vector<uint64_t> seen_;        // the pairs the current article gave already
+    std::vector<uint64_t> keys_;    // a pair above an article's ordinal in the part
+    std::vector<qint64> articles_;  // the part's articles, by ordinal
+    std::vector<uint64_t> seen_;    // the pairs the current article gave already
+    size_t seenCount_ = 0;
     std::vector<uint32_t> characters_;  // the current text, folded
 };
 

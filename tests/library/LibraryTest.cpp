@@ -142,15 +142,16 @@ TEST_F(LibraryTest, OneTwoAndThreeCharacterQueriesFindExactlyWhatAScanFinds) {
 }
 
 // A document whose pairs take more memory than one part: random characters
-// (nearly every pair new) over 120 articles of 40,000 characters, some five
-// million pairs, so it is written in parts; each part's articles are found
-// exactly.
+// (nearly every pair new) over 120 articles of 40,000 characters and one of
+// 600,000 (more pairs than the table of an article's pairs holds at once),
+// some five and a half million pairs, so it is written in parts, one of them
+// ending inside an article; each part's articles are found exactly.
 TEST_F(LibraryTest, ADocumentWrittenInPartsIsFoundWhole) {
     std::mt19937 random(4096);
     WDocument doc;
-    for (int n = 0; n < 120; ++n) {
+    for (int n = 0; n <= 120; ++n) {
         std::string body;
-        for (int i = 0; i < 40000; ++i) {
+        for (int i = 0; i < (n < 120 ? 40000 : 600000); ++i) {
             const int k = int(random() % 3755);  // code page 936's common characters
             body += {char(0xB0 + k / 94), char(0xA1 + k % 94)};
         }
@@ -160,10 +161,11 @@ TEST_F(LibraryTest, ADocumentWrittenInPartsIsFoundWhole) {
     LibraryIndex index(Index());
     index.Update({Folder()});
     std::vector<QString> queries = {QStringLiteral("article7"), QStringLiteral("article119")};
-    for (const int n : {0, 3, 60, 99, 100, 101, 110, 119}) {
+    for (const int n : {0, 3, 60, 99, 100, 101, 110, 119, 120}) {
         const QString& text =
             articles.at({QFileInfo(QString::fromStdString(Book("large.qbx"))).absoluteFilePath(), n}).text;
-        for (const int length : {2, 3}) queries.push_back(text.mid(qsizetype(random() % 39000), length));
+        for (const int length : {2, 3, 2, 3})
+            queries.push_back(text.mid(qsizetype(random() % (text.size() - 1000)), length));
         queries.push_back(text.right(2));  // its last character, alone in its pair
     }
     for (const QString& q : queries) EXPECT_EQ(Found(index, q), Scan(q)) << "query \"" << q.toStdString() << "\"";
