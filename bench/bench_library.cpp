@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     const double text = double(Corpus().textBytes);
     std::printf("%-44s %6.0f MB of index for %.0f MB of article text (code page 936): %.2fx (target <= 0.35x)\n",
                 "index size", freshIndexBytes / 1e6, text / 1e6, freshIndexBytes / text);
-    // A changed document's old words stay until they outnumber its shard's.
+    // A changed document's old words leave with it: the file stays as large.
     std::printf("%-44s %6.0f MB: %.2fx\n", "... after the changes above", IndexBytes() / 1e6, IndexBytes() / text);
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(IndexPath() + QLatin1String(suffix));
     benchmark::Shutdown();
