@@ -47,8 +47,22 @@ const std::vector<std::string>& Vocabulary() {
     return words;
 }
 
+// QBX_LIBRARY_TEXT=random: characters drawn at random instead, no word
+// repeating, nearly every pair of an article new: the index's worst case.
+bool RandomCharacters() { return qEnvironmentVariable("QBX_LIBRARY_TEXT") == QLatin1String("random"); }
+
 std::string VariedProse(size_t bytes, uint32_t seed) {
     std::mt19937 rng(seed);
+    if (RandomCharacters()) {
+        std::string s;
+        s.reserve(bytes + 2);
+        while (s.size() < bytes) {
+            const uint32_t k = rng() % 3755;
+            s += char(0xB0 + k / 94);
+            s += char(0xA1 + k % 94);
+        }
+        return s;
+    }
     static const char* const english[] = {"the ", "reader ", "document ", "2004 ", "Library "};
     const std::vector<std::string>& words = Vocabulary();
     std::string s;
@@ -67,6 +81,13 @@ std::string VariedProse(size_t bytes, uint32_t seed) {
         }
     }
     return s;
+}
+
+// The first character boundary of code page 936 `text` at or after `at`.
+size_t Boundary(const std::string& text, size_t at) {
+    size_t i = 0;
+    while (i < at && i < text.size()) i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+    return std::min(i, text.size());
 }
 
 // The word the queries look for: in one article of every 200.
@@ -95,8 +116,8 @@ struct LibraryCorpus {
         for (int i = 0; i < articlesPerDocument; ++i) {
             const uint32_t seed = uint32_t(d * 1000 + i);
             std::string text = VariedProse(100 * 1024, seed);
-            if ((d * articlesPerDocument + i) % 200 == 7) text.insert(text.size() / 2, Gbk(kRareWord));
-            if (i == 3) text.insert(text.size() / 3, extra);
+            if ((d * articlesPerDocument + i) % 200 == 7) text.insert(Boundary(text, text.size() / 2), Gbk(kRareWord));
+            if (i == 3) text.insert(Boundary(text, text.size() / 3), extra);
             WNode n{.title = Gbk("文章") + std::to_string(i)};
             n.contentFormat = i % 2 ? 4 : 0;  // compressed or scrambled plain text
             n.body = std::move(text);
@@ -202,7 +223,7 @@ int main(int argc, char** argv) {
     const double text = double(Corpus().textBytes);
     std::printf("%-44s %6.0f MB of index for %.0f MB of article text (code page 936): %.2fx (target <= 0.35x)\n",
                 "index size", freshIndexBytes / 1e6, text / 1e6, freshIndexBytes / text);
-    // A changed document's old words stay until they outnumber its shard's.
+    // A changed document's old words leave with it: the file stays as large.
     std::printf("%-44s %6.0f MB: %.2fx\n", "... after the changes above", IndexBytes() / 1e6, IndexBytes() / text);
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(IndexPath() + QLatin1String(suffix));
     benchmark::Shutdown();

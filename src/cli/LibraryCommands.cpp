@@ -81,8 +81,22 @@ void Search(const ToolOptions& o, std::ostream& out) {
                        "no library index at \"" + path.toStdString() + "\" (run qbxtool library index DIR first)");
     LibraryIndex index(path);
     // Never an answer from stale text: what changed since it was indexed is
-    // read again (a document whose folder is gone is kept as it was).
-    if (o.refresh) index.RefreshChanged();
+    // read again (a document whose folder is gone is kept as it was). Left
+    // as it is, a changed document's hits are checked against its present
+    // text, and the user is told that its new text is not searched.
+    if (o.refresh) {
+        index.RefreshChanged();
+    } else {
+        int changed = 0;
+        for (const LibraryDocument& d : index.Documents())
+            changed += QFileInfo(d.path).isFile() && !index.IsCurrent(d.path);
+        if (changed > 0)
+            std::fprintf(stderr,
+                         "documents changed since they were indexed: %d; what the index finds in them is checked "
+                         "against them as they are now, but their new text is not searched (leave out "
+                         "--no-refresh to index them again)\n",
+                         changed);
+    }
     const std::vector<LibraryHit> hits =
         index.Search(QString::fromStdString(o.args[1]), o.limit ? *o.limit : -1,
                      o.refresh ? LibraryIndex::Changed::ReadAgain : LibraryIndex::Changed::AsIndexed);

@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "LibraryFiles.h"
+#include "LibraryPairs.h"
 #include "LibraryReading.h"
-#include "LibraryShards.h"
-#include "LibraryTokenizer.h"
 #include "Sqlite.h"
 #include "document/DocumentSession.h"
 #include "document/QbxError.h"
@@ -25,14 +25,12 @@ namespace qbx {
 
 namespace {
 
-constexpr int kVersion = 3;
+constexpr int kVersion = 4;
 
-// The documents, and each article the index holds: where it is (the words'
-// rowid is the article's id) and its title, for a document that cannot be
-// read when it is found. `has_text`: its body's words were indexed (not a
-// body shared with an article before it, nor one that could not be read).
-// A shard counts the articles whose words it still holds though they left
-// (`stale`), and whether those must go at the end of the run (`purge`).
+// The documents, and each article the index holds: where it is (the pairs
+// name it by its id) and its title, for a document that cannot be read when
+// it is found. `has_text`: its body's words were indexed (not a body shared
+// with an article before it, nor one that could not be read).
 const char* const kSchema = R"(
 CREATE TABLE documents(
     id INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, size INTEGER NOT NULL, mtime INTEGER NOT NULL,
@@ -42,28 +40,10 @@ CREATE TABLE articles(
     id INTEGER PRIMARY KEY AUTOINCREMENT, document INTEGER NOT NULL, node INTEGER NOT NULL,
     title TEXT NOT NULL, has_text INTEGER NOT NULL);
 CREATE INDEX articles_of_document ON articles(document);
-CREATE TABLE shards(id INTEGER PRIMARY KEY, stale INTEGER NOT NULL DEFAULT 0, purge INTEGER NOT NULL DEFAULT 0);
 )";
 
-// A shard's words: contentless, only the pairs and the articles holding them.
-// A document's words are gathered in memory and written at once as one part;
-// parts are merged only when many pile up (a search reads them all).
-std::string ShardSchema(int shard) {
-    const std::string t = ShardTable(shard);
-    return "CREATE VIRTUAL TABLE " + t +
-           " USING fts5(title, text, content = '', tokenize = 'quirebox', detail = none, columnsize = 0);"
-           "INSERT INTO " +
-           t + "(" + t +
-           ", rank) VALUES('hashsize', 67108864);"
-           "INSERT INTO " +
-           t + "(" + t +
-           ", rank) VALUES('automerge', 0);"
-           "INSERT INTO " +
-           t + "(" + t +
-           ", rank) VALUES('pgsz', 4050);"
-           "INSERT INTO shards(id) VALUES(" +
-           std::to_string(shard) + ");";
-}
+// The tables of earlier versions: a shard of FTS5 words each.
+constexpr int kFormerShards = 16;
 
 // A rescued document is an indexed one stored as "rescued".
 const char* StateName(LibraryDocument::State s, bool rescued) {
@@ -93,20 +73,6 @@ void UseRollbackJournal(sqlite3* db) {
     Statement mode(db, "PRAGMA journal_mode = DELETE");
     if (!mode.Step() || mode.Text(0) != QLatin1String("delete"))
         throw LibraryError("the index is in use by another program that keeps a write-ahead log");
-}
-
-// Whether the document now keeps text from the index that an older version
-// may have shown: an article with a password of its own, or one whose record
-// cannot tell.
-bool HidesText(const DocumentSession& session) {
-    for (int i = 0; i < session.Catalog().Count(); ++i) {
-        try {
-            if (session.Protected(i)) return true;
-        } catch (const QbxError&) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Whether the file opens for reading now.
@@ -159,9 +125,8 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
     }
     try {
         sqlite3_busy_timeout(db_, 10000);  // the window and qbxtool may both write
-        if (!RegisterLibraryTokenizer(db_)) ThrowSqlite(db_, "the library index's tokenizer");
         // Deleted text is zeroed in place and nothing is spilled to temporary
-        // files; the pages a shard made again no longer needs are given back.
+        // files; the pages removed words leave free can be given back.
         Execute(db_,
                 "PRAGMA secure_delete = ON; PRAGMA temp_store = MEMORY; PRAGMA synchronous = NORMAL; "
                 "PRAGMA auto_vacuum = INCREMENTAL;");
@@ -181,16 +146,16 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
             Statement tables(db_, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'");
             if (tables.Step() && tables.Int(0) > 0) throw LibraryError("it holds the tables of another program");
         }
-        // Version 1 kept each script as it was, version 2 a copy of the text:
-        // made again (and filled by the next run).
+        // Version 1 kept each script as it was, version 2 a copy of the text,
+        // version 3 the pairs in FTS5 tables: made again (and filled by the
+        // next run).
         if (version < kVersion) {
             std::string drop =
                 "DROP TABLE IF EXISTS articles; DROP TABLE IF EXISTS documents; "
-                "DROP TABLE IF EXISTS shards;";
-            for (int k = 0; k < kShards; ++k) drop += "DROP TABLE IF EXISTS " + ShardTable(k) + ";";
+                "DROP TABLE IF EXISTS shards; DROP TABLE IF EXISTS pairs;";
+            for (int k = 0; k < kFormerShards; ++k) drop += "DROP TABLE IF EXISTS words" + std::to_string(k) + ";";
             Execute(db_, drop.c_str());
-            std::string schema = kSchema;
-            for (int k = 0; k < kShards; ++k) schema += ShardSchema(k);
+            std::string schema = std::string(kSchema) + kPairsSchema;
             schema += "PRAGMA user_version = " + std::to_string(kVersion) + ";";
             Execute(db_, schema.c_str());
         }
@@ -232,16 +197,19 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
                                   const std::function<bool(const IndexProgress&)>& progress) {
     // The files first, so the progress knows the total.
     QStringList roots, files;
+    IndexSummary summary;
     for (const QString& folder : folders) {
         const QString root = QFileInfo(folder).canonicalFilePath();
         // A folder that is not there (an unplugged disk) keeps its documents.
-        if (root.isEmpty() || !QFileInfo(root).isDir()) continue;
+        if (root.isEmpty() || !QFileInfo(root).isDir()) {
+            summary.away << folder;
+            continue;
+        }
         roots << root;
         QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) files << it.next();
     }
     files.removeDuplicates();  // nested library folders
-    IndexSummary summary;
     QSet<QString> seen;
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (progress && !progress({int(i), int(files.size()), files[i]})) {
@@ -291,32 +259,17 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
     else if (opening.result == LibraryOpening::Result::Password)
         state = LibraryDocument::State::Password;
     const QString damage = opening.damage;
-    // Text the index may have held and must not keep a moment longer.
-    const bool hides = state == LibraryDocument::State::Password ||
-                       (state == LibraryDocument::State::Indexed && HidesText(*opening.session));
     Execute(db_, "BEGIN IMMEDIATE");
     try {
-        // What another run may have written meanwhile goes too: the old
-        // articles are looked up inside the transaction. They leave in a
-        // transaction of their own, committed before the new version is
-        // read, so a run killed at any point leaves either the old index
-        // or one without them. When the new version hides text, the
-        // document's shard is made again in the same transaction: until
-        // then its words stay there.
+        // The old version's words leave in the transaction that writes the
+        // new one's (what another run may have written meanwhile too: they
+        // are looked up inside it), so a run killed at any point leaves
+        // either the old index or the new one, and text the document now
+        // hides is gone from the file when the transaction commits.
         Statement id(db_, "SELECT id FROM documents WHERE path = ?1");
         id.Bind(1, path);
-        const qint64 old = id.Step() ? id.Int(0) : -1;
+        if (id.Step()) DropWordsOf(id.Int(0));
         id.Reset();
-        const bool dropped = old >= 0 && DropArticlesOf(old) > 0;
-        const bool purge = hides && old >= 0 && ShardHoldsStaleWords(ShardOf(old));
-        if (dropped || purge) {
-            Statement stale(db_, "UPDATE documents SET mtime = -1, article_count = 0 WHERE id = ?1");
-            stale.Bind(1, old).Run();  // read again by the next run if this one stops here
-            if (purge) RebuildShard(ShardOf(old));
-            Execute(db_, "COMMIT");
-            Execute(db_, "BEGIN IMMEDIATE");
-            DropArticlesOf(old);
-        }
         Statement save(db_,
                        "INSERT INTO documents(path, size, mtime, state, reason, article_count, encoding) "
                        "VALUES(?1, ?2, ?3, ?4, ?5, 0, ?6) ON CONFLICT(path) DO UPDATE SET size = ?2, "
@@ -350,8 +303,6 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
             if (rescued) reason = reason.isEmpty() ? damage : damage + QStringLiteral("; ") + reason;
             done.Bind(3, reason).Run();
         }
-        // The words a damaged document held go at the end of the run.
-        if (state == LibraryDocument::State::Damaged) MarkForPurge(ShardOf(document));
         Execute(db_, "COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -363,26 +314,11 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
                                                        : Outcome::Damaged;
 }
 
-bool LibraryIndex::ShardHoldsStaleWords(int shard) const {
-    Statement stale(db_, "SELECT stale FROM shards WHERE id = ?1");
-    stale.Bind(1, qint64(shard));
-    return stale.Step() && stale.Int(0) > 0;
-}
-
-void LibraryIndex::MarkForPurge(int shard) {
-    Statement purge(db_, "UPDATE shards SET purge = 1 WHERE id = ?1 AND stale > 0");
-    purge.Bind(1, qint64(shard)).Run();
-}
-
-int LibraryIndex::DropArticlesOf(qint64 document) {
-    Statement drop(db_, "DELETE FROM articles WHERE document = ?1");
-    drop.Bind(1, document).Run();
-    const int dropped = sqlite3_changes(db_);
-    if (dropped > 0) {
-        Statement stale(db_, "UPDATE shards SET stale = stale + ?2 WHERE id = ?1");
-        stale.Bind(1, qint64(ShardOf(document))).Bind(2, qint64(dropped)).Run();
-    }
-    return dropped;
+void LibraryIndex::DropWordsOf(qint64 document) {
+    Statement articles(db_, "DELETE FROM articles WHERE document = ?1");
+    articles.Bind(1, document).Run();
+    Statement pairs(db_, "DELETE FROM pairs WHERE document = ?1");
+    pairs.Bind(1, document).Run();
 }
 
 // Each article in tree order but those left out: the recycle bin's branch, a
@@ -391,9 +327,8 @@ int LibraryIndex::DropArticlesOf(qint64 document) {
 LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& session, qint64 document) {
     const QbxCatalog& catalog = session.Catalog();
     const QbxDocument& doc = session.Document();
-    const std::string table = ShardTable(ShardOf(document));
     Statement article(db_, "INSERT INTO articles(document, node, title, has_text) VALUES(?1, ?2, ?3, ?4)");
-    Statement words(db_, ("INSERT INTO " + table + "(rowid, title, text) VALUES(?1, ?2, ?3)").c_str());
+    PairWriter pairs(db_, document);
     ArticleRows rows;
     BlockLedger ledger;  // a body that several nodes point at is indexed once
     for (int i = 0; i < catalog.Count();) {
@@ -423,51 +358,12 @@ LibraryIndex::ArticleRows LibraryIndex::InsertArticles(const DocumentSession& se
         }
         const QString title = DecodeDocumentText(session.Encoding(), catalog.Title(i));
         article.Bind(1, document).Bind(2, qint64(i)).Bind(3, title).Bind(4, qint64(hasText)).Run();
-        words.Bind(1, sqlite3_last_insert_rowid(db_)).Bind(2, title).Bind(3, text).Run();
+        pairs.Add(sqlite3_last_insert_rowid(db_), title, text);
         ++rows.count;
         ++i;
     }
+    pairs.Finish();
     return rows;
-}
-
-// Every word of the shard goes (secure_delete zeroes the pages they were
-// on), and the documents it holds are read again: one that changed or
-// cannot be read now leaves its articles out until the next run reads it.
-void LibraryIndex::RebuildShard(int shard) {
-    const std::string table = ShardTable(shard);
-    Execute(db_, ("INSERT INTO " + table + "(" + table + ") VALUES('delete-all')").c_str());
-    struct Held {
-        qint64 id;
-        QString path;
-        qint64 size, mtime;
-    };
-    std::vector<Held> held;
-    {
-        Statement all(db_,
-                      "SELECT id, path, size, mtime FROM documents WHERE id % ?1 = ?2 AND state IN ('indexed', "
-                      "'rescued')");
-        all.Bind(1, qint64(kShards)).Bind(2, qint64(shard));
-        while (all.Step()) held.push_back({all.Int(0), all.Text(1), all.Int(2), all.Int(3)});
-    }
-    Statement gone(db_, "DELETE FROM articles WHERE document = ?1");
-    Statement count(db_, "UPDATE documents SET article_count = ?2 WHERE id = ?1");
-    Statement later(db_, "UPDATE documents SET mtime = -1, article_count = 0 WHERE id = ?1");
-    for (const Held& d : held) {
-        gone.Bind(1, d.id).Run();
-        const QFileInfo info(d.path);
-        LibraryOpening opening;
-        if (info.isFile() && info.size() == d.size && ModifiedMs(info) == d.mtime)
-            opening = OpenForLibrary(d.path, true);
-        if (!opening.session || opening.result == LibraryOpening::Result::Password) {
-            later.Bind(1, d.id).Run();
-            continue;
-        }
-        opening.session->SetEncoding(
-            ResolveEncoding(EncodingOf ? EncodingOf(d.path) : EncodingChoice::Auto, opening.session->TitleSample()));
-        count.Bind(1, d.id).Bind(2, qint64(InsertArticles(*opening.session, d.id).count)).Run();
-    }
-    Statement clean(db_, "UPDATE shards SET stale = 0, purge = 0 WHERE id = ?1");
-    clean.Bind(1, qint64(shard)).Run();
 }
 
 void LibraryIndex::Remove(const QString& path) {
@@ -475,10 +371,7 @@ void LibraryIndex::Remove(const QString& path) {
     try {
         Statement id(db_, "SELECT id FROM documents WHERE path = ?1");
         id.Bind(1, path);
-        if (id.Step()) {
-            DropArticlesOf(id.Int(0));
-            MarkForPurge(ShardOf(id.Int(0)));
-        }
+        if (id.Step()) DropWordsOf(id.Int(0));
         id.Reset();
         Statement forget(db_, "DELETE FROM documents WHERE path = ?1");
         forget.Bind(1, path).Run();
@@ -489,33 +382,12 @@ void LibraryIndex::Remove(const QString& path) {
     }
 }
 
-// The words of removed documents go now; those of a document read again
-// (its older version) once they outnumber what their shard holds, so a
-// document changed again and again does not make its shard again each time.
+// The pages that removed words left free are given back once they are an
+// eighth of the file (new words take them up again first).
 void LibraryIndex::Finish() {
-    std::vector<int> rebuild;
-    {
-        Statement due(db_, "SELECT id, stale, purge FROM shards WHERE stale > 0");
-        Statement held(db_, "SELECT count(*) FROM articles WHERE document % ?1 = ?2");
-        while (due.Step()) {
-            held.Bind(1, qint64(kShards)).Bind(2, due.Int(0));
-            held.Step();
-            if (due.Int(2) || due.Int(1) > held.Int(0)) rebuild.push_back(int(due.Int(0)));
-            held.Reset();
-        }
-    }
-    for (int shard : rebuild) {
-        Execute(db_, "BEGIN IMMEDIATE");
-        try {
-            RebuildShard(shard);
-            Execute(db_, "COMMIT");
-        } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-    }
-    // The pages the shards no longer need are given back.
-    if (!rebuild.empty()) Execute(db_, "PRAGMA incremental_vacuum");
+    Statement free(db_, "PRAGMA freelist_count");
+    Statement all(db_, "PRAGMA page_count");
+    if (free.Step() && all.Step() && free.Int(0) * 8 > all.Int(0)) Execute(db_, "PRAGMA incremental_vacuum");
 }
 
 bool LibraryIndex::IsCurrent(const QString& path) const {

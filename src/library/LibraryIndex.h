@@ -1,16 +1,14 @@
 // The library: every document under the user's folders, the words of its
-// articles' titles and displayed text in one SQLite (FTS5) index so a search
-// over all of them answers at once. The index keeps no copy of the text: it
-// knows which articles hold a query's pairs of characters, and each of those
-// is read from its document to check the match and show it. Protected
-// articles (their own password set) and their branches, the recycle bin's
-// branch, and documents with a password are never indexed. The words are
-// split by document into shards; a document's words leave the index when
-// its shard is made again from the documents it still holds (at once when a
-// document comes to hide text, at the end of the run after removals).
-// Deleted pages are overwritten (secure_delete) and the rollback journal is
-// deleted at each commit, so a run killed at any point leaves no copy of
-// words it had removed.
+// articles' titles and displayed text in one SQLite index so a search over
+// all of them answers at once. The index keeps no copy of the text: it knows
+// which articles hold a query's pairs of characters (LibraryPairs.h), and
+// each of those is read from its document to check the match and show it.
+// Protected articles (their own password set) and their branches, the
+// recycle bin's branch, and documents with a password are never indexed. A
+// document's words leave the index in the transaction that indexes it again
+// or removes it. Deleted records are overwritten (secure_delete) and the
+// rollback journal is deleted at each commit, so a run killed at any point
+// leaves no copy of words it had removed.
 #pragma once
 
 #include <QString>
@@ -63,6 +61,7 @@ struct IndexSummary {
     int passwords = 0, damaged = 0;
     int rescued = 0;  // of the indexed ones, damaged documents read by a rescue
     bool cancelled = false;
+    QStringList away;  // library folders that are not there (their documents kept)
 };
 
 class LibraryIndex {
@@ -108,11 +107,14 @@ public:
     enum class Changed { ReadAgain, AsIndexed };
     // Every article whose title or displayed text contains `text`, letters
     // compared without case; title hits first, then by the number of matches.
-    // Each is checked against its document as it is on disk. A document that
-    // cannot be read as it was indexed (its folder gone, or changed and not
-    // read again) gives the articles the index finds, unchecked, with no
-    // snippet. `limit` < 0: all of them. `keepGoing` returning false stops
-    // the search between documents, with what it found so far.
+    // Each is checked against its document as it is on disk (one that
+    // changed and was not read again gives only what the index finds of it
+    // that its present text holds; one that was deleted, or no longer opens
+    // since it changed, gives nothing). A document whose folder is gone, or
+    // that cannot be read though it is as it was indexed, gives the articles
+    // the index finds, unchecked, with no snippet. `limit` < 0: all of them.
+    // `keepGoing` returning false stops the search between documents, with
+    // what it found so far.
     std::vector<LibraryHit> Search(const QString& text, int limit = -1, Changed changed = Changed::ReadAgain,
                                    const std::function<bool()>& keepGoing = {});
 
@@ -127,22 +129,15 @@ private:
     enum class Outcome { Indexed, Rescued, Unchanged, Password, Damaged, NotADocument };
     Outcome IndexFile(const QString& path, bool knownDocument);
     static void Tally(Outcome outcome, IndexSummary& summary);
-    // Inside a transaction: the document's articles out of the index (their
-    // words stay in its shard until the shard is made again); how many.
-    int DropArticlesOf(qint64 document);
-    // Whether the shard holds words of articles that left the index.
-    bool ShardHoldsStaleWords(int shard) const;
-    // Those words are to go at the end of the run.
-    void MarkForPurge(int shard);
+    // Inside a transaction: the document's articles and their words out of
+    // the index.
+    void DropWordsOf(qint64 document);
     struct ArticleRows {
         int count = 0, unreadable = 0;
     };
     ArticleRows InsertArticles(const DocumentSession& session, qint64 document);
-    // Inside a transaction: the shard's words made again from the documents
-    // it holds, read from disk.
-    void RebuildShard(int shard);
     void Remove(const QString& path);
-    // At the end of a run: the shards holding removed words made again.
+    // At the end of a run: the file made smaller when much of it is free.
     void Finish();
 
     QString path_;

@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "LibraryFiles.h"
 #include "LibraryIndex.h"
+#include "LibraryPairs.h"
 #include "LibraryReading.h"
-#include "LibraryShards.h"
-#include "LibraryTokenizer.h"
 #include "Sqlite.h"
 #include "document/QbxError.h"
 #include "text/CodePageText.h"
@@ -47,6 +47,33 @@ void MakeSnippet(const QString& source, qsizetype pos, qsizetype length, Library
     hit.matchLength = int(CodePoints(QStringView(source).mid(pos, std::min(pos + length, end) - pos)));
 }
 
+// FoldScript(text), the first plane's characters looked up in a table made
+// once: a candidate's whole text is folded to check it, and looking each
+// character up in OpenCC's table took a third of a query's time.
+QString FoldedScript(QStringView text) {
+    static const std::vector<char16_t> firstPlane = [] {
+        std::vector<char16_t> table(0x10000);
+        for (size_t c = 0; c < table.size(); ++c) {
+            const char16_t unit = char16_t(c);
+            table[c] = FoldScript(QStringView(&unit, 1)).at(0).unicode();
+        }
+        return table;
+    }();
+    QString out = text.toString();
+    char16_t* s = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (QChar::isHighSurrogate(s[i]) && i + 1 < out.size() && QChar::isLowSurrogate(s[i + 1])) {
+            const QString pair = FoldScript(QStringView(s + i, 2));
+            s[i] = pair[0].unicode();
+            s[i + 1] = pair[1].unicode();
+            ++i;
+            continue;
+        }
+        s[i] = firstPlane[s[i]];
+    }
+    return out;
+}
+
 // An article the index found: where it is, and the document as indexed.
 struct Candidate {
     qint64 document;
@@ -58,21 +85,22 @@ struct Candidate {
     TextEncoding encoding;
 };
 
-std::vector<Candidate> Candidates(sqlite3* db, const QString& query) {
-    std::string sql = "SELECT d.id, d.path, a.node, a.title, a.has_text, d.size, d.mtime, d.encoding FROM (";
-    for (int k = 0; k < kShards; ++k) {
-        const std::string t = ShardTable(k);
-        sql += (k ? " UNION ALL " : "") + ("SELECT rowid AS id FROM " + t + " WHERE " + t + " MATCH ?1");
-    }
-    // Words of articles that left the index (until their shard is made
-    // again) have no row in `articles`.
-    sql += ") AS c JOIN articles a ON a.id = c.id JOIN documents d ON d.id = a.document ORDER BY d.id, a.node";
-    Statement s(db, sql.c_str());
-    s.Bind(1, query);
+// In the order of their documents and nodes.
+std::vector<Candidate> Candidates(sqlite3* db, const QString& text) {
+    Statement s(db,
+                "SELECT d.id, d.path, a.node, a.title, a.has_text, d.size, d.mtime, d.encoding FROM articles a "
+                "JOIN documents d ON d.id = a.document WHERE a.id = ?1");
     std::vector<Candidate> found;
-    while (s.Step())
-        found.push_back(
-            {s.Int(0), s.Text(1), int(s.Int(2)), s.Text(3), s.Int(4) != 0, s.Int(5), s.Int(6), TextEncoding(s.Int(7))});
+    for (const qint64 id : CandidateArticles(db, text)) {
+        s.Bind(1, id);
+        if (s.Step())
+            found.push_back({s.Int(0), s.Text(1), int(s.Int(2)), s.Text(3), s.Int(4) != 0, s.Int(5), s.Int(6),
+                             TextEncoding(s.Int(7))});
+        s.Reset();
+    }
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        return a.document != b.document ? a.document < b.document : a.node < b.node;
+    });
     return found;
 }
 
@@ -116,9 +144,8 @@ bool ReadArticle(const DocumentSession& session, const Candidate& c, QString& ti
 std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Changed changed,
                                              const std::function<bool()>& keepGoing) {
     auto stopped = [&keepGoing] { return keepGoing && !keepGoing(); };
-    const QString query = CandidateQuery(text);
-    if (query.isEmpty()) return {};
-    std::vector<Candidate> found = Candidates(db_, query);
+    if (text.isEmpty()) return {};
+    std::vector<Candidate> found = Candidates(db_, text);
     if (changed == Changed::ReadAgain) {
         // A document changed since it was indexed is read again first (one
         // deleted is removed); one whose folder is gone is kept as it is.
@@ -131,24 +158,39 @@ std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Cha
             if (stopped()) return {};
             Refresh(path);
         }
-        if (!stale.isEmpty()) found = Candidates(db_, query);
+        if (!stale.isEmpty()) found = Candidates(db_, text);
     }
 
     std::vector<Ranked> ranked;
     for (size_t i = 0; i < found.size() && !stopped();) {
-        // Each document is opened once, read as it was indexed.
+        // Each document is opened once: as it was indexed, or, when it
+        // changed since and was not read again, as it is now (its hits are
+        // then checked against its present text, which the index may not
+        // know all of). The index's word alone stands only for a document
+        // that cannot be read as it was indexed, or whose folder is gone.
+        const Candidate& head = found[i];
         std::unique_ptr<DocumentSession> session;
-        if (AsIndexed(found[i])) {
-            LibraryOpening opening = OpenForLibrary(found[i].path, true);
+        bool unchecked = false;
+        const bool asIndexed = AsIndexed(head);
+        if (asIndexed || QFileInfo(head.path).isFile()) {
+            LibraryOpening opening = OpenForLibrary(head.path, true);
             if (opening.result == LibraryOpening::Result::Opened || opening.result == LibraryOpening::Result::Rescued)
                 session = std::move(opening.session);
-            if (session) session->SetEncoding(found[i].encoding);
+            if (session)
+                session->SetEncoding(asIndexed
+                                         ? head.encoding
+                                         : ResolveEncoding(EncodingOf ? EncodingOf(head.path) : EncodingChoice::Auto,
+                                                           session->TitleSample()));
+            unchecked = asIndexed && !session;
+        } else {
+            unchecked = FolderGone(head.path);
         }
-        const qint64 document = found[i].document;
+        const qint64 document = head.document;
         for (; i < found.size() && found[i].document == document; ++i) {
             const Candidate& c = found[i];
             Ranked r{{c.path, c.node, c.title, {}, 0, 0}, false, 0};
             if (!session) {
+                if (!unchecked) continue;  // gone, or no longer readable as it was
                 // Not readable as it was indexed: the index's word for it.
                 const qsizetype inTitle = FindInEitherScript(c.title, text);
                 r.inTitle = inTitle >= 0;
@@ -159,7 +201,7 @@ std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Cha
             QString title, body;
             if (!ReadArticle(*session, c, title, body)) continue;
             // The pairs were all there; is the text, in either script?
-            const QString foldedBody = FoldScript(body);
+            const QString foldedBody = FoldedScript(body);
             const qsizetype inTitle = FindInEitherScript(title, text);
             const qsizetype inBody = FindInEitherScript(body, foldedBody, text, 0);
             if (inTitle < 0 && inBody < 0) continue;

@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <QByteArrayView>
 #include <QString>
+#include <string>
 
 #include "LibraryIndex.h"
 
@@ -37,6 +39,10 @@ public:
         sqlite3_bind_text(s_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    Statement& BindBlob(int i, const std::string& v) {
+        sqlite3_bind_blob(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
     Statement& Bind(int i, qint64 v) {
         sqlite3_bind_int64(s_, i, v);
         return *this;
@@ -55,6 +61,10 @@ public:
     void Reset() { sqlite3_reset(s_); }
     qint64 Int(int i) const { return sqlite3_column_int64(s_, i); }
     bool IsNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
+    // Valid until the next step.
+    QByteArrayView Blob(int i) const {
+        return {static_cast<const char*>(sqlite3_column_blob(s_, i)), sqlite3_column_bytes(s_, i)};
+    }
     QString Text(int i) const {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_, i)),
                                  sqlite3_column_bytes(s_, i));

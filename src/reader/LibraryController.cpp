@@ -1,5 +1,6 @@
 #include "LibraryController.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -243,12 +244,16 @@ void LibraryController::Index(const QString& changedDocument) {
                 }
                 // The results as the index now has them, and what the run did.
                 if (!changedDocument.isEmpty()) return Search();
-                Search(Message(Msg::LibraryIndexed)
-                           .arg(s.indexed)
-                           .arg(s.unchanged)
-                           .arg(s.removed)
-                           .arg(s.passwords)
-                           .arg(s.damaged));
+                QString status = Message(Msg::LibraryIndexed)
+                                     .arg(s.indexed)
+                                     .arg(s.unchanged)
+                                     .arg(s.removed)
+                                     .arg(s.passwords)
+                                     .arg(s.damaged);
+                // A folder that is away (an unplugged disk) was not read: said so, by name.
+                for (const QString& folder : s.away)
+                    status += u'\n' + Message(Msg::LibraryFolderAway).arg(QDir::toNativeSeparators(folder));
+                Search(status);
             });
         });
     job_ = job;

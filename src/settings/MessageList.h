@@ -165,5 +165,7 @@
     X(RescueAttachmentsDamaged, "位置 %2 处文章的 %1 个附件损坏")                                           \
     X(RescueRecordMissing, "目录指向这里，但这里没有节点记录")                                              \
     X(RescueBadLengths, "%1 篇正文的长度声称包含不属于它的字节。")                                          \
-    X(RescueCutMark, "【正文在此截断，其余部分已丢失】")                                                     \
-    X(RescueHeaderLostPasswordAsked, "文档头已损坏（已询问文档密码）。")
+    X(RescueCutMark, "【正文在此截断，其余部分已丢失】")                                                    \
+    X(RescueHeaderLostPasswordAsked, "文档头已损坏（已询问文档密码）。")                                    \
+    /* Index now: a library folder that is not there */                                                     \
+    X(LibraryFolderAway, "找不到书库文件夹，未能读取（其中的文档保留到它回来）：%1")

@@ -26,7 +26,9 @@ Result Tool(const std::vector<std::string>& args) {
 
 // A document changed after `library index` is read again by the search
 // itself, so the answer is never from stale text; --no-refresh answers from
-// the index as it is. A document whose folder is gone is kept.
+// the index as it is, each hit checked against the document as it is now,
+// and says that the document changed. A document whose folder is gone is
+// kept.
 TEST(LibraryRefreshTest, SearchReadsChangedDocumentsFirst) {
     TempDir dir;
     std::filesystem::create_directories(dir.File("books"));
@@ -59,7 +61,9 @@ TEST(LibraryRefreshTest, SearchReadsChangedDocumentsFirst) {
 
     write("books/a.qbx", "CHANGED now", 10);
     EXPECT_EQ(documents("changed", false), Found{}) << "--no-refresh answers from the index as it is";
-    EXPECT_EQ(documents("alpha", false), Found{"a.qbx"});
+    EXPECT_EQ(documents("alpha", false), Found{}) << "but no hit the document no longer holds";
+    const Result told = Tool({"library", "search", "--no-refresh", "--index", index, "here"});
+    EXPECT_NE(told.err.find("changed since they were indexed: 1;"), std::string::npos) << told.err;
     EXPECT_EQ(documents("changed"), Found{"a.qbx"});
     EXPECT_EQ(documents("alpha"), Found{});
 

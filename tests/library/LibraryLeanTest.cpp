@@ -11,6 +11,7 @@
 #include <random>
 
 #include "library/LibraryIndex.h"
+#include "support/IndexCandidates.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
 
@@ -50,9 +51,7 @@ protected:
     TempDir dir;
 };
 
-// Pairs of a letter and a rare character that no other document holds: the
-// full-text index keeps each whole, so their bytes show whether it still
-// has the document's words.
+// Pairs of a letter and a rare character that no other document holds.
 const char* const kMarks[] = {"j鼗", "k鼙", "q鼹", "x黧"};
 
 std::string Marked(const std::string& word) {
@@ -61,28 +60,31 @@ std::string Marked(const std::string& word) {
     return s;
 }
 
-// Documents of other shards and of the same one stay findable; the removed
-// one's words leave the file, whether a run over the folder or a watcher's
-// report drops it.
+// The other documents stay findable; the removed one's words leave the
+// file (its title's bytes with them: deleted records are overwritten),
+// whether a run over the folder or a watcher's report drops it.
 TEST_F(LibraryLeanTest, ARemovedDocumentsWordsLeaveTheIndexFile) {
     for (const bool byWatcher : {false, true}) {
         SCOPED_TRACE(byWatcher ? "reported by a watcher" : "a run over the folder");
         std::filesystem::remove_all(dir.File("books"));
         std::filesystem::create_directories(dir.File("books"));
         QFile::remove(Index());
-        Write("gone.qbx", Articles({Marked("GONEWORD")}));
+        WDocument gone = Articles({Marked("GONEWORD")});
+        gone.nodes[0].title = "GONETITLE";
+        Write("gone.qbx", gone);
         for (int i = 0; i < 20; ++i) Write("stay" + std::to_string(i) + ".qbx", Articles({"STAYWORD here"}));
         LibraryIndex index(Index());
         index.Update({Folder()});
-        for (const char* mark : kMarks) ASSERT_TRUE(IndexBytes().contains(mark)) << mark;
+        for (const char* mark : kMarks) ASSERT_EQ(IndexCandidates(Index(), QString::fromUtf8(mark)).size(), 1u) << mark;
+        ASSERT_TRUE(IndexBytes().contains("GONETITLE"));
 
         std::filesystem::remove(dir.File("books/gone.qbx"));
         if (byWatcher)
             index.UpdatePaths({Book("gone.qbx")});
         else
             index.Update({Folder()});
-        const QByteArray bytes = IndexBytes();
-        for (const char* mark : kMarks) EXPECT_FALSE(bytes.contains(mark)) << mark;
+        for (const char* mark : kMarks) EXPECT_TRUE(IndexCandidates(Index(), QString::fromUtf8(mark)).empty()) << mark;
+        EXPECT_FALSE(IndexBytes().contains("GONETITLE"));
         EXPECT_TRUE(index.Search(QStringLiteral("GONEWORD")).empty());
         EXPECT_EQ(index.Search(QStringLiteral("STAYWORD")).size(), 20u);
     }
@@ -100,10 +102,10 @@ TEST_F(LibraryLeanTest, HitsAreCheckedAgainstTheDocumentOnDisk) {
 
     Write("a.qbx", Articles({"nothing", "a needle NEWTEXT in the second"}));
     SetTime("a.qbx", time(nullptr) + 10);
-    EXPECT_EQ(index.Search(QStringLiteral("OLDTEXT"), -1, LibraryIndex::Changed::AsIndexed).size(), 1u)
-        << "as indexed: the index's candidate";
-    for (const LibraryHit& h : index.Search(QStringLiteral("needle"), -1, LibraryIndex::Changed::AsIndexed))
-        EXPECT_FALSE(h.snippet.contains(QLatin1String("OLDTEXT"))) << "no old text from the index";
+    EXPECT_TRUE(index.Search(QStringLiteral("OLDTEXT"), -1, LibraryIndex::Changed::AsIndexed).empty())
+        << "as indexed, the index's candidate is checked against the document as it is now";
+    EXPECT_TRUE(index.Search(QStringLiteral("needle"), -1, LibraryIndex::Changed::AsIndexed).empty())
+        << "the article that held it no longer does, and the index does not know the one that does now";
     const std::vector<LibraryHit> hits = index.Search(QStringLiteral("needle"));
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].index, 1);

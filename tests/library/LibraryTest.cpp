@@ -18,6 +18,7 @@
 
 #include "document/BookOffset.h"
 #include "library/LibraryIndex.h"
+#include "support/IndexCandidates.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/TempDir.h"
@@ -140,6 +141,36 @@ TEST_F(LibraryTest, OneTwoAndThreeCharacterQueriesFindExactlyWhatAScanFinds) {
     EXPECT_GT(withHits, int(queries.size()) / 2);  // the queries are not all misses
 }
 
+// A document whose pairs take more memory than one part: random characters
+// (nearly every pair new) over 120 articles of 40,000 characters and one of
+// 600,000 (more pairs than the table of an article's pairs holds at once),
+// some five and a half million pairs, so it is written in parts, one of them
+// ending inside an article; each part's articles are found exactly.
+TEST_F(LibraryTest, ADocumentWrittenInPartsIsFoundWhole) {
+    std::mt19937 random(4096);
+    WDocument doc;
+    for (int n = 0; n <= 120; ++n) {
+        std::string body;
+        for (int i = 0; i < (n < 120 ? 40000 : 600000); ++i) {
+            const int k = int(random() % 3755);  // code page 936's common characters
+            body += {char(0xB0 + k / 94), char(0xA1 + k % 94)};
+        }
+        doc.nodes.push_back({.title = "article" + std::to_string(n), .contentFormat = 4, .body = body});
+    }
+    Write("large.qbx", doc);
+    LibraryIndex index(Index());
+    index.Update({Folder()});
+    std::vector<QString> queries = {QStringLiteral("article7"), QStringLiteral("article119")};
+    for (const int n : {0, 3, 60, 99, 100, 101, 110, 119, 120}) {
+        const QString& text =
+            articles.at({QFileInfo(QString::fromStdString(Book("large.qbx"))).absoluteFilePath(), n}).text;
+        for (const int length : {2, 3, 2, 3})
+            queries.push_back(text.mid(qsizetype(random() % (text.size() - 1000)), length));
+        queries.push_back(text.right(2));  // its last character, alone in its pair
+    }
+    for (const QString& q : queries) EXPECT_EQ(Found(index, q), Scan(q)) << "query \"" << q.toStdString() << "\"";
+}
+
 // A query in either Chinese script finds both: the index holds the text
 // folded to simplified and the query is folded the same way; each candidate
 // is then checked character by character, so 髮 (hair) does not find 發展,
@@ -173,23 +204,36 @@ TEST_F(LibraryTest, QueriesFindBothChineseScriptsExactly) {
         EXPECT_EQ(FoldScript(h.snippet.mid(h.matchStart, h.matchLength)), QString::fromUtf8("图书馆"));
 }
 
-// An index made before the scripts were folded is made again and filled anew.
+// An index made by an earlier version (before the scripts were folded; with
+// its words in FTS5 tables) is made again and filled anew.
 TEST_F(LibraryTest, AnIndexOfTheEarlierVersionIsMadeAgain) {
     Write("traditional.qbx", Plain({{"圖書館", "歡迎"}}));
-    {
-        LibraryIndex index(Index());
-        index.Update({Folder()});
-    }
-    {  // as the earlier version left it: pairs of the stored script
+    const struct {
+        const char* version;
+        const char* sql;
+    } earlier[] = {
+        {"1", "PRAGMA user_version = 1"},
+        {"3",
+         "CREATE VIRTUAL TABLE words0 USING fts5(title, text); INSERT INTO words0 VALUES('OLDWORDS', 'OLDWORDS');"
+         "PRAGMA user_version = 3"},
+    };
+    for (const auto& e : earlier) {
+        SCOPED_TRACE(e.version);
+        QFile::remove(Index());
+        {
+            LibraryIndex index(Index());
+            index.Update({Folder()});
+        }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(Index().toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+        EXPECT_EQ(sqlite3_exec(db, e.sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
+        LibraryIndex index(Index());
+        EXPECT_TRUE(index.Documents().empty());
+        EXPECT_FALSE(IndexBytes().contains("OLDWORDS"));
+        index.Update({Folder()});
+        EXPECT_EQ(Found(index, QString::fromUtf8("图书馆")).size(), 1u);
     }
-    LibraryIndex index(Index());
-    EXPECT_TRUE(index.Documents().empty());
-    index.Update({Folder()});
-    EXPECT_EQ(Found(index, QString::fromUtf8("图书馆")).size(), 1u);
 }
 
 TEST_F(LibraryTest, HitsAreRankedAndCarryASnippetWithTheMatchMarked) {
@@ -230,10 +274,9 @@ TEST_F(LibraryTest, NothingProtectedReachesTheIndexFile) {
     locked.password = "doc";
     Write("locked.qbx", locked);
     // A document that gains a password leaves no trace of what it held (its
-    // text is long enough to take pages of its own, which are freed).
-    // Its pairs of a letter and a rare character are used nowhere else:
-    // they stand whole in the full-text index (no word before them shares
-    // their first byte) until its shard is made again.
+    // text is long enough to take pages of its own, which are freed): its
+    // pairs of a letter and a rare character, used nowhere else, no longer
+    // name an article.
     const char* const rare[] = {"g鼗", "h鼙", "j鼹", "k黧", "n黩", "p黥", "q黼", "s黻"};
     std::string former;
     for (int i = 0; i < 2000; ++i) former += "FORMERBODY" + std::to_string(i) + " " + rare[i % 8];
@@ -242,7 +285,7 @@ TEST_F(LibraryTest, NothingProtectedReachesTheIndexFile) {
         LibraryIndex index(Index());
         index.Update({Folder()});
         EXPECT_FALSE(index.Search(QStringLiteral("FORMERBODY")).empty());
-        for (const char* c : rare) EXPECT_TRUE(IndexBytes().contains(c)) << c;
+        for (const char* c : rare) EXPECT_EQ(IndexCandidates(Index(), QString::fromUtf8(c)).size(), 1u) << c;
         EXPECT_EQ(index.Search(QStringLiteral("AFTERTEXT")).size(), 1u);
         WDocument now = Plain({{"FORMERTITLE", former}});
         now.password = "new";
@@ -255,8 +298,11 @@ TEST_F(LibraryTest, NothingProtectedReachesTheIndexFile) {
         EXPECT_TRUE(index.Search(QStringLiteral("FORMER")).empty());
     }
     ASSERT_EQ(LibraryIndex(Index()).Search(QStringLiteral("OPENTEXT")).size(), 1u);  // the text is there to be found
+    for (const char* c : rare) EXPECT_TRUE(IndexCandidates(Index(), QString::fromUtf8(c)).empty()) << c;
+    // Nor do the words of what was never to be indexed.
+    for (const char* secret : {"SECRETBODY", "SECRETCHILDBODY", "BINTEXT", "LOCKEDDOCBODY"})
+        EXPECT_TRUE(IndexCandidates(Index(), QString::fromLatin1(secret)).empty()) << secret;
     const QByteArray bytes = IndexBytes();
-    for (const char* c : rare) EXPECT_FALSE(bytes.contains(c)) << c;
     for (const char* secret :
          {"LOCKEDTITLE", "SECRETBODY", "SECRETCHILD", "BINTEXT", "LOCKEDDOC", "FORMERBODY", "FORMERTITLE"})
         EXPECT_FALSE(bytes.contains(secret)) << secret;

@@ -175,6 +175,20 @@ TEST_F(LibraryPageTest, AChangedDocumentIsIndexedAgainBeforeItOpens) {
     EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), QStringLiteral("ALPHA"));
 }
 
+// Index now reads the folders that are there and names one that is not (an
+// unplugged disk), in the user's language.
+TEST_F(LibraryPageTest, IndexNowNamesAFolderThatIsAway) {
+    Write("poems.qbx", Poems("春眠不觉晓", "床前明月光"));
+    const QString away = dir.filePath("unplugged");
+    form->Preferences().LibraryFolders << away;
+    IndexNow();
+    const QString status = Part<QLabel>(*form, "LibraryStatusLabel")->text();
+    EXPECT_TRUE(status.startsWith(Message(Msg::LibraryIndexed).arg(1).arg(0).arg(0).arg(0).arg(0)))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(Message(Msg::LibraryFolderAway).arg(QDir::toNativeSeparators(away))))
+        << status.toStdString();
+}
+
 TEST_F(LibraryPageTest, FoldersAreChosenInOptionsAndWithoutThemIndexingAsksForThem) {
     form->Preferences().LibraryFolders.clear();
     QFile::remove(LibraryIndex::DefaultPath());

@@ -1,18 +1,10 @@
-// What the library's index and its search share: the words are split by
-// document into a fixed number of shards, so taking one document's words
-// out means making one shard again, not the whole index.
+// What the library's index and its search share about the files they read.
 #pragma once
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <string>
 
 namespace qbx {
-
-constexpr int kShards = 16;
-
-inline int ShardOf(qint64 document) { return int(document % kShards); }
-inline std::string ShardTable(int shard) { return "words" + std::to_string(shard); }
 
 inline qint64 ModifiedMs(const QFileInfo& info) { return info.lastModified().toMSecsSinceEpoch(); }
 
