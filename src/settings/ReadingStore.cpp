@@ -108,14 +108,23 @@ QJsonObject EntryOf(const ReadingRecord& record) {
             {QStringLiteral("used"), static_cast<double>(QDateTime::currentSecsSinceEpoch())}};
 }
 
-// The most recently used kMaxDocuments entries.
+// The most recently used kMaxDocuments entries. The kept ones are gathered
+// into a new object in key order (each insert lands at its end): removing the
+// others one by one moved the rest of the object each time, and a store of a
+// few hundred thousand entries took minutes.
 void Trim(QJsonObject& documents) {
     if (documents.size() <= ReadingStore::kMaxDocuments) return;
     std::vector<std::pair<double, QString>> used;
+    used.reserve(static_cast<size_t>(documents.size()));
     for (auto it = documents.begin(); it != documents.end(); ++it)
         used.emplace_back(it.value().toObject().value(QStringLiteral("used")).toDouble(), it.key());
-    std::sort(used.begin(), used.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t i = ReadingStore::kMaxDocuments; i < used.size(); ++i) documents.remove(used[i].second);
+    const auto kept = used.begin() + ReadingStore::kMaxDocuments;
+    std::nth_element(used.begin(), kept - 1, used.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(used.begin(), kept, [](const auto& a, const auto& b) { return a.second < b.second; });
+    QJsonObject trimmed;
+    for (auto it = used.begin(); it != kept; ++it) trimmed.insert(it->second, documents.value(it->second));
+    documents = trimmed;
 }
 
 template <typename T>

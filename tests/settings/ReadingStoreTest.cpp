@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -105,6 +106,26 @@ TEST_F(ReadingStoreTest, KeepsTheMostRecentlyUsedDocuments) {
     EXPECT_EQ(reading.Record("1").article, 1);
     const QJsonObject saved = QJsonDocument::fromJson(Bytes(store())).object();
     EXPECT_EQ(saved.value("documents").toObject().size(), ReadingStore::kMaxDocuments);
+}
+
+// A store grown by hand or by another program to a few hundred thousand
+// entries is cut back at the next change in well under a second (dropping
+// them one by one took minutes and froze the window on quitting).
+TEST_F(ReadingStoreTest, CuttingAHugeStoreBackIsQuick) {
+    QByteArray json = R"({"format":1,"documents":{)";
+    for (int i = 0; i < 200000; ++i) json += '"' + QByteArray::number(i, 16) + R"(":{},)";
+    json += R"("mine":{"article":1,"used":1}}})";
+    QDir().mkpath(dir.filePath("quirebox"));
+    Put(store(), json);
+    ReadingStore reading(store());
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(reading.SavePosition("new", 4, 0));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(reading.Record("mine").article, 1);
+    EXPECT_EQ(reading.Record("new").article, 4);
+    EXPECT_EQ(QJsonDocument::fromJson(Bytes(store())).object().value("documents").toObject().size(),
+              ReadingStore::kMaxDocuments);
 }
 
 // Whatever stands at the store's name and cannot be read as a store is moved
