@@ -298,6 +298,43 @@ TEST_F(ReadingTest, BookmarksLastAcrossARestartARenameAndAPassword) {
     EXPECT_EQ(rows->count(), 1);
 }
 
+// The same document open in two windows (two processes): a bookmark added,
+// edited or deleted in one keeps those the other added meanwhile.
+TEST_F(ReadingTest, TwoWindowsOfOneDocumentKeepEachOthersBookmarks) {
+    auto form = Window();
+    form->Documents().OpenPath(path(), true, true);  // no bookmarks yet
+    QListWidget* rows = BookmarkRows(*form);
+    RunOtherWindow(1, "from the other window");
+    form->Contents().Select(2);
+    AnswerBookmark("from this window");
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(rows->count(), 2);
+    EXPECT_EQ(rows->item(0)->text(), "long\nfrom the other window");
+    EXPECT_EQ(rows->currentRow(), 1);
+
+    RunOtherWindow(2, "another from the other window");
+    script.dialogs.push_back([](QDialog* d) {
+        auto* bookmark = qobject_cast<BookmarkDialog*>(d);
+        if (!bookmark) return int(QDialog::Rejected);
+        QTest::keyClick(bookmark->NoteEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(bookmark->NoteEdit(), "edited here");
+        return int(QDialog::Accepted);
+    });
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_F2);
+    ASSERT_EQ(rows->count(), 3);
+    EXPECT_EQ(rows->currentItem()->text(), "other\nedited here");
+
+    RunOtherWindow(1, "a third from the other window");
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Delete);
+    QStringList notes;
+    for (const QJsonValue& b : ToolBookmarks()) notes << b.toObject().value("note").toString();
+    EXPECT_EQ(notes,
+              QStringList({"from the other window", "another from the other window", "a third from the other window"}));
+    EXPECT_EQ(rows->count(), 3);
+}
+
 TEST(ReadingToolTest, NoBookmarksIsAnEmptyArray) {
     QTemporaryDir dir;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
