@@ -3,6 +3,8 @@
 // buttons, and lasting bookmarks with notes that survive a restart, a rename
 // of the document and keep a protected article's note behind its password.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QDir>
@@ -19,12 +21,20 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
 #include "dialogs/BookmarkDialog.h"
 #include "dialogs/PasswordDialog.h"
+#include "document/DocumentSession.h"
 #include "reader/ArticleView.h"
 #include "reader/BookmarksController.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
+#include "settings/ReadingStore.h"
 #include "support/QbxWriter.h"
 #include "support/ScriptedInteraction.h"
 #include "support/WindowParts.h"
@@ -333,6 +343,110 @@ TEST_F(ReadingTest, TwoWindowsOfOneDocumentKeepEachOthersBookmarks) {
     EXPECT_EQ(notes,
               QStringList({"from the other window", "another from the other window", "a third from the other window"}));
     EXPECT_EQ(rows->count(), 3);
+}
+
+struct ToolRun {
+    int status = -1;
+    QString out, err;
+};
+
+ToolRun RunTool(const QStringList& args) {
+    QProcess tool;
+    tool.start(QStringLiteral(QBXTOOL), args);
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+// Every bookmark is listed; the note of an article whose record cannot be
+// read stays hidden (it cannot be unlocked), also in a rescue read; a node
+// password that opens none of the protected articles is refused as `text`
+// refuses it.
+TEST_F(ReadingTest, TheToolListsBookmarksOfADamagedDocumentAndChecksTheNodePassword) {
+    WDocument doc;
+    doc.nodes = {{.title = "first", .body = "short"},
+                 {.title = "long", .body = "text"},
+                 {.title = "broken", .body = "text"},
+                 {.title = "locked", .body = "secret", .password = "pw"}};
+    WLayout layout;
+    std::string bytes = BuildDocument(doc, &layout);
+    // The catalog places node 2's record past the end of the file, and its
+    // old place is blank (a rescue read finds no stray article there).
+    const int32_t pastTheEnd = 0x7FFFFF00;
+    bytes.replace(bytes.size() - 16, 4, reinterpret_cast<const char*>(&pastTheEnd), 4);
+    std::fill(bytes.begin() + layout.nodePos[2], bytes.begin() + layout.nodePos[3], '\0');
+    WriteFile(path().toStdString(), bytes);
+    const auto opening = DocumentSession::Open(path().toStdString(), 0);
+    ASSERT_TRUE(opening.session);
+    const QList<StoredBookmark> marks = {
+        {0, 0, "first", "plain note", 1}, {2, 0, "broken", "secret?", 2}, {3, 0, "locked", "behind", 3}};
+    ASSERT_TRUE(ReadingStore().SaveBookmarks(ReadingKey(*opening.session), marks));
+
+    const ToolRun text = RunTool({"bookmarks", path()});
+    EXPECT_EQ(text.status, 0) << text.err.toStdString();
+    EXPECT_EQ(text.out,
+              "[0] first\n    plain note\n[2] broken\n    (note hidden: the article's record cannot be read)\n"
+              "[3] locked\n    (note hidden: give the article's password with --node-password)\n");
+    const ToolRun json = RunTool({"--json", "bookmarks", path()});
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[1].toObject().value("note").isNull());
+    EXPECT_TRUE(rows[1].toObject().value("note_hidden").toBool());
+    const ToolRun rescued = RunTool({"--rescue", "bookmarks", path()});
+    EXPECT_TRUE(rescued.out.contains("[2] broken")) << rescued.err.toStdString();
+    EXPECT_FALSE(rescued.out.contains("secret?"));
+
+    const ToolRun wrong = RunTool({"--node-password", "wrong", "bookmarks", path()});
+    EXPECT_EQ(wrong.status, 3);
+    EXPECT_EQ(wrong.err, "qbxtool: wrong node password\n");
+    EXPECT_EQ(wrong.out, "");
+    const ToolRun right = RunTool({"--json", "--node-password", "pw", "bookmarks", path()});
+    EXPECT_EQ(right.status, 0);
+    EXPECT_EQ(QJsonDocument::fromJson(right.out.toUtf8()).array()[2].toObject().value("note").toString(), "behind");
+}
+
+// A store that cannot be read is a failure, never "no bookmarks".
+TEST_F(ReadingTest, TheToolReportsAStoreItCannotRead) {
+    const QString store = dir.filePath("data/quirebox/reading.json");
+    const QByteArray valid = R"({"format":1,"documents":{}})";
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(store)); }},
+        {"a link",
+         [&] {
+             put(dir.filePath("elsewhere.json"), valid);
+             ASSERT_TRUE(QFile::link(dir.filePath("elsewhere.json"), store));
+         }},
+        {"1 GB, sparse",
+         [&] {
+             put(store, valid);
+             ASSERT_EQ(::truncate(QFile::encodeName(store).constData(), 1LL << 30), 0);
+         }},
+        {"garbage", [&] { put(store, "\x01{not json"); }},
+        {"cut short", [&] { put(store, valid.left(15)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath("data")).removeRecursively();
+        QFile::remove(dir.filePath("elsewhere.json"));
+        QDir().mkpath(dir.filePath("data/quirebox"));
+        c.make();
+        for (const QStringList& mode : {QStringList(), QStringList{"--json"}}) {
+            const ToolRun run = RunTool(mode + QStringList{"bookmarks", path()});
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_TRUE(run.err.startsWith("qbxtool: cannot read " + store)) << run.err.toStdString();
+        }
+    }
 }
 
 TEST(ReadingToolTest, NoBookmarksIsAnEmptyArray) {
