@@ -166,4 +166,6 @@
     X(RescueRecordMissing, "目录指向这里，但这里没有节点记录")                                              \
     X(RescueBadLengths, "%1 篇正文的长度声称包含不属于它的字节。")                                          \
     X(RescueCutMark, "【正文在此截断，其余部分已丢失】")                                                     \
-    X(RescueHeaderLostPasswordAsked, "文档头已损坏（已询问文档密码）。")
+    X(RescueHeaderLostPasswordAsked, "文档头已损坏（已询问文档密码）。")                                     \
+    /* the bookmark dialog, when a note reaches its limit */                                                \
+    X(BookmarkNoteFull, "备注最多 %1 个字符，超出的部分没有加入。")
