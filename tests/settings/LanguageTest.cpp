@@ -425,7 +425,8 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "no record where the catalog places one",
         "%1 body lengths claim bytes their bodies do not hold.",
         "[the text breaks off here: the rest of it was lost]",
-        "The header is damaged (its document password was asked)."};
+        "The header is damaged (its document password was asked).",
+        "A note holds at most %1 characters: the rest was not added."};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
