@@ -32,6 +32,7 @@
 #include "document/DocumentSession.h"
 #include "reader/ArticleView.h"
 #include "reader/BookmarksController.h"
+#include "reader/BookmarksPage.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "settings/ReadingStore.h"
@@ -343,6 +344,34 @@ TEST_F(ReadingTest, TwoWindowsOfOneDocumentKeepEachOthersBookmarks) {
     EXPECT_EQ(notes,
               QStringList({"from the other window", "another from the other window", "a third from the other window"}));
     EXPECT_EQ(rows->count(), 3);
+}
+
+// Each row shows its note line under the name, also a note in Latin letters
+// under a name with hanzi (drawn from a taller face): the style alone dropped
+// that line and showed the name with "…".
+TEST(BookmarksPageTest, ANoteLineShowsUnderANameWithHanzi) {
+    BookmarksPage page;
+    page.resize(300, 200);
+    page.SetDocumentOpen(true);
+    page.SetRows({{QString::fromUtf8("江上行记（长篇）"), "day four", "day four"}, {"plain", "a note", "a note"}}, -1);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QListWidget* list = page.List();
+    const QImage shot = list->viewport()->grab().toImage();
+    for (int row = 0; row < list->count(); ++row) {
+        SCOPED_TRACE(row);
+        const QRect rect = list->visualItemRect(list->item(row));
+        int first = -1, last = -1;  // the rows of pixels with ink
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (qGray(shot.pixel(x, y)) < 128) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        // Two lines of text reach further down than one line alone can.
+        EXPECT_GT(last - first, 1.5 * list->fontMetrics().height()) << first << ".." << last;
+    }
 }
 
 struct ToolRun {
