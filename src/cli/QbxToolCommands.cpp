@@ -22,6 +22,7 @@
 #include "document/QbxSearch.h"
 #include "document/QbxText.h"
 #include "document/RescueRead.h"
+#include "document/RescuedParts.h"
 #include "settings/ReadingStore.h"
 #include "text/BodyText.h"
 #include "text/BranchExport.h"
@@ -445,35 +446,76 @@ void Convert(const ToolOptions& o, std::ostream&) {
     if (!report.damaged.empty()) throw DamagedLeftOut("converted, with damaged articles left out");
 }
 
+// The password of a bookmarked article, or nothing when its record cannot be
+// read (damaged, or lost to a rescue read): such an article cannot be
+// unlocked, and its note stays hidden as the window hides it.
+std::optional<std::string> BookmarkedPassword(const OpenDoc& d, int node) {
+    const RescuedParts* rescued = d.doc().Rescued();
+    try {
+        if (rescued && !d.session->IsRecycleBin(node) && rescued->lostRecords.contains(d.session->RecordPosition(node)))
+            return std::nullopt;
+        return d.session->NodePassword(node);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 // The lasting bookmarks the reader keeps for the document in the user's data
-// folder. A protected article's note shows only with --node-password.
+// folder. A protected article's note shows only with --node-password; a
+// password that opens none of the protected articles is refused, as `text`
+// refuses it. A store that cannot be read is a failure, not "no bookmarks".
 void Bookmarks(const ToolOptions& o, std::ostream& out) {
     Expect(o, 1, "DOC");
     const OpenDoc d = OpenWithPassword(o, o.args[0]);
-    const ReadingRecord record = ReadingStore().Record(ReadingKey(*d.session));
-    std::vector<std::string> rows;
+    ReadingStore store;
+    ReadingRecord record;
+    if (!store.ReadRecord(ReadingKey(*d.session), record))
+        throw QbxError(QbxError::Kind::Io, store.LastError().toStdString());
+    enum class Note { Shown, Locked, Unreadable };
+    std::vector<std::pair<const StoredBookmark*, Note>> listed;
+    bool anyProtected = false, anyOpened = false;
     for (const StoredBookmark& b : record.bookmarks) {
         if (b.article >= d.catalog().Count()) continue;  // kept for another version of the document
-        const bool hidden = !b.note.isEmpty() && d.session->Protected(b.article) && Locked(o, d, b.article);
-        const std::string title = d.Shown(d.catalog().Title(b.article));
+        const std::optional<std::string> password = BookmarkedPassword(d, b.article);
+        Note note = Note::Shown;
+        if (!password) {
+            note = Note::Unreadable;
+        } else if (!password->empty()) {
+            anyProtected = true;
+            const bool opens = o.nodePassword && Utf8ToDocumentText(d.encoding(), *o.nodePassword) == *password;
+            anyOpened = anyOpened || opens;
+            if (!opens) note = Note::Locked;
+        }
+        listed.emplace_back(&b, b.note.isEmpty() ? Note::Shown : note);
+    }
+    if (o.nodePassword && anyProtected && !anyOpened) throw PasswordError("wrong node password");
+    std::vector<std::string> rows;
+    for (const auto& [b, note] : listed) {
+        const bool hidden = note != Note::Shown;
+        const std::string title = d.Shown(d.catalog().Title(b->article));
         if (!o.json) {
-            out << "[" << b.article << "] " << TerminalText(b.name.toStdString());
-            if (b.name.toStdString() != title) out << "  (" << TerminalText(title) << ")";
+            out << "[" << b->article << "] " << TerminalText(b->name.toStdString());
+            if (b->name.toStdString() != title) out << "  (" << TerminalText(title) << ")";
             out << "\n";
-            if (hidden)
+            if (note == Note::Locked)
                 out << "    (note hidden: give the article's password with --node-password)\n";
-            else if (!b.note.isEmpty())
-                for (const QString& line : b.note.split(u'\n'))  // each line escaped on its own, indented
+            else if (note == Note::Unreadable)
+                out << "    (note hidden: the article's record cannot be read)\n";
+            else if (!b->note.isEmpty())
+                for (const QString& line : b->note.split(u'\n'))  // each line escaped on its own, indented
                     out << "    " << TerminalText(line.toStdString()) << "\n";
             continue;
         }
         JsonObject row;
-        row.Add("index", b.article).Add("title", title).Add("name", b.name.toStdString()).Add("position", b.position);
+        row.Add("index", b->article)
+            .Add("title", title)
+            .Add("name", b->name.toStdString())
+            .Add("position", b->position);
         if (hidden)
             row.AddRaw("note", "null");
         else
-            row.Add("note", b.note.toStdString());
-        row.Add("note_hidden", hidden).Add("added", static_cast<int64_t>(b.added));
+            row.Add("note", b->note.toStdString());
+        row.Add("note_hidden", hidden).Add("added", static_cast<int64_t>(b->added));
         rows.push_back(row.Text());
     }
     if (o.json) out << JsonArray(rows) << "\n";

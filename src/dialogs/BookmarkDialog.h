@@ -1,9 +1,11 @@
 // The bookmark dialog: a bookmark's name and its note, for adding one and for
-// renaming it or editing its note later.
+// renaming it or editing its note later. A name or a note stops at the
+// length the reading store keeps, and the dialog says so.
 #pragma once
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,11 +22,15 @@ public:
     QLineEdit* NameEdit() const { return name_; }
     QPlainTextEdit* NoteEdit() const { return note_; }
     QPushButton* OkButton() const { return ok_; }
+    QLabel* NoteFullLabel() const { return full_; }
 
 private:
+    void KeepNoteWithinLimit();
+
     QLineEdit* name_;
     QPlainTextEdit* note_;
     QPushButton* ok_;
+    QLabel* full_;
 };
 
 }  // namespace qbx

@@ -32,12 +32,16 @@ BookmarksController::BookmarksController(BookmarksPage& page, ReadingPositions& 
 }
 
 void BookmarksController::DocumentOpened() {
-    bookmarks_ = places_.Store().Record(places_.Key()).bookmarks;
-    // A bookmark of another version of the document may point past its end.
-    const int count = contents_.Model().Count();
-    bookmarks_.removeIf([count](const StoredBookmark& b) { return b.article >= count; });
+    SetBookmarks(places_.Store().Record(places_.Key()).bookmarks);
     page_.SetDocumentOpen(true);
     ShowRows();
+}
+
+void BookmarksController::SetBookmarks(QList<StoredBookmark> stored) {
+    // A bookmark of another version of the document may point past its end.
+    const int count = contents_.Model().Count();
+    stored.removeIf([count](const StoredBookmark& b) { return b.article >= count; });
+    bookmarks_ = stored;
 }
 
 void BookmarksController::DocumentClosed() {
@@ -70,7 +74,20 @@ void BookmarksController::ShowRows(int current) {
     page_.SetRows(rows, current);
 }
 
-void BookmarksController::Save() { places_.Written(places_.Store().SaveBookmarks(places_.Key(), bookmarks_)); }
+void BookmarksController::Change(const std::function<void(QList<StoredBookmark>&)>& change,
+                                 const std::optional<StoredBookmark>& current, int fallbackRow) {
+    // Made to the list as stored now: another window with the same document
+    // open may have changed it since, and its bookmarks stay.
+    QList<StoredBookmark> stored;
+    const bool written = !places_.Key().isEmpty() && places_.Store().ChangeBookmarks(places_.Key(), change, &stored);
+    if (written)
+        SetBookmarks(stored);
+    else
+        change(bookmarks_);  // kept for this window at least
+    const int row = current ? static_cast<int>(bookmarks_.indexOf(*current)) : -1;
+    ShowRows(row >= 0 ? row : std::min(fallbackRow, static_cast<int>(bookmarks_.size()) - 1));
+    if (!places_.Key().isEmpty()) places_.Written(written);
+}
 
 void BookmarksController::Add() {
     const int article = contents_.CurrentNode();
@@ -84,10 +101,13 @@ void BookmarksController::Add() {
     const QString title = contents_.Model().NodeText(article);
     BookmarkDialog dialog(title, QString(), window_);
     if (Interaction().Exec(&dialog) != QDialog::Accepted || !documents_.IsOpen()) return;
-    const QString name = dialog.Name().isEmpty() ? title : dialog.Name();
-    bookmarks_.append({article, top, name, dialog.Note(), QDateTime::currentSecsSinceEpoch()});
-    ShowRows(static_cast<int>(bookmarks_.size()) - 1);
-    Save();
+    const StoredBookmark added{article, top, dialog.Name().isEmpty() ? title : dialog.Name(), dialog.Note(),
+                               QDateTime::currentSecsSinceEpoch()};
+    Change(
+        [&](QList<StoredBookmark>& list) {
+            if (list.size() < ReadingStore::kMaxBookmarks) list.append(added);
+        },
+        added, static_cast<int>(bookmarks_.size()));
 }
 
 void BookmarksController::Edit(int row) {
@@ -96,17 +116,25 @@ void BookmarksController::Edit(int row) {
     if (!NoteShown(bookmarks_[row].article) && !contents_.PasswordGiven(bookmarks_[row].article)) return;
     BookmarkDialog dialog(bookmarks_[row].name, bookmarks_[row].note, window_);
     if (Interaction().Exec(&dialog) != QDialog::Accepted || row >= bookmarks_.size()) return;
-    if (!dialog.Name().isEmpty()) bookmarks_[row].name = dialog.Name();
-    bookmarks_[row].note = dialog.Note();
-    ShowRows(row);
-    Save();
+    const StoredBookmark before = bookmarks_[row];
+    StoredBookmark edited = before;
+    if (!dialog.Name().isEmpty()) edited.name = dialog.Name();
+    edited.note = dialog.Note();
+    Change(
+        [&](QList<StoredBookmark>& list) {
+            const qsizetype at = list.indexOf(before);
+            if (at >= 0)
+                list[at] = edited;
+            else if (list.size() < ReadingStore::kMaxBookmarks)
+                list.append(edited);  // deleted or changed in another window meanwhile: the user's edit stays
+        },
+        edited, row);
 }
 
 void BookmarksController::Delete(int row) {
     if (row < 0 || row >= bookmarks_.size()) return;
-    bookmarks_.removeAt(row);
-    ShowRows(std::min(row, static_cast<int>(bookmarks_.size()) - 1));
-    Save();
+    const StoredBookmark gone = bookmarks_[row];
+    Change([&](QList<StoredBookmark>& list) { list.removeOne(gone); }, std::nullopt, row);
 }
 
 void BookmarksController::Go(int row) {

@@ -1,12 +1,16 @@
 // The open document's lasting bookmarks (beside the ten slots of the
 // document itself): adding the current article with a note and the place
 // read to, renaming, editing the note, deleting, going to one. They are kept
-// per document in the user's reading store. The note of an article with a
-// password shows, and can be edited, only once its password was given.
+// per document in the user's reading store; each change is made to the list
+// as stored at that moment, so another window's bookmarks stay. The note of
+// an article with a password shows, and can be edited, only once its
+// password was given.
 #pragma once
 
 #include <QList>
 #include <QObject>
+#include <functional>
+#include <optional>
 
 #include "settings/ReadingStore.h"
 
@@ -38,8 +42,12 @@ public:
 private:
     void DocumentOpened();
     void DocumentClosed();
+    void SetBookmarks(QList<StoredBookmark> stored);
     void ShowRows(int current = -1);
-    void Save();
+    // Applies `change` to the stored list and shows the list as kept, `current`
+    // chosen (else the row at `fallbackRow`).
+    void Change(const std::function<void(QList<StoredBookmark>&)>& change, const std::optional<StoredBookmark>& current,
+                int fallbackRow);
 
     BookmarksPage& page_;
     ReadingPositions& places_;

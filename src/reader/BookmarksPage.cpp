@@ -1,21 +1,93 @@
 #include "BookmarksPage.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
+#include <algorithm>
 
 #include "PaneParts.h"
 #include "shell/Desktop.h"
 
 namespace qbx {
+namespace {
+
+// Draws each line of a row (the name, the note's first line) on a line of
+// its own, each cut with "…" at the list's width. The style draws a text of
+// several lines as if each were as tall as the one above: under a name with
+// hanzi (taller, from the fallback face) a note line in Latin letters was
+// dropped, and the row showed the name with "…" alone.
+class RowLinesDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        int width = 0, height = 0;
+        for (const QString& line : Lines(opt.text)) {
+            const QSizeF size = LineSize(line, opt.font);
+            width = std::max(width, qCeil(size.width()));
+            height += qCeil(size.height());
+        }
+        return {width + 2 * Margin(opt), height + 2};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QStringList lines = Lines(opt.text);
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);  // background, selection, focus
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(
+            opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect area = opt.rect.adjusted(Margin(opt), 1, -Margin(opt), -1);
+        int top = area.top();
+        for (const QString& line : lines) {
+            const int height = qCeil(LineSize(line, opt.font).height());
+            painter->drawText(QRect(area.left(), top, area.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
+                              opt.fontMetrics.elidedText(line, opt.textElideMode, area.width()));
+            top += height;
+        }
+        painter->restore();
+    }
+
+private:
+    static QStringList Lines(QString text) { return text.replace(QChar::LineSeparator, u'\n').split(u'\n'); }
+    // The line's size with the faces that draw it (hanzi may come from a taller one).
+    static QSizeF LineSize(const QString& line, const QFont& font) {
+        QTextLayout layout(line.isEmpty() ? QStringLiteral(" ") : line, font);
+        layout.beginLayout();
+        QTextLine text = layout.createLine();
+        layout.endLayout();
+        return {text.naturalTextWidth(), std::max<qreal>(text.height(), QFontMetricsF(font).height())};
+    }
+    static int Margin(const QStyleOptionViewItem& opt) {
+        const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    }
+};
+
+}  // namespace
 
 BookmarksPage::BookmarksPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BookmarkTabSheet"));
     list_ = Named(new QListWidget(this), "BookmarkList");
     list_->setWordWrap(false);
     list_->setTextElideMode(Qt::ElideRight);
+    list_->setItemDelegate(new RowLinesDelegate(list_));
     list_->installEventFilter(this);
     const auto button = [this](const char* name, const char* icon, const char* hint) {
         auto* b = Named(new QToolButton(this), name);

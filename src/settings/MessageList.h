@@ -168,4 +168,6 @@
     X(RescueCutMark, "【正文在此截断，其余部分已丢失】")                                                    \
     X(RescueHeaderLostPasswordAsked, "文档头已损坏（已询问文档密码）。")                                    \
     /* Index now: a library folder that is not there */                                                     \
-    X(LibraryFolderAway, "找不到书库文件夹，未能读取（其中的文档保留到它回来）：%1")
+    X(LibraryFolderAway, "找不到书库文件夹，未能读取（其中的文档保留到它回来）：%1")                        \
+    /* the bookmark dialog, when a note reaches its limit */                                                \
+    X(BookmarkNoteFull, "备注最多 %1 个字符，超出的部分没有加入。")

@@ -3,12 +3,13 @@
 // its scroll position, and the bookmarks with their notes. A document is
 // known by its size and a hash of its header and catalog, so a moved or
 // renamed copy is still the same document. The file keeps the most recently
-// used kMaxDocuments documents; every change re-reads it and replaces it
-// whole (a temporary file renamed into place), so another window's changes
-// to other documents stay and a failed write leaves the old file as it was.
-// A store that cannot be read (damaged, not a regular file, a link) is moved
-// aside to "reading.json.damaged" before a new one is written. Qt Core only:
-// qbxtool reads it too.
+// used kMaxDocuments documents; every change takes a lock beside it,
+// re-reads it and replaces it whole (a temporary file renamed into place), so
+// another window's changes stay and a failed write leaves the old file as it
+// was. A store that is no store (damaged, not a regular file, a link) is moved
+// aside to "reading.json.damaged" (or "-2", "-3", ... beside an earlier one)
+// before a new one is written; one that cannot be opened or read just now is
+// left alone and the change refused. Qt Core only: qbxtool reads it too.
 #pragma once
 
 #include <QList>
@@ -50,14 +51,24 @@ public:
 
     // What the file holds for the document known by `key` (empty when nothing).
     ReadingRecord Record(const QString& key) const;
+    // The same, but false (LastError says why) when what stands at the
+    // store's path cannot be read as a store; nothing there is no store yet.
+    bool ReadRecord(const QString& key, ReadingRecord& record);
     // Changes the document's record in the file as it is on disk now; false
     // when the file could not be written (LastError says why; the old file stays).
     bool SavePosition(const QString& key, int article, int position);
+    // Replaces the document's bookmarks whole.
     bool SaveBookmarks(const QString& key, const QList<StoredBookmark>& bookmarks);
+    // Applies `change` to the document's bookmarks as stored now (another
+    // window may have changed them since this one read them); `after` gets
+    // them as kept.
+    bool ChangeBookmarks(const QString& key, const std::function<void(QList<StoredBookmark>&)>& change,
+                         QList<StoredBookmark>* after = nullptr);
     QString LastError() const { return error_; }
 
 private:
-    bool Update(const QString& key, const std::function<void(ReadingRecord&)>& change);
+    bool Update(const QString& key, const std::function<void(ReadingRecord&)>& change,
+                QList<StoredBookmark>* after = nullptr);
     QString path_;
     qint64 maxFileSize_;
     QString error_;

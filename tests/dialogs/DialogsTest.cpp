@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,9 +13,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AttachmentPropertiesDialog.h"
+#include "dialogs/BookmarkDialog.h"
 #include "dialogs/ErrorReportDialog.h"
 #include "dialogs/FindDialog.h"
 #include "dialogs/OptionsDialog.h"
@@ -22,6 +25,7 @@
 #include "dialogs/ProgressWindow.h"
 #include "settings/Localization.h"
 #include "settings/Messages.h"
+#include "settings/ReadingStore.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
 #include "text/FindText.h"
@@ -173,7 +177,8 @@ TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
         AboutDialog about;
         ErrorReportDialog report;
         OptionsDialog options(Settings{}, false, "/x");
-        for (QDialog* d : std::initializer_list<QDialog*>{&password, &progress, &about, &report, &options}) {
+        BookmarkDialog bookmark("name", "note");
+        for (QDialog* d : std::initializer_list<QDialog*>{&password, &progress, &about, &report, &options, &bookmark}) {
             SCOPED_TRACE(d->objectName().toStdString());
             d->show();
             ExpectCaptionsFit(*d);
@@ -193,6 +198,45 @@ TEST(DialogLayoutTest, CaptionsFitInEitherLanguage) {
         }
     }
     Language::Current().SetFileName(kChineseLanguageFile);
+}
+
+// A note stops at the length the reading store keeps, typed or pasted, and
+// the dialog says so: nothing is cut later without the user seeing it.
+TEST(BookmarkDialogTest, ANoteStopsAtItsLimitWhereTheUserSeesIt) {
+    constexpr int kLimit = ReadingStore::kMaxTextLength;
+    const struct {
+        const char* name;
+        QString before;  // already in the note, the cursor at its end
+        std::function<void(QPlainTextEdit*)> enter;
+        QString expected;
+    } cases[] = {
+        {"typed", QString(kLimit - 1, u'a'), [](QPlainTextEdit* e) { QTest::keyClicks(e, "bcd"); },
+         QString(kLimit - 1, u'a') + u'b'},
+        {"pasted", "x",
+         [](QPlainTextEdit* e) {
+             QGuiApplication::clipboard()->setText(QString(kLimit + 500, u'p'));
+             QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+         },
+         u'x' + QString(kLimit - 1, u'p')},
+        {"a hanzi beyond the basic plane is never cut in half", QString(kLimit - 1, u'a'),
+         [](QPlainTextEdit* e) {
+             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("𠀀"));
+             QApplication::sendEvent(e, &press);
+         },
+         QString(kLimit - 1, u'a')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BookmarkDialog dialog("name", c.before);
+        dialog.show();
+        dialog.NoteEdit()->setFocus();
+        dialog.NoteEdit()->moveCursor(QTextCursor::End);
+        EXPECT_FALSE(dialog.NoteFullLabel()->isVisible());
+        c.enter(dialog.NoteEdit());
+        EXPECT_EQ(dialog.Note(), c.expected);
+        EXPECT_TRUE(dialog.NoteFullLabel()->isVisible());
+        EXPECT_TRUE(dialog.NoteFullLabel()->text().contains(QString::number(kLimit)));
+    }
 }
 
 TEST(ErrorReportTest, ElevenLinesInEitherLanguage) {

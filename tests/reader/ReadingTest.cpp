@@ -3,6 +3,8 @@
 // buttons, and lasting bookmarks with notes that survive a restart, a rename
 // of the document and keep a protected article's note behind its password.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QDir>
@@ -19,12 +21,21 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
 #include "dialogs/BookmarkDialog.h"
 #include "dialogs/PasswordDialog.h"
+#include "document/DocumentSession.h"
 #include "reader/ArticleView.h"
 #include "reader/BookmarksController.h"
+#include "reader/BookmarksPage.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
+#include "settings/ReadingStore.h"
 #include "support/QbxWriter.h"
 #include "support/ScriptedInteraction.h"
 #include "support/WindowParts.h"
@@ -296,6 +307,175 @@ TEST_F(ReadingTest, BookmarksLastAcrossARestartARenameAndAPassword) {
     QTest::keyClick(rows, Qt::Key_Delete);
     form->Documents().OpenPath(path(), true, true);
     EXPECT_EQ(rows->count(), 1);
+}
+
+// The same document open in two windows (two processes): a bookmark added,
+// edited or deleted in one keeps those the other added meanwhile.
+TEST_F(ReadingTest, TwoWindowsOfOneDocumentKeepEachOthersBookmarks) {
+    auto form = Window();
+    form->Documents().OpenPath(path(), true, true);  // no bookmarks yet
+    QListWidget* rows = BookmarkRows(*form);
+    RunOtherWindow(1, "from the other window");
+    form->Contents().Select(2);
+    AnswerBookmark("from this window");
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(rows->count(), 2);
+    EXPECT_EQ(rows->item(0)->text(), "long\nfrom the other window");
+    EXPECT_EQ(rows->currentRow(), 1);
+
+    RunOtherWindow(2, "another from the other window");
+    script.dialogs.push_back([](QDialog* d) {
+        auto* bookmark = qobject_cast<BookmarkDialog*>(d);
+        if (!bookmark) return int(QDialog::Rejected);
+        QTest::keyClick(bookmark->NoteEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(bookmark->NoteEdit(), "edited here");
+        return int(QDialog::Accepted);
+    });
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_F2);
+    ASSERT_EQ(rows->count(), 3);
+    EXPECT_EQ(rows->currentItem()->text(), "other\nedited here");
+
+    RunOtherWindow(1, "a third from the other window");
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Delete);
+    QStringList notes;
+    for (const QJsonValue& b : ToolBookmarks()) notes << b.toObject().value("note").toString();
+    EXPECT_EQ(notes,
+              QStringList({"from the other window", "another from the other window", "a third from the other window"}));
+    EXPECT_EQ(rows->count(), 3);
+}
+
+// Each row shows its note line under the name, also a note in Latin letters
+// under a name with hanzi (drawn from a taller face): the style alone dropped
+// that line and showed the name with "…".
+TEST(BookmarksPageTest, ANoteLineShowsUnderANameWithHanzi) {
+    BookmarksPage page;
+    page.resize(300, 200);
+    page.SetDocumentOpen(true);
+    page.SetRows({{QString::fromUtf8("江上行记（长篇）"), "day four", "day four"}, {"plain", "a note", "a note"}}, -1);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QListWidget* list = page.List();
+    const QImage shot = list->viewport()->grab().toImage();
+    for (int row = 0; row < list->count(); ++row) {
+        SCOPED_TRACE(row);
+        const QRect rect = list->visualItemRect(list->item(row));
+        int first = -1, last = -1;  // the rows of pixels with ink
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (qGray(shot.pixel(x, y)) < 128) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        // Two lines of text reach further down than one line alone can.
+        EXPECT_GT(last - first, 1.5 * list->fontMetrics().height()) << first << ".." << last;
+    }
+}
+
+struct ToolRun {
+    int status = -1;
+    QString out, err;
+};
+
+ToolRun RunTool(const QStringList& args) {
+    QProcess tool;
+    tool.start(QStringLiteral(QBXTOOL), args);
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+// Every bookmark is listed; the note of an article whose record cannot be
+// read stays hidden (it cannot be unlocked), also in a rescue read; a node
+// password that opens none of the protected articles is refused as `text`
+// refuses it.
+TEST_F(ReadingTest, TheToolListsBookmarksOfADamagedDocumentAndChecksTheNodePassword) {
+    WDocument doc;
+    doc.nodes = {{.title = "first", .body = "short"},
+                 {.title = "long", .body = "text"},
+                 {.title = "broken", .body = "text"},
+                 {.title = "locked", .body = "secret", .password = "pw"}};
+    WLayout layout;
+    std::string bytes = BuildDocument(doc, &layout);
+    // The catalog places node 2's record past the end of the file, and its
+    // old place is blank (a rescue read finds no stray article there).
+    const int32_t pastTheEnd = 0x7FFFFF00;
+    bytes.replace(bytes.size() - 16, 4, reinterpret_cast<const char*>(&pastTheEnd), 4);
+    std::fill(bytes.begin() + layout.nodePos[2], bytes.begin() + layout.nodePos[3], '\0');
+    WriteFile(path().toStdString(), bytes);
+    const auto opening = DocumentSession::Open(path().toStdString(), 0);
+    ASSERT_TRUE(opening.session);
+    const QList<StoredBookmark> marks = {
+        {0, 0, "first", "plain note", 1}, {2, 0, "broken", "secret?", 2}, {3, 0, "locked", "behind", 3}};
+    ASSERT_TRUE(ReadingStore().SaveBookmarks(ReadingKey(*opening.session), marks));
+
+    const ToolRun text = RunTool({"bookmarks", path()});
+    EXPECT_EQ(text.status, 0) << text.err.toStdString();
+    EXPECT_EQ(text.out,
+              "[0] first\n    plain note\n[2] broken\n    (note hidden: the article's record cannot be read)\n"
+              "[3] locked\n    (note hidden: give the article's password with --node-password)\n");
+    const ToolRun json = RunTool({"--json", "bookmarks", path()});
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[1].toObject().value("note").isNull());
+    EXPECT_TRUE(rows[1].toObject().value("note_hidden").toBool());
+    const ToolRun rescued = RunTool({"--rescue", "bookmarks", path()});
+    EXPECT_TRUE(rescued.out.contains("[2] broken")) << rescued.err.toStdString();
+    EXPECT_FALSE(rescued.out.contains("secret?"));
+
+    const ToolRun wrong = RunTool({"--node-password", "wrong", "bookmarks", path()});
+    EXPECT_EQ(wrong.status, 3);
+    EXPECT_EQ(wrong.err, "qbxtool: wrong node password\n");
+    EXPECT_EQ(wrong.out, "");
+    const ToolRun right = RunTool({"--json", "--node-password", "pw", "bookmarks", path()});
+    EXPECT_EQ(right.status, 0);
+    EXPECT_EQ(QJsonDocument::fromJson(right.out.toUtf8()).array()[2].toObject().value("note").toString(), "behind");
+}
+
+// A store that cannot be read is a failure, never "no bookmarks".
+TEST_F(ReadingTest, TheToolReportsAStoreItCannotRead) {
+    const QString store = dir.filePath("data/quirebox/reading.json");
+    const QByteArray valid = R"({"format":1,"documents":{}})";
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(store)); }},
+        {"a link",
+         [&] {
+             put(dir.filePath("elsewhere.json"), valid);
+             ASSERT_TRUE(QFile::link(dir.filePath("elsewhere.json"), store));
+         }},
+        {"1 GB, sparse",
+         [&] {
+             put(store, valid);
+             ASSERT_EQ(::truncate(QFile::encodeName(store).constData(), 1LL << 30), 0);
+         }},
+        {"garbage", [&] { put(store, "\x01{not json"); }},
+        {"cut short", [&] { put(store, valid.left(15)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath("data")).removeRecursively();
+        QFile::remove(dir.filePath("elsewhere.json"));
+        QDir().mkpath(dir.filePath("data/quirebox"));
+        c.make();
+        for (const QStringList& mode : {QStringList(), QStringList{"--json"}}) {
+            const ToolRun run = RunTool(mode + QStringList{"bookmarks", path()});
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_TRUE(run.err.startsWith("qbxtool: cannot read " + store)) << run.err.toStdString();
+        }
+    }
 }
 
 TEST(ReadingToolTest, NoBookmarksIsAnEmptyArray) {

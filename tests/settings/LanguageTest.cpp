@@ -426,7 +426,8 @@ TEST(EnglishFileTest, IsAsciiWithCrLfAndHoldsEveryMessage) {
         "%1 body lengths claim bytes their bodies do not hold.",
         "[the text breaks off here: the rest of it was lost]",
         "The header is damaged (its document password was asked).",
-        "Library folder not found, so not read (its documents are kept until it is back): %1"};
+        "Library folder not found, so not read (its documents are kept until it is back): %1",
+        "A note holds at most %1 characters: the rest was not added."};
     static_assert(std::size(english) == kMessageCount);
     for (int i = 0; i < kMessageCount; ++i) EXPECT_EQ(ini.ReadString("Strings", QString::number(i), "?"), english[i]);
     const struct {
