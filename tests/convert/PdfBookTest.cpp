@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <set>
 
 #include <QBuffer>
 #include <QImage>
@@ -214,6 +217,31 @@ TEST_F(PdfBookTest, AHeadingKeepsItsOwnAlignmentWhateverTheBodyStartsWith) {
     EXPECT_NEAR(left["Leftmost"], left["1"] + 12, 12);  // just after its number
     EXPECT_NEAR(left["1"], left["LEFT"], 1.0);          // at the margin, as the body's left text
     EXPECT_GT(left["CENTRED"], left["LEFT"] + 150);     // the body's centred line stays centred
+}
+
+// The book is put together from the files the lanes write, object by
+// object: it must read as a whole, with every page's links as they were.
+TEST_F(PdfBookTest, TheBookReadsAsOneFileWithEveryLinkKept) {
+    WDocument doc;
+    std::vector<std::string> links;
+    for (int i = 0; i < 8; ++i) {
+        links.push_back("http://example.com/a_(" + std::to_string(i) + ")/b?d=0%20R");
+        doc.nodes.push_back({.title = "node (" + std::to_string(i) + ") \\ " + Gbk("标题"),
+                             .body = "text " + links.back() + " more\r\n" + std::string(20000, 'x')});
+    }
+    const QString pdf = Book(doc);
+    QPDF file;
+    file.processFile(pdf.toUtf8().constData());
+    std::set<std::string> uris;
+    for (auto& page : QPDFPageDocumentHelper(file).getAllPages())
+        for (auto& link : page.getAnnotations("/Link"))
+            uris.insert(link.getObjectHandle().getKey("/A").getKey("/URI").getStringValue());
+    QPDFWriter writer(file);  // reads every object
+    writer.setOutputMemory();
+    writer.write();
+    EXPECT_FALSE(file.anyWarnings());
+    for (const std::string& link : links) EXPECT_TRUE(uris.count(link)) << link;
+    EXPECT_EQ(OutlinePages(pdf).size(), links.size());
 }
 
 // A few kilobytes that inflate to a million empty lines make a short book,
