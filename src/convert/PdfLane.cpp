@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
@@ -110,10 +111,16 @@ void PdfLane::Work() {
             }
             changed_.notify_all();
             if (!stop_) {
-                const std::unique_ptr<QTextDocument> doc = ArticleDocument(job.article, info_, context_, page_);
-                shown_.Add(doc->toPlainText());
+                PdfArticleDocuments documents(std::move(job.article), info_, context_, page_);
                 const int first = pages_;
-                Paint(*doc, painter, writer);
+                // A long body's pieces follow one another on the page.
+                qreal used = 0;
+                while (!stop_) {
+                    const std::unique_ptr<QTextDocument> doc = documents.Next();
+                    if (!doc) break;
+                    shown_.Add(doc->toPlainText());
+                    used = Paint(*doc, painter, writer, used);
+                }
                 runs_.push_back({job.index, first, pages_ - first});
             }
             {
@@ -134,8 +141,18 @@ void PdfLane::Work() {
     changed_.notify_all();
 }
 
-// Lays `doc` out into pages of the writer.
-void PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer) {
+qreal PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer, qreal used) {
+    // Going on below what the page shows: an empty line of that height
+    // first (the layout drops a top margin at the top of a page, and takes
+    // the line's height at 96 dots an inch).
+    if (used > 0) {
+        QTextCursor top(&doc);
+        QTextBlockFormat spacer;
+        spacer.setLineHeight(used * 96 / writer.logicalDpiY(), QTextBlockFormat::FixedHeight);
+        top.insertBlock(top.blockFormat(), top.charFormat());
+        top.movePosition(QTextCursor::Start);
+        top.setBlockFormat(spacer);
+    }
     // Each line is shaped once: drawing uses what the layout shaped (a
     // block's layout otherwise drops its glyphs when laid out).
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) b.layout()->setCacheEnabled(true);
@@ -147,20 +164,27 @@ void PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer) {
     doc.documentLayout()->setPaintDevice(&writer);
     doc.setPageSize(page_.text);
     const int count = doc.pageCount();
+    const qreal height = page_.text.height();
     for (int p = 0; p < count; ++p) {
         // A long article is many pages: a cancel is heard between them.
-        if (stop_) return;
-        if (pages_ > 0 && !writer.newPage())
-            throw ConversionError::CannotWrite(file_, QStringLiteral("cannot add a page"));
-        ++pages_;
+        if (stop_) return 0;
+        const bool onLast = p == 0 && used > 0;  // the page the last piece ended on
+        if (!onLast) {
+            if (pages_ > 0 && !writer.newPage())
+                throw ConversionError::CannotWrite(file_, QStringLiteral("cannot add a page"));
+            ++pages_;
+        }
         painter.save();
-        painter.translate(0, -p * page_.text.height());
+        painter.translate(0, -p * height);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, p * page_.text.height(), page_.text.width(), page_.text.height());
+        context.clip = QRectF(0, p * height, page_.text.width(), height);
         painter.setClipRect(context.clip);
         doc.documentLayout()->draw(&painter, context);
         painter.restore();
     }
+    // What the last page shows; a nearly full one is left for a new page.
+    const qreal bottom = doc.documentLayout()->blockBoundingRect(doc.lastBlock()).bottom() - (count - 1) * height;
+    return bottom > 0 && bottom < height * 0.9 ? bottom : 0;
 }
 
 }  // namespace qbx

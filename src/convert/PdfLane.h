@@ -56,7 +56,10 @@ public:
 
 private:
     void Work();
-    void Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer);
+    // Lays `doc` out into pages of the writer, beginning below the `used`
+    // height of the last page when that is more than 0; returns the height
+    // its own last page uses, or 0 when that is (nearly) full.
+    qreal Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer, qreal used);
 
     QString file_;
     BookInfo info_;

@@ -12,8 +12,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextDocument>
 
 #include "convert/Converter.h"
+#include "convert/PdfArticle.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
 
@@ -267,6 +269,74 @@ TEST_F(PdfBookTest, AMillionEmptyLinesMakeNoBlankPages) {
     }
     const double line = (top["two"] - top["one"]) / 2;
     EXPECT_NEAR(top["three"] - top["two"], line * 4, 1.0) << boxes.toStdString();
+}
+
+// A long plain body is laid out a piece at a time, the pieces going on one
+// below another: the book reads as if laid out whole, blank lines across a
+// cut cut to three as anywhere, the headings before the first piece and the
+// list of files after the last.
+TEST_F(PdfBookTest, ALongBodyInPiecesReadsAsOne) {
+    std::string body;
+    for (int mark = 0; mark < 8; ++mark) {
+        body += "MARK" + std::to_string(mark) + "\r\n";
+        for (int i = 0; i < 150'000; ++i) body += "\r\n";
+    }
+    ASSERT_GT(body.size(), 2 * PdfArticleDocuments::kPieceBytes);
+    WNode node{.title = "long", .contentFormat = 3, .body = body + "END"};
+    node.attachments = {{.name = "notes.txt", .content = "x"}};
+    WDocument doc;
+    doc.nodes = {node};
+    const std::vector<QStringList> pages = Pages(Book(doc));
+    ASSERT_EQ(pages.size(), 2u);
+    QStringList shown = pages[1];
+    shown.removeAt(1);  // the properties line
+    QStringList wanted = {"1 long"};
+    for (int mark = 0; mark < 8; ++mark) wanted << "MARK" + QString::number(mark);
+    wanted << "END" << QString::fromUtf8("附件：notes.txt") << "2";
+    EXPECT_EQ(shown, wanted);
+}
+
+// The pieces of a body, cut a few bytes apart, hold the text the whole body
+// does: no character is cut in two, whatever its encoding, and line ends,
+// runs of blank lines and long words across a cut come out as they would.
+// A piece cut at a line end ends a paragraph; one cut inside a paragraph
+// (which has no line end for a piece's length) goes on in the next.
+TEST(PdfPiecesTest, PiecesJoinedAreTheWholeBody) {
+    std::string crlf, longWord = std::string(3000, 'a') + " b";
+    for (int i = 0; i < 40; ++i) crlf += "line " + std::to_string(i) + std::string(size_t(i % 7) * 2, '\r') + "\r\n";
+    for (int i = 0; i < 40; ++i) crlf += "x\r\n" + std::string(size_t(i % 9), '\n');
+    std::string gb, utf8, big5;
+    for (int i = 0; i < 60; ++i) {
+        gb += Gbk("床前明月光") + "\x95\x32\x82\x36";  // a four-byte character among two-byte ones
+        utf8 += "床前明月光𠀀";
+        big5 += Big5("長風");
+    }
+    const struct {
+        const char* name;
+        TextEncoding encoding;
+        std::string body;
+        QString joint;  // between pieces
+    } cases[] = {
+        {"GB18030 without a blank", TextEncoding::Gb18030, gb, ""},
+        {"UTF-8 without a blank", TextEncoding::Utf8, utf8, ""},
+        {"Big5 without a blank", TextEncoding::Big5, big5, ""},
+        {"line ends and blank runs", TextEncoding::Gb18030, crlf, "\n"},
+        {"a long word", TextEncoding::Gb18030, longWord, ""},
+    };
+    const PdfPageGeometry page{.text = QSizeF(2000, 3000), .resolution = 300};
+    for (const auto& c : cases) {
+        BookInfo info{.language = "zh-CN", .encoding = c.encoding};
+        ArticleContent content{.body = c.body, .hasBody = true};
+        const PdfArticle article{.content = content};
+        PdfArticleDocuments whole(article, info, {}, page, c.body.size());
+        const QString wholeText = whole.Next()->toPlainText();
+        EXPECT_FALSE(whole.Next());
+        PdfArticleDocuments pieces(article, info, {}, page, 37);
+        QStringList texts;
+        while (const auto piece = pieces.Next()) texts << piece->toPlainText();
+        EXPECT_GT(texts.size(), 2) << c.name;
+        EXPECT_EQ(texts.join(c.joint).toStdString(), wholeText.toStdString()) << c.name;
+    }
 }
 
 }  // namespace
