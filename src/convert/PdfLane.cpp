@@ -67,10 +67,11 @@ void PdfLane::Post(size_t index, PdfArticle article) {
     changed_.notify_all();
 }
 
-bool PdfLane::WaitBelow(size_t most, int ms) {
+bool PdfLane::WaitBelow(size_t most, size_t bytes, int ms) {
     std::unique_lock lock(mutex_);
     if (failure_) std::rethrow_exception(failure_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return queue_.size() < most || done_; });
+    return changed_.wait_for(lock, std::chrono::milliseconds(ms),
+                             [&] { return load_ == 0 || (queue_.size() < most && load_ < bytes) || done_; });
 }
 
 bool PdfLane::WaitIdle(int ms) {

@@ -37,8 +37,9 @@ public:
     size_t Waiting() const;  // articles queued, not begun
     // Queues the book's `index`th run of pages.
     void Post(size_t index, PdfArticle article);
-    // Waits up to `ms` for the queue to fall below `most`; true when it did.
-    bool WaitBelow(size_t most, int ms);
+    // Waits up to `ms` for the queue to fall below `most` articles and the
+    // load below `bytes`, or for the lane to be idle; true when it did.
+    bool WaitBelow(size_t most, size_t bytes, int ms);
     // Waits up to `ms` for every article posted to be laid out; true when they are.
     bool WaitIdle(int ms);
     // No more articles: waits until all are laid out and the file is
