@@ -7,9 +7,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QTextList>
 #include <QThread>
 #include <chrono>
+#include <map>
+#include <vector>
 
 #include "ConversionError.h"
 
@@ -142,6 +146,29 @@ void PdfLane::Work() {
     changed_.notify_all();
 }
 
+namespace {
+
+// The paragraphs of the document's own flow that run from a page onto the
+// next, by each page they are on. Those of a list or with a background or
+// rule are left out: the layout draws what they need besides their lines.
+std::map<int, std::vector<QTextBlock>> CrossingParagraphs(const QTextDocument& doc, qreal pageHeight) {
+    std::map<int, std::vector<QTextBlock>> crossing;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock b = it.currentBlock();
+        if (!b.isValid() || !b.isVisible() || b.textList() || b.layout()->lineCount() < 2) continue;
+        const QTextBlockFormat format = b.blockFormat();
+        if (format.background().style() != Qt::NoBrush ||
+            format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            continue;
+        const QRectF r = b.layout()->boundingRect().translated(b.layout()->position());
+        const int first = int(r.top() / pageHeight), last = int((r.bottom() - 0.5) / pageHeight);
+        for (int p = first; p <= last && first < last; ++p) crossing[p].push_back(b);
+    }
+    return crossing;
+}
+
+}  // namespace
+
 qreal PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer, qreal used) {
     // Going on below what the page shows: an empty line of that height
     // first (the layout drops a top margin at the top of a page, and takes
@@ -166,6 +193,7 @@ qreal PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer, 
     doc.setPageSize(page_.text);
     const int count = doc.pageCount();
     const qreal height = page_.text.height();
+    const std::map<int, std::vector<QTextBlock>> crossing = CrossingParagraphs(doc, height);
     for (int p = 0; p < count; ++p) {
         // A long article is many pages: a cancel is heard between them.
         if (stop_) return 0;
@@ -177,10 +205,39 @@ qreal PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer, 
         }
         painter.save();
         painter.translate(0, -p * height);
+        const QRectF area(0, p * height, page_.text.width(), height);
+        painter.setClipRect(area);
+        // The layout draws a paragraph's line above the clip with those in
+        // it: clipped away, but in the text layer (in the margin), where a
+        // search or a copy finds it twice. Paragraphs that cross the page's
+        // top or foot are drawn here, only their lines on it; the layout
+        // draws the rest of the page, between them.
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, p * height, page_.text.width(), height);
-        painter.setClipRect(context.clip);
-        doc.documentLayout()->draw(&painter, context);
+        QRectF rest = area;
+        const auto here = crossing.find(p);
+        if (here != crossing.end()) {
+            for (const QTextBlock& b : here->second) {
+                const QRectF r = b.layout()->boundingRect().translated(b.layout()->position());
+                if (r.top() < area.top()) rest.setTop(std::max(rest.top(), r.bottom() + 0.5));
+                if (r.bottom() > area.bottom()) rest.setBottom(std::min(rest.bottom(), r.top() - 0.5));
+            }
+        }
+        if (rest.height() > 0) {
+            context.clip = rest;
+            doc.documentLayout()->draw(&painter, context);
+        }
+        if (here != crossing.end()) {
+            painter.setPen(context.palette.color(QPalette::Text));
+            for (const QTextBlock& b : here->second) {
+                const QTextLayout* layout = b.layout();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    const qreal top = layout->position().y() + line.y();
+                    if (top >= area.top() && top + line.height() <= area.bottom() + 0.5)
+                        line.draw(&painter, layout->position());
+                }
+            }
+        }
         painter.restore();
     }
     // What the last page shows; a nearly full one is left for a new page.

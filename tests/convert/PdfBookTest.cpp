@@ -271,6 +271,25 @@ TEST_F(PdfBookTest, AMillionEmptyLinesMakeNoBlankPages) {
     EXPECT_NEAR(top["three"] - top["two"], line * 4, 1.0) << boxes.toStdString();
 }
 
+// A paragraph over several pages shows each line once in the text layer:
+// a line on the next page is not drawn, clipped away, at the foot of this one.
+TEST_F(PdfBookTest, AParagraphOverPagesHasEachLineOnceInTheText) {
+    std::string paragraph;
+    for (int i = 1000; i < 4000; ++i) paragraph += "w" + std::to_string(i) + " ";
+    WDocument doc;
+    doc.nodes = {{.title = "long", .body = paragraph}};
+    const QString pdf = Book(doc);
+    ASSERT_GT(Pages(pdf).size(), 3u);
+    const QString text = Run("pdftotext", {pdf, "-"});
+    int twice = 0;
+    for (int i = 1000; i < 4000; ++i) {
+        const int count = int(text.count(QRegularExpression("\\bw" + QString::number(i) + "\\b")));
+        EXPECT_LE(count, 1) << "w" << i;
+        twice += count > 1;
+        if (twice > 3) break;
+    }
+}
+
 // A long plain body is laid out a piece at a time, the pieces going on one
 // below another: the book reads as if laid out whole, blank lines across a
 // cut cut to three as anywhere, the headings before the first piece and the
