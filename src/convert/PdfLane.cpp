@@ -232,16 +232,19 @@ qreal PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer, 
                 const QTextLayout* layout = b.layout();
                 for (int i = 0; i < layout->lineCount(); ++i) {
                     const QTextLine line = layout->lineAt(i);
-                    const qreal top = layout->position().y() + line.y();
-                    if (top >= area.top() && top + line.height() <= area.bottom() + 0.5)
-                        line.draw(&painter, layout->position());
+                    // Each line on the one page its middle is on.
+                    const qreal middle = layout->position().y() + line.y() + line.height() / 2;
+                    if (middle >= area.top() && middle < area.bottom()) line.draw(&painter, layout->position());
                 }
             }
         }
         painter.restore();
     }
     // What the last page shows; a nearly full one is left for a new page.
-    const qreal bottom = doc.documentLayout()->blockBoundingRect(doc.lastBlock()).bottom() - (count - 1) * height;
+    // (From its lines: the layout's rectangle for a paragraph moved whole
+    // onto the next page ends short by how far it was moved.)
+    const QTextLayout* last = doc.lastBlock().layout();
+    const qreal bottom = last->position().y() + last->boundingRect().bottom() - (count - 1) * height;
     return bottom > 0 && bottom < height * 0.9 ? bottom : 0;
 }
 
