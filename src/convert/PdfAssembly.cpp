@@ -273,11 +273,9 @@ void AssemblePdf(const std::vector<PdfLaneParts>& lanes, const std::vector<PdfBo
     if (order.empty()) order.push_back({0, 0});  // a book has a page
     // Each lane's page objects by their number in the book.
     std::vector<std::map<int, int>> pageAt(lanes.size());
-    std::vector<std::vector<int>> renumber(lanes.size());
     for (size_t lane = 0; lane < lanes.size(); ++lane) {
         LaneFile file(lanes[lane].path, to);
-        std::vector<int>& map = renumber[lane];
-        map.assign(size_t(file.Highest()) + 1, 0);
+        std::vector<int> map(size_t(file.Highest()) + 1, 0);  // the lane's object numbers -> the book's
         for (const auto& [offset, number] : file.Objects())
             if (number != file.Root() && number != file.Info() && number != file.Pages())
                 map[size_t(number)] = book.Reserve();
@@ -285,6 +283,7 @@ void AssemblePdf(const std::vector<PdfLaneParts>& lanes, const std::vector<PdfBo
         const auto mapped = [&](long n) { return n >= 0 && size_t(n) < map.size() ? map[size_t(n)] : 0; };
         // The pages this lane gives the book, in the book's order, numbered after the first.
         std::map<int, int> numbers;  // page object -> the page's number in the book
+        std::map<int, const PdfLanePage*> numbered;
         std::map<int, bool> resources;
         for (size_t i = 0; i < order.size(); ++i) {
             if (order[i].lane != int(lane)) continue;
@@ -293,6 +292,7 @@ void AssemblePdf(const std::vector<PdfLaneParts>& lanes, const std::vector<PdfBo
             const PdfLanePage& page = own[size_t(order[i].page)];
             if (i > 0) {
                 numbers[page.object] = int(i) + 1;
+                numbered[page.object] = &page;
                 resources[page.resources ? page.resources : page.object] = true;
             }
         }
@@ -322,11 +322,8 @@ void AssemblePdf(const std::vector<PdfLaneParts>& lanes, const std::vector<PdfBo
             else
                 book.Write("endobj\n");
         }
-        for (const auto& [page, stream] : numberStreams) {
-            const auto own = std::find_if(lanes[lane].pages.begin(), lanes[lane].pages.end(),
-                                          [&](const PdfLanePage& p) { return p.object == page; });
-            book.AddStream(stream, NumberContent(own->box, numbers[page]));
-        }
+        for (const auto& [page, stream] : numberStreams)
+            book.AddStream(stream, NumberContent(numbered[page]->box, numbers[page]));
         for (const PdfLanePage& page : lanes[lane].pages) pageAt[lane][page.object] = mapped(page.object);
     }
     std::vector<int> kids;
