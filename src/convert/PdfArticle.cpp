@@ -94,19 +94,19 @@ void CollapseBlankRuns(QTextDocument& doc, int keep) {
     c.endEditBlock();
 }
 
-// `text` with every run of more than `keep` + 1 line ends cut to that many,
-// before the document makes a paragraph of each line: CollapseBlankRuns
-// then has a few paragraphs to look at instead of, for a 4 KB body, a
-// million (seconds of work each time).
-QString CollapsedLineEnds(const QString& text, int keep) {
-    QString out;
-    out.reserve(text.size());
-    int run = 0;
-    for (const QChar c : text) {
-        run = c == u'\n' ? run + 1 : 0;
-        if (run <= keep + 1) out += c;
+// Cuts every run of more than `keep` + 1 line ends in `text` to that many,
+// in place, before the document makes a paragraph of each line:
+// CollapseBlankRuns then has a few paragraphs to look at instead of, for a
+// 4 KB body, a million (seconds of work each time). `run` is the line ends
+// the text before it ended with, and is left as this text ends.
+void CollapseLineEnds(QString& text, int keep, int& run) {
+    qsizetype out = 0;
+    QChar* d = text.data();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        run = d[i] == u'\n' ? run + 1 : 0;
+        if (run <= keep + 1) d[out++] = d[i];
     }
-    return out;
+    text.truncate(out);
 }
 
 // The body as the reader loads it; a plain one with its long runs of empty
@@ -116,7 +116,10 @@ void LoadBookBody(QTextDocument& doc, std::string_view body, TextEncoding encodi
         LoadBody(doc, body, encoding);
         return;
     }
-    doc.setPlainText(LongWordBreaker().Apply(CollapsedLineEnds(PlainBodyText(body, encoding), keep)));
+    QString text = PlainBodyText(body, encoding);
+    int run = 0;
+    CollapseLineEnds(text, keep, run);
+    doc.setPlainText(LongWordBreaker().Apply(text));
     DetectLinks(doc);
 }
 
@@ -278,24 +281,119 @@ void PlaceHeadings(QTextDocument& doc, const std::vector<PdfHeading>& headings, 
 
 }  // namespace
 
-std::unique_ptr<QTextDocument> ArticleDocument(const PdfArticle& article, const BookInfo& info,
-                                               const BookContext& context, const PdfPageGeometry& page) {
-    auto doc = std::make_unique<QTextDocument>();
-    if (article.titlePage) {
-        TitlePage(*doc, info, page);
-    } else {
-        constexpr int kKeptBlankLines = 3;
-        if (article.content && article.content->hasBody)
-            LoadBookBody(*doc, article.content->body, info.encoding, kKeptBlankLines);
-        if (article.content && !article.content->attachments.empty())
-            AddAttachments(*doc, article, info, context, page);
-        CollapseBlankRuns(*doc, kKeptBlankLines);
-        ConvertRuns(*doc, info.script);
-        CollapseTableBorders(doc->rootFrame());
-        SpaceCaptions(*doc, page.Points(6));
-        PlaceHeadings(*doc, article.headings, page);
+namespace {
+
+constexpr int kKeptBlankLines = 3;
+
+// The changes every piece takes once its text is in: the web page and files
+// on the last, the headings on the first.
+void FinishPiece(QTextDocument& doc, const PdfArticle& article, bool first, bool last, const BookInfo& info,
+                 const BookContext& context, const PdfPageGeometry& page) {
+    if (last && article.content && !article.content->attachments.empty())
+        AddAttachments(doc, article, info, context, page);
+    CollapseBlankRuns(doc, kKeptBlankLines);
+    ConvertRuns(doc, info.script);
+    CollapseTableBorders(doc.rootFrame());
+    SpaceCaptions(doc, page.Points(6));
+    if (first) PlaceHeadings(doc, article.headings, page);
+    PreferBookFaces(doc, info.language);
+}
+
+}  // namespace
+
+PdfArticleDocuments::PdfArticleDocuments(PdfArticle article, const BookInfo& info, const BookContext& context,
+                                         const PdfPageGeometry& page, size_t pieceBytes)
+    : article_(std::move(article)),
+      info_(info),
+      context_(context),
+      page_(page),
+      pieceBytes_(std::max<size_t>(pieceBytes, 8)) {
+    if (article_.titlePage || !article_.content || !article_.content->hasBody) return;
+    const std::string& body = article_.content->body;
+    pieces_ = body.size() > 2 * pieceBytes_ && !LooksLikeRtf(body);
+}
+
+PdfArticleDocuments::~PdfArticleDocuments() = default;
+
+namespace {
+
+// The bytes a character of `encoding` takes at `p` (of `left` bytes).
+size_t CharacterBytes(TextEncoding encoding, const unsigned char* p, size_t left) {
+    if (p[0] < 0x80 || left < 2) return 1;
+    switch (encoding) {
+    case TextEncoding::Utf8: {
+        size_t n = 1;
+        while (n < left && n < 4 && (p[n] & 0xC0) == 0x80) ++n;
+        return n;
     }
-    PreferBookFaces(*doc, info.language);
+    case TextEncoding::Gb18030:
+        return left >= 4 && p[1] >= 0x30 && p[1] <= 0x39 ? 4 : 2;
+    case TextEncoding::ShiftJis:
+        return (p[0] >= 0x81 && p[0] <= 0x9F) || p[0] >= 0xE0 ? 2 : 1;
+    case TextEncoding::Big5:
+        return 2;
+    }
+    return 1;
+}
+
+}  // namespace
+
+size_t PdfArticleDocuments::PieceEnd() const {
+    const std::string& body = article_.content->body;
+    const size_t most = at_ + pieceBytes_;
+    if (most >= body.size()) return body.size();
+    // A line end (LF, CR or both) or a space is never part of a longer
+    // character in the encodings a document may use: after the last in the
+    // window's second half, else after the last whole character.
+    const size_t from = most - pieceBytes_ / 2;
+    const std::string_view window = std::string_view(body).substr(from, pieceBytes_ / 2);
+    for (const char* blanks : {"\r\n", " "})
+        if (const size_t found = window.find_last_of(blanks); found != std::string_view::npos) {
+            const size_t end = from + found + 1;
+            return body[end - 1] == '\r' && end < body.size() && body[end] == '\n' ? end + 1 : end;
+        }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+    size_t end = at_;
+    while (end < most) end += CharacterBytes(info_.encoding, bytes + end, body.size() - end);
+    if (end < body.size() && body[end - 1] == '\r' && body[end] == '\n') ++end;  // CR LF is one line end
+    return std::min(end, body.size());
+}
+
+std::unique_ptr<QTextDocument> PdfArticleDocuments::Next() {
+    if (done_) return nullptr;
+    auto doc = std::make_unique<QTextDocument>();
+    if (article_.titlePage) {
+        TitlePage(*doc, info_, page_);
+        PreferBookFaces(*doc, info_.language);
+        done_ = true;
+        return doc;
+    }
+    if (!pieces_) {
+        if (article_.content && article_.content->hasBody)
+            LoadBookBody(*doc, article_.content->body, info_.encoding, kKeptBlankLines);
+        FinishPiece(*doc, article_, true, true, info_, context_, page_);
+        done_ = true;
+        return doc;
+    }
+    const std::string& body = article_.content->body;
+    QString text;
+    for (;;) {
+        const size_t end = PieceEnd();
+        text = PlainBodyText(std::string_view(body).substr(at_, end - at_), info_.encoding);
+        at_ = end;
+        done_ = at_ >= body.size();
+        CollapseLineEnds(text, kKeptBlankLines, blankRun_);
+        // The line end a piece is cut after ends its last paragraph.
+        if (!done_ && text.endsWith(u'\n')) text.chop(1);
+        // A piece of nothing but the blank lines cut away makes no document.
+        if (!text.isEmpty() || first_ || done_) break;
+    }
+    doc->setPlainText(breaker_.Apply(text));
+    if (at_ > 0 && (body[at_ - 1] == '\n' || body[at_ - 1] == '\r' || body[at_ - 1] == ' '))
+        breaker_.Reset();  // the next piece starts a word
+    DetectLinks(*doc);
+    FinishPiece(*doc, article_, first_, done_, info_, context_, page_);
+    first_ = false;
     return doc;
 }
 

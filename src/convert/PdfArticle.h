@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BookWriter.h"
+#include "text/LongWords.h"
 
 class QTextDocument;
 
@@ -38,9 +39,41 @@ struct PdfPageGeometry {
     qreal Points(qreal points) const { return points * resolution / 72.0; }
 };
 
-// The article (or the title page) as a document with every change made and
-// no layout yet: a document that has one lays it out again after each change.
-std::unique_ptr<QTextDocument> ArticleDocument(const PdfArticle& article, const BookInfo& info,
-                                               const BookContext& context, const PdfPageGeometry& page);
+// The article (or the title page) as documents with every change made and
+// no layout yet (a document that has one lays it out again after each
+// change), one after another. A long plain body comes in pieces of about
+// kPieceBytes, cut at line ends where it has them: a document's layout
+// takes some 40 bytes a character, so memory stays that of one piece
+// beside the body's bytes, and time grows with the body's size (a whole
+// 48 MB body took a minute and 2 GB). The headings go on the first piece,
+// the web page and the list of files on the last.
+class PdfArticleDocuments {
+public:
+    static constexpr size_t kPieceBytes = size_t(1) << 18;
+
+    PdfArticleDocuments(PdfArticle article, const BookInfo& info, const BookContext& context,
+                        const PdfPageGeometry& page, size_t pieceBytes = kPieceBytes);
+    ~PdfArticleDocuments();
+    PdfArticleDocuments(const PdfArticleDocuments&) = delete;
+    PdfArticleDocuments& operator=(const PdfArticleDocuments&) = delete;
+
+    // The next document; null after the last.
+    std::unique_ptr<QTextDocument> Next();
+
+private:
+    // Where the piece from `at_` ends: after a line end, else a space,
+    // else after any whole character.
+    size_t PieceEnd() const;
+
+    PdfArticle article_;
+    const BookInfo& info_;
+    const BookContext& context_;
+    PdfPageGeometry page_;
+    bool pieces_ = false, first_ = true, done_ = false;
+    size_t pieceBytes_;
+    size_t at_ = 0;     // where the next piece of the body starts
+    int blankRun_ = 0;  // the line ends the last piece ended with
+    LongWordBreaker breaker_;
+};
 
 }  // namespace qbx

@@ -14,9 +14,12 @@ namespace qbx {
 
 namespace {
 
-// How many runs of pages a lane may have queued: enough to keep it busy,
-// few enough that the bodies waiting stay a small part of memory.
+// How many runs of pages a lane may have queued, and how many bytes of
+// body it may hold: enough to keep it busy, few enough that the bodies
+// waiting stay a small part of memory (a lane with a long body takes the
+// next when it is done).
 constexpr size_t kQueuedPerLane = 2;
+constexpr size_t kQueuedBytesPerLane = size_t(4) << 20;
 
 }  // namespace
 
@@ -56,7 +59,7 @@ bool PdfBook::Post(PdfArticle article) {
     PdfLane* lane = lanes_.front().get();
     for (const auto& l : lanes_)
         if (l->Load() < lane->Load()) lane = l.get();
-    while (!lane->WaitBelow(kQueuedPerLane, 50))
+    while (!lane->WaitBelow(kQueuedPerLane, kQueuedBytesPerLane, 50))
         if (Cancelled()) return false;
     lane->Post(runs_++, std::move(article));
     return true;

@@ -2,9 +2,9 @@
 // (the headings of folders before it flowing into it), numbered pages laid
 // out by Qt's text engine (fonts embedded, text that extracts) on two
 // threads, and a PDF outline (bookmarks) that mirrors the tree. Qt's PDF
-// writer makes no outline, so qpdf adds it to the finished pages: a
-// maintained library that edits PDF structure, where Qt already lays out
-// the pages and embeds the CJK fonts.
+// writer makes no outline: the book is put together from the lanes' files
+// with one (PdfAssembly), qpdf reading their fonts' text maps, where Qt
+// already lays out the pages and embeds the CJK fonts.
 #pragma once
 
 #include <QString>

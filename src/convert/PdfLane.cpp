@@ -5,10 +5,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QTextList>
 #include <QThread>
 #include <chrono>
+#include <map>
+#include <vector>
 
 #include "ConversionError.h"
 
@@ -66,10 +71,11 @@ void PdfLane::Post(size_t index, PdfArticle article) {
     changed_.notify_all();
 }
 
-bool PdfLane::WaitBelow(size_t most, int ms) {
+bool PdfLane::WaitBelow(size_t most, size_t bytes, int ms) {
     std::unique_lock lock(mutex_);
     if (failure_) std::rethrow_exception(failure_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return queue_.size() < most || done_; });
+    return changed_.wait_for(lock, std::chrono::milliseconds(ms),
+                             [&] { return load_ == 0 || (queue_.size() < most && load_ < bytes) || done_; });
 }
 
 bool PdfLane::WaitIdle(int ms) {
@@ -110,10 +116,16 @@ void PdfLane::Work() {
             }
             changed_.notify_all();
             if (!stop_) {
-                const std::unique_ptr<QTextDocument> doc = ArticleDocument(job.article, info_, context_, page_);
-                shown_.Add(doc->toPlainText());
+                PdfArticleDocuments documents(std::move(job.article), info_, context_, page_);
                 const int first = pages_;
-                Paint(*doc, painter, writer);
+                // A long body's pieces follow one another on the page.
+                qreal used = 0;
+                while (!stop_) {
+                    const std::unique_ptr<QTextDocument> doc = documents.Next();
+                    if (!doc) break;
+                    shown_.Add(doc->toPlainText());
+                    used = Paint(*doc, painter, writer, used);
+                }
                 runs_.push_back({job.index, first, pages_ - first});
             }
             {
@@ -134,8 +146,41 @@ void PdfLane::Work() {
     changed_.notify_all();
 }
 
-// Lays `doc` out into pages of the writer.
-void PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer) {
+namespace {
+
+// The paragraphs of the document's own flow that run from a page onto the
+// next, by each page they are on. Those of a list or with a background or
+// rule are left out: the layout draws what they need besides their lines.
+std::map<int, std::vector<QTextBlock>> CrossingParagraphs(const QTextDocument& doc, qreal pageHeight) {
+    std::map<int, std::vector<QTextBlock>> crossing;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock b = it.currentBlock();
+        if (!b.isValid() || !b.isVisible() || b.textList() || b.layout()->lineCount() < 2) continue;
+        const QTextBlockFormat format = b.blockFormat();
+        if (format.background().style() != Qt::NoBrush ||
+            format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            continue;
+        const QRectF r = b.layout()->boundingRect().translated(b.layout()->position());
+        const int first = int(r.top() / pageHeight), last = int((r.bottom() - 0.5) / pageHeight);
+        for (int p = first; p <= last && first < last; ++p) crossing[p].push_back(b);
+    }
+    return crossing;
+}
+
+}  // namespace
+
+qreal PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer, qreal used) {
+    // Going on below what the page shows: an empty line of that height
+    // first (the layout drops a top margin at the top of a page, and takes
+    // the line's height at 96 dots an inch).
+    if (used > 0) {
+        QTextCursor top(&doc);
+        QTextBlockFormat spacer;
+        spacer.setLineHeight(used * 96 / writer.logicalDpiY(), QTextBlockFormat::FixedHeight);
+        top.insertBlock(top.blockFormat(), top.charFormat());
+        top.movePosition(QTextCursor::Start);
+        top.setBlockFormat(spacer);
+    }
     // Each line is shaped once: drawing uses what the layout shaped (a
     // block's layout otherwise drops its glyphs when laid out).
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) b.layout()->setCacheEnabled(true);
@@ -147,20 +192,60 @@ void PdfLane::Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer) {
     doc.documentLayout()->setPaintDevice(&writer);
     doc.setPageSize(page_.text);
     const int count = doc.pageCount();
+    const qreal height = page_.text.height();
+    const std::map<int, std::vector<QTextBlock>> crossing = CrossingParagraphs(doc, height);
     for (int p = 0; p < count; ++p) {
         // A long article is many pages: a cancel is heard between them.
-        if (stop_) return;
-        if (pages_ > 0 && !writer.newPage())
-            throw ConversionError::CannotWrite(file_, QStringLiteral("cannot add a page"));
-        ++pages_;
+        if (stop_) return 0;
+        const bool onLast = p == 0 && used > 0;  // the page the last piece ended on
+        if (!onLast) {
+            if (pages_ > 0 && !writer.newPage())
+                throw ConversionError::CannotWrite(file_, QStringLiteral("cannot add a page"));
+            ++pages_;
+        }
         painter.save();
-        painter.translate(0, -p * page_.text.height());
+        painter.translate(0, -p * height);
+        const QRectF area(0, p * height, page_.text.width(), height);
+        painter.setClipRect(area);
+        // The layout draws a paragraph's line above the clip with those in
+        // it: clipped away, but in the text layer (in the margin), where a
+        // search or a copy finds it twice. Paragraphs that cross the page's
+        // top or foot are drawn here, only their lines on it; the layout
+        // draws the rest of the page, between them.
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, p * page_.text.height(), page_.text.width(), page_.text.height());
-        painter.setClipRect(context.clip);
-        doc.documentLayout()->draw(&painter, context);
+        QRectF rest = area;
+        const auto here = crossing.find(p);
+        if (here != crossing.end()) {
+            for (const QTextBlock& b : here->second) {
+                const QRectF r = b.layout()->boundingRect().translated(b.layout()->position());
+                if (r.top() < area.top()) rest.setTop(std::max(rest.top(), r.bottom() + 0.5));
+                if (r.bottom() > area.bottom()) rest.setBottom(std::min(rest.bottom(), r.top() - 0.5));
+            }
+        }
+        if (rest.height() > 0) {
+            context.clip = rest;
+            doc.documentLayout()->draw(&painter, context);
+        }
+        if (here != crossing.end()) {
+            painter.setPen(context.palette.color(QPalette::Text));
+            for (const QTextBlock& b : here->second) {
+                const QTextLayout* layout = b.layout();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    // Each line on the one page its middle is on.
+                    const qreal middle = layout->position().y() + line.y() + line.height() / 2;
+                    if (middle >= area.top() && middle < area.bottom()) line.draw(&painter, layout->position());
+                }
+            }
+        }
         painter.restore();
     }
+    // What the last page shows; a nearly full one is left for a new page.
+    // (From its lines: the layout's rectangle for a paragraph moved whole
+    // onto the next page ends short by how far it was moved.)
+    const QTextLayout* last = doc.lastBlock().layout();
+    const qreal bottom = last->position().y() + last->boundingRect().bottom() - (count - 1) * height;
+    return bottom > 0 && bottom < height * 0.9 ? bottom : 0;
 }
 
 }  // namespace qbx

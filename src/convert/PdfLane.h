@@ -37,8 +37,9 @@ public:
     size_t Waiting() const;  // articles queued, not begun
     // Queues the book's `index`th run of pages.
     void Post(size_t index, PdfArticle article);
-    // Waits up to `ms` for the queue to fall below `most`; true when it did.
-    bool WaitBelow(size_t most, int ms);
+    // Waits up to `ms` for the queue to fall below `most` articles and the
+    // load below `bytes`, or for the lane to be idle; true when it did.
+    bool WaitBelow(size_t most, size_t bytes, int ms);
     // Waits up to `ms` for every article posted to be laid out; true when they are.
     bool WaitIdle(int ms);
     // No more articles: waits until all are laid out and the file is
@@ -56,7 +57,10 @@ public:
 
 private:
     void Work();
-    void Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer);
+    // Lays `doc` out into pages of the writer, beginning below the `used`
+    // height of the last page when that is more than 0; returns the height
+    // its own last page uses, or 0 when that is (nearly) full.
+    qreal Paint(QTextDocument& doc, QPainter& painter, QPdfWriter& writer, qreal used);
 
     QString file_;
     BookInfo info_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -16,6 +17,7 @@
 
 #include "BookWriter.h"
 #include "ConversionError.h"
+#include "PdfAssembly.h"
 #include "RadicalTable.h"
 #include "document/QbxError.h"
 #include "document/SafeFile.h"
@@ -221,7 +223,9 @@ QByteArray FontName(QPDFObjectHandle font) {
     return name;
 }
 
-void UnifyTextMaps(QPDF& pdf, const ShownText& shown) {
+// The fonts' text maps that change, by object: each with the characters shown.
+std::map<QPDFObjGen, QByteArray> UnifiedTextMaps(QPDF& pdf, const ShownText& shown) {
+    std::map<QPDFObjGen, QByteArray> unified;
     SharedGlyphs glyphs(shown);
     const std::vector<QPDFObjectHandle> fonts = PageFonts(pdf);
     // Han text asks for the fallback face last: it draws only what the
@@ -244,95 +248,9 @@ void UnifyTextMaps(QPDF& pdf, const ShownText& shown) {
             after = NameUnnamed(
                 after, HighestCode(object),
                 glyphs.BeyondFirstPlane(font, font.startsWith(fallback) ? names : std::vector<QByteArray>{}));
-        if (after != before)
-            map.replaceStreamData(after.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        if (after != before) unified[map.getObjGen()] = after;
     }
-}
-
-}  // namespace
-
-namespace {
-
-// The outline: one entry per mark, nested by depth, each leading to its page.
-void AddOutline(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const std::vector<PdfMark>& marks,
-                const std::vector<int>& firstPageOfRun) {
-    QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-    outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-    // The open branches of the outline, and the last child of each.
-    struct Open {
-        QPDFObjectHandle item, last;
-        int count = 0;
-    };
-    std::vector<Open> open{{outlines, QPDFObjectHandle::newNull(), 0}};
-    auto close = [&] {
-        Open& o = open.back();
-        if (o.count > 0) o.item.replaceKey("/Count", QPDFObjectHandle::newInteger(o.count));
-        open.pop_back();
-    };
-    auto add = [&](size_t i, bool branch) {
-        const PdfMark& mark = marks[i];
-        const int page = mark.run < firstPageOfRun.size() ? firstPageOfRun[mark.run] : int(pages.size()) - 1;
-        Open& parent = open.back();
-        QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(mark.title.toStdString()));
-        item.replaceKey("/Parent", parent.item);
-        if (!pages.empty()) {
-            const size_t p = std::min<size_t>(size_t(std::max(page, 0)), pages.size() - 1);
-            item.replaceKey("/Dest", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                         pages[p].getObjectHandle(), QPDFObjectHandle::newName("/Fit")}));
-        }
-        if (parent.last.isNull()) {
-            parent.item.replaceKey("/First", item);
-        } else {
-            parent.last.replaceKey("/Next", item);
-            item.replaceKey("/Prev", parent.last);
-        }
-        parent.item.replaceKey("/Last", item);
-        parent.last = item;
-        ++parent.count;
-        if (branch) open.push_back({item, QPDFObjectHandle::newNull(), 0});
-    };
-    WalkContents(
-        marks.size(), [&](size_t i) { return marks[i].depth; }, add, close);
-    if (open.back().count > 0) outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(open.back().count));
-    pdf.getRoot().replaceKey("/Outlines", outlines);
-    pdf.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-}
-
-// Each page after the title page gets its number, centred in the band at
-// its foot: the lanes cannot know where their pages will fall.
-void NumberPages(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages) {
-    QPDFObjectHandle font = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-    // The page's own drawing leaves its coordinates changed: it goes inside
-    // q ... Q, the q a stream all pages share (one each was a tenth of the
-    // memory a long book is put together in).
-    const QPDFObjectHandle save = QPDFObjectHandle::newStream(&pdf, "q\n");
-    for (size_t i = 1; i < pages.size(); ++i) {
-        QPDFPageObjectHelper page = pages[i];
-        const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
-        const std::string number = std::to_string(i + 1);
-        const double size = 9, width = 0.556 * size * double(number.size());  // Helvetica's digits
-        // The band is the 24 points above the 20 mm margin at the foot.
-        const double x = (box.llx + box.urx - width) / 2, y = box.lly + 20 / 25.4 * 72 + 9;
-        char content[160];
-        std::snprintf(content, sizeof content, "Q q BT /QbxPageNumber %g Tf 0.4 g %.2f %.2f Td (%s) Tj ET Q", size, x,
-                      y, number.c_str());
-        page.addPageContents(save, true);
-        page.addPageContents(QPDFObjectHandle::newStream(&pdf, content), false);
-        // Pages share their resources: the font goes in once, not into a copy for each page.
-        QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-        if (!resources.isDictionary()) {
-            resources = QPDFObjectHandle::newDictionary();
-            page.getObjectHandle().replaceKey("/Resources", resources);
-        }
-        QPDFObjectHandle fonts = resources.getKey("/Font");
-        if (!fonts.isDictionary()) {
-            fonts = QPDFObjectHandle::newDictionary();
-            resources.replaceKey("/Font", fonts);
-        }
-        fonts.replaceKey("/QbxPageNumber", font);
-    }
+    return unified;
 }
 
 }  // namespace
@@ -340,58 +258,44 @@ void NumberPages(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages) {
 void FinishPdf(const std::vector<PdfLaneFile>& lanes, const std::vector<PdfRun>& runs, const QString& to,
                const std::vector<PdfMark>& marks, const BookInfo& info) {
     // The lanes' threads are gone, but their heaps keep what they freed:
-    // handed back, it is not counted again on top of what qpdf takes.
+    // handed back, it is not counted again on top of what follows.
     malloc_trim(0);
-    try {
-        // qpdf keeps the names it is given: they live as long as it does.
-        std::vector<QByteArray> names;
-        std::vector<std::unique_ptr<QPDF>> sources;
-        std::vector<std::vector<QPDFPageObjectHelper>> lanePages;
-        for (const PdfLaneFile& lane : lanes) {
-            names.push_back(QFile::encodeName(lane.path));
-            sources.push_back(std::make_unique<QPDF>());
-            sources.back()->processFile(names.back().constData());
-            // Each lane's fonts are its own subsets, numbered as its pages drew them.
-            UnifyTextMaps(*sources.back(), *lane.shown);
-            lanePages.push_back(QPDFPageDocumentHelper(*sources.back()).getAllPages());
-        }
-        // The first lane's file becomes the book: only the other lanes'
-        // pages are copied into it, then the page tree lists all in order.
-        QPDF& pdf = *sources.front();
-        std::vector<QPDFObjectHandle> order;
-        std::vector<int> firstPageOfRun;
-        for (const PdfRun& run : runs) {
-            firstPageOfRun.push_back(int(order.size()));
-            if (run.lane < 0 || size_t(run.lane) >= lanePages.size()) continue;
-            const auto& pages = lanePages[size_t(run.lane)];
-            for (int p = run.first; p < run.first + run.count && p < int(pages.size()); ++p) {
-                QPDFObjectHandle page = pages[size_t(p)].getObjectHandle();
-                order.push_back(run.lane == 0 ? page : pdf.copyForeignObject(page));
+    // Each lane's pages and text maps, read one lane at a time: its fonts
+    // are its own subsets, numbered as its pages drew them.
+    std::vector<PdfLaneParts> parts;
+    for (const PdfLaneFile& lane : lanes) {
+        PdfLaneParts& part = parts.emplace_back();
+        part.path = lane.path;
+        try {
+            const QByteArray name = QFile::encodeName(lane.path);
+            QPDF pdf;
+            pdf.processFile(name.constData());
+            for (const auto& [object, map] : UnifiedTextMaps(pdf, *lane.shown)) part.streams[object.getObj()] = map;
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+                const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+                const QPDFObjectHandle resources = page.getObjectHandle().getKey("/Resources");
+                part.pages.push_back({page.getObjectHandle().getObjectID(),
+                                      resources.isIndirect() ? resources.getObjectID() : 0,
+                                      QRectF(box.llx, box.lly, box.urx - box.llx, box.ury - box.lly)});
             }
+        } catch (const std::exception& e) {
+            throw ConversionError::CannotWrite(to, QString::fromLocal8Bit(e.what()));
         }
-        if (order.empty()) order.push_back(lanePages.front().front().getObjectHandle());  // at least a page
-        QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
-        for (QPDFObjectHandle& page : order) page.replaceKey("/Parent", tree);
-        tree.replaceKey("/Kids", QPDFObjectHandle::newArray(order));
-        tree.replaceKey("/Count", QPDFObjectHandle::newInteger(int64_t(order.size())));
-        pdf.updateAllPagesCache();
-        QPDFPageDocumentHelper book(pdf);
-        const std::vector<QPDFPageObjectHelper> pages = book.getAllPages();
-        NumberPages(pdf, pages);
-        AddOutline(pdf, pages, marks, firstPageOfRun);
-        pdf.getRoot().replaceKey("/Lang", QPDFObjectHandle::newUnicodeString(info.language.toStdString()));
-        QPDFObjectHandle about = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        pdf.getTrailer().replaceKey("/Info", about);
-        about.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(info.title.toStdString()));
-        about.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Quirebox"));
-        if (!info.author.isEmpty())
-            about.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(info.author.toStdString()));
-        const QByteArray toName = QFile::encodeName(to);
-        QPDFWriter writer(pdf, toName.constData());
-        writer.write();
-    } catch (const std::exception& e) {
-        throw ConversionError::CannotWrite(to, QString::fromLocal8Bit(e.what()));
+        malloc_trim(0);
     }
+    std::vector<PdfBookPage> pages;
+    std::vector<int> firstPageOfRun;
+    for (const PdfRun& run : runs) {
+        firstPageOfRun.push_back(int(pages.size()));
+        if (run.lane < 0 || size_t(run.lane) >= parts.size()) continue;
+        const int count = int(parts[size_t(run.lane)].pages.size());
+        for (int p = run.first; p < run.first + run.count && p < count; ++p) pages.push_back({run.lane, p});
+    }
+    std::vector<PdfOutlineEntry> outline;
+    for (const PdfMark& mark : marks)
+        outline.push_back({mark.title, mark.depth,
+                           mark.run < firstPageOfRun.size() ? firstPageOfRun[mark.run] : int(pages.size()) - 1});
+    AssemblePdf(parts, pages, outline, {info.title, info.author, info.language}, to);
 }
 
 void UnifyPdfText(const QString& path, const QString& shownText) {
@@ -402,7 +306,9 @@ void UnifyPdfText(const QString& path, const QString& shownText) {
         pdf.processFile(name.constData());
         ShownText shown;
         shown.Add(shownText);
-        UnifyTextMaps(pdf, shown);
+        for (const auto& [object, map] : UnifiedTextMaps(pdf, shown))
+            pdf.getObjectByObjGen(object).replaceStreamData(map.toStdString(), QPDFObjectHandle::newNull(),
+                                                            QPDFObjectHandle::newNull());
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.write();

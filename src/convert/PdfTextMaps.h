@@ -45,7 +45,8 @@ struct PdfRun {
 // Puts the book together at `to`: the runs' pages in order from the lanes'
 // files, numbered after the first; an outline of `marks`; the title, author
 // and language Qt's writer cannot set; and text maps that name the
-// characters shown, those beyond the first plane too. Raises ConversionError.
+// characters shown, those beyond the first plane too. qpdf reads each lane
+// in turn; the book is copied from them object by object. Raises ConversionError.
 void FinishPdf(const std::vector<PdfLaneFile>& lanes, const std::vector<PdfRun>& runs, const QString& to,
                const std::vector<PdfMark>& marks, const BookInfo& info);
 

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <set>
 
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextDocument>
 
 #include "convert/Converter.h"
+#include "convert/PdfArticle.h"
 #include "support/QbxWriter.h"
 #include "support/TempDir.h"
 
@@ -216,6 +221,31 @@ TEST_F(PdfBookTest, AHeadingKeepsItsOwnAlignmentWhateverTheBodyStartsWith) {
     EXPECT_GT(left["CENTRED"], left["LEFT"] + 150);     // the body's centred line stays centred
 }
 
+// The book is put together from the files the lanes write, object by
+// object: it must read as a whole, with every page's links as they were.
+TEST_F(PdfBookTest, TheBookReadsAsOneFileWithEveryLinkKept) {
+    WDocument doc;
+    std::vector<std::string> links;
+    for (int i = 0; i < 8; ++i) {
+        links.push_back("http://example.com/a_(" + std::to_string(i) + ")/b?d=0%20R");
+        doc.nodes.push_back({.title = "node (" + std::to_string(i) + ") \\ " + Gbk("标题"),
+                             .body = "text " + links.back() + " more\r\n" + std::string(20000, 'x')});
+    }
+    const QString pdf = Book(doc);
+    QPDF file;
+    file.processFile(pdf.toUtf8().constData());
+    std::set<std::string> uris;
+    for (auto& page : QPDFPageDocumentHelper(file).getAllPages())
+        for (auto& link : page.getAnnotations("/Link"))
+            uris.insert(link.getObjectHandle().getKey("/A").getKey("/URI").getStringValue());
+    QPDFWriter writer(file);  // reads every object
+    writer.setOutputMemory();
+    writer.write();
+    EXPECT_FALSE(file.anyWarnings());
+    for (const std::string& link : links) EXPECT_TRUE(uris.count(link)) << link;
+    EXPECT_EQ(OutlinePages(pdf).size(), links.size());
+}
+
 // A few kilobytes that inflate to a million empty lines make a short book,
 // not twenty thousand blank pages; blank lines between text stay.
 TEST_F(PdfBookTest, AMillionEmptyLinesMakeNoBlankPages) {
@@ -239,6 +269,93 @@ TEST_F(PdfBookTest, AMillionEmptyLinesMakeNoBlankPages) {
     }
     const double line = (top["two"] - top["one"]) / 2;
     EXPECT_NEAR(top["three"] - top["two"], line * 4, 1.0) << boxes.toStdString();
+}
+
+// A paragraph over several pages shows each line once in the text layer:
+// a line on the next page is not drawn, clipped away, at the foot of this one.
+TEST_F(PdfBookTest, AParagraphOverPagesHasEachLineOnceInTheText) {
+    std::string paragraph;
+    for (int i = 1000; i < 4000; ++i) paragraph += "w" + std::to_string(i) + " ";
+    WDocument doc;
+    doc.nodes = {{.title = "long", .body = paragraph}};
+    const QString pdf = Book(doc);
+    ASSERT_GT(Pages(pdf).size(), 3u);
+    const QString text = Run("pdftotext", {pdf, "-"});
+    int twice = 0;
+    for (int i = 1000; i < 4000; ++i) {
+        const int count = int(text.count(QRegularExpression("\\bw" + QString::number(i) + "\\b")));
+        EXPECT_LE(count, 1) << "w" << i;
+        twice += count > 1;
+        if (twice > 3) break;
+    }
+}
+
+// A long plain body is laid out a piece at a time, the pieces going on one
+// below another: the book reads as if laid out whole, blank lines across a
+// cut cut to three as anywhere, the headings before the first piece and the
+// list of files after the last.
+TEST_F(PdfBookTest, ALongBodyInPiecesReadsAsOne) {
+    std::string body;
+    for (int mark = 0; mark < 8; ++mark) {
+        body += "MARK" + std::to_string(mark) + "\r\n";
+        for (int i = 0; i < 150'000; ++i) body += "\r\n";
+    }
+    ASSERT_GT(body.size(), 2 * PdfArticleDocuments::kPieceBytes);
+    WNode node{.title = "long", .contentFormat = 3, .body = body + "END"};
+    node.attachments = {{.name = "notes.txt", .content = "x"}};
+    WDocument doc;
+    doc.nodes = {node};
+    const std::vector<QStringList> pages = Pages(Book(doc));
+    ASSERT_EQ(pages.size(), 2u);
+    QStringList shown = pages[1];
+    shown.removeAt(1);  // the properties line
+    QStringList wanted = {"1 long"};
+    for (int mark = 0; mark < 8; ++mark) wanted << "MARK" + QString::number(mark);
+    wanted << "END" << QString::fromUtf8("附件：notes.txt") << "2";
+    EXPECT_EQ(shown, wanted);
+}
+
+// The pieces of a body, cut a few bytes apart, hold the text the whole body
+// does: no character is cut in two, whatever its encoding, and line ends,
+// runs of blank lines and long words across a cut come out as they would.
+// A piece cut at a line end ends a paragraph; one cut inside a paragraph
+// (which has no line end for a piece's length) goes on in the next.
+TEST(PdfPiecesTest, PiecesJoinedAreTheWholeBody) {
+    std::string crlf, longWord = std::string(3000, 'a') + " b";
+    for (int i = 0; i < 40; ++i) crlf += "line " + std::to_string(i) + std::string(size_t(i % 7) * 2, '\r') + "\r\n";
+    for (int i = 0; i < 40; ++i) crlf += "x\r\n" + std::string(size_t(i % 9), '\n');
+    std::string gb, utf8, big5;
+    for (int i = 0; i < 60; ++i) {
+        gb += Gbk("床前明月光") + "\x95\x32\x82\x36";  // a four-byte character among two-byte ones
+        utf8 += "床前明月光𠀀";
+        big5 += Big5("長風");
+    }
+    const struct {
+        const char* name;
+        TextEncoding encoding;
+        std::string body;
+        QString joint;  // between pieces
+    } cases[] = {
+        {"GB18030 without a blank", TextEncoding::Gb18030, gb, ""},
+        {"UTF-8 without a blank", TextEncoding::Utf8, utf8, ""},
+        {"Big5 without a blank", TextEncoding::Big5, big5, ""},
+        {"line ends and blank runs", TextEncoding::Gb18030, crlf, "\n"},
+        {"a long word", TextEncoding::Gb18030, longWord, ""},
+    };
+    const PdfPageGeometry page{.text = QSizeF(2000, 3000), .resolution = 300};
+    for (const auto& c : cases) {
+        BookInfo info{.language = "zh-CN", .encoding = c.encoding};
+        ArticleContent content{.body = c.body, .hasBody = true};
+        const PdfArticle article{.content = content};
+        PdfArticleDocuments whole(article, info, {}, page, c.body.size());
+        const QString wholeText = whole.Next()->toPlainText();
+        EXPECT_FALSE(whole.Next());
+        PdfArticleDocuments pieces(article, info, {}, page, 37);
+        QStringList texts;
+        while (const auto piece = pieces.Next()) texts << piece->toPlainText();
+        EXPECT_GT(texts.size(), 2) << c.name;
+        EXPECT_EQ(texts.join(c.joint).toStdString(), wholeText.toStdString()) << c.name;
+    }
 }
 
 }  // namespace
