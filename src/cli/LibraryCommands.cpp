@@ -102,18 +102,22 @@ void Search(const ToolOptions& o, std::ostream& out) {
                      o.refresh ? LibraryIndex::Changed::ReadAgain : LibraryIndex::Changed::AsIndexed);
     std::vector<std::string> rows;
     for (const LibraryHit& h : hits) {
-        if (o.json)
-            rows.push_back(JsonObject()
-                               .Add("document", h.document.toStdString())
-                               .Add("index", int64_t{h.index})
-                               .Add("title", h.title.toStdString())
-                               .Add("snippet", h.snippet.toStdString())
-                               .Add("match_start", int64_t{h.matchStart})
-                               .Add("match_length", int64_t{h.matchLength})
-                               .Text());
-        else
+        // A match in the other script is said, as `search` says it.
+        if (o.json) {
+            JsonObject row;
+            row.Add("document", h.document.toStdString())
+                .Add("index", int64_t{h.index})
+                .Add("title", h.title.toStdString())
+                .Add("snippet", h.snippet.toStdString())
+                .Add("match_start", int64_t{h.matchStart})
+                .Add("match_length", int64_t{h.matchLength});
+            if (h.otherScript) row.Add("other_script", true);
+            rows.push_back(row.Text());
+        } else {
             out << TerminalText(h.document.toStdString()) << "\t" << h.index << "\t"
-                << TerminalText(h.title.toStdString()) << "\t" << TerminalText(h.snippet.toStdString()) << "\n";
+                << TerminalText(h.title.toStdString()) << "\t" << TerminalText(h.snippet.toStdString())
+                << (h.otherScript ? "\tother script" : "") << "\n";
+        }
     }
     if (o.json) out << JsonArray(rows) << "\n";
 }

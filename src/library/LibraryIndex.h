@@ -37,6 +37,9 @@ struct LibraryHit {
     QString title;
     QString snippet;                      // at most 80 characters of plain text around the first match
     int matchStart = 0, matchLength = 0;  // in the snippet, in characters (code points)
+    // The match in the snippet is the query in the other Chinese script
+    // (traditional for a simplified query, or the reverse), not as typed.
+    bool otherScript = false;
 };
 
 // What the index knows of one document.

@@ -33,8 +33,10 @@ qsizetype CodePoints(QStringView s) {
     return n;
 }
 
-// At most 80 characters of `source` around the match at `pos`.
-void MakeSnippet(const QString& source, qsizetype pos, qsizetype length, LibraryHit& hit) {
+// At most 80 characters of `source` around the match of `query` at `pos`.
+void MakeSnippet(const QString& source, qsizetype pos, const QString& query, LibraryHit& hit) {
+    const qsizetype length = query.size();
+    hit.otherScript = QStringView(source).mid(pos, length).compare(query, Qt::CaseInsensitive) != 0;
     const qsizetype shown = std::min<qsizetype>(length, kSnippetLength);
     qsizetype from = std::max<qsizetype>(0, pos - (kSnippetLength - shown) / 2);
     const qsizetype to = std::min<qsizetype>(source.size(), from + kSnippetLength);
@@ -194,7 +196,7 @@ std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Cha
                 // Not readable as it was indexed: the index's word for it.
                 const qsizetype inTitle = FindInEitherScript(c.title, text);
                 r.inTitle = inTitle >= 0;
-                if (r.inTitle) MakeSnippet(c.title, inTitle, text.size(), r.hit);
+                if (r.inTitle) MakeSnippet(c.title, inTitle, text, r.hit);
                 ranked.push_back(std::move(r));
                 continue;
             }
@@ -211,9 +213,9 @@ std::vector<LibraryHit> LibraryIndex::Search(const QString& text, int limit, Cha
                  at = FindInEitherScript(body, foldedBody, text, at + 1))
                 ++r.count;
             if (inBody >= 0)
-                MakeSnippet(body, inBody, text.size(), r.hit);
+                MakeSnippet(body, inBody, text, r.hit);
             else
-                MakeSnippet(title, inTitle, text.size(), r.hit);
+                MakeSnippet(title, inTitle, text, r.hit);
             ranked.push_back(std::move(r));
         }
     }

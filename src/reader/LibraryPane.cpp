@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "library/LibraryIndex.h"
+#include "settings/Messages.h"
 #include "shell/Desktop.h"
 
 namespace qbx {
@@ -71,8 +72,9 @@ QString MarkedHit(const LibraryHit& h, const QString& note) {
     };
     const qsizetype start = std::clamp<qsizetype>(h.matchStart, 0, snippet.size());
     const qsizetype length = std::clamp<qsizetype>(h.matchLength, 0, snippet.size() - start);
+    const QString title = h.otherScript ? Message(Msg::OtherScriptHit).arg(h.title) : h.title;
     return QStringLiteral("<b>%1</b> &middot; %2<br/>%3<b><u>%4</u></b>%5")
-        .arg(h.title.toHtmlEscaped(), (QFileInfo(h.document).fileName() + note).toHtmlEscaped(), part(0, start),
+        .arg(title.toHtmlEscaped(), (QFileInfo(h.document).fileName() + note).toHtmlEscaped(), part(0, start),
              part(start, length), part(start + length, snippet.size() - start - length));
 }
 
@@ -141,9 +143,11 @@ void LibraryPane::ShowHits(const std::vector<LibraryHit>& hits, const QSet<QStri
     for (const LibraryHit& h : hits) {
         // The title and its document, then the text around the match.
         const QString note = unreachable.contains(h.document) ? mark : QString();
-        auto* item = new QListWidgetItem(h.title + QStringLiteral("  ·  ") + QFileInfo(h.document).fileName() + note +
+        const QString title = h.otherScript ? Message(Msg::OtherScriptHit).arg(h.title) : h.title;
+        auto* item = new QListWidgetItem(title + QStringLiteral("  ·  ") + QFileInfo(h.document).fileName() + note +
                                          u'\n' + h.snippet.trimmed());
-        item->setToolTip(h.document + note);
+        item->setToolTip(h.otherScript ? h.document + note + u'\n' + Message(Msg::OtherScriptHitHint)
+                                       : h.document + note);
         item->setData(kDocumentRole, h.document);
         item->setData(kArticleRole, h.index);
         item->setData(kMarkedRole, MarkedHit(h, note));

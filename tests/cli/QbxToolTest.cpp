@@ -502,6 +502,11 @@ TEST_F(QbxToolTest, LibraryIndexAndSearch) {
     EXPECT_EQ(json.out, "[\n{\"document\":\"" + document +
                             "\",\"index\":0,\"title\":\"月夜\",\"snippet\":\"床前明月光，疑是地上霜。\","
                             "\"match_start\":2,\"match_length\":2}\n]\n");
+    // Found in the other script: said, as search says it.
+    EXPECT_EQ(Run({"library", "search", "--index", index, "没有"}).out, document + "\t1\tplain\t没有\n");
+    EXPECT_EQ(Run({"library", "search", "--index", index, "沒有"}).out, document + "\t1\tplain\t没有\tother script\n");
+    EXPECT_NE(Run({"--json", "library", "search", "--index", index, "沒有"}).out.find("\"other_script\":true"),
+              std::string::npos);
     // TEXT is taken literally: query syntax is text like any other.
     const struct {
         std::vector<std::string> args;

@@ -200,8 +200,13 @@ TEST_F(LibraryTest, QueriesFindBothChineseScriptsExactly) {
     for (const auto& c : cases) EXPECT_EQ(Found(index, QString::fromUtf8(c.text)), c.hits) << c.text;
     const std::vector<LibraryHit> hits = index.Search(QString::fromUtf8("图书馆"));
     ASSERT_EQ(hits.size(), 2u);
-    for (const LibraryHit& h : hits)  // the snippet marks the characters as the document has them
+    for (const LibraryHit& h : hits) {  // the snippet marks the characters as the document has them
         EXPECT_EQ(FoldScript(h.snippet.mid(h.matchStart, h.matchLength)), QString::fromUtf8("图书馆"));
+        // and says when they are not the query as typed
+        EXPECT_EQ(h.otherScript, h.document == traditional) << h.document.toStdString();
+    }
+    for (const LibraryHit& h : index.Search(QString::fromUtf8("圖書館")))
+        EXPECT_EQ(h.otherScript, h.document == simplified) << h.document.toStdString();
 }
 
 // An index made by an earlier version (before the scripts were folded; with

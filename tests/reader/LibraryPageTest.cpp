@@ -120,6 +120,15 @@ TEST_F(LibraryPageTest, ResultsComeAsYouTypeAndOpenAtTheArticleWithTheWordsSelec
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->Contents().CurrentNode() == 1; }, 5000));
     EXPECT_TRUE(form->windowTitle().contains(poems)) << form->windowTitle().toStdString();
     EXPECT_EQ(RichEdit(*form)->textCursor().selectedText(), QStringLiteral("明月"));
+
+    // A hit in the other script says so, as the search page does.
+    const QString otherScript = Message(Msg::OtherScriptHit).arg(QString());
+    Type(QStringLiteral("低头"));
+    ASSERT_EQ(Results()->count(), 1);
+    EXPECT_FALSE(Results()->item(0)->text().contains(otherScript)) << Results()->item(0)->text().toStdString();
+    Type(QStringLiteral("低頭"));
+    ASSERT_EQ(Results()->count(), 1);
+    EXPECT_TRUE(Results()->item(0)->text().contains(otherScript)) << Results()->item(0)->text().toStdString();
 }
 
 // The page's query waits on a worker, never in the window: here another
