@@ -241,10 +241,16 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
 
 LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDocument) {
     const QFileInfo info(path);
-    Statement find(db_, "SELECT size, mtime FROM documents WHERE path = ?1");
+    Statement find(db_, "SELECT size, mtime, state FROM documents WHERE path = ?1");
     find.Bind(1, path);
     const bool known = find.Step();
-    if (known && find.Int(0) == info.size() && find.Int(1) == ModifiedMs(info)) return Outcome::Unchanged;
+    if (known && find.Int(0) == info.size() && find.Int(1) == ModifiedMs(info)) {
+        // Left out as before: counted as left out, so a run's summary agrees with the list.
+        const QString state = find.Text(2);
+        return state == QLatin1String("password")  ? Outcome::Password
+               : state == QLatin1String("damaged") ? Outcome::Damaged
+                                                   : Outcome::Unchanged;
+    }
     find.Reset();
 
     LibraryOpening opening = OpenForLibrary(path, IsQbxName(path) || knownDocument || known);

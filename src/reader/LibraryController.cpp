@@ -28,6 +28,15 @@ namespace {
 // At most this many results are listed; the count says how many there are.
 constexpr int kShownHits = 500;
 
+// A rescued document's note: its report says it was rescued ("Rescued:
+// articles found: 3; ..."), so it stands alone.
+QString RescueNote(const QString& reason) {
+    QString note = LocalizedErrorText(reason);
+    if (note.isEmpty()) return Message(Msg::LibraryRescued).arg(QString());
+    note[0] = note[0].toUpper();
+    return note;
+}
+
 bool IsUnder(const QString& path, const QStringList& folders) {
     return std::any_of(folders.begin(), folders.end(),
                        [&](const QString& f) { return path == f || path.startsWith(f + u'/'); });
@@ -138,7 +147,7 @@ void LibraryController::Search(const QString& status) {
             Message(w_.settings->LibraryFolders.isEmpty() ? Msg::LibraryNoFolders : Msg::LibraryNotIndexed));
         return;
     }
-    if (!text.isEmpty()) pane->SetStatus(Message(Msg::SearchingNow) + text);
+    if (!text.isEmpty()) pane->SetStatus(Message(Msg::SearchingNow) + u' ' + text);  // the table trims the space
     const std::map<QString, QString> encodings = w_.settings->DocumentEncodings;
     query_ = BackgroundJob::Start(
         this,
@@ -194,7 +203,7 @@ void LibraryController::ShowPage(const QString& text, PageContents& page, const 
             else if (d.state == LibraryDocument::State::Damaged)
                 notes << Message(Msg::LibraryDamaged).arg(LocalizedErrorText(d.reason)) + u'\n' + d.path;
             else if (d.rescued)
-                notes << Message(Msg::LibraryRescued).arg(LocalizedErrorText(d.reason)) + u'\n' + d.path;
+                notes << RescueNote(d.reason) + u'\n' + d.path;
         }
         pane->ShowNotes(notes);
         pane->SetStatus(Message(Msg::LibraryArticles).arg(page.documents.size()).arg(articles));

@@ -394,6 +394,11 @@ TEST_F(LibraryTest, DamagedDocumentsAreSkippedWithTheirReasonAndBooksAreFound) {
     ASSERT_EQ(index.Search(QStringLiteral("BOOKBODY")).size(), 1u);
     EXPECT_TRUE(index.Search(QStringLiteral("BOOKBODY"))[0].document.endsWith(QLatin1String("reader.exe")));
     EXPECT_TRUE(index.Search(QStringLiteral("LINKEDBODY")).empty());
+    // Nothing changed: the next run says again what it leaves out, as the list does.
+    const IndexSummary again = index.Update({Folder()});
+    EXPECT_EQ(again.damaged, 1);
+    EXPECT_EQ(again.indexed, 0);
+    EXPECT_EQ(again.unchanged, 2);
 }
 
 TEST_F(LibraryTest, TheDefaultIndexIsPrivateAndAChangedDocumentIsRefreshed) {

@@ -151,7 +151,8 @@ TEST_F(LibraryPageTest, ASearchWaitingForTheIndexLeavesTheWindowFree) {
     auto* status = Part<QLabel>(*form, "LibraryStatusLabel");
     QElapsedTimer clock;
     clock.start();
-    const bool searching = QTest::qWaitFor([&] { return status->text() == Message(Msg::SearchingNow) + u'a'; }, 3000);
+    const bool searching =
+        QTest::qWaitFor([&] { return status->text() == Message(Msg::SearchingNow) + QStringLiteral(" a"); }, 3000);
     const qint64 waited = clock.elapsed();
     ticks = 0;
     QTest::qWait(500);

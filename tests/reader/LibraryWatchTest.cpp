@@ -265,10 +265,13 @@ TEST_F(LibraryWatchTest, RescuedAndDamagedDocumentsAreToldInTheUsersLanguage) {
     QStringList notes;
     for (int i = 0; i < Results()->count(); ++i) notes << Results()->item(i)->text();
     ASSERT_EQ(notes.size(), 1) << notes.join(u'|').toStdString();
-    EXPECT_TRUE(notes[0].startsWith(Message(Msg::LibraryRescued).section(u'%', 0, 0))) << notes[0].toStdString();
     EXPECT_FALSE(notes[0].contains(QStringLiteral("rescued:")))
         << "the reason in the user's language: " << notes[0].toStdString();
-    EXPECT_TRUE(notes[0].contains(Message(Msg::ErrRescued).section(u'%', 0, 0))) << notes[0].toStdString();
+    // The report says it was rescued, once: "Rescued: articles found: 1; ...", not "Rescued (rescued: ...)".
+    QString report = Message(Msg::ErrRescued).section(u'%', 0, 0);
+    report[0] = report[0].toUpper();
+    EXPECT_TRUE(notes[0].startsWith(report)) << notes[0].toStdString();
+    EXPECT_FALSE(notes[0].contains(Message(Msg::LibraryRescued).section(u'%', 0, 0))) << notes[0].toStdString();
 }
 
 }  // namespace
