@@ -74,8 +74,12 @@ void ConversionController::ConvertDocument() {
     if (target.isEmpty()) return;
     index = std::clamp(index, 0, kLastFormat);
     convertFilterIndex_ = index;
-    // An extension typed names the format, whichever filter was left chosen.
-    const BookFormat format = BookFormatOfPath(target).value_or(kFormats[index]);
+    // An extension typed names the format, whichever filter was left chosen;
+    // a web page's names the site (a folder).
+    const QString typed = QFileInfo(target).suffix().toLower();
+    const BookFormat format = typed == QLatin1String("html") || typed == QLatin1String("htm")
+                                  ? BookFormat::Html
+                                  : BookFormatOfPath(target).value_or(kFormats[index]);
     if (format != BookFormat::Html && QFileInfo(target).suffix().isEmpty()) target += QLatin1String(kSuffixes[index]);
 
     // A file the save dialog has confirmed may go; a folder is asked for here,

@@ -98,9 +98,11 @@ public:
 };
 
 // Qt's file dialog configured as the program's open and save dialogs: a
-// typed name without an extension gets the chosen filter's, else `fallbackSuffix`.
+// typed name without an extension gets the chosen filter's, else
+// `fallbackSuffix`; none with a filter of `anyName`.
 QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& start,
-                      const QStringList& filters, int* filterIndex, const QString& fallbackSuffix) {
+                      const QStringList& filters, int* filterIndex, const QString& fallbackSuffix,
+                      const QStringList& anyName = {}) {
     NameOnlyIconProvider icons;  // outlives the dialog that uses it
     ProgramFileDialog dialog(parent, title, start);
     dialog.setIconProvider(&icons);
@@ -109,8 +111,10 @@ QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
     dialog.setNameFilters(filters);
     const int index = filterIndex && *filterIndex >= 0 && *filterIndex < filters.size() ? *filterIndex : 0;
     if (!filters.isEmpty()) dialog.selectNameFilter(filters[index]);
-    const auto useSuffixOf = [&dialog, mode, fallbackSuffix](const QString& filter) {
-        const QString suffix = FilterSuffix(filter).isEmpty() ? fallbackSuffix : FilterSuffix(filter);
+    const auto useSuffixOf = [&dialog, mode, fallbackSuffix, anyName](const QString& filter) {
+        const QString suffix = anyName.contains(filter)         ? QString()
+                               : FilterSuffix(filter).isEmpty() ? fallbackSuffix
+                                                                : FilterSuffix(filter);
         if (mode == QFileDialog::AcceptOpen)
             dialog.openSuffix = suffix;
         else
@@ -142,8 +146,15 @@ QString UserInteraction::OpenFileName(QWidget* parent, const QString& title, con
 
 QString UserInteraction::SaveFileName(QWidget* parent, const QString& title, const QString& proposed,
                                       const QString& filter, int* filterIndex) {
-    return RunFileDialog(parent, QFileDialog::AcceptSave, title, proposed, QtFilter(filter).split(QStringLiteral(";;")),
-                         filterIndex, QStringLiteral("txt"));
+    // A filter for any name ("*", a site's folder; not "*.*", all files)
+    // gives a typed name no extension.
+    const QStringList filters = QtFilter(filter).split(QStringLiteral(";;"));
+    const QStringList parts = filter.split(u'|');
+    QStringList anyName;
+    for (int i = 0; i + 1 < parts.size() && i / 2 < filters.size(); i += 2)
+        if (parts[i + 1] == QLatin1String("*")) anyName << filters[i / 2];
+    return RunFileDialog(parent, QFileDialog::AcceptSave, title, proposed, filters, filterIndex, QStringLiteral("txt"),
+                         anyName);
 }
 
 QString UserInteraction::ExistingDirectory(QWidget* parent, const QString& title, const QString& folder) {

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "dialogs/ProgressWindow.h"
 #include "reader/ConversionController.h"
@@ -87,6 +92,62 @@ TEST_F(ConvertCommandTest, TheChosenFormatIsWrittenAndCanBeOpened) {
     form->Action("ConvertAction")->trigger();  // cancelled: nothing more asked
     ASSERT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(script.asked[0].text, dir.filePath("books.txt"));
+}
+
+// The program's own save dialog: the file type chosen by the keys a user
+// presses in its type box, then a name typed and Enter.
+struct TypedSaveDialog : ScriptedInteraction {
+    QString typed;
+    int type = 0;
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& proposed, const QString& filter,
+                         int* filterIndex) override {
+        asked.push_back({"save", proposed, title});
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [this, poll] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            auto* types = dialog ? dialog->findChild<QComboBox*>("fileTypeCombo") : nullptr;
+            if (!name || !types || !name->isVisible()) return;
+            poll->deleteLater();
+            types->setFocus();
+            while (types->currentIndex() != type)
+                QTest::keyClick(types, type > types->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        poll->start(100);
+        QTimer::singleShot(30000, [] {  // never hang on a dialog that did not take the name
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        });
+        return UserInteraction::SaveFileName(parent, title, proposed, filter, filterIndex);
+    }
+};
+
+// A name typed into the real dialog: no extension with the site's type is a
+// site of that name (the dialog gave it ".txt", and a text book was made), and
+// a web page's extension with another type chosen is a site too.
+TEST_F(ConvertCommandTest, ANameTypedIntoTheDialogMakesTheBookItNames) {
+    const struct {
+        int type;
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {1, "site", "site/index.html"},
+        {0, "web.html", "web.html/index.html"},
+        {3, "book", "book.pdf"},
+    };
+    for (const auto& c : cases) {
+        TypedSaveDialog typing;
+        typing.typed = dir.filePath(c.typed);
+        typing.type = c.type;
+        typing.buttons = {QMessageBox::No};  // not opened
+        Convert();
+        EXPECT_TRUE(QFileInfo(dir.filePath(c.written)).isFile())
+            << c.typed << ": " << QDir(dir.path()).entryList().join(u' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("site.txt")));
 }
 
 TEST_F(ConvertCommandTest, AnExistingFolderIsReplacedOnlyWhenTheUserSaysSo) {

@@ -66,6 +66,7 @@ TEST(FileDialogTest, SaveKeepsTheProposedNameAndAddsTheFilterOrDefaultExtension)
         {"所有文件|*.*", 0, "report.doc", "notes", "notes.txt"},  // the dialog's default extension
         {"Text file(*.txt)|*.txt|Rich text file(*.rtf)|*.rtf", 0, "chapter.txt", "", "chapter.txt"},
         {"Text file(*.txt)|*.txt|Rich text file(*.rtf)|*.rtf", 1, "chapter.rtf", "copy", "copy.rtf"},
+        {"Book(*.epub)|*.epub|Site, a folder(*)|*", 1, "book.epub", "site", "site"},  // any name: none added
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.filter) + " / " + c.typed);
