@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <cerrno>
@@ -83,6 +84,25 @@ bool CanOpen(const QString& path) {
     return true;
 }
 
+// Whether the database holds nothing but what an index of `version` (0: none
+// yet) holds: its tables (an earlier version's word tables with their own),
+// and a documents table with the columns of ours.
+bool HoldsOnlyIndexTables(sqlite3* db, int64_t version) {
+    static const QRegularExpression ours(
+        QStringLiteral("^(documents|articles|shards|pairs|words[0-9]+)(_(data|idx|content|docsize|config))?$"));
+    Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    bool any = false;
+    while (tables.Step()) {
+        any = true;
+        if (version == 0 || !ours.match(tables.Text(0)).hasMatch()) return false;
+    }
+    if (!any) return true;
+    QStringList columns;
+    Statement documents(db, "SELECT name FROM pragma_table_info('documents')");
+    while (documents.Step()) columns << documents.Text(0);
+    return columns.contains(QLatin1String("path")) && columns.contains(QLatin1String("mtime"));
+}
+
 // Makes the file (and, for the default index, its folder) the user's alone.
 void PrepareFile(const QString& path, bool privateFolder) {
     const QString folder = QFileInfo(path).absolutePath();
@@ -141,11 +161,10 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
         // Made once, by whichever process comes first.
         Execute(db_, "BEGIN IMMEDIATE");
         const int64_t version = readVersion();
-        if (version == 0) {
-            // A database of another program is never emptied into an index.
-            Statement tables(db_, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'");
-            if (tables.Step() && tables.Int(0) > 0) throw LibraryError("it holds the tables of another program");
-        }
+        if (version > kVersion) throw LibraryError("it was made by a newer version of this program");
+        // A database of another program is never emptied into an index: an
+        // earlier index holds only tables of ours.
+        if (!HoldsOnlyIndexTables(db_, version)) throw LibraryError("it holds the tables of another program");
         // Version 1 kept each script as it was, version 2 a copy of the text,
         // version 3 the pairs in FTS5 tables: made again (and filled by the
         // next run).

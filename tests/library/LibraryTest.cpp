@@ -433,18 +433,29 @@ TEST_F(LibraryTest, AFileThatIsNoIndexIsAClearError) {
     } catch (const LibraryError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("no library index"))) << e.what();
     }
-    // Another program's database keeps its tables.
-    const std::string other = dir.File("other.sqlite");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(db, "CREATE TABLE documents(x); INSERT INTO documents VALUES(42);", nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(db);
-    EXPECT_THROW(LibraryIndex(QString::fromStdString(other)), LibraryError);
-    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "SELECT x FROM documents", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    // Another program's database keeps its tables, whatever version number
+    // it carries; one of a newer version of ours is left as it is too.
+    const char* const others[] = {
+        "CREATE TABLE documents(x); INSERT INTO documents VALUES(42);",
+        "CREATE TABLE documents(x); INSERT INTO documents VALUES(42); PRAGMA user_version = 2;",
+        "CREATE TABLE documents(x); INSERT INTO documents VALUES(42); CREATE TABLE notes(n); PRAGMA user_version = 3;",
+        "CREATE TABLE documents(path, mtime, x); INSERT INTO documents VALUES(1, 2, 42); CREATE TABLE notes(n);"
+        "PRAGMA user_version = 3;",
+        "CREATE TABLE documents(x); INSERT INTO documents VALUES(42); PRAGMA user_version = 99;",
+    };
+    for (const char* sql : others) {
+        SCOPED_TRACE(sql);
+        const std::string other = dir.File("other.sqlite");
+        std::filesystem::remove(other);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        EXPECT_THROW(LibraryIndex(QString::fromStdString(other)), LibraryError);
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "SELECT x FROM documents", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
 }
 
 // A document the user could not read when it was indexed (no permission)
