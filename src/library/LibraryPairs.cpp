@@ -140,22 +140,28 @@ private:
 };
 
 // Adds the ids of the list at the reader's position (see PairWriter::Flush).
-bool ReadArticles(VarintReader& row, uint64_t header, uint64_t base, std::vector<qint64>& ids) {
+// A list naming an article past `last`, the highest there is, is damaged:
+// false, and it gives no more (a damaged bitmap could name millions).
+bool ReadArticles(VarintReader& row, uint64_t header, uint64_t base, uint64_t last, std::vector<qint64>& ids) {
     const uint64_t bytes = header >> 1;
     VarintReader list(row.Position(), size_t(bytes));
     if (!row.Skip(bytes)) return false;
     uint64_t id = base, delta = 0;
-    if (!list.Next(delta)) return false;
+    if (!list.Next(delta) || delta > last || id > last - delta) return false;
     id += delta;
     ids.push_back(qint64(id));
     if (header & 1) {
+        if (uint64_t(row.Position() - list.Position()) > (last - id) / 8 + 1) return false;
         for (const unsigned char* p = list.Position(); p < row.Position(); ++p, id += 8)
             for (int bit = 0; bit < 8; ++bit)
-                if (*p >> bit & 1) ids.push_back(qint64(id + 1 + bit));
+                if (*p >> bit & 1) {
+                    if (id + 1 + bit > last) return false;
+                    ids.push_back(qint64(id + 1 + bit));
+                }
         return true;
     }
     while (!list.AtEnd()) {
-        if (!list.Next(delta)) return false;
+        if (!list.Next(delta) || delta >= last - id) return false;
         id += delta + 1;
         ids.push_back(qint64(id));
     }
@@ -165,6 +171,8 @@ bool ReadArticles(VarintReader& row, uint64_t header, uint64_t base, std::vector
 // The articles of every row of `first` holding the pair with `secondPlusOne`,
 // or any pair of `first` when it is negative.
 std::vector<qint64> ArticlesWith(sqlite3* db, uint32_t first, int64_t secondPlusOne) {
+    Statement highest(db, "SELECT coalesce(max(id), 0) FROM articles");
+    const uint64_t last = highest.Step() ? uint64_t(std::max<qint64>(highest.Int(0), 0)) : 0;
     Statement rows(db, "SELECT articles FROM pairs WHERE first = ?1");
     rows.Bind(1, qint64(first));
     std::vector<qint64> ids;
@@ -180,7 +188,7 @@ std::vector<qint64> ArticlesWith(sqlite3* db, uint32_t first, int64_t secondPlus
                 if (int64_t(second) > secondPlusOne || !row.Skip(header >> 1)) break;
                 continue;
             }
-            if (!ReadArticles(row, header, base, ids)) break;
+            if (!ReadArticles(row, header, base, last, ids)) break;
         }
     }
     std::sort(ids.begin(), ids.end());

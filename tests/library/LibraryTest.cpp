@@ -425,6 +425,40 @@ TEST_F(LibraryTest, TheDefaultIndexIsPrivateAndAChangedDocumentIsRefreshed) {
     qunsetenv("XDG_CACHE_HOME");
 }
 
+// A damaged row of the index naming articles that are not there (here a
+// bitmap of 64 million) is cut short where it names the first: the search
+// answers at once with what the rest of the index holds.
+TEST_F(LibraryTest, ARowNamingArticlesThatAreNotThereIsCutShort) {
+    Write("a.qbx", Plain({{"one", "e here"}, {"two", "e there"}}));
+    {
+        LibraryIndex index(Index());
+        index.Update({Folder()});
+        ASSERT_EQ(index.Search(QStringLiteral("e")).size(), 2u);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Index().toUtf8().constData(), &db), SQLITE_OK);
+    // A row: its first article (1), the second character (0: none), and a
+    // bitmap list (its length in bytes, doubled, plus one) starting at that article.
+    const int bytes = 8 << 20;
+    std::string row = {'\x01', '\x00'};
+    for (uint64_t header = uint64_t(bytes + 1) << 1 | 1; header; header >>= 7)
+        row += char((header & 0x7F) | (header > 0x7F ? 0x80 : 0));
+    row += '\x00';
+    row += std::string(bytes, '\xFF');
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO pairs(first, document, part, articles) VALUES(?1, 999, 0, ?2)", -1,
+                                 &insert, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_int64(insert, 1, 'z');
+    sqlite3_bind_blob(insert, 2, row.data(), int(row.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    LibraryIndex index(Index());
+    EXPECT_EQ(index.Search(QStringLiteral("z")).size(), 0u);
+    EXPECT_EQ(index.Search(QStringLiteral("e")).size(), 2u);
+}
+
 TEST_F(LibraryTest, AFileThatIsNoIndexIsAClearError) {
     WriteFile(Index().toStdString(), std::string(4096, 'z'));
     try {
