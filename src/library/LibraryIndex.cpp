@@ -259,11 +259,14 @@ IndexSummary LibraryIndex::Update(const QStringList& folders,
 }
 
 LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDocument) {
+    // Its size and time before it is read: a document still being written
+    // meanwhile is stored as it was, and read again by the next run.
     const QFileInfo info(path);
+    const qint64 size = info.size(), mtime = ModifiedMs(info);
     Statement find(db_, "SELECT size, mtime, state FROM documents WHERE path = ?1");
     find.Bind(1, path);
     const bool known = find.Step();
-    if (known && find.Int(0) == info.size() && find.Int(1) == ModifiedMs(info)) {
+    if (known && find.Int(0) == size && find.Int(1) == mtime) {
         // Left out as before: counted as left out, so a run's summary agrees with the list.
         const QString state = find.Text(2);
         return state == QLatin1String("password")  ? Outcome::Password
@@ -310,8 +313,8 @@ LibraryIndex::Outcome LibraryIndex::IndexFile(const QString& path, bool knownDoc
         // permission leaves its size and time as they were.
         const bool unopened = state == LibraryDocument::State::Damaged && !CanOpen(path);
         save.Bind(1, path)
-            .Bind(2, info.size())
-            .Bind(3, unopened ? qint64{-1} : ModifiedMs(info))
+            .Bind(2, size)
+            .Bind(3, unopened ? qint64{-1} : mtime)
             .Bind(4, QString::fromLatin1(StateName(state, rescued)))
             .Bind(5, damage)
             .Bind(6, qint64(encoding));

@@ -459,6 +459,26 @@ TEST_F(LibraryTest, ARowNamingArticlesThatAreNotThereIsCutShort) {
     EXPECT_EQ(index.Search(QStringLiteral("e")).size(), 2u);
 }
 
+// A document that grows while it is read (still being copied in) is kept
+// with the size and time it had when its reading began, so the next run
+// reads it again instead of taking the half it read for current.
+TEST_F(LibraryTest, ADocumentChangedWhileItIsReadIsReadAgain) {
+    Write("a.qbx", Plain({{"one", "FIRSTHALF"}}));
+    const QString a = QFileInfo(QString::fromStdString(Book("a.qbx"))).absoluteFilePath();
+    LibraryIndex index(Index());
+    index.EncodingOf = [&](const QString&) {  // asked while the document is open
+        Write("a.qbx", Plain({{"one", "FIRSTHALF"}, {"two", "SECONDHALF"}}));
+        Touch("a.qbx", 10);
+        return EncodingChoice::Auto;
+    };
+    index.Update({Folder()});
+    index.EncodingOf = nullptr;
+    EXPECT_FALSE(index.IsCurrent(a));
+    index.Update({Folder()});
+    EXPECT_TRUE(index.IsCurrent(a));
+    EXPECT_EQ(index.Search(QStringLiteral("SECONDHALF")).size(), 1u);
+}
+
 TEST_F(LibraryTest, AFileThatIsNoIndexIsAClearError) {
     WriteFile(Index().toStdString(), std::string(4096, 'z'));
     try {
