@@ -427,7 +427,8 @@ bool LibraryIndex::IsCurrent(const QString& path) const {
 
 void LibraryIndex::Refresh(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (QFileInfo(absolute).isFile())
+    const QFileInfo now(absolute);
+    if (now.isFile() && !now.isSymLink())  // links are never followed: one in a document's place is no document
         IndexFile(absolute, true);
     else
         Remove(absolute);

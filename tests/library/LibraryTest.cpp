@@ -477,6 +477,13 @@ TEST_F(LibraryTest, ADocumentChangedWhileItIsReadIsReadAgain) {
     index.Update({Folder()});
     EXPECT_TRUE(index.IsCurrent(a));
     EXPECT_EQ(index.Search(QStringLiteral("SECONDHALF")).size(), 1u);
+
+    // A link put in its place is not followed when a search reads it again.
+    WriteFile(dir.File("outside.qbx"), BuildDocument(Plain({{"elsewhere", "OUTSIDETEXT"}})));
+    QFile::remove(a);
+    ASSERT_TRUE(QFile::link(QString::fromStdString(dir.File("outside.qbx")), a));
+    EXPECT_TRUE(index.Search(QStringLiteral("SECONDHALF")).empty());  // its candidate is read again
+    EXPECT_TRUE(index.Search(QStringLiteral("OUTSIDETEXT")).empty());
 }
 
 TEST_F(LibraryTest, AFileThatIsNoIndexIsAClearError) {
