@@ -150,6 +150,10 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
         Execute(db_,
                 "PRAGMA secure_delete = ON; PRAGMA temp_store = MEMORY; PRAGMA synchronous = NORMAL; "
                 "PRAGMA auto_vacuum = INCREMENTAL;");
+        // A document's changes stay in memory (up to 128 MB) until they are
+        // committed: spilling them takes the file's exclusive lock, and every
+        // search waited for the whole of a large document's indexing.
+        Execute(db_, "PRAGMA cache_size = -131072");
         UseRollbackJournal(db_);
         const auto readVersion = [this] {
             Statement read(db_, "PRAGMA user_version");
@@ -182,8 +186,14 @@ LibraryIndex::LibraryIndex(const QString& path) : path_(QFileInfo(path).absolute
         // The earlier version's pages are given back (and its auto-vacuum mode changed).
         if (version > 0 && version < kVersion) Execute(db_, "VACUUM");
     } catch (const LibraryError& e) {
+        // Held by another run's write for longer than the wait: the index is
+        // busy, not foreign.
+        const bool busy = sqlite3_errcode(db_) == SQLITE_BUSY;
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(db_);
+        if (busy)
+            throw LibraryError("the library index \"" + path_.toStdString() +
+                               "\" is busy: another run is writing to it; try again when it is done");
         throw LibraryError("\"" + path_.toStdString() + "\" is no library index (" + e.what() + ")");
     }
 }
