@@ -285,6 +285,45 @@ namespace {
 
 constexpr int kKeptBlankLines = 3;
 
+// Qt's PDF writer puts a link's address in a PDF string as it is: a
+// parenthesis without its pair, or a backslash, ends or breaks the string, and
+// the file with it. Percent-encoded they name the same address.
+bool WritesAsPdfString(const QString& href) {
+    int depth = 0;
+    for (const QChar c : href) {
+        if (c == u'\\') return false;
+        if (c == u'(') ++depth;
+        if (c == u')' && --depth < 0) return false;
+    }
+    return depth == 0;
+}
+
+void EscapeLinkTargets(QTextDocument& doc) {
+    struct Link {
+        int position, length;
+        QString href;
+    };
+    std::vector<Link> links;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            QString href = f.charFormat().anchorHref();
+            if (WritesAsPdfString(href)) continue;
+            href.replace(u'\\', QLatin1String("%5C"))
+                .replace(u'(', QLatin1String("%28"))
+                .replace(u')', QLatin1String("%29"));
+            links.push_back({f.position(), f.length(), href});
+        }
+    QTextCursor c(&doc);
+    for (const Link& l : links) {
+        c.setPosition(l.position);
+        c.setPosition(l.position + l.length, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setAnchorHref(l.href);
+        c.mergeCharFormat(format);
+    }
+}
+
 // The changes every piece takes once its text is in: the web page and files
 // on the last, the headings on the first.
 void FinishPiece(QTextDocument& doc, const PdfArticle& article, bool first, bool last, const BookInfo& info,
@@ -292,6 +331,7 @@ void FinishPiece(QTextDocument& doc, const PdfArticle& article, bool first, bool
     if (last && article.content && !article.content->attachments.empty())
         AddAttachments(doc, article, info, context, page);
     CollapseBlankRuns(doc, kKeptBlankLines);
+    EscapeLinkTargets(doc);
     ConvertRuns(doc, info.script);
     CollapseTableBorders(doc.rootFrame());
     SpaceCaptions(doc, page.Points(6));

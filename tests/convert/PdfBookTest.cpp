@@ -231,6 +231,17 @@ TEST_F(PdfBookTest, TheBookReadsAsOneFileWithEveryLinkKept) {
         doc.nodes.push_back({.title = "node (" + std::to_string(i) + ") \\ " + Gbk("标题"),
                              .body = "text " + links.back() + " more\r\n" + std::string(20000, 'x')});
     }
+    // Unbalanced parentheses in an address broke the object holding it:
+    // they are written percent-encoded.
+    const std::pair<const char*, const char*> written[] = {{"http://e.com/a)endobj(", "http://e.com/a%29endobj%28"},
+                                                           {"http://e.com/b((", "http://e.com/b%28%28"}};
+    for (const auto& [link, as] : written) {
+        links.push_back(as);
+        doc.nodes.push_back({.title = "odd link",
+                             .contentFormat = 3,
+                             .body = std::string("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"") + link +
+                                     "\"}{\\fldrslt here}} after\\par}"});
+    }
     const QString pdf = Book(doc);
     QPDF file;
     file.processFile(pdf.toUtf8().constData());
@@ -243,7 +254,7 @@ TEST_F(PdfBookTest, TheBookReadsAsOneFileWithEveryLinkKept) {
     writer.write();
     EXPECT_FALSE(file.anyWarnings());
     for (const std::string& link : links) EXPECT_TRUE(uris.count(link)) << link;
-    EXPECT_EQ(OutlinePages(pdf).size(), links.size());
+    EXPECT_EQ(OutlinePages(pdf).size(), doc.nodes.size());
 }
 
 // A few kilobytes that inflate to a million empty lines make a short book,
