@@ -13,6 +13,7 @@
 #include "Json.h"
 #include "TerminalText.h"
 #include "Thumbnail.h"
+#include "convert/ConversionError.h"
 #include "convert/Converter.h"
 #include "document/BodyStream.h"
 #include "document/BookOffset.h"
@@ -416,6 +417,10 @@ void Convert(const ToolOptions& o, std::ostream&) {
     Expect(o, 2, "DOC OUT");
     ConversionRequest request;
     request.target = QString::fromStdString(o.args[1]);
+    // A name that is not UTF-8 would come back as another name (its bytes
+    // replaced), and the book land there, over whatever has that name.
+    if (request.target.toStdString() != o.args[1])
+        throw ConversionError::CannotWrite(request.target, QStringLiteral("its name is not valid UTF-8"));
     if (o.format) {
         const auto format = BookFormatNamed(QString::fromStdString(*o.format));
         if (!format) throw UsageError("--format takes txt, html, epub or pdf, not \"" + *o.format + "\"");

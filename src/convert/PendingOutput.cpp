@@ -167,10 +167,13 @@ void PendingOutput::Release() {
     if (lock_ < 0) return;
     const std::string name = QFile::encodeName(folder_).toStdString();
     {
+        // Removed before it leaves the registry: a signal meanwhile waits for
+        // the removal (an old site moved aside is in it) instead of ending the
+        // program halfway through.
         const std::lock_guard<std::mutex> hold(registryMutex);
+        RemoveTree(name);
         std::erase(registry, name);
     }
-    RemoveTree(name);
     ::close(lock_);
     lock_ = -1;
 }

@@ -432,6 +432,13 @@ TEST_F(QbxToolTest, ConvertExitStatuses) {
     EXPECT_NE(damaged.err.find("node 1 (broken) left out: "), std::string::npos) << damaged.err;
     EXPECT_EQ(ReadFileBytes(out).substr(0, 13), "1 good\n\nfine\n");
     EXPECT_TRUE(std::filesystem::exists(dir.File("site/index.html")));
+
+    // A name that is not UTF-8 is refused: it came back as another name, and
+    // --force wrote over the file of that name.
+    WriteFile(dir.File("x\xEF\xBF\xBD.txt"), "precious");
+    EXPECT_EQ(Run({"--password", "pw", "--force", "convert", path, dir.File("x\xFF.txt")}).status, 2);
+    EXPECT_EQ(ReadFileBytes(dir.File("x\xEF\xBF\xBD.txt")), "precious");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x\xFF.txt")));
 }
 
 // A PDF book is laid out on threads of its own: what the tool prints is its
