@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <vector>
 
+#include "FormatRuns.h"
 #include "text/TextShaping.h"
 
 namespace qbx {
@@ -38,11 +39,7 @@ void PreferBookFaces(QTextDocument& doc, const QString& language) {
     QFont font = doc.defaultFont();
     font.setFamilies(QStringList{QStringLiteral("DejaVu Sans")} + faces);
     doc.setDefaultFont(font);
-    struct Run {
-        int position, length;
-        QStringList families;
-    };
-    std::vector<Run> runs;
+    std::vector<FormatRun> runs;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
@@ -60,21 +57,13 @@ void PreferBookFaces(QTextDocument& doc, const QString& language) {
                 }
                 qsizetype end = i;
                 while (end < text.size() && cjk(end)) ++end;
-                runs.push_back({f.position() + int(i), int(end - i), families});
+                QTextCharFormat format;
+                format.setFontFamilies(families);
+                runs.push_back({f.position() + int(i), int(end - i), format});
                 i = end;
             }
         }
-    // One edit: the layout hears of the change once, not once a run.
-    QTextCursor c(&doc);
-    c.beginEditBlock();
-    for (const Run& r : runs) {
-        c.setPosition(r.position);
-        c.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
-        QTextCharFormat format;
-        format.setFontFamilies(r.families);
-        c.mergeCharFormat(format);
-    }
-    c.endEditBlock();
+    MergeFormats(doc, runs);  // one edit: the layout hears of the change once, not once a run
 }
 
 }  // namespace qbx

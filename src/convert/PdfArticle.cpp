@@ -9,6 +9,7 @@
 
 #include "BookFaces.h"
 #include "BookText.h"
+#include "FormatRuns.h"
 #include "SafeHtml.h"
 #include "document/BodyStream.h"
 #include "document/QbxError.h"
@@ -299,11 +300,7 @@ bool WritesAsPdfString(const QString& href) {
 }
 
 void EscapeLinkTargets(QTextDocument& doc) {
-    struct Link {
-        int position, length;
-        QString href;
-    };
-    std::vector<Link> links;
+    std::vector<FormatRun> links;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
@@ -312,16 +309,11 @@ void EscapeLinkTargets(QTextDocument& doc) {
             href.replace(u'\\', QLatin1String("%5C"))
                 .replace(u'(', QLatin1String("%28"))
                 .replace(u')', QLatin1String("%29"));
-            links.push_back({f.position(), f.length(), href});
+            QTextCharFormat format;
+            format.setAnchorHref(href);
+            links.push_back({f.position(), f.length(), format});
         }
-    QTextCursor c(&doc);
-    for (const Link& l : links) {
-        c.setPosition(l.position);
-        c.setPosition(l.position + l.length, QTextCursor::KeepAnchor);
-        QTextCharFormat format;
-        format.setAnchorHref(l.href);
-        c.mergeCharFormat(format);
-    }
+    MergeFormats(doc, links);
 }
 
 // The changes every piece takes once its text is in: the web page and files
