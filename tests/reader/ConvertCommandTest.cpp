@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "dialogs/ProgressWindow.h"
 #include "reader/ConversionController.h"
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
-#include "support/FileDialogTyping.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
@@ -98,7 +102,25 @@ struct TypedSaveDialog : ScriptedInteraction {
     QString SaveFileName(QWidget* parent, const QString& title, const QString& proposed, const QString& filter,
                          int* filterIndex) override {
         asked.push_back({"save", proposed, title});
-        TypeIntoNextFileDialog(typed, type);
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [this, poll] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            auto* types = dialog ? dialog->findChild<QComboBox*>("fileTypeCombo") : nullptr;
+            if (!name || !types || !name->isVisible()) return;
+            poll->deleteLater();
+            types->setFocus();
+            while (types->currentIndex() != type)
+                QTest::keyClick(types, type > types->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        poll->start(100);
+        QTimer::singleShot(30000, [] {  // never hang on a dialog that did not take the name
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        });
         return UserInteraction::SaveFileName(parent, title, proposed, filter, filterIndex);
     }
 };

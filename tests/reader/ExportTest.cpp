@@ -29,7 +29,6 @@
 #include "reader/MainWindow.h"
 #include "settings/Messages.h"
 #include "support/FileBytes.h"
-#include "support/FileDialogTyping.h"
 #include "support/QbxWriter.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedInteraction.h"
@@ -433,7 +432,20 @@ struct TypedOpenDialog : ScriptedInteraction {
     QString typed;
     QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override {
         asked.push_back({"open", filter, title});
-        TypeIntoNextFileDialog(typed);
+        // Typed once the dialog is up: on a busy machine it takes a while.
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [this, poll] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!name || !name->isVisible()) return;
+            poll->deleteLater();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        poll->start(100);
+        QTimer::singleShot(30000, [] {  // never hang on a dialog that did not take the name
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        });
         return UserInteraction::OpenFileName(parent, title, folder, filter);
     }
 };
